@@ -1,0 +1,69 @@
+#include "console/comm_console.h"
+
+#include "grammar/command_table.h"
+
+namespace {
+
+void SplitWords(std::string_view line, std::vector<std::string>& words) {
+    std::string word;
+    for (char c : line) {
+        if (c == ' ') {
+            if (!word.empty()) words.push_back(std::move(word));
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    if (!word.empty()) words.push_back(std::move(word));
+}
+
+}  // namespace
+
+CommConsole::CommConsole(ui::Memo& memo, HelpWindows help) : memo_(memo), help_(help) {
+    Print("Привет, мир!");
+    Syntax syntax;
+    for (std::size_t i = 0; i < kGrammarItemCount; ++i) {
+        const GrammarItem& item = kGrammarItems[i];
+        syntax.push_back(CSyntax{item.kind, item.word, item.description});
+        if (i + 1 == kGrammarItemCount || kGrammarItems[i + 1].command != item.command) {
+            RegisterSyntax(syntax);
+            syntax.clear();
+        }
+    }
+    Print("Команды тщательно заучены");
+}
+
+void CommConsole::Print(std::string_view text) {
+    std::string piece;
+    for (char c : text) {
+        if (c == '\n') {
+            if (!piece.empty()) memo_.AppendLine(std::move(piece));
+            piece.clear();
+        } else {
+            piece += c;
+        }
+    }
+    memo_.AppendLine(std::move(piece));
+}
+
+void CommConsole::RegisterSyntax(const Syntax& syntax) {
+    syntaxes_.push_back(syntax);
+    firstWordIndex_[syntax.front().Word].push_back(static_cast<std::int32_t>(syntaxes_.size() - 1));
+}
+
+void CommConsole::TokenizeLine(std::vector<std::string>& words) const {
+    const auto& lines = memo_.Lines();
+    if (lines.empty() || lines.back().empty()) return;
+    const std::string& last = lines.back();
+    // A command that the memo wrapped stands on two lines; only the first
+    // begins with the prompt.
+    if (last.front() != '>' && lines.size() >= 2) {
+        const std::string& before = lines[lines.size() - 2];
+        if (!before.empty() && before.front() == '>') {
+            SplitWords(std::string_view(before).substr(1), words);
+            SplitWords(last, words);
+            return;
+        }
+    }
+    SplitWords(std::string_view(last).substr(1), words);
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "grammar/syntax.h"
+#include "ui/form.h"
+#include "ui/list_box.h"
+#include "ui/memo.h"
+
+// The command-language object: the grammar, the index from a command's first
+// word to its syntaxes, the console variables, and the console memo through
+// which every part of the program prints and from which typed lines are read.
+class CommConsole {
+public:
+    // The windows the console object writes to besides its memo.
+    struct HelpWindows {
+        ui::Memo& hint;          // the hint window's memo
+        ui::Form& commandsForm;  // the command list window
+        ui::ListBox& commandList;
+    };
+
+    // Greets, registers the whole grammar in command-number order and says so.
+    CommConsole(ui::Memo& memo, HelpWindows help);
+    CommConsole(const CommConsole&) = delete;
+    CommConsole& operator=(const CommConsole&) = delete;
+
+    std::map<std::string, std::int32_t> IntVars;
+    std::map<std::string, float> FloatVars;
+    std::map<std::string, std::string> StrVars;
+
+    // Appends the text to the memo, one line per piece between line feeds.
+    void Print(std::string_view text);
+
+    void RegisterSyntax(const Syntax& syntax);
+
+    // Appends the words of the command line at the end of the memo.
+    void TokenizeLine(std::vector<std::string>& words) const;
+
+    // Identifies the command line at the end of the memo. Returns its command
+    // number (1 to 603) with the parameter values in item order, or 0 for a
+    // help request it has answered itself; throws a Failure otherwise.
+    int ParseCommand(std::vector<std::string>& texts, std::vector<std::int32_t>& integers,
+                     std::vector<float>& floats);
+
+    void PrintHint(const std::string& text);
+    void AddCommandName(const std::string& text);
+    // Appends to the hint window what matches the line typed so far.
+    void ShowSyntaxHint();
+
+    const std::vector<Syntax>& Syntaxes() const { return syntaxes_; }
+    const std::map<std::string, std::vector<std::int32_t>>& FirstWordIndex() const {
+        return firstWordIndex_;
+    }
+
+    ui::Memo& Memo() { return memo_; }
+
+private:
+    // Where narrowing the candidates by the typed words ended.
+    struct Narrowing {
+        enum class Outcome { Found, NoMatch, WordsUsedUp } outcome;
+        std::size_t depth;  // words compared so far
+        std::int32_t syntax;  // the found syntax's position, when found
+    };
+    Narrowing Narrow(const std::vector<std::string>& words,
+                     const std::vector<std::int32_t>& candidates) const;
+    // Whether items 0 to `last` of the syntax take words 0 to `last`.
+    bool Matches(const Syntax& syntax, const std::vector<std::string>& words, std::size_t last,
+                 bool parametersTakeAnyWord) const;
+
+    void ListCommandNames();
+    void PrintCommandHelp(const std::string& firstWord, const std::vector<std::int32_t>& candidates);
+    void ConvertParameters(const Syntax& syntax, const std::vector<std::string>& words,
+                           std::vector<std::string>& texts, std::vector<std::int32_t>& integers,
+                           std::vector<float>& floats);
+
+    ui::Memo& memo_;
+    HelpWindows help_;
+    std::vector<Syntax> syntaxes_;
+    std::map<std::string, std::vector<std::int32_t>> firstWordIndex_;
+};

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstddef>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "console/workspace.h"
+
+// The console on a terminal: lines read from the input are typed into the
+// console memo and entered; what the memo gains is written to the output in
+// UTF-8. The command list window, which "help" fills, is shown as a block of
+// words in the same stream.
+class TerminalConsole {
+public:
+    // `inputEchoed`: the terminal itself shows what the user types (a tty);
+    // otherwise typed lines are echoed here, so the output reads as a session.
+    TerminalConsole(Workspace& workspace, std::istream& in, std::ostream& out, bool inputEchoed);
+    ~TerminalConsole();
+    TerminalConsole(const TerminalConsole&) = delete;
+    TerminalConsole& operator=(const TerminalConsole&) = delete;
+
+    // Until the input ends or a command asks the program to end.
+    void Run();
+
+private:
+    void WriteMemo();
+    void WriteCommandList();
+    void WriteLine(const std::string& text);
+
+    Workspace& workspace_;
+    std::istream& in_;
+    std::ostream& out_;
+    bool inputEchoed_;
+    int memoToken_ = 0;
+    int listToken_ = 0;
+
+    std::size_t linesStarted_ = 0;  // memo lines begun on the terminal
+    std::size_t columnWritten_ = 0;  // bytes written of the last of them
+    bool lineOpen_ = false;          // the cursor stands after written text
+    bool listPending_ = false;
+    bool typedByUser_ = false;  // the terminal shows this typing already
+};

@@ -1,0 +1,119 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "console/comm_console.h"
+#include "console/console_window.h"
+#include "console/help_windows.h"
+#include "console/owned.h"
+#include "console/result_index_stack.h"
+#include "ui/application.h"
+
+// Object families kept in program-wide lists; each is defined by its subsystem.
+class Tamr_Agregate;
+class WordDict;
+class CompatibilityDict;
+class MLAssociativeAgregate;
+class Script;
+class MetaCode;
+class SpeechFileList;
+class ImageList;
+class APSList;
+class FVPatternList;
+class SpeechDictList;
+class SpeechBaseDictorList;
+class TimeSeriesList;
+class Forest;
+
+// Which object each object view shows; -1 when it shows none.
+struct ViewIndices {
+    std::int32_t shownEngTextIndex = -1;
+    std::int32_t shownRusTextIndex = -1;
+    std::int32_t shownTextIndex = -1;
+    std::int32_t shownScriptIndex = -1;
+    std::int32_t shownWordDictIndex = -1;
+    std::int32_t shownHumanTextIndex = -1;
+    std::int32_t shownHumanSetIndex = -1;
+    std::int32_t shownWordSetTextIndex = -1;
+    std::int32_t shownWordSetIndex = -1;
+    std::int32_t shownAmlIndex = -1;
+    std::int32_t shownNormedAmlIndex = -1;
+    std::int32_t shownCompDictIndex = -1;
+    std::int32_t shownTransportTextIndex = -1;
+    std::int32_t shownTransportSetIndex = -1;
+    std::int32_t shownCodeletMetaCodeIndex = -1;
+    std::int32_t shownCodeletIndex = -1;
+    std::int32_t shownTaskMetaCodeIndex = -1;
+    std::int32_t shownTaskResultIndex = -1;
+    std::int32_t shownImageListIndex = -1;
+    std::int32_t shownImageIndex = -1;
+    std::int32_t shownAttachListIndex = -1;
+    std::int32_t shownAttachFileIndex = -1;
+    std::int32_t shownReportListIndex = -1;
+    std::int32_t shownReportIndex = -1;
+    // Direction flags of the association views; not reset at start.
+    bool shownAmlRussian = false;
+    bool shownNormedAmlRussian = false;
+};
+
+// Everything the commands work on, for one run of the console program: the
+// console window and its help windows, the console object, the program-wide
+// object lists, the result-index stack and the current-view indices. Tests
+// build their own.
+class Workspace {
+public:
+    Workspace() = default;
+    Workspace(const Workspace&) = delete;
+    Workspace& operator=(const Workspace&) = delete;
+
+    // What creating the console window does: seeds the random generator,
+    // resets the view indices, builds the console object (which greets and
+    // learns the grammar), defines the console variables and reports.
+    void Create();
+    // What showing the console window does: the first prompt.
+    void Show();
+
+    ui::Application application;
+    TConsole console;
+    THelpForm helpForm;
+    TCommands commands;
+
+    std::unique_ptr<CommConsole> commConsole;
+
+    ResultIndexStack resultIndexStack;
+    ViewIndices views;
+
+    // Line starts and paragraph matches of the text views.
+    std::vector<std::int32_t> textViewLineStarts;
+    std::vector<std::int32_t> engViewLineStarts;
+    std::vector<std::int32_t> rusViewLineStarts;
+    std::vector<std::vector<std::int32_t>> engParagraphMatches;
+    std::vector<std::vector<std::int32_t>> rusParagraphMatches;
+
+    // The fourteen object lists. Text lists only refer to texts, which the
+    // work text list owns.
+    ObjectList<Tamr_Agregate> textLists;
+    ObjectList<WordDict> wordDicts;
+    ObjectList<CompatibilityDict> compatibilityDicts;
+    ObjectList<MLAssociativeAgregate> amlDicts;
+    ObjectList<Script> scripts;
+    ObjectList<MetaCode> metaCodes;
+    ObjectList<SpeechFileList> speechFileLists;
+    ObjectList<ImageList> imageLists;
+    ObjectList<APSList> apsLists;
+    ObjectList<FVPatternList> patternLists;
+    ObjectList<SpeechDictList> speechDictLists;
+    ObjectList<SpeechBaseDictorList> speakerLists;
+    ObjectList<TimeSeriesList> timeSeriesLists;
+    ObjectList<Forest> forests;
+};
+
+// Runs a command line as code does: pushes -1 on the result-index stack,
+// prints the line (as a rule beginning with ">") and hands Enter to the
+// console. Returns the position of the object the command created, -1 when
+// it created none, or nothing when it failed.
+std::optional<std::int32_t> IssueCommand(Workspace& workspace, std::string_view line);

@@ -1,0 +1,78 @@
+#include "dispatch/dispatcher.h"
+
+#include <exception>
+
+#include "console/failure.h"
+
+Dispatcher::Dispatcher(Workspace& workspace) : workspace_(workspace) {
+    workspace_.console.SetKeyHandler([this](char& key) { HandleConsoleKey(key); });
+}
+
+void Dispatcher::Register(int number, CommandHandler handler) {
+    handlers_.at(static_cast<std::size_t>(number)) = handler;
+}
+
+bool Dispatcher::Registered(int number) const {
+    return number >= 1 && number <= kCommandCount && handlers_[number] != nullptr;
+}
+
+void Dispatcher::HandleConsoleKey(const char& key) {
+    if (key == TConsole::kEnter) {
+        RunCommandLine();
+    } else if ((key == TConsole::kBlank || key == TConsole::kBackspace) &&
+               workspace_.helpForm.Visible()) {
+        // The key has not reached the memo yet: the hint describes the line
+        // as it stood before it.
+        workspace_.helpForm.Out.Clear();
+        workspace_.commConsole->ShowSyntaxHint();
+        workspace_.helpForm.Out.MoveCaretToStart();
+    }
+    workspace_.console.TakeFocus();
+}
+
+void Dispatcher::RunCommandLine() {
+    std::vector<std::string> texts;
+    std::vector<std::int32_t> integers;
+    std::vector<float> floats;
+    CommConsole& console = *workspace_.commConsole;
+    try {
+        const int number = console.ParseCommand(texts, integers, floats);
+        const bool ran = number >= 1 && number <= kCommandCount;
+        if (ran) {
+            CommandContext command{workspace_, texts, integers, floats};
+            RunCommand(number, command);
+        }
+        if (ran) console.Print("команда выполнена");
+    } catch (const std::exception& failure) {
+        // Failures of every kind end here, so nothing a command does ends
+        // the program.
+        ReportFailure(failure.what());
+    }
+    EndWithPrompt();
+}
+
+void Dispatcher::RunCommand(int number, CommandContext& command) {
+    if (!handlers_[number]) {
+        std::string words;
+        for (const CSyntax& item : workspace_.commConsole->Syntaxes()[number - 1]) {
+            if (item.Kind != SyntaxItemKind::Keyword) break;
+            words += (words.empty() ? "" : " ") + item.Word;
+        }
+        throw Failure("команда " + std::to_string(number) + " (" + words +
+                      ") в этой версии еще не реализована");
+    }
+    handlers_[number](command);
+}
+
+void Dispatcher::ReportFailure(const std::string& text) {
+    CommConsole& console = *workspace_.commConsole;
+    console.Print("что-то не вышло");
+    console.Print(text);
+    workspace_.console.Console.SetVisible(true);
+    workspace_.resultIndexStack.Clear();
+}
+
+void Dispatcher::EndWithPrompt() {
+    workspace_.commConsole->Print(">");
+    workspace_.console.Console.MoveCaretToEnd();
+}

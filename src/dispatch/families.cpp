@@ -1,0 +1,5 @@
+#include "dispatch/families.h"
+
+void RegisterAllFamilies(Dispatcher& dispatcher) {
+    RegisterSystemCommands(dispatcher);
+}

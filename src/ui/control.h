@@ -1,0 +1,52 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace ui {
+
+// What changed in a control, so that a renderer can update only that.
+enum class Change {
+    Content,     // the whole content may differ
+    Appended,    // lines or items were added at the end
+    LastLine,    // the last line was edited in place
+    Visibility,
+    Caret,
+    Focus,       // the control's form asks for the input focus
+    Caption,
+    Geometry,
+};
+
+// Base of every control of the form layer: a plain model that keeps its
+// state and tells its observers when that state changes. A renderer (the Qt
+// one, the terminal) subscribes; models never know who draws them.
+class Control {
+public:
+    using Observer = std::function<void(Control&, Change)>;
+
+    explicit Control(std::string name) : name_(std::move(name)) {}
+    virtual ~Control() = default;
+    Control(const Control&) = delete;
+    Control& operator=(const Control&) = delete;
+
+    const std::string& Name() const { return name_; }
+
+    bool Visible() const { return visible_; }
+    void SetVisible(bool visible);
+
+    // Returns a token for Unsubscribe.
+    int Subscribe(Observer observer);
+    void Unsubscribe(int token);
+
+protected:
+    void Notify(Change change);
+
+private:
+    std::string name_;
+    bool visible_ = true;
+    std::vector<std::pair<int, Observer>> observers_;
+    int nextToken_ = 1;
+};
+
+}  // namespace ui

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ui/control.h"
+
+namespace ui {
+
+// A top-level window: caption, position, client size and the controls it
+// shows. Program forms derive from it, build their controls as members and
+// list them in `Controls()` so that a renderer can show any form generically.
+class Form : public Control {
+public:
+    Form(std::string name, std::string caption, int left, int top, int width, int height);
+
+    const std::string& Caption() const { return caption_; }
+    void SetCaption(std::string caption);
+    int Left() const { return left_; }
+    int Top() const { return top_; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    void SetBounds(int left, int top, int width, int height);
+
+    void Show() { SetVisible(true); }
+    void Hide() { SetVisible(false); }
+
+    // Asks the renderer to give this form the input focus.
+    void TakeFocus() { Notify(Change::Focus); }
+
+    const std::vector<Control*>& Controls() const { return controls_; }
+
+protected:
+    void AddControl(Control& control) { controls_.push_back(&control); }
+
+private:
+    std::string caption_;
+    int left_, top_, width_, height_;
+    std::vector<Control*> controls_;
+};
+
+}  // namespace ui

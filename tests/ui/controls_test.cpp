@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "ui/form.h"
+#include "ui/list_box.h"
+#include "ui/memo.h"
+
+namespace {
+
+TEST(Memo, TellsObserversWhatChanged) {
+    ui::Memo memo("memo");
+    std::vector<ui::Change> seen;
+    const int token = memo.Subscribe([&](ui::Control&, ui::Change change) { seen.push_back(change); });
+
+    memo.SetLastLine(">");  // an empty memo gains its first line
+    memo.AppendLine("second");
+    memo.SetLastLine(">help");
+    memo.MoveCaretToEnd();
+    memo.SetVisible(false);
+    memo.SetVisible(false);  // no change, no news
+    memo.Clear();
+    memo.Unsubscribe(token);
+    memo.AppendLine("unseen");
+
+    EXPECT_EQ(seen, (std::vector<ui::Change>{ui::Change::Appended, ui::Change::Appended,
+                                             ui::Change::LastLine, ui::Change::Caret,
+                                             ui::Change::Visibility, ui::Change::Content}));
+    EXPECT_EQ(memo.Lines(), std::vector<std::string>{"unseen"});
+}
+
+TEST(Memo, CaretStandsAfterTheLastCharacter) {
+    ui::Memo memo("memo");
+    memo.AppendLine("first");
+    memo.AppendLine(">abc");
+    memo.MoveCaretToEnd();
+    EXPECT_EQ(memo.CaretPosition().line, 1u);
+    EXPECT_EQ(memo.CaretPosition().column, 4u);
+    memo.MoveCaretToStart();
+    EXPECT_EQ(memo.CaretPosition().line, 0u);
+    EXPECT_EQ(memo.CaretPosition().column, 0u);
+}
+
+TEST(Control, AnObserverMayUnsubscribeWhileBeingTold) {
+    ui::ListBox list("list");
+    int first = 0, second = 0;
+    int token = 0;
+    token = list.Subscribe([&](ui::Control&, ui::Change) {
+        ++first;
+        list.Unsubscribe(token);
+    });
+    list.Subscribe([&](ui::Control&, ui::Change) { ++second; });
+    list.AddItem("a");
+    list.AddItem("b");
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 2);
+    EXPECT_EQ(list.Items(), (std::vector<std::string>{"a", "b"}));
+}
+
+TEST(Form, StartsHiddenAndAsksForFocus) {
+    ui::Form form("F", "caption", 1, 2, 3, 4);
+    EXPECT_FALSE(form.Visible());
+    bool focus = false;
+    form.Subscribe([&](ui::Control&, ui::Change change) { focus |= change == ui::Change::Focus; });
+    form.TakeFocus();
+    EXPECT_TRUE(focus);
+    form.Show();
+    EXPECT_TRUE(form.Visible());
+}
+
+}  // namespace
