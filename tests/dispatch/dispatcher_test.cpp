@@ -1,0 +1,303 @@
+#include "dispatch/dispatcher.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <stdexcept>
+
+#include "console/failure.h"
+#include "console/terminal_console.h"
+#include "dispatch/workbench.h"
+#include "support/text.h"
+
+namespace {
+
+// Handlers standing in for command families that are not built yet.
+std::vector<std::string> gList;  // what the "created" objects are called
+
+void PrintParameters(CommandContext& command) {
+    std::string line = "texts:";
+    for (const auto& text : command.texts) line += " [" + text + "]";
+    line += " integers:";
+    for (auto value : command.integers) line += " " + std::to_string(value);
+    line += " floats:";
+    for (auto value : command.floats) line += " " + std::to_string(value);
+    command.console().Print(line);
+}
+
+void CreateNamed(CommandContext& command) {
+    gList.push_back(command.texts[0]);
+    command.workspace.resultIndexStack.ReportCreated(gList.size());
+}
+
+void FailWithTwoLines(CommandContext&) { throw Failure("ZeroCrossComputer: нет\nотсчетов"); }
+
+void FailOutsideTheProject(CommandContext& command) {
+    (void)std::vector<int>().at(static_cast<std::size_t>(command.integers[0]));
+}
+
+void HideOutput(CommandContext& command) { command.workspace.console.Console.SetVisible(false); }
+
+// Issues "create speechlist" for each name, as a batch command does.
+void CreateEach(CommandContext& command) {
+    std::string results;
+    for (const std::string& name : command.texts) {
+        const auto created = IssueCommand(command.workspace, ">create speechlist " + name);
+        results += created ? " " + std::to_string(*created) : std::string(" failed");
+    }
+    command.console().Print("issued:" + results);
+}
+
+class DispatcherTest : public ::testing::Test {
+protected:
+    DispatcherTest() {
+        gList.clear();
+        bench.dispatcher.Register(308, PrintParameters);  // set var
+        bench.dispatcher.Register(311, PrintParameters);  // set floatvar
+        bench.dispatcher.Register(1, PrintParameters);    // load
+        bench.dispatcher.Register(14, PrintParameters);   // assign textlist
+        bench.dispatcher.Register(97, CreateNamed);        // create speechlist
+        bench.dispatcher.Register(129, FailWithTwoLines);  // zerocross
+        bench.dispatcher.Register(11, FailOutsideTheProject);  // showtext
+        bench.dispatcher.Register(600, HideOutput);        // disableoutput
+        bench.dispatcher.Register(412, CreateEach);        // vary ... list
+        bench.Start();
+    }
+
+    // Enters the line as the user types it; returns what the console printed.
+    std::vector<std::string> Enter(const std::string& line) {
+        const std::size_t mark = memo().LineCount();
+        bench.workspace.console.EnterLine(line);
+        std::vector<std::string> printed = LinesFrom(memo().Lines(), mark);
+        printed.insert(printed.begin(), memo().Lines()[mark - 1]);
+        return AsUtf8(printed);
+    }
+
+    ui::Memo& memo() { return bench.workspace.console.Console; }
+
+    Workbench bench;
+};
+
+std::vector<std::string> Utf8(const std::vector<std::string>& lines) { return AsUtf8(lines); }
+
+TEST_F(DispatcherTest, ARunCommandEndsWithSuccessAndAPrompt) {
+    EXPECT_EQ(Enter("set var x 12ab"),
+              Utf8({">set var x 12ab", "параметры корректны.", "texts: [x] integers: 12 floats:",
+                    "команда выполнена", ">"}));
+    EXPECT_EQ(memo().CaretPosition().line, memo().LineCount() - 1);
+    EXPECT_EQ(memo().CaretPosition().column, 1u);
+}
+
+TEST_F(DispatcherTest, AHelpRequestEndsWithThePromptOnly) {
+    EXPECT_EQ(Enter("help"), Utf8({">help", ">"}));
+    EXPECT_EQ(Enter("exit ?"), Utf8({">exit ?", "синтаксис команды exit", "возможные реализации:",
+                                     "     exit - завершение работы", "спасибо за внимание", ">"}));
+}
+
+TEST_F(DispatcherTest, AFailureIsReportedAndEmptiesTheResultIndexStack) {
+    bench.workspace.resultIndexStack.Push();
+    bench.workspace.resultIndexStack.Push();
+    EXPECT_EQ(Enter("zerocross speech 0 0 0 0 0 0"),
+              Utf8({">zerocross speech 0 0 0 0 0 0", "параметры корректны.", "что-то не вышло",
+                    "ZeroCrossComputer: нет", "отсчетов", ">"}));
+    EXPECT_TRUE(bench.workspace.resultIndexStack.Empty());
+    // The next command runs normally.
+    EXPECT_EQ(Enter("set var y 5"), Utf8({">set var y 5", "параметры корректны.",
+                                          "texts: [y] integers: 5 floats:", "команда выполнена", ">"}));
+}
+
+TEST_F(DispatcherTest, AnyStandardExceptionTakesTheFailurePath) {
+    const std::vector<std::string> printed = Enter("showtext 3");
+    ASSERT_EQ(printed.size(), 5u);
+    EXPECT_EQ(printed[2], AsUtf8("что-то не вышло"));
+    EXPECT_NE(printed[3].find("vector"), std::string::npos) << printed[3];
+    EXPECT_EQ(printed[4], ">");
+}
+
+TEST_F(DispatcherTest, ACommandNotBuiltYetFailsClearly) {
+    EXPECT_EQ(Enter("serial console my file.sta"),
+              Utf8({">serial console my file.sta", "параметры корректны.", "что-то не вышло",
+                    "команда 51 (serial console) в этой версии еще не реализована", ">"}));
+}
+
+TEST_F(DispatcherTest, AFailureMakesHiddenOutputVisibleAgain) {
+    Enter("disableoutput");
+    EXPECT_FALSE(memo().Visible());
+    Enter("show");
+    EXPECT_TRUE(memo().Visible());
+}
+
+TEST_F(DispatcherTest, IssuedCommandsReportWhatTheyCreated) {
+    Workspace& workspace = bench.workspace;
+    EXPECT_EQ(Enter("create speechlist typed"), Utf8({">create speechlist typed", "параметры корректны.",
+                                                     "команда выполнена", ">"}));
+    EXPECT_TRUE(workspace.resultIndexStack.Empty());  // typed by the user: nothing to report to
+
+    EXPECT_EQ(IssueCommand(workspace, ">create speechlist one"), 1);
+    EXPECT_EQ(IssueCommand(workspace, ">exit ?"), -1);
+    EXPECT_EQ(IssueCommand(workspace, ">zerocross speech 0 0 0 0 0 0"), std::nullopt);
+    EXPECT_TRUE(workspace.resultIndexStack.Empty());
+    EXPECT_EQ(memo().LastLine(), ">");
+}
+
+TEST_F(DispatcherTest, NestedIssuersEachReadTheirOwnEntry) {
+    Workspace& workspace = bench.workspace;
+    workspace.resultIndexStack.Push();
+    const std::vector<std::string> printed = Enter("vary strvar name a b");
+    EXPECT_EQ(printed.front(), ">vary strvar name a b");
+    EXPECT_NE(std::find(printed.begin(), printed.end(), "issued: 0 1"), printed.end());
+    // The outer entry saw nothing of the inner creations.
+    ASSERT_EQ(workspace.resultIndexStack.Size(), 1u);
+    EXPECT_EQ(workspace.resultIndexStack.Top(), -1);
+}
+
+TEST_F(DispatcherTest, HintFollowsBlanksAndBackspacesOnlyWhileShown) {
+    Workspace& workspace = bench.workspace;
+    memo().SetLastLine(">show textlist");
+    char blank = TConsole::kBlank;
+    workspace.console.UserKeyPress(blank);
+    EXPECT_EQ(AsUtf8(workspace.helpForm.Out.Lines()),
+              Utf8({"list_index [числовой параметр] индекс списка"}));
+
+    workspace.helpForm.Hide();
+    memo().SetLastLine(">exit");
+    char backspace = TConsole::kBackspace;
+    workspace.console.UserKeyPress(backspace);
+    EXPECT_EQ(AsUtf8(workspace.helpForm.Out.Lines()),
+              Utf8({"list_index [числовой параметр] индекс списка"}));
+    EXPECT_EQ(memo().LastLine(), ">exit");  // the key itself is the memo's business
+}
+
+TEST_F(DispatcherTest, EveryKeyReturnsTheFocusToTheConsole) {
+    int focusRequests = 0;
+    bench.workspace.console.Subscribe([&](ui::Control&, ui::Change change) {
+        focusRequests += change == ui::Change::Focus;
+    });
+    char letter = 'a';
+    bench.workspace.console.UserKeyPress(letter);
+    Enter("exit ?");
+    EXPECT_EQ(focusRequests, 2);
+}
+
+// A whole session on the terminal, as a user sees it: typed lines in, exact
+// lines out.
+TEST(TerminalSession, Transcript) {
+    std::istringstream in(
+        "help\n"
+        "codetable ?\n"
+        "nosuchcommand 1\n"
+        "show\n"
+        "set var x\n"
+        "set var x 12ab\n"
+        "set var x 00\n"
+        "set floatvar f 1,5\n"
+        "load /tmp/a   b.txt\n"
+        "assign textlist 1 2 3\n"
+        "help ?\n"
+        "zerocross speech 1 2 3 4 5 6\n"
+        "set floatvar f 2.5\n");
+    std::ostringstream out;
+    Workbench bench;
+    bench.dispatcher.Register(308, PrintParameters);
+    bench.dispatcher.Register(311, PrintParameters);
+    bench.dispatcher.Register(1, PrintParameters);
+    bench.dispatcher.Register(14, PrintParameters);
+    bench.dispatcher.Register(129, FailWithTwoLines);
+    TerminalConsole terminal(bench.workspace, in, out, false);
+    bench.Start();
+    terminal.Run();
+
+    const std::string bad = "Совет: команда <имя_команды ?> уточнит список параметров";
+    const std::vector<std::string> expected = {
+        "Привет, мир!",
+        "Команды тщательно заучены",
+        "Системные переменные подготовлены",
+        "Инициализация завершена успешно.",
+        ">help",
+        "load delete exit restore serial codetable convert savetext showtext create",
+    };
+    std::vector<std::string> lines;
+    std::istringstream written(out.str());
+    for (std::string line; std::getline(written, line);) lines.push_back(line);
+    ASSERT_GT(lines.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 6), AsUtf8(expected));
+
+    // After the command list, the rest of the session.
+    const auto afterList = std::find(lines.begin(), lines.end(), ">codetable ?");
+    ASSERT_NE(afterList, lines.end());
+    EXPECT_EQ(*(afterList - 1), "enableoutput");
+    const std::vector<std::string> rest = {
+        ">codetable ?",
+        "синтаксис команды codetable",
+        "возможные реализации:",
+        "     codetable - показать доступные кодовые страницы",
+        "спасибо за внимание",
+        ">nosuchcommand 1",
+        "что-то не вышло",
+        "такой команды еще нет :( Будем стараться и сделаем!",
+        ">show",
+        "не хватает дополнительных параметров для идентификации",
+        "Получаются двусмысленные команды? команда <имя_команды ?> расскажет как сделать их однозначными",
+        "что-то не вышло",
+        "А вообще просто тут некоторые команды поначалу совпадают. Вот и путаюсь я :(",
+        ">set var x",
+        "маловато будет параметров у команды",
+        "что-то не вышло",
+        "Не хватает параметров? команда <имя_команды ?> уточнит сколько надо!",
+        ">set var x 12ab",
+        "параметры корректны.",
+        "texts: [x] integers: 12 floats:",
+        "команда выполнена",
+        ">set var x 00",
+        "числовой параметр  00 числом не является",
+        "Эта *** консоль не понимает римские цифры? Простите, в этой версии поддерживаются только арабские.",
+        bad,
+        "что-то не вышло",
+        "Кстати, судя по описанию, на этом месте принято печатать - новое значение переменной",
+        ">set floatvar f 1,5",
+        "параметры корректны.",
+        "texts: [f] integers: floats: 1.000000",
+        "команда выполнена",
+        ">load /tmp/a   b.txt",
+        "параметры корректны.",
+        "texts: [/tmp/a b.txt] integers: floats:",
+        "команда выполнена",
+        ">assign textlist 1 2 3",
+        "параметры корректны.",
+        "texts: integers: 1 2 3 floats:",
+        "команда выполнена",
+        ">help ?",
+        "что-то не вышло",
+        "команда help выведет список всех доступных команд",
+        ">zerocross speech 1 2 3 4 5 6",
+        "параметры корректны.",
+        "что-то не вышло",
+        "ZeroCrossComputer: нет",
+        "отсчетов",
+        ">set floatvar f 2.5",
+        "параметры корректны.",
+        "texts: [f] integers: floats: 2.500000",
+        "команда выполнена",
+        ">",
+    };
+    EXPECT_EQ(std::vector<std::string>(afterList, lines.end()), AsUtf8(rest));
+    EXPECT_TRUE(bench.workspace.resultIndexStack.Empty());
+}
+
+TEST(TerminalSession, ExitEndsTheSessionAndATtyIsNotEchoedTwice) {
+    std::istringstream in("exit\nexit ?\n");
+    std::ostringstream out;
+    Workbench bench;
+    TerminalConsole terminal(bench.workspace, in, out, true);
+    bench.Start();
+    terminal.Run();
+    EXPECT_TRUE(bench.workspace.application.TerminateRequested());
+    // The terminal showed ">exit" itself and moved to the next line.
+    EXPECT_EQ(out.str(), AsUtf8(std::string("Привет, мир!\nКоманды тщательно заучены\n"
+                                            "Системные переменные подготовлены\n"
+                                            "Инициализация завершена успешно.\n>"
+                                            "параметры корректны.\nприятно поработали!\n"
+                                            "команда выполнена\n>\n")));
+}
+
+}  // namespace
