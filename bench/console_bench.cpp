@@ -29,7 +29,8 @@ const std::vector<std::string> kLines = {
 void BM_ParseAndDispatch(benchmark::State& state) {
     const auto lineCount = static_cast<std::size_t>(state.range(0));
     Workbench bench;
-    for (int number = 1; number <= kCommandCount; ++number) bench.dispatcher.Register(number, Ignore);
+    for (int number = 1; number <= kCommandCount; ++number)
+        bench.dispatcher.Register(number, Ignore);
     bench.Start();
     ui::Memo& memo = bench.workspace.console.Console;
     for (auto _ : state) {
@@ -37,7 +38,8 @@ void BM_ParseAndDispatch(benchmark::State& state) {
         memo.Clear();
         memo.AppendLine(">");
         state.ResumeTiming();
-        for (std::size_t i = 0; i < lineCount; ++i) bench.workspace.console.EnterLine(kLines[i % kLines.size()]);
+        for (std::size_t i = 0; i < lineCount; ++i)
+            bench.workspace.console.EnterLine(kLines[i % kLines.size()]);
         benchmark::DoNotOptimize(memo.LineCount());
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));

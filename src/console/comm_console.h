@@ -16,7 +16,7 @@
 // word to its syntaxes, the console variables, and the console memo through
 // which every part of the program prints and from which typed lines are read.
 class CommConsole {
-public:
+  public:
     // The windows the console object writes to besides its memo.
     struct HelpWindows {
         ui::Memo& hint;          // the hint window's memo
@@ -59,11 +59,11 @@ public:
 
     ui::Memo& Memo() { return memo_; }
 
-private:
+  private:
     // Where narrowing the candidates by the typed words ended.
     struct Narrowing {
         enum class Outcome { Found, NoMatch, WordsUsedUp } outcome;
-        std::size_t depth;  // words compared so far
+        std::size_t depth;    // words compared so far
         std::int32_t syntax;  // the found syntax's position, when found
     };
     Narrowing Narrow(const std::vector<std::string>& words,
@@ -73,7 +73,8 @@ private:
                  bool parametersTakeAnyWord) const;
 
     void ListCommandNames();
-    void PrintCommandHelp(const std::string& firstWord, const std::vector<std::int32_t>& candidates);
+    void PrintCommandHelp(const std::string& firstWord,
+                          const std::vector<std::int32_t>& candidates);
     void ConvertParameters(const Syntax& syntax, const std::vector<std::string>& words,
                            std::vector<std::string>& texts, std::vector<std::int32_t>& integers,
                            std::vector<float>& floats);

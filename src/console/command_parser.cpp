@@ -28,7 +28,8 @@ std::optional<std::int32_t> ReadInteger(const std::string& word) {
     std::int64_t magnitude = 0;
     for (; i < word.size() && IsDigit(word[i]); ++i) {
         magnitude = magnitude * 10 + (word[i] - '0');
-        if (magnitude > std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1) return std::nullopt;
+        if (magnitude > std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1)
+            return std::nullopt;
     }
     const std::int64_t value = negative ? -magnitude : magnitude;
     if (value > std::numeric_limits<std::int32_t>::max()) return std::nullopt;
@@ -98,8 +99,8 @@ bool CommConsole::Matches(const Syntax& syntax, const std::vector<std::string>& 
                           std::size_t last, bool parametersTakeAnyWord) const {
     if (syntax.size() <= last) return false;
     for (std::size_t k = 0; k <= last; ++k) {
-        const bool taken = syntax[k].Word == words[k] ||
-                           (parametersTakeAnyWord && IsParameter(syntax[k].Kind));
+        const bool taken =
+            syntax[k].Word == words[k] || (parametersTakeAnyWord && IsParameter(syntax[k].Kind));
         if (!taken) return false;
     }
     return true;
@@ -163,9 +164,11 @@ int CommConsole::ParseCommand(std::vector<std::string>& texts, std::vector<std::
     const Narrowing narrowing = Narrow(words, candidates);
     if (narrowing.outcome == Narrowing::Outcome::WordsUsedUp) {
         Print("не хватает дополнительных параметров для идентификации");
-        Print("Получаются двусмысленные команды? команда <имя_команды ?> расскажет как сделать их "
-              "однозначными");
-        throw Failure("А вообще просто тут некоторые команды поначалу совпадают. Вот и путаюсь я :(");
+        Print(
+            "Получаются двусмысленные команды? команда <имя_команды ?> расскажет как сделать их "
+            "однозначными");
+        throw Failure(
+            "А вообще просто тут некоторые команды поначалу совпадают. Вот и путаюсь я :(");
     }
     if (narrowing.outcome == Narrowing::Outcome::NoMatch) {
         Print("неправильный синтаксис команды");
@@ -188,7 +191,8 @@ int CommConsole::ParseCommand(std::vector<std::string>& texts, std::vector<std::
 // any word.
 void CommConsole::ConvertParameters(const Syntax& syntax, const std::vector<std::string>& words,
                                     std::vector<std::string>& texts,
-                                    std::vector<std::int32_t>& integers, std::vector<float>& floats) {
+                                    std::vector<std::int32_t>& integers,
+                                    std::vector<float>& floats) {
     const auto integer = [&](const std::string& word, const CSyntax& item) {
         const auto value = ReadInteger(word);
         if (!value) {
@@ -202,7 +206,8 @@ void CommConsole::ConvertParameters(const Syntax& syntax, const std::vector<std:
     const auto real = [&](const std::string& word, const CSyntax& item) {
         const auto value = ReadFloat(word);
         if (!value) {
-            FailConversion(*this, word, "Будьте добры, вводите число с плавающей точкой как xxx.yyy",
+            FailConversion(*this, word,
+                           "Будьте добры, вводите число с плавающей точкой как xxx.yyy",
                            item.Description);
         }
         floats.push_back(*value);
@@ -217,7 +222,8 @@ void CommConsole::ConvertParameters(const Syntax& syntax, const std::vector<std:
                 break;
             case SyntaxItemKind::String: {
                 std::string text = words[p];
-                for (std::size_t k = p + 1; lastItem && k < words.size(); ++k) text += ' ' + words[k];
+                for (std::size_t k = p + 1; lastItem && k < words.size(); ++k)
+                    text += ' ' + words[k];
                 texts.push_back(std::move(text));
                 break;
             }

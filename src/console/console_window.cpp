@@ -2,9 +2,7 @@
 
 #include <string>
 
-TConsole::TConsole() : ui::Form("Console", "Console", 0, 202, 806, 298) {
-    AddControl(Console);
-}
+TConsole::TConsole() : ui::Form("Console", "Console", 0, 202, 806, 298) { AddControl(Console); }
 
 void TConsole::ConsoleKeyPress(char& key) {
     if (!keyHandler_) return;

@@ -9,7 +9,7 @@
 // The console window: the memo into which commands are typed after the
 // prompt ">" and into which every part of the program prints.
 class TConsole : public ui::Form {
-public:
+  public:
     // Receives every key of the memo, by reference, before the memo applies it.
     using KeyHandler = std::function<void(char& key)>;
 
@@ -38,7 +38,7 @@ public:
 
     bool CommandRunning() const { return runningCommands_ > 0; }
 
-private:
+  private:
     KeyHandler keyHandler_;
     int runningCommands_ = 0;
 };

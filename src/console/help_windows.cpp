@@ -6,6 +6,4 @@ THelpForm::THelpForm() : ui::Form("HelpForm", "Подсказка", -3, 536, 894
     Show();
 }
 
-TCommands::TCommands() : ui::Form("Commands", "Commands", 984, 245, 167, 475) {
-    AddControl(CList);
-}
+TCommands::TCommands() : ui::Form("Commands", "Commands", 984, 245, 167, 475) { AddControl(CList); }

@@ -9,7 +9,7 @@
 // -1 and pop; create commands only overwrite the top; a failed command
 // empties the stack, which tells every enclosing issuer that it failed.
 class ResultIndexStack {
-public:
+  public:
     void Push() { entries_.push_back(-1); }
     bool Empty() const { return entries_.empty(); }
     std::int32_t Top() const { return entries_.back(); }
@@ -23,6 +23,6 @@ public:
         if (!entries_.empty()) entries_.back() = static_cast<std::int32_t>(listSize) - 1;
     }
 
-private:
+  private:
     std::vector<std::int32_t> entries_;
 };

@@ -6,13 +6,20 @@ namespace {
 
 const char* KindName(SyntaxItemKind kind) {
     switch (kind) {
-        case SyntaxItemKind::Keyword: return "токен";
-        case SyntaxItemKind::Integer: return "числовой параметр";
-        case SyntaxItemKind::String: return "строковой параметр";
-        case SyntaxItemKind::IntegerList: return "список числовых параметров";
-        case SyntaxItemKind::StringList: return "список строковых параметров";
-        case SyntaxItemKind::Float: return "число с плавающей запятой";
-        case SyntaxItemKind::FloatList: return "список чисел с плавающей запятой";
+        case SyntaxItemKind::Keyword:
+            return "токен";
+        case SyntaxItemKind::Integer:
+            return "числовой параметр";
+        case SyntaxItemKind::String:
+            return "строковой параметр";
+        case SyntaxItemKind::IntegerList:
+            return "список числовых параметров";
+        case SyntaxItemKind::StringList:
+            return "список строковых параметров";
+        case SyntaxItemKind::Float:
+            return "число с плавающей запятой";
+        case SyntaxItemKind::FloatList:
+            return "список чисел с плавающей запятой";
     }
     return "unknown";
 }
@@ -54,7 +61,8 @@ void CommConsole::ShowSyntaxHint() {
         const Syntax& syntax = syntaxes_[candidate];
         if (!Matches(syntax, words, depth, false)) continue;
         std::string line;
-        for (std::size_t k = 0; k <= depth + 1 && k < syntax.size(); ++k) line += syntax[k].Word + ' ';
+        for (std::size_t k = 0; k <= depth + 1 && k < syntax.size(); ++k)
+            line += syntax[k].Word + ' ';
         PrintHint(line + " - " + syntax[0].Description);
     }
 }

@@ -19,7 +19,8 @@ TerminalConsole::TerminalConsole(Workspace& workspace, std::istream& in, std::os
         }
         WriteMemo();
     });
-    listToken_ = workspace_.commands.CList.Subscribe([this](ui::Control&, ui::Change) { listPending_ = true; });
+    listToken_ = workspace_.commands.CList.Subscribe(
+        [this](ui::Control&, ui::Change) { listPending_ = true; });
     WriteMemo();
 }
 

@@ -12,7 +12,7 @@
 // UTF-8. The command list window, which "help" fills, is shown as a block of
 // words in the same stream.
 class TerminalConsole {
-public:
+  public:
     // `inputEchoed`: the terminal itself shows what the user types (a tty);
     // otherwise typed lines are echoed here, so the output reads as a session.
     TerminalConsole(Workspace& workspace, std::istream& in, std::ostream& out, bool inputEchoed);
@@ -23,7 +23,7 @@ public:
     // Until the input ends or a command asks the program to end.
     void Run();
 
-private:
+  private:
     void WriteMemo();
     void WriteCommandList();
     void WriteLine(const std::string& text);
@@ -35,7 +35,7 @@ private:
     int memoToken_ = 0;
     int listToken_ = 0;
 
-    std::size_t linesStarted_ = 0;  // memo lines begun on the terminal
+    std::size_t linesStarted_ = 0;   // memo lines begun on the terminal
     std::size_t columnWritten_ = 0;  // bytes written of the last of them
     bool lineOpen_ = false;          // the cursor stands after written text
     bool listPending_ = false;

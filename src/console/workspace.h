@@ -65,7 +65,7 @@ struct ViewIndices {
 // object lists, the result-index stack and the current-view indices. Tests
 // build their own.
 class Workspace {
-public:
+  public:
     Workspace() = default;
     Workspace(const Workspace&) = delete;
     Workspace& operator=(const Workspace&) = delete;

@@ -27,7 +27,7 @@ using CommandHandler = void (*)(CommandContext& command);
 // console memo and, on Enter, has the typed line parsed and runs the handler
 // of its number. Families register their handlers by number.
 class Dispatcher {
-public:
+  public:
     // Becomes the console window's key handler.
     explicit Dispatcher(Workspace& workspace);
     Dispatcher(const Dispatcher&) = delete;
@@ -38,7 +38,7 @@ public:
 
     void HandleConsoleKey(const char& key);
 
-private:
+  private:
     void RunCommandLine();
     void RunCommand(int number, CommandContext& command);
     void ReportFailure(const std::string& text);

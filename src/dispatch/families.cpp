@@ -1,5 +1,3 @@
 #include "dispatch/families.h"
 
-void RegisterAllFamilies(Dispatcher& dispatcher) {
-    RegisterSystemCommands(dispatcher);
-}
+void RegisterAllFamilies(Dispatcher& dispatcher) { RegisterSystemCommands(dispatcher); }

@@ -17,6 +17,4 @@ void Exit(CommandContext& command) {
 
 }  // namespace
 
-void RegisterSystemCommands(Dispatcher& dispatcher) {
-    dispatcher.Register(3, Exit);
-}
+void RegisterSystemCommands(Dispatcher& dispatcher) { dispatcher.Register(3, Exit); }

@@ -7,7 +7,7 @@
 // family registered. Front ends (the terminal, the Qt windows) and tests
 // drive it through the console window model.
 class Workbench {
-public:
+  public:
     Workbench();
 
     // Creating and showing the console window: greeting, grammar, console

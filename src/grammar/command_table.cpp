@@ -1,6 +1,8 @@
-// Generated from the command tables; regenerate rather than edit by hand.
 // The command language: every syntax the console accepts, one row per item,
 // commands in number order (1 to 603) and items in order within a command.
+// The position of a command is its number, so rows are only ever corrected,
+// never inserted or moved.
+// clang-format off
 #include "grammar/command_table.h"
 
 namespace {
@@ -3709,4 +3711,5 @@ const GrammarItem kGrammarItems[] = {
     {603, K::String, "path", "путь к месту, где будет лежать файл"},
 };
 
+// clang-format on
 const std::size_t kGrammarItemCount = sizeof(kGrammarItems) / sizeof(kGrammarItems[0]);

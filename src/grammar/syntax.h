@@ -28,6 +28,4 @@ struct CSyntax {
 // the description of the whole command.
 using Syntax = std::vector<CSyntax>;
 
-inline bool IsParameter(SyntaxItemKind kind) {
-    return kind != SyntaxItemKind::Keyword;
-}
+inline bool IsParameter(SyntaxItemKind kind) { return kind != SyntaxItemKind::Keyword; }

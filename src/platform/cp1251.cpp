@@ -40,7 +40,8 @@ char32_t Cp1251ToUnicode(unsigned char byte) {
 
 int UnicodeToCp1251(char32_t codePoint) {
     if (codePoint < 0x80) return static_cast<int>(codePoint);
-    if (codePoint >= 0x0410 && codePoint <= 0x044F) return static_cast<int>(0xC0 + (codePoint - 0x0410));
+    if (codePoint >= 0x0410 && codePoint <= 0x044F)
+        return static_cast<int>(0xC0 + (codePoint - 0x0410));
     for (std::size_t i = 0; i < kUpperHalf.size(); ++i) {
         if (kUpperHalf[i] == codePoint) return static_cast<int>(0x80 + i);
     }
@@ -60,11 +61,15 @@ std::string Utf8ToCp1251(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size()) {
         const auto lead = static_cast<unsigned char>(text[i]);
-        std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 && lead < 0xF8 ? 4
-                                             : lead >= 0xE0                ? 3
-                                             : lead >= 0xC2 && lead < 0xE0 ? 2
-                                                                           : 0;
-        char32_t cp = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
+        std::size_t length = lead < 0x80                   ? 1
+                             : lead >= 0xF0 && lead < 0xF8 ? 4
+                             : lead >= 0xE0                ? 3
+                             : lead >= 0xC2 && lead < 0xE0 ? 2
+                                                           : 0;
+        char32_t cp = length == 1   ? lead
+                      : length == 2 ? lead & 0x1F
+                      : length == 3 ? lead & 0x0F
+                                    : lead & 0x07;
         bool valid = length != 0 && i + length <= text.size();
         for (std::size_t k = 1; valid && k < length; ++k) {
             const auto cont = static_cast<unsigned char>(text[i + k]);

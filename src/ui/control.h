@@ -8,12 +8,12 @@ namespace ui {
 
 // What changed in a control, so that a renderer can update only that.
 enum class Change {
-    Content,     // the whole content may differ
-    Appended,    // lines or items were added at the end
-    LastLine,    // the last line was edited in place
+    Content,   // the whole content may differ
+    Appended,  // lines or items were added at the end
+    LastLine,  // the last line was edited in place
     Visibility,
     Caret,
-    Focus,       // the control's form asks for the input focus
+    Focus,  // the control's form asks for the input focus
     Caption,
     Geometry,
 };
@@ -22,7 +22,7 @@ enum class Change {
 // state and tells its observers when that state changes. A renderer (the Qt
 // one, the terminal) subscribes; models never know who draws them.
 class Control {
-public:
+  public:
     using Observer = std::function<void(Control&, Change)>;
 
     explicit Control(std::string name) : name_(std::move(name)) {}
@@ -39,10 +39,10 @@ public:
     int Subscribe(Observer observer);
     void Unsubscribe(int token);
 
-protected:
+  protected:
     void Notify(Change change);
 
-private:
+  private:
     std::string name_;
     bool visible_ = true;
     std::vector<std::pair<int, Observer>> observers_;

@@ -11,7 +11,7 @@ namespace ui {
 // shows. Program forms derive from it, build their controls as members and
 // list them in `Controls()` so that a renderer can show any form generically.
 class Form : public Control {
-public:
+  public:
     Form(std::string name, std::string caption, int left, int top, int width, int height);
 
     const std::string& Caption() const { return caption_; }
@@ -30,10 +30,10 @@ public:
 
     const std::vector<Control*>& Controls() const { return controls_; }
 
-protected:
+  protected:
     void AddControl(Control& control) { controls_.push_back(&control); }
 
-private:
+  private:
     std::string caption_;
     int left_, top_, width_, height_;
     std::vector<Control*> controls_;

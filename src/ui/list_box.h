@@ -9,14 +9,14 @@ namespace ui {
 
 // A list of text items in the order they were added.
 class ListBox : public Control {
-public:
+  public:
     using Control::Control;
 
     const std::vector<std::string>& Items() const { return items_; }
     void AddItem(std::string item);
     void Clear();
 
-private:
+  private:
     std::vector<std::string> items_;
 };
 

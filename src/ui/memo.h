@@ -11,7 +11,7 @@ namespace ui {
 // A multi-line text control. It keeps whole logical lines: wrapping is only
 // what a window shows, so a long line is never split into two.
 class Memo : public Control {
-public:
+  public:
     struct Caret {
         std::size_t line = 0;
         std::size_t column = 0;
@@ -36,7 +36,7 @@ public:
     void MoveCaretToEnd();
     void MoveCaretToStart();
 
-private:
+  private:
     std::vector<std::string> lines_;
     bool readOnly_ = false;
     Caret caret_;

@@ -10,8 +10,9 @@ TEST_F(CommConsoleTest, StartsWithTheGreetingTheGrammarAndTheVariables) {
                                               "Системные переменные подготовлены",
                                               "Инициализация завершена успешно."}));
     EXPECT_EQ(console().Syntaxes().size(), 603u);
-    EXPECT_EQ(console().IntVars, (std::map<std::string, std::int32_t>{
-                                     {"TIMER", 0}, {"OUTDATA", 0}, {"APS_LIST_EXPERIMENT_INDEX", -1}}));
+    EXPECT_EQ(console().IntVars,
+              (std::map<std::string, std::int32_t>{
+                  {"TIMER", 0}, {"OUTDATA", 0}, {"APS_LIST_EXPERIMENT_INDEX", -1}}));
     EXPECT_EQ(console().StrVars, (std::map<std::string, std::string>{{"TIME", "hh:mm:ss:msec"},
                                                                      {"DATE", "dd.mm.yyyy"}}));
     EXPECT_EQ(workspace.views.shownTextIndex, -1);
@@ -49,7 +50,8 @@ TEST_F(CommConsoleTest, PrintSplitsAtLineFeeds) {
     for (const Case& c : cases) {
         Type("");
         console().Print(c.text);
-        EXPECT_EQ(LinesFrom(memo().Lines(), memo().LineCount() - c.lines.size()), c.lines) << c.text;
+        EXPECT_EQ(LinesFrom(memo().Lines(), memo().LineCount() - c.lines.size()), c.lines)
+            << c.text;
         EXPECT_EQ(Printed().size(), c.lines.size()) << c.text;
     }
 }

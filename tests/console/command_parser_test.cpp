@@ -19,7 +19,11 @@ TEST_F(ParserTest, IdentifiesCommandsAndConvertsTheirParameters) {
     const Case cases[] = {
         {"exit", 3, {}, {}, {}},
         {"exit now please", 3, {}, {}, {}},  // extra words are ignored
-        {"transfer a b 5 3", 25, {}, {5, 3}, {}},  // keywords after the identifying word are not compared
+        {"transfer a b 5 3",
+         25,
+         {},
+         {5, 3},
+         {}},  // keywords after the identifying word are not compared
         {"serial console my  state.sta", 51, {"my state.sta"}, {}, {}},
         {"set var x 12ab", 308, {"x"}, {12}, {}},
         {"set var x -7", 308, {"x"}, {-7}, {}},
@@ -57,10 +61,16 @@ TEST_F(ParserTest, NumberOfValuesMatchesTheParameterItems) {
         std::string line;
         std::size_t expectedTexts = 0, expectedIntegers = 0, expectedFloats = 0;
         for (const CSyntax& item : syntaxes[i]) {
-            const bool isInteger = item.Kind == SyntaxItemKind::Integer || item.Kind == SyntaxItemKind::IntegerList;
-            const bool isFloat = item.Kind == SyntaxItemKind::Float || item.Kind == SyntaxItemKind::FloatList;
-            const bool isText = item.Kind == SyntaxItemKind::String || item.Kind == SyntaxItemKind::StringList;
-            line += (line.empty() ? "" : " ") + (isInteger ? "1" : isFloat ? "1.5" : isText ? "word" : item.Word);
+            const bool isInteger =
+                item.Kind == SyntaxItemKind::Integer || item.Kind == SyntaxItemKind::IntegerList;
+            const bool isFloat =
+                item.Kind == SyntaxItemKind::Float || item.Kind == SyntaxItemKind::FloatList;
+            const bool isText =
+                item.Kind == SyntaxItemKind::String || item.Kind == SyntaxItemKind::StringList;
+            line += (line.empty() ? "" : " ") + (isInteger ? "1"
+                                                 : isFloat ? "1.5"
+                                                 : isText  ? "word"
+                                                           : item.Word);
             expectedIntegers += isInteger;
             expectedFloats += isFloat;
             expectedTexts += isText;
@@ -81,24 +91,32 @@ TEST_F(ParserTest, ExplainsWhatIsWrong) {
     };
     const std::vector<std::string> badInteger = {
         "числовой параметр  00 числом не является",
-        "Эта *** консоль не понимает римские цифры? Простите, в этой версии поддерживаются только арабские.",
+        "Эта *** консоль не понимает римские цифры? Простите, в этой версии поддерживаются только "
+        "арабские.",
         "Совет: команда <имя_команды ?> уточнит список параметров"};
     const Case cases[] = {
         {"", {}, "такой команды еще нет :( Будем стараться и сделаем!"},
         {"Show", {}, "такой команды еще нет :( Будем стараться и сделаем!"},
         {"help ?", {}, "команда help выведет список всех доступных команд"},
-        {"help me", {"неправильный синтаксис команды"}, "после help только вопрос ? может стоять.Попробуйте еще раз."},
+        {"help me",
+         {"неправильный синтаксис команды"},
+         "после help только вопрос ? может стоять.Попробуйте еще раз."},
         {"show",
          {"не хватает дополнительных параметров для идентификации",
-          "Получаются двусмысленные команды? команда <имя_команды ?> расскажет как сделать их однозначными"},
+          "Получаются двусмысленные команды? команда <имя_команды ?> расскажет как сделать их "
+          "однозначными"},
          "А вообще просто тут некоторые команды поначалу совпадают. Вот и путаюсь я :("},
-        {"show nothing", {"неправильный синтаксис команды"},
+        {"show nothing",
+         {"неправильный синтаксис команды"},
          "Не утруждайтесь заучиванием синтаксиса! команда <имя_команды ?> все знает"},
-        {"set var x", {"маловато будет параметров у команды"},
+        {"set var x",
+         {"маловато будет параметров у команды"},
          "Не хватает параметров? команда <имя_команды ?> уточнит сколько надо!"},
-        {"load speech", {"маловато будет параметров у команды"},
+        {"load speech",
+         {"маловато будет параметров у команды"},
          "Не хватает параметров? команда <имя_команды ?> уточнит сколько надо!"},
-        {"set var x 00", badInteger, "Кстати, судя по описанию, на этом месте принято печатать - новое значение переменной"},
+        {"set var x 00", badInteger,
+         "Кстати, судя по описанию, на этом месте принято печатать - новое значение переменной"},
         {"set var x -0",
          {"числовой параметр  -0 числом не является", badInteger[1], badInteger[2]},
          "Кстати, судя по описанию, на этом месте принято печатать - новое значение переменной"},

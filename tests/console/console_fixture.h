@@ -13,7 +13,7 @@
 // A workspace whose console object is built, with the memo's lines counted
 // from a mark so that a test sees only what its own line printed.
 class ConsoleTest : public ::testing::Test {
-protected:
+  protected:
     ConsoleTest() { workspace.Create(); }
 
     CommConsole& console() { return *workspace.commConsole; }
@@ -26,7 +26,9 @@ protected:
     }
 
     // What was printed since the line was typed, in UTF-8.
-    std::vector<std::string> Printed() const { return AsUtf8(LinesFrom(workspace.console.Console.Lines(), mark_)); }
+    std::vector<std::string> Printed() const {
+        return AsUtf8(LinesFrom(workspace.console.Console.Lines(), mark_));
+    }
 
     struct Parse {
         int number = -1;
@@ -51,6 +53,6 @@ protected:
 
     Workspace workspace;
 
-private:
+  private:
     std::size_t mark_ = 0;
 };

@@ -3,7 +3,7 @@
 namespace {
 
 class SyntaxHintTest : public ConsoleTest {
-protected:
+  protected:
     std::vector<std::string> Hint(const std::string& line) {
         Type(line);
         workspace.helpForm.Out.Clear();
@@ -40,10 +40,10 @@ TEST_F(SyntaxHintTest, ListsTheCandidatesWithTheWordThatTellsThemApart) {
         ASSERT_EQ(hint.size(), 44u) << line;
         EXPECT_EQ(hint[0], AsUtf8("show textlist  - просмотреть тексты в списке текстов")) << line;
     }
-    EXPECT_EQ(Hint("load"),
-              AsUtf8(std::vector<std::string>{"load file  - загрузить текст",
-                                              "load speech  - загрузить звуковой файл в объект звукового файла",
-                                              "load image  - загрузить картинку в объект файла изображения"}));
+    EXPECT_EQ(Hint("load"), AsUtf8(std::vector<std::string>{
+                                "load file  - загрузить текст",
+                                "load speech  - загрузить звуковой файл в объект звукового файла",
+                                "load image  - загрузить картинку в объект файла изображения"}));
 }
 
 }  // namespace

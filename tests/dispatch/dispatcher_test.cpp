@@ -49,18 +49,18 @@ void CreateEach(CommandContext& command) {
 }
 
 class DispatcherTest : public ::testing::Test {
-protected:
+  protected:
     DispatcherTest() {
         gList.clear();
-        bench.dispatcher.Register(308, PrintParameters);  // set var
-        bench.dispatcher.Register(311, PrintParameters);  // set floatvar
-        bench.dispatcher.Register(1, PrintParameters);    // load
-        bench.dispatcher.Register(14, PrintParameters);   // assign textlist
-        bench.dispatcher.Register(97, CreateNamed);        // create speechlist
-        bench.dispatcher.Register(129, FailWithTwoLines);  // zerocross
+        bench.dispatcher.Register(308, PrintParameters);       // set var
+        bench.dispatcher.Register(311, PrintParameters);       // set floatvar
+        bench.dispatcher.Register(1, PrintParameters);         // load
+        bench.dispatcher.Register(14, PrintParameters);        // assign textlist
+        bench.dispatcher.Register(97, CreateNamed);            // create speechlist
+        bench.dispatcher.Register(129, FailWithTwoLines);      // zerocross
         bench.dispatcher.Register(11, FailOutsideTheProject);  // showtext
-        bench.dispatcher.Register(600, HideOutput);        // disableoutput
-        bench.dispatcher.Register(412, CreateEach);        // vary ... list
+        bench.dispatcher.Register(600, HideOutput);            // disableoutput
+        bench.dispatcher.Register(412, CreateEach);            // vary ... list
         bench.Start();
     }
 
@@ -82,8 +82,8 @@ std::vector<std::string> Utf8(const std::vector<std::string>& lines) { return As
 
 TEST_F(DispatcherTest, ARunCommandEndsWithSuccessAndAPrompt) {
     EXPECT_EQ(Enter("set var x 12ab"),
-              Utf8({">set var x 12ab", "параметры корректны.", "texts: [x] integers: 12 floats:",
-                    "команда выполнена", ">"}));
+              Utf8({">set var x 12ab", "параметры корректны.",
+                    "texts: [x] integers: 12 floats:", "команда выполнена", ">"}));
     EXPECT_EQ(memo().CaretPosition().line, memo().LineCount() - 1);
     EXPECT_EQ(memo().CaretPosition().column, 1u);
 }
@@ -102,8 +102,9 @@ TEST_F(DispatcherTest, AFailureIsReportedAndEmptiesTheResultIndexStack) {
                     "ZeroCrossComputer: нет", "отсчетов", ">"}));
     EXPECT_TRUE(bench.workspace.resultIndexStack.Empty());
     // The next command runs normally.
-    EXPECT_EQ(Enter("set var y 5"), Utf8({">set var y 5", "параметры корректны.",
-                                          "texts: [y] integers: 5 floats:", "команда выполнена", ">"}));
+    EXPECT_EQ(Enter("set var y 5"),
+              Utf8({">set var y 5", "параметры корректны.",
+                    "texts: [y] integers: 5 floats:", "команда выполнена", ">"}));
 }
 
 TEST_F(DispatcherTest, AnyStandardExceptionTakesTheFailurePath) {
@@ -129,8 +130,8 @@ TEST_F(DispatcherTest, AFailureMakesHiddenOutputVisibleAgain) {
 
 TEST_F(DispatcherTest, IssuedCommandsReportWhatTheyCreated) {
     Workspace& workspace = bench.workspace;
-    EXPECT_EQ(Enter("create speechlist typed"), Utf8({">create speechlist typed", "параметры корректны.",
-                                                     "команда выполнена", ">"}));
+    EXPECT_EQ(Enter("create speechlist typed"),
+              Utf8({">create speechlist typed", "параметры корректны.", "команда выполнена", ">"}));
     EXPECT_TRUE(workspace.resultIndexStack.Empty());  // typed by the user: nothing to report to
 
     EXPECT_EQ(IssueCommand(workspace, ">create speechlist one"), 1);
@@ -170,9 +171,8 @@ TEST_F(DispatcherTest, HintFollowsBlanksAndBackspacesOnlyWhileShown) {
 
 TEST_F(DispatcherTest, EveryKeyReturnsTheFocusToTheConsole) {
     int focusRequests = 0;
-    bench.workspace.console.Subscribe([&](ui::Control&, ui::Change change) {
-        focusRequests += change == ui::Change::Focus;
-    });
+    bench.workspace.console.Subscribe(
+        [&](ui::Control&, ui::Change change) { focusRequests += change == ui::Change::Focus; });
     char letter = 'a';
     bench.workspace.console.UserKeyPress(letter);
     Enter("exit ?");
@@ -237,7 +237,8 @@ TEST(TerminalSession, Transcript) {
         "такой команды еще нет :( Будем стараться и сделаем!",
         ">show",
         "не хватает дополнительных параметров для идентификации",
-        "Получаются двусмысленные команды? команда <имя_команды ?> расскажет как сделать их однозначными",
+        "Получаются двусмысленные команды? команда <имя_команды ?> расскажет как сделать их "
+        "однозначными",
         "что-то не вышло",
         "А вообще просто тут некоторые команды поначалу совпадают. Вот и путаюсь я :(",
         ">set var x",
@@ -250,7 +251,8 @@ TEST(TerminalSession, Transcript) {
         "команда выполнена",
         ">set var x 00",
         "числовой параметр  00 числом не является",
-        "Эта *** консоль не понимает римские цифры? Простите, в этой версии поддерживаются только арабские.",
+        "Эта *** консоль не понимает римские цифры? Простите, в этой версии поддерживаются только "
+        "арабские.",
         bad,
         "что-то не вышло",
         "Кстати, судя по описанию, на этом месте принято печатать - новое значение переменной",

@@ -84,16 +84,26 @@ TEST(CommandTable, WordsAndShapes) {
     EXPECT_EQ(keywords.size(), 362u);
     EXPECT_EQ(parameterNames.size(), 174u);
     ASSERT_EQ(firstWords.size(), 132u);
-    EXPECT_EQ(std::vector<std::string>(firstWords.begin(), firstWords.begin() + 6),
-              (std::vector<std::string>{"load", "delete", "exit", "restore", "serial", "codetable"}));
-    EXPECT_EQ(byKeywords, (std::map<std::size_t, int>{{1, 53}, {2, 193}, {3, 188}, {4, 136}, {5, 33}}));
-    EXPECT_EQ(byParameters, (std::map<std::size_t, int>{{0, 80}, {1, 192}, {2, 124}, {3, 118},
-                                                        {4, 28}, {5, 13}, {6, 5}, {7, 15},
-                                                        {8, 14}, {10, 1}, {12, 13}}));
+    EXPECT_EQ(
+        std::vector<std::string>(firstWords.begin(), firstWords.begin() + 6),
+        (std::vector<std::string>{"load", "delete", "exit", "restore", "serial", "codetable"}));
+    EXPECT_EQ(byKeywords,
+              (std::map<std::size_t, int>{{1, 53}, {2, 193}, {3, 188}, {4, 136}, {5, 33}}));
+    EXPECT_EQ(byParameters, (std::map<std::size_t, int>{{0, 80},
+                                                        {1, 192},
+                                                        {2, 124},
+                                                        {3, 118},
+                                                        {4, 28},
+                                                        {5, 13},
+                                                        {6, 5},
+                                                        {7, 15},
+                                                        {8, 14},
+                                                        {10, 1},
+                                                        {12, 13}}));
     const std::map<std::string, int> families = {
-        {"set", 82},     {"show", 44},     {"create", 45},  {"state", 41}, {"diagram", 57},
-        {"dismiss", 29}, {"erase", 9},     {"restore", 15}, {"serial", 15}, {"norm", 14},
-        {"recognize", 14}, {"load", 3},    {"clean", 9},    {"exit", 1},
+        {"set", 82},       {"show", 44}, {"create", 45},  {"state", 41},  {"diagram", 57},
+        {"dismiss", 29},   {"erase", 9}, {"restore", 15}, {"serial", 15}, {"norm", 14},
+        {"recognize", 14}, {"load", 3},  {"clean", 9},    {"exit", 1},
     };
     for (const auto& [word, count] : families) EXPECT_EQ(byFirstWord[word], count) << word;
 }
@@ -107,37 +117,45 @@ TEST(CommandTable, SampleRows) {
     const auto render = [](const Syntax& syntax) {
         std::vector<std::string> items;
         for (const CSyntax& item : syntax) {
-            items.push_back(item.Word + "[" + std::to_string(static_cast<int>(item.Kind)) + "] " + item.Description);
+            items.push_back(item.Word + "[" + std::to_string(static_cast<int>(item.Kind)) + "] " +
+                            item.Description);
         }
         return items;
     };
     const Row rows[] = {
         {1, {"load[1] загрузить текст", "file[3] путь к файлу"}},
         {3, {"exit[1] завершение работы"}},
-        {14, {"assign[1] поместить текст или тексты в список текстов", "textlist[1] ключевое слово",
-              "list_index[2] индекс списка", "text_index[4] индекс текста или текстов"}},
-        {24, {"create[1] создать ФИО в  тексте", "human[1] ключевое слово",
-              "text_index[2] индекс текста", "human_name[3] имя ФИО"}},
-        {51, {"serial[1] сохранить текущее состояние консоли", "console[1] ключевое слово",
-              "filename[3] имя файла состояния консоли"}},
-        {108, {"state[1] показать состояние \"дифференцированне отсчет\" из \"речевой файл\"",
-               "diff[1] ключевое слово", "of[1] ключевое слово", "speechfile[1] ключевое слово",
-               "speechlist_index[2] индекс объекта \"список речевх файлов\"",
-               "speechfile_index[2] индекс объекта \"речевой файл\"",
-               "diff_index[2] индекс объекта \"дифференцированне отсчет\""}},
-        {261, {"set2text[1] конвертировать выборку в текст", "from[1] ключевое слово",
-               "text[1] ключевое слово", "text_index[2] индекс текста назначения",
-               "text_index[2] индекс текста источника", "set_index[2] индекс выборки источника"}},
-        {469, {"show[1] показать все \"фрактальную размерность\" из \"временная последовательность\"",
-               "all[1] ключевое слово", "fracdim[1] ключевое слово", "from[1] ключевое слово",
-               "timeseries[1] ключевое слово",
-               "timeserieslist_index[2] индекс объекта \"список временнх последовательностей\"",
-               "timeseries_index[2] индекс объекта \"временная последовательность\""}},
-        {603, {"debinarize[1] загрузить последовательность отсчетов из raw файла",
-               "speech[1] ключевое слово", "asm[1] ключевое слово",
-               "speechfilelist_index[2] индекс списка звуковых файлов",
-               "speechfile_index[2] индекс объекта звукового файла",
-               "path[3] путь к месту, где будет лежать файл"}},
+        {14,
+         {"assign[1] поместить текст или тексты в список текстов", "textlist[1] ключевое слово",
+          "list_index[2] индекс списка", "text_index[4] индекс текста или текстов"}},
+        {24,
+         {"create[1] создать ФИО в  тексте", "human[1] ключевое слово",
+          "text_index[2] индекс текста", "human_name[3] имя ФИО"}},
+        {51,
+         {"serial[1] сохранить текущее состояние консоли", "console[1] ключевое слово",
+          "filename[3] имя файла состояния консоли"}},
+        {108,
+         {"state[1] показать состояние \"дифференцированне отсчет\" из \"речевой файл\"",
+          "diff[1] ключевое слово", "of[1] ключевое слово", "speechfile[1] ключевое слово",
+          "speechlist_index[2] индекс объекта \"список речевх файлов\"",
+          "speechfile_index[2] индекс объекта \"речевой файл\"",
+          "diff_index[2] индекс объекта \"дифференцированне отсчет\""}},
+        {261,
+         {"set2text[1] конвертировать выборку в текст", "from[1] ключевое слово",
+          "text[1] ключевое слово", "text_index[2] индекс текста назначения",
+          "text_index[2] индекс текста источника", "set_index[2] индекс выборки источника"}},
+        {469,
+         {"show[1] показать все \"фрактальную размерность\" из \"временная последовательность\"",
+          "all[1] ключевое слово", "fracdim[1] ключевое слово", "from[1] ключевое слово",
+          "timeseries[1] ключевое слово",
+          "timeserieslist_index[2] индекс объекта \"список временнх последовательностей\"",
+          "timeseries_index[2] индекс объекта \"временная последовательность\""}},
+        {603,
+         {"debinarize[1] загрузить последовательность отсчетов из raw файла",
+          "speech[1] ключевое слово", "asm[1] ключевое слово",
+          "speechfilelist_index[2] индекс списка звуковых файлов",
+          "speechfile_index[2] индекс объекта звукового файла",
+          "path[3] путь к месту, где будет лежать файл"}},
     };
     const std::vector<Syntax> commands = Commands();
     for (const Row& row : rows) {

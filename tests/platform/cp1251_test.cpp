@@ -37,8 +37,9 @@ TEST(Cp1251, EveryByteSurvivesARoundTrip) {
 
 TEST(Cp1251, RussianLiteralsAreCompiledToTheCodePage) {
     EXPECT_EQ(std::string("Ая"), std::string("\xC0\xFF"));
-    EXPECT_EQ(Cp1251ToUtf8("Привет, мир!"), "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82, "
-                                             "\xD0\xBC\xD0\xB8\xD1\x80!");
+    EXPECT_EQ(Cp1251ToUtf8("Привет, мир!"),
+              "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82, "
+              "\xD0\xBC\xD0\xB8\xD1\x80!");
 }
 
 TEST(Cp1251, WhatTheCodePageLacksBecomesAQuestionMark) {
@@ -47,11 +48,11 @@ TEST(Cp1251, WhatTheCodePageLacksBecomesAQuestionMark) {
         const char* cp1251;
     };
     const Case cases[] = {
-        {"\xE4\xB8\xAD", "?"},           // a CJK character
-        {"a\xF0\x9F\x98\x80z", "a?z"},   // a four-byte sequence
-        {"\xFF", "?"},                   // not UTF-8 at all
-        {"\xD0", "?"},                   // cut short at the end
-        {"\xC3\xA9x", "?x"},             // e with acute: not in the code page
+        {"\xE4\xB8\xAD", "?"},                 // a CJK character
+        {"a\xF0\x9F\x98\x80z", "a?z"},         // a four-byte sequence
+        {"\xFF", "?"},                         // not UTF-8 at all
+        {"\xD0", "?"},                         // cut short at the end
+        {"\xC3\xA9x", "?x"},                   // e with acute: not in the code page
         {"\xD0\x81\xE2\x84\x96", "\xA8\xB9"},  // YO and the numero sign
     };
     for (const Case& c : cases) EXPECT_EQ(Utf8ToCp1251(c.utf8), c.cp1251) << c.utf8;

@@ -11,7 +11,8 @@ namespace {
 TEST(Memo, TellsObserversWhatChanged) {
     ui::Memo memo("memo");
     std::vector<ui::Change> seen;
-    const int token = memo.Subscribe([&](ui::Control&, ui::Change change) { seen.push_back(change); });
+    const int token =
+        memo.Subscribe([&](ui::Control&, ui::Change change) { seen.push_back(change); });
 
     memo.SetLastLine(">");  // an empty memo gains its first line
     memo.AppendLine("second");
