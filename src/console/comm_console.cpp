@@ -47,6 +47,7 @@ void CommConsole::Print(std::string_view text) {
 }
 
 void CommConsole::RegisterSyntax(const Syntax& syntax) {
+    if (syntax.empty()) return;
     syntaxes_.push_back(syntax);
     firstWordIndex_[syntax.front().Word].push_back(static_cast<std::int32_t>(syntaxes_.size() - 1));
 }

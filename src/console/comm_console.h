@@ -66,11 +66,14 @@ class CommConsole {
         std::size_t depth;    // words compared so far
         std::int32_t syntax;  // the found syntax's position, when found
     };
+    // Compares more and more leading words with the candidates until one is
+    // left. The parser lets a parameter take any word where no candidate
+    // takes it by name; the hint compares names only.
     Narrowing Narrow(const std::vector<std::string>& words,
-                     const std::vector<std::int32_t>& candidates) const;
-    // Whether items 0 to `last` of the syntax take words 0 to `last`.
-    bool Matches(const Syntax& syntax, const std::vector<std::string>& words, std::size_t last,
-                 bool parametersTakeAnyWord) const;
+                     const std::vector<std::int32_t>& candidates, bool parameterTakesAnyWord) const;
+    // Whether items 0 to `last` of the syntax are words 0 to `last`.
+    bool Matches(const Syntax& syntax, const std::vector<std::string>& words,
+                 std::size_t last) const;
 
     void ListCommandNames();
     void PrintCommandHelp(const std::string& firstWord,

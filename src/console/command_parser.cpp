@@ -69,18 +69,14 @@ std::optional<float> ReadFloat(const std::string& word) {
                 end = k;
             }
         }
+        // Beyond the double range either way is no number: an overflow is
+        // none, and an underflow would read as zero.
         const auto [ptr, error] = std::from_chars(word.data() + start, word.data() + end, value);
-        if (error == std::errc::result_out_of_range) {
-            // Underflow reads as zero (and fails below); overflow is no number.
-            if (std::abs(value) > 1.0) return std::nullopt;
-            value = 0.0;
-        } else if (error != std::errc()) {
-            value = 0.0;
-        }
+        if (error != std::errc()) return std::nullopt;
         if (negative) value = -value;
     }
+    if (std::abs(value) > std::numeric_limits<float>::max()) return std::nullopt;
     const auto narrowed = static_cast<float>(value);
-    if (std::isinf(narrowed)) return std::nullopt;
     if (narrowed == 0.0f && word != "0" && word != "0.0") return std::nullopt;
     return narrowed;
 }
@@ -96,38 +92,40 @@ std::optional<float> ReadFloat(const std::string& word) {
 }  // namespace
 
 bool CommConsole::Matches(const Syntax& syntax, const std::vector<std::string>& words,
-                          std::size_t last, bool parametersTakeAnyWord) const {
+                          std::size_t last) const {
     if (syntax.size() <= last) return false;
     for (std::size_t k = 0; k <= last; ++k) {
-        const bool taken =
-            syntax[k].Word == words[k] || (parametersTakeAnyWord && IsParameter(syntax[k].Kind));
-        if (!taken) return false;
+        if (syntax[k].Word != words[k]) return false;
     }
     return true;
 }
 
 CommConsole::Narrowing CommConsole::Narrow(const std::vector<std::string>& words,
-                                           const std::vector<std::int32_t>& candidates) const {
-    std::size_t depth = 0;
-    while (true) {
+                                           const std::vector<std::int32_t>& candidates,
+                                           bool parameterTakesAnyWord) const {
+    std::vector<std::int32_t> left = candidates;
+    std::vector<std::int32_t> next;
+    for (std::size_t depth = 0;; ++depth) {
         if (words.size() <= depth) return {Narrowing::Outcome::WordsUsedUp, depth, -1};
-        int matches = 0;
-        std::int32_t last = -1;
-        // Words are compared with keywords and parameter names; only when no
-        // candidate takes the words that way may a parameter take any word,
-        // so that "load" followed by a path is the text loader's line.
-        for (bool parametersTakeAnyWord : {false, true}) {
-            for (std::int32_t candidate : candidates) {
-                if (Matches(syntaxes_[candidate], words, depth, parametersTakeAnyWord)) {
-                    ++matches;
-                    last = candidate;
-                }
-            }
-            if (matches > 0) break;
+        // Keywords and parameter names are compared with the word. Only when
+        // no candidate takes it that way may a parameter take any word, so
+        // that "load" followed by a path is the text loader's line.
+        next.clear();
+        for (std::int32_t candidate : left) {
+            const Syntax& syntax = syntaxes_[candidate];
+            if (syntax.size() > depth && syntax[depth].Word == words[depth])
+                next.push_back(candidate);
         }
-        if (matches == 0) return {Narrowing::Outcome::NoMatch, depth, -1};
-        ++depth;
-        if (matches == 1) return {Narrowing::Outcome::Found, depth, last};
+        if (next.empty() && parameterTakesAnyWord) {
+            for (std::int32_t candidate : left) {
+                const Syntax& syntax = syntaxes_[candidate];
+                if (syntax.size() > depth && IsParameter(syntax[depth].Kind))
+                    next.push_back(candidate);
+            }
+        }
+        if (next.empty()) return {Narrowing::Outcome::NoMatch, depth, -1};
+        if (next.size() == 1) return {Narrowing::Outcome::Found, depth + 1, next.front()};
+        left.swap(next);
     }
 }
 
@@ -161,7 +159,7 @@ int CommConsole::ParseCommand(std::vector<std::string>& texts, std::vector<std::
         return 0;
     }
 
-    const Narrowing narrowing = Narrow(words, candidates);
+    const Narrowing narrowing = Narrow(words, candidates, true);
     if (narrowing.outcome == Narrowing::Outcome::WordsUsedUp) {
         Print("не хватает дополнительных параметров для идентификации");
         Print(

@@ -39,7 +39,7 @@ void CommConsole::ShowSyntaxHint() {
         return;
     }
     const std::vector<std::int32_t>& candidates = entry->second;
-    const Narrowing narrowing = Narrow(words, candidates);
+    const Narrowing narrowing = Narrow(words, candidates, false);
 
     if (narrowing.outcome == Narrowing::Outcome::Found) {
         // What is still to be typed; the command itself while only its first
@@ -59,7 +59,7 @@ void CommConsole::ShowSyntaxHint() {
     const std::size_t depth = narrowing.depth - 1;
     for (std::int32_t candidate : candidates) {
         const Syntax& syntax = syntaxes_[candidate];
-        if (!Matches(syntax, words, depth, false)) continue;
+        if (!Matches(syntax, words, depth)) continue;
         std::string line;
         for (std::size_t k = 0; k <= depth + 1 && k < syntax.size(); ++k)
             line += syntax[k].Word + ' ';

@@ -8,6 +8,8 @@ Dispatcher::Dispatcher(Workspace& workspace) : workspace_(workspace) {
     workspace_.console.SetKeyHandler([this](char& key) { HandleConsoleKey(key); });
 }
 
+Dispatcher::~Dispatcher() { workspace_.console.SetKeyHandler(nullptr); }
+
 void Dispatcher::Register(int number, CommandHandler handler) {
     handlers_.at(static_cast<std::size_t>(number)) = handler;
 }
@@ -17,6 +19,7 @@ bool Dispatcher::Registered(int number) const {
 }
 
 void Dispatcher::HandleConsoleKey(const char& key) {
+    if (!workspace_.commConsole) return;  // keys before the console window exists
     if (key == TConsole::kEnter) {
         RunCommandLine();
     } else if ((key == TConsole::kBlank || key == TConsole::kBackspace) &&

@@ -30,6 +30,7 @@ class Dispatcher {
   public:
     // Becomes the console window's key handler.
     explicit Dispatcher(Workspace& workspace);
+    ~Dispatcher();
     Dispatcher(const Dispatcher&) = delete;
     Dispatcher& operator=(const Dispatcher&) = delete;
 

@@ -15,6 +15,13 @@ void Exit(CommandContext& command) {
     command.workspace.application.Terminate();
 }
 
+// 433 "set" "dwt" "level", 434 "dwt" "image": accepted, with nothing to do.
+void Nothing(CommandContext&) {}
+
 }  // namespace
 
-void RegisterSystemCommands(Dispatcher& dispatcher) { dispatcher.Register(3, Exit); }
+void RegisterSystemCommands(Dispatcher& dispatcher) {
+    dispatcher.Register(3, Exit);
+    dispatcher.Register(433, Nothing);
+    dispatcher.Register(434, Nothing);
+}

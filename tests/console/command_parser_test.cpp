@@ -29,16 +29,21 @@ TEST_F(ParserTest, IdentifiesCommandsAndConvertsTheirParameters) {
         {"set var x -7", 308, {"x"}, {-7}, {}},
         {"set var x +4", 308, {"x"}, {4}, {}},
         {"set var x 0", 308, {"x"}, {0}, {}},
+        {"set var x -2147483648", 308, {"x"}, {-2147483647 - 1}, {}},
         {"set floatvar y 0", 311, {"y"}, {}, {0.0f}},
         {"set floatvar y 0.0", 311, {"y"}, {}, {0.0f}},
         {"set floatvar y 2.5e1x", 311, {"y"}, {}, {25.0f}},
         {"set floatvar y -.5", 311, {"y"}, {}, {-0.5f}},
         {"set floatvar y 3e", 311, {"y"}, {}, {3.0f}},
+        {"set floatvar y 5.", 311, {"y"}, {}, {5.0f}},
+        {"set floatvar y 1e-45", 311, {"y"}, {}, {1e-45f}},
+        {"set floatvar y 3.4e38", 311, {"y"}, {}, {3.4e38f}},
         {"assign textlist 0 1 2 3", 14, {}, {0, 1, 2, 3}, {}},
         {"set2text from text 4 2 1", 261, {}, {4, 2, 1}, {}},
         // A path after "load" is the text loader's, blanks collapsed.
         {"load /tmp/a  b.txt", 1, {"/tmp/a b.txt"}, {}, {}},
         {"load file", 1, {"file"}, {}, {}},
+        {"load file a  b", 1, {"file a b"}, {}, {}},
         {"load speech a.wav 0 1", 104, {"a.wav"}, {0, 1}, {}},
         {"load image pic.bmp 2 5", 142, {"pic.bmp"}, {2, 5}, {}},
     };
@@ -136,11 +141,6 @@ TEST_F(ParserTest, ExplainsWhatIsWrong) {
           "Будьте добры, вводите число с плавающей точкой как xxx.yyy",
           "Совет: команда <имя_команды ?> уточнит список параметров"},
          "Кстати, судя по описанию, на этом месте принято печатать - новое значение переменной"},
-        {"set floatvar y 1e39",
-         {"числовой параметр  1e39 числом не является",
-          "Будьте добры, вводите число с плавающей точкой как xxx.yyy",
-          "Совет: команда <имя_команды ?> уточнит список параметров"},
-         "Кстати, судя по описанию, на этом месте принято печатать - новое значение переменной"},
     };
     for (const Case& c : cases) {
         const Parse parse = ParseLine(c.line);
@@ -149,8 +149,24 @@ TEST_F(ParserTest, ExplainsWhatIsWrong) {
     }
 }
 
+TEST_F(ParserTest, RefusesWordsThatAreNoFloat) {
+    for (const std::string word :
+         {"0.00", "-0.0", "0x5", "inf", ".", "1e-46", "1e-50", "3.5e38", "1e39", "1e400"}) {
+        const Parse parse = ParseLine("set floatvar y " + word);
+        EXPECT_EQ(parse.printed, AsUtf8(std::vector<std::string>{
+                                     "числовой параметр  " + word + " числом не является",
+                                     "Будьте добры, вводите число с плавающей точкой как xxx.yyy",
+                                     "Совет: команда <имя_команды ?> уточнит список параметров"}))
+            << word;
+        EXPECT_EQ(parse.failure,
+                  AsUtf8("Кстати, судя по описанию, на этом месте принято печатать - новое "
+                         "значение переменной"))
+            << word;
+    }
+}
+
 TEST_F(ParserTest, AnswersHelpOnOneCommand) {
-    Parse parse = ParseLine("exit ? whatever");
+    Parse parse = ParseLine("  exit   ? whatever");
     EXPECT_EQ(parse.number, 0);
     EXPECT_EQ(parse.printed, Utf8({"синтаксис команды exit", "возможные реализации:",
                                    "     exit - завершение работы", "спасибо за внимание"}));

@@ -27,7 +27,6 @@ TEST_F(SyntaxHintTest, ListsWhatIsStillToBeTyped) {
           "speechfilelist_index [числовой параметр] индекс списка звуковых файлов",
           "speechfile_index [числовой параметр] индекс объекта звукового файла"}},
         {"delete from files 3", {}},
-        {"load /tmp/x.txt", {}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Hint(c.line), AsUtf8(c.hint)) << c.line;
@@ -40,6 +39,11 @@ TEST_F(SyntaxHintTest, ListsTheCandidatesWithTheWordThatTellsThemApart) {
         ASSERT_EQ(hint.size(), 44u) << line;
         EXPECT_EQ(hint[0], AsUtf8("show textlist  - просмотреть тексты в списке текстов")) << line;
     }
+    const std::vector<std::string> set = Hint("set");
+    ASSERT_EQ(set.size(), 82u);
+    EXPECT_EQ(set.front(), AsUtf8("set metric  - установить параметр метрики Величко-Загоруйко"));
+    // A path where a keyword may stand: the hint names the words expected there.
+    EXPECT_EQ(Hint("load /tmp/x.txt"), Hint("load"));
     EXPECT_EQ(Hint("load"), AsUtf8(std::vector<std::string>{
                                 "load file  - загрузить текст",
                                 "load speech  - загрузить звуковой файл в объект звукового файла",

@@ -38,6 +38,19 @@ void FailOutsideTheProject(CommandContext& command) {
 
 void HideOutput(CommandContext& command) { command.workspace.console.Console.SetVisible(false); }
 
+// Tries to start "exit" from inside a running command, first as a user's key
+// (refused), then as code (runs nested, and fails with too few words).
+void TypeWhileRunning(CommandContext& command) {
+    command.console().Print(">exit");
+    char enter = TConsole::kEnter;
+    command.workspace.console.UserKeyPress(enter);
+    command.console().Print(command.workspace.application.TerminateRequested() ? "ended"
+                                                                               : "still running");
+    command.console().Print(">show");
+    command.workspace.console.ConsoleKeyPress(enter);
+    command.console().Print("after");
+}
+
 // Issues "create speechlist" for each name, as a batch command does.
 void CreateEach(CommandContext& command) {
     std::string results;
@@ -61,6 +74,7 @@ class DispatcherTest : public ::testing::Test {
         bench.dispatcher.Register(11, FailOutsideTheProject);  // showtext
         bench.dispatcher.Register(600, HideOutput);            // disableoutput
         bench.dispatcher.Register(412, CreateEach);            // vary ... list
+        bench.dispatcher.Register(124, TypeWhileRunning);      // pseudoenergy
         bench.Start();
     }
 
@@ -154,19 +168,53 @@ TEST_F(DispatcherTest, NestedIssuersEachReadTheirOwnEntry) {
 
 TEST_F(DispatcherTest, HintFollowsBlanksAndBackspacesOnlyWhileShown) {
     Workspace& workspace = bench.workspace;
-    memo().SetLastLine(">show textlist");
-    char blank = TConsole::kBlank;
-    workspace.console.UserKeyPress(blank);
-    EXPECT_EQ(AsUtf8(workspace.helpForm.Out.Lines()),
-              Utf8({"list_index [числовой параметр] индекс списка"}));
+    ui::Memo& out = workspace.helpForm.Out;
+    struct Case {
+        std::string line;
+        char key;
+        std::vector<std::string> hint;
+    };
+    const Case cases[] = {
+        {">show textlist", TConsole::kBlank, {"list_index [числовой параметр] индекс списка"}},
+        {">exit", TConsole::kBackspace, {"exit [токен] завершение работы"}},
+        {">delete from files 3", TConsole::kBlank, {}},
+    };
+    for (const Case& c : cases) {
+        out.AppendLine("stale");
+        memo().SetLastLine(c.line);
+        char key = c.key;
+        workspace.console.UserKeyPress(key);
+        EXPECT_EQ(AsUtf8(out.Lines()), AsUtf8(c.hint)) << c.line;
+        EXPECT_EQ(out.CaretPosition().line, 0u);
+        EXPECT_EQ(out.CaretPosition().column, 0u);
+        EXPECT_EQ(memo().LastLine(), c.line);  // the key itself is the memo's business
+    }
 
     workspace.helpForm.Hide();
     memo().SetLastLine(">exit");
     char backspace = TConsole::kBackspace;
     workspace.console.UserKeyPress(backspace);
-    EXPECT_EQ(AsUtf8(workspace.helpForm.Out.Lines()),
-              Utf8({"list_index [числовой параметр] индекс списка"}));
-    EXPECT_EQ(memo().LastLine(), ">exit");  // the key itself is the memo's business
+    EXPECT_EQ(out.Lines(), std::vector<std::string>{});
+}
+
+TEST_F(DispatcherTest, UserKeysWaitWhileACommandRunsButCodeMayNest) {
+    EXPECT_EQ(
+        Enter("pseudoenergy speech 0 0 0 0 0 0 0"),
+        Utf8({">pseudoenergy speech 0 0 0 0 0 0 0", "параметры корректны.", ">exit",
+              "still running", ">show", "не хватает дополнительных параметров для идентификации",
+              "Получаются двусмысленные команды? команда <имя_команды ?> расскажет как сделать "
+              "их однозначными",
+              "что-то не вышло",
+              "А вообще просто тут некоторые команды поначалу совпадают. Вот и путаюсь я :(", ">",
+              "after", "команда выполнена", ">"}));
+    EXPECT_FALSE(bench.workspace.application.TerminateRequested());
+}
+
+TEST_F(DispatcherTest, DwtLevelAndImageSucceedDoingNothing) {
+    EXPECT_EQ(Enter("set dwt level 3"),
+              Utf8({">set dwt level 3", "параметры корректны.", "команда выполнена", ">"}));
+    EXPECT_EQ(Enter("dwt image 0 0 0"),
+              Utf8({">dwt image 0 0 0", "параметры корректны.", "команда выполнена", ">"}));
 }
 
 TEST_F(DispatcherTest, EveryKeyReturnsTheFocusToTheConsole) {

@@ -52,6 +52,9 @@ TEST(Cp1251, WhatTheCodePageLacksBecomesAQuestionMark) {
         {"a\xF0\x9F\x98\x80z", "a?z"},         // a four-byte sequence
         {"\xFF", "?"},                         // not UTF-8 at all
         {"\xD0", "?"},                         // cut short at the end
+        {"\xE0\x80\x80", "???"},               // an overlong NUL
+        {"\xF8\x88\x80\x80\x80", "?????"},     // no such lead byte
+        {"\xED\xA0\x80", "???"},               // a surrogate
         {"\xC3\xA9x", "?x"},                   // e with acute: not in the code page
         {"\xD0\x81\xE2\x84\x96", "\xA8\xB9"},  // YO and the numero sign
     };
