@@ -4,15 +4,22 @@
 #include <utility>
 #include <vector>
 
-// A uniquely owning pointer whose deleter is fixed where the object is made.
-// Program-wide lists in the console core hold objects of later subsystems
-// through it, so they can be emptied without seeing those types.
+// Destroys an object through a function fixed where the object was made.
 template <class T>
-using Owned = std::unique_ptr<T, void (*)(T*)>;
+struct OwnedDeleter {
+    void (*destroy)(T*) = nullptr;
+    void operator()(T* object) const { destroy(object); }
+};
+
+// A uniquely owning pointer whose deleter is fixed where the object is made.
+// The workspace holds objects of later subsystems through it, so the console
+// core can destroy them without seeing their types.
+template <class T>
+using Owned = std::unique_ptr<T, OwnedDeleter<T>>;
 
 template <class T, class... Args>
 Owned<T> MakeOwned(Args&&... args) {
-    return Owned<T>(new T(std::forward<Args>(args)...), [](T* object) { delete object; });
+    return Owned<T>(new T(std::forward<Args>(args)...), OwnedDeleter<T>{[](T* object) { delete object; }});
 }
 
 // A program-wide list of one object family; objects are addressed by their

@@ -3,12 +3,24 @@
 #include <cstdlib>
 #include <ctime>
 
-void Workspace::Create() {
+namespace {
+
+// Deletes the objects of a list in list order, then empties it.
+template <class T>
+void DeleteAll(ObjectList<T>& list) {
+    for (Owned<T>& object : list) object.reset();
+    list.clear();
+}
+
+}  // namespace
+
+void Workspace::Create(const std::function<void(Workspace&)>& createProcessingObjects) {
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     views = ViewIndices{.shownAmlRussian = views.shownAmlRussian,
                         .shownNormedAmlRussian = views.shownNormedAmlRussian};
     commConsole = std::make_unique<CommConsole>(
         console.Console, CommConsole::HelpWindows{helpForm.Out, commands, commands.CList});
+    if (createProcessingObjects) createProcessingObjects(*this);
 
     commConsole->IntVars["TIMER"] = 0;
     commConsole->StrVars["TIME"] = "hh:mm:ss:msec";
@@ -19,7 +31,85 @@ void Workspace::Create() {
     commConsole->Print("Инициализация завершена успешно.");
 }
 
+Workspace::~Workspace() {
+    ClearAllLists();
+    commConsole.reset();
+    DestroyProcessingObjects();
+    progressController.reset();
+}
+
+void Workspace::DestroyProcessingObjects() {
+    codePager.reset();
+    namesDetector.reset();
+    structurizer.reset();
+    associator.reset();
+    transportDetector.reset();
+    metaCodeGenerator.reset();
+    speechFileLoader.reset();
+    sampleConverter.reset();
+    differentiator.reset();
+    windowGenerator.reset();
+    energyComputer.reset();
+    zeroCrossComputer.reset();
+    imageLoader.reset();
+    pixelConverter.reset();
+    fftComputer.reset();
+    spectrumConverter.reset();
+    spectrumNormalizer.reset();
+    freqBandsGenerator.reset();
+    bandFilterEvaluator.reset();
+    freqFilterGenerator.reset();
+    featureNormalizer.reset();
+    featureConverter.reset();
+    pauseDetector.reset();
+    waveGenerator.reset();
+    excludeFilter.reset();
+    patternExtractor.reset();
+    metricsComputer.reset();
+    dynamicTimeWarping.reset();
+    stampFormer.reset();
+    clusterizer.reset();
+    microphone.reset();
+    reporter.reset();
+    speechListStatistics.reset();
+    steppingStarter.reset();
+    waveletTransform.reset();
+    player.reset();
+    fractalDimensionEstimator.reset();
+    scorbot.reset();
+    deReactor.reset();
+    fuzzyController.reset();
+    peripheralParser.reset();
+    vectorQuantizer.reset();
+    viterbiDecoder.reset();
+    operationAnalysis.reset();
+}
+
+void Workspace::ClearAllLists() {
+    textViewLineStarts.clear();
+    engViewLineStarts.clear();
+    rusViewLineStarts.clear();
+    engParagraphMatches.clear();
+    rusParagraphMatches.clear();
+    // In this order; the forests survive a state load.
+    DeleteAll(textLists);
+    DeleteAll(wordDicts);
+    DeleteAll(amlDicts);
+    DeleteAll(compatibilityDicts);
+    DeleteAll(scripts);
+    DeleteAll(metaCodes);
+    DeleteAll(speechFileLists);
+    DeleteAll(imageLists);
+    DeleteAll(apsLists);
+    DeleteAll(patternLists);
+    DeleteAll(speechDictLists);
+    DeleteAll(speakerLists);
+    DeleteAll(timeSeriesLists);
+    console.Console.Clear();
+}
+
 void Workspace::Show() {
+    if (!progressController) progressController = std::make_unique<ProgressController>(progress, application);
     console.Show();
     commConsole->Print(">");
     console.Console.MoveCaretToEnd();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -10,6 +11,8 @@
 #include "console/console_window.h"
 #include "console/help_windows.h"
 #include "console/owned.h"
+#include "console/progress.h"
+#include "console/progress_window.h"
 #include "console/result_index_stack.h"
 #include "ui/application.h"
 
@@ -28,6 +31,52 @@ class SpeechDictList;
 class SpeechBaseDictorList;
 class TimeSeriesList;
 class Forest;
+
+// Processing and device objects; each is defined by its subsystem.
+class Tamr_CodePager;
+class Tamr_names_detector;
+class Structurizer;
+class BLAssociator;
+class Tamr_transport_detector;
+class MetaCodeGenerator;
+class SpeechFileLoader;
+class SampleConverter;
+class Differentiator;
+class WindowGenerator;
+class EnergyComputer;
+class ZeroCrossComputer;
+class ImageLoader;
+class PixelConverter;
+class FFTComputer;
+class SpectrumConverter;
+class SpectrumNormalizer;
+class FreqBandsGenerator;
+class BandFilterEvaluator;
+class FreqFilterGenerator;
+class FeatureNormalizer;
+class FeatureConverter;
+class PauseDetector;
+class WaveGenerator;
+class ExcludeFilter;
+class PatternExtractor;
+class MetricsComputer;
+class DynamicTimeWarping;
+class StampFormer;
+class Clusterizer;
+class Microphone;
+class Reporter;
+class SpeechListStatistics;
+class SteppingStarter;
+class WaveletTransform;
+class Player;
+class FractalDimensionEstimator;
+class Scorbot;
+class DEReactor;
+class FuzzyController;
+class PeripheralParser;
+class VectorQuantizer;
+class ViterbiDecoder;
+class OperationAnalysis;
 
 // Which object each object view shows; -1 when it shows none.
 struct ViewIndices {
@@ -60,6 +109,12 @@ struct ViewIndices {
     bool shownNormedAmlRussian = false;
 };
 
+// The moment of the last "start timer", as local calendar time.
+struct TimerStart {
+    bool started = false;
+    std::int64_t millisecondsSinceEpoch = 0;
+};
+
 // Everything the commands work on, for one run of the console program: the
 // console window and its help windows, the console object, the program-wide
 // object lists, the result-index stack and the current-view indices. Tests
@@ -67,25 +122,85 @@ struct ViewIndices {
 class Workspace {
   public:
     Workspace() = default;
+    // What destroying the console window does: the lists are cleared, then
+    // the console object, the processing objects in their creation order and
+    // the progress controller are deleted.
+    ~Workspace();
     Workspace(const Workspace&) = delete;
     Workspace& operator=(const Workspace&) = delete;
 
     // What creating the console window does: seeds the random generator,
     // resets the view indices, builds the console object (which greets and
-    // learns the grammar), defines the console variables and reports.
-    void Create();
-    // What showing the console window does: the first prompt.
+    // learns the grammar), has `createProcessingObjects` create the
+    // processing objects, defines the console variables and reports.
+    void Create(const std::function<void(Workspace&)>& createProcessingObjects = {});
+    // What showing the console window does: the progress controller and the
+    // first prompt.
     void Show();
+
+    // Deletes the objects of every list but the forests, empties the text
+    // view tables and clears the console memo.
+    void ClearAllLists();
 
     ui::Application application;
     TConsole console;
     THelpForm helpForm;
     TCommands commands;
+    TProgress progress;
 
     std::unique_ptr<CommConsole> commConsole;
+    std::unique_ptr<ProgressController> progressController;
+
+    // The processing and device objects, in their creation order. Their
+    // parameters change only through the "set" commands.
+    Owned<Tamr_CodePager> codePager;
+    Owned<Tamr_names_detector> namesDetector;
+    Owned<Structurizer> structurizer;
+    Owned<BLAssociator> associator;
+    Owned<Tamr_transport_detector> transportDetector;
+    Owned<MetaCodeGenerator> metaCodeGenerator;
+    Owned<SpeechFileLoader> speechFileLoader;
+    Owned<SampleConverter> sampleConverter;
+    Owned<Differentiator> differentiator;
+    Owned<WindowGenerator> windowGenerator;
+    Owned<EnergyComputer> energyComputer;
+    Owned<ZeroCrossComputer> zeroCrossComputer;
+    Owned<ImageLoader> imageLoader;
+    Owned<PixelConverter> pixelConverter;
+    Owned<FFTComputer> fftComputer;
+    Owned<SpectrumConverter> spectrumConverter;
+    Owned<SpectrumNormalizer> spectrumNormalizer;
+    Owned<FreqBandsGenerator> freqBandsGenerator;
+    Owned<BandFilterEvaluator> bandFilterEvaluator;
+    Owned<FreqFilterGenerator> freqFilterGenerator;
+    Owned<FeatureNormalizer> featureNormalizer;
+    Owned<FeatureConverter> featureConverter;
+    Owned<PauseDetector> pauseDetector;
+    Owned<WaveGenerator> waveGenerator;
+    Owned<ExcludeFilter> excludeFilter;
+    Owned<PatternExtractor> patternExtractor;
+    Owned<MetricsComputer> metricsComputer;
+    Owned<DynamicTimeWarping> dynamicTimeWarping;
+    Owned<StampFormer> stampFormer;
+    Owned<Clusterizer> clusterizer;
+    Owned<Microphone> microphone;
+    Owned<Reporter> reporter;
+    Owned<SpeechListStatistics> speechListStatistics;
+    Owned<SteppingStarter> steppingStarter;
+    Owned<WaveletTransform> waveletTransform;
+    Owned<Player> player;
+    Owned<FractalDimensionEstimator> fractalDimensionEstimator;
+    Owned<Scorbot> scorbot;
+    Owned<DEReactor> deReactor;
+    Owned<FuzzyController> fuzzyController;
+    Owned<PeripheralParser> peripheralParser;
+    Owned<VectorQuantizer> vectorQuantizer;
+    Owned<ViterbiDecoder> viterbiDecoder;
+    Owned<OperationAnalysis> operationAnalysis;
 
     ResultIndexStack resultIndexStack;
     ViewIndices views;
+    TimerStart timerStart;
 
     // Line starts and paragraph matches of the text views.
     std::vector<std::int32_t> textViewLineStarts;
@@ -110,6 +225,9 @@ class Workspace {
     ObjectList<SpeechBaseDictorList> speakerLists;
     ObjectList<TimeSeriesList> timeSeriesLists;
     ObjectList<Forest> forests;
+
+private:
+    void DestroyProcessingObjects();
 };
 
 // Runs a command line as code does: pushes -1 on the result-index stack,

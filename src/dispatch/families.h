@@ -4,5 +4,11 @@ class Dispatcher;
 
 // One registration function per command family, each in its own table file.
 void RegisterSystemCommands(Dispatcher& dispatcher);
+void RegisterListingCommands(Dispatcher& dispatcher);
+void RegisterSpectralCommands(Dispatcher& dispatcher);
+void RegisterSpeechProcessingCommands(Dispatcher& dispatcher);
+void RegisterRecognitionCommands(Dispatcher& dispatcher);
+void RegisterCodebookCommands(Dispatcher& dispatcher);
+void RegisterAnalysisCommands(Dispatcher& dispatcher);
 
 void RegisterAllFamilies(Dispatcher& dispatcher);

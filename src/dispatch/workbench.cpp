@@ -1,10 +1,11 @@
 #include "dispatch/workbench.h"
 
 #include "dispatch/families.h"
+#include "dispatch/processing_objects.h"
 
 Workbench::Workbench() { RegisterAllFamilies(dispatcher); }
 
 void Workbench::Start() {
-    workspace.Create();
+    workspace.Create(CreateProcessingObjects);
     workspace.Show();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,9 @@ class Form : public Control {
 
   protected:
     void AddControl(Control& control) { controls_.push_back(&control); }
+    void AddControls(std::initializer_list<Control*> controls) {
+        controls_.insert(controls_.end(), controls);
+    }
 
   private:
     std::string caption_;

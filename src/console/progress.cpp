@@ -1,0 +1,91 @@
+#include "console/progress.h"
+
+#include <cstdio>
+
+#include "console/failure.h"
+#include "console/progress_window.h"
+#include "ui/application.h"
+
+namespace {
+
+// Percent of `done` in `total`, truncated; a total of 0 shows an empty bar.
+int Percent(std::int32_t done, std::int32_t total) {
+    if (total <= 0) return 0;
+    return static_cast<int>(static_cast<double>(done) / total * 100.0);
+}
+
+// The entry at `index`, or the empty text when the algorithm reported an
+// index it does not have.
+const std::string& At(const std::vector<std::string>& texts, std::int32_t index) {
+    static const std::string none;
+    return index >= 0 && static_cast<std::size_t>(index) < texts.size() ? texts[index] : none;
+}
+
+std::string General(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.5g", static_cast<double>(value));
+    return text;
+}
+
+}  // namespace
+
+AProgress::AProgress(std::string name, int stageCount)
+    : SubStageNames(stageCount), SubStageUnits(stageCount), Name(std::move(name)) {}
+
+ProgressController::ProgressController(TProgress& window, ui::Application& application)
+    : window_(window), application_(application) {
+    window_.StopB.OnClick = [this] { StopRequested = true; };
+}
+
+ProgressController::~ProgressController() { window_.StopB.OnClick = nullptr; }
+
+void ProgressController::Update(const AProgress& progress) {
+    window_.Show();
+    window_.AName.SetCaption(progress.Name);
+    window_.AStage.SetCaption(At(progress.StageNames, progress.Stage) + ", " +
+                              At(progress.StageUnits, progress.Stage) + " " +
+                              std::to_string(progress.Current) + " из " + std::to_string(progress.Total));
+    window_.SProgress.SetPosition(Percent(progress.Current, progress.Total));
+
+    const bool knownStage = progress.Stage >= 0 &&
+                            static_cast<std::size_t>(progress.Stage) < progress.SubStageNames.size() &&
+                            static_cast<std::size_t>(progress.Stage) < progress.SubStageUnits.size();
+    if (!knownStage || progress.SubStageNames[progress.Stage].empty()) {
+        window_.AUStage.SetEnabled(false);
+        window_.USProgress.SetEnabled(false);
+    } else {
+        window_.AUStage.SetEnabled(true);
+        window_.USProgress.SetEnabled(true);
+        window_.AUStage.SetCaption(At(progress.SubStageNames[progress.Stage], progress.SubStage) + ", " +
+                                   At(progress.SubStageUnits[progress.Stage], progress.SubStage) +
+                                   std::to_string(progress.SubCurrent) + " из " +
+                                   std::to_string(progress.SubTotal));
+        window_.USProgress.SetPosition(Percent(progress.SubCurrent, progress.SubTotal));
+    }
+
+    if (progress.Done) {
+        window_.Hide();
+        for (ui::Label* label : {&window_.AName, &window_.AStage, &window_.AUStage, &window_.Prediction}) {
+            label->SetCaption({});
+        }
+    }
+    application_.ProcessEvents();
+}
+
+void ProgressController::ListAlgorithms(std::vector<std::string>& lines) const {
+    int position = 0;
+    for (const auto& entry : Hypotheses) lines.push_back(std::to_string(position++) + ". " + entry.first);
+}
+
+void ProgressController::ListHypotheses(std::vector<std::string>& lines, std::int32_t algorithmIndex) const {
+    if (algorithmIndex < 0 || static_cast<std::size_t>(algorithmIndex) >= Hypotheses.size()) {
+        throw Failure("некорректный номер алгоритма");
+    }
+    auto entry = Hypotheses.begin();
+    std::advance(entry, algorithmIndex);
+    for (const Complexity& hypothesis : entry->second) {
+        lines.push_back("порядок: " + General(hypothesis.Order) + " к: " + General(hypothesis.K) +
+                        " лучший: " + std::to_string(hypothesis.Best) + " попаданий: " +
+                        std::to_string(hypothesis.Hits) + " промахов: " + std::to_string(hypothesis.Misses));
+    }
+}

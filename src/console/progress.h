@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace ui {
+class Application;
+}
+class TProgress;
+
+// The progress of one run of an algorithm, and its cost statistics. Each
+// processing object that runs a long algorithm holds one and reuses it for
+// every run; the algorithm hands it to the ProgressController to be shown.
+struct AProgress {
+    AProgress() = default;
+    // A record for an algorithm named `name` with `stageCount` stages, each
+    // without sub-stages.
+    AProgress(std::string name, int stageCount);
+
+    std::vector<std::string> StageNames;
+    std::int32_t Stage = 0;
+    std::vector<std::string> StageUnits;
+    std::vector<std::vector<std::string>> SubStageNames;
+    std::vector<std::vector<std::string>> SubStageUnits;
+    std::int32_t SubStage = 0;
+    std::int32_t Total = 0;
+    std::int32_t Current = 0;
+    float Step = 0.0f;  // units between two reports
+    std::int32_t SubTotal = 0;
+    std::int32_t SubCurrent = 0;
+    std::string Name;
+    bool Done = true;  // no run in progress
+    std::int32_t ElapsedMs = 0;
+    std::int32_t PredictedMs = 0;
+    float Degree = 0.0f;
+    float Coefficient = 0.0f;
+};
+
+// One performance hypothesis of an algorithm.
+struct Complexity {
+    float Order = 0.0f;
+    float K = 0.0f;
+    std::int32_t Hits = 0;
+    std::int32_t Misses = 0;
+    std::int32_t Best = 0;
+};
+
+// Shows the progress of the running algorithm in the progress window and
+// lets the windows process their pending events meanwhile.
+class ProgressController {
+public:
+    // Takes the window's Stop button for as long as it lives.
+    ProgressController(TProgress& window, ui::Application& application);
+    ~ProgressController();
+    ProgressController(const ProgressController&) = delete;
+    ProgressController& operator=(const ProgressController&) = delete;
+
+    void Update(const AProgress& progress);
+
+    // One line per algorithm with performance hypotheses.
+    void ListAlgorithms(std::vector<std::string>& lines) const;
+    // The hypotheses of the algorithm at `algorithmIndex` in the listing.
+    void ListHypotheses(std::vector<std::string>& lines, std::int32_t algorithmIndex) const;
+
+    std::map<std::string, std::vector<Complexity>> Hypotheses;
+    bool StopRequested = false;
+
+private:
+    TProgress& window_;
+    ui::Application& application_;
+};

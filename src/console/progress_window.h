@@ -1,0 +1,19 @@
+#pragma once
+
+#include "ui/form.h"
+#include "ui/label.h"
+
+// The progress window: the running algorithm's name, a line and a bar for
+// its stage, a line and a bar for its sub-stage, and a Stop button.
+class TProgress : public ui::Form {
+public:
+    TProgress();
+
+    ui::Label AName{"AName"};
+    ui::Label AStage{"AStage"};
+    ui::ProgressBar SProgress{"SProgress"};
+    ui::Label AUStage{"AUStage"};
+    ui::ProgressBar USProgress{"USProgress"};
+    ui::Label Prediction{"Prediction"};
+    ui::Button StopB{"StopB", "Остановить"};
+};

@@ -1,0 +1,459 @@
+#include "console/serializer.h"
+
+#include <sys/stat.h>
+
+#include <bit>
+#include <limits>
+
+#include "console/failure.h"
+#include "platform/cp1251.h"
+
+namespace {
+
+// Large enough that writing or reading millions of scalars, one call each,
+// costs little more than one bulk transfer.
+constexpr std::size_t kBufferSize = std::size_t{1} << 20;
+
+// The widest scalar; wider transfers are texts and blocks.
+constexpr std::size_t kScalarBytes = 4;
+
+constexpr std::size_t kMaxStoredSize = std::numeric_limits<std::int32_t>::max();
+
+// Explicit little-endian byte order; on a little-endian host the compiler
+// turns these into plain loads and stores.
+void Store16(unsigned char* out, std::uint16_t value) {
+    out[0] = static_cast<unsigned char>(value);
+    out[1] = static_cast<unsigned char>(value >> 8);
+}
+
+void Store32(unsigned char* out, std::uint32_t value) {
+    out[0] = static_cast<unsigned char>(value);
+    out[1] = static_cast<unsigned char>(value >> 8);
+    out[2] = static_cast<unsigned char>(value >> 16);
+    out[3] = static_cast<unsigned char>(value >> 24);
+}
+
+std::uint16_t Load16(const unsigned char* in) {
+    return static_cast<std::uint16_t>(in[0] | in[1] << 8);
+}
+
+std::uint32_t Load32(const unsigned char* in) {
+    return std::uint32_t{in[0]} | std::uint32_t{in[1]} << 8 | std::uint32_t{in[2]} << 16 |
+           std::uint32_t{in[3]} << 24;
+}
+
+// The least number of bytes that one stored element of each kind takes.
+constexpr std::size_t kIntBytes = 4;
+constexpr std::size_t kTextBytes = 4;  // the length of an empty text
+constexpr std::size_t kLWordBytes = 3 * kIntBytes;
+constexpr std::size_t kPairBytes = 2 * kIntBytes;
+constexpr std::size_t kInnerCountBytes = 4;                // an empty inner container
+constexpr std::size_t kKeyAndCountBytes = kTextBytes + 4;  // a key with an empty inner container
+constexpr std::size_t kTextAndIntBytes = kTextBytes + 4;   // an inner map entry
+
+}  // namespace
+
+Serializer::Serializer(const std::string& fileName, bool write) { Open(fileName, write); }
+
+Serializer::~Serializer() { Release(); }
+
+void Serializer::Open(const std::string& fileName, bool write) {
+    Close();
+    // "e": the descriptor is not inherited by programs the console starts.
+    std::FILE* file = std::fopen(Cp1251ToUtf8(fileName).c_str(), write ? "wbe" : "rbe");
+    if (file == nullptr) throw Failure(fileName);
+    std::uint64_t size = 0;
+    if (!write) {
+        // The file's size bounds every stored length and count; only a regular
+        // file has one (a directory opens here but cannot be read).
+        struct stat status {};
+        if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode)) {
+            std::fclose(file);
+            throw Failure(fileName);
+        }
+        size = static_cast<std::uint64_t>(status.st_size);
+    }
+    if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
+    std::setvbuf(file, buffer_.get(), _IOFBF, kBufferSize);
+    file_ = file;
+    fileName_ = fileName;
+    write_ = write;
+    unread_ = size;
+}
+
+bool Serializer::Release() noexcept {
+    if (file_ == nullptr) return true;
+    const bool closed = std::fclose(file_) == 0;
+    file_ = nullptr;
+    fileName_.clear();
+    unread_ = 0;
+    return closed || !write_;
+}
+
+void Serializer::Close() {
+    const std::string fileName = fileName_;
+    if (!Release()) throw Failure(fileName);
+}
+
+void Serializer::Fail() const { throw Failure(fileName_); }
+
+// The stream belongs to one command on one thread, so the stdio lock is
+// skipped. Scalars go byte by byte through the inlined unlocked character
+// calls, which touch only the stream's buffer until it runs full or empty;
+// that is several times cheaper than a general transfer call per value.
+void Serializer::Put(const void* bytes, std::size_t size) {
+    if (file_ == nullptr) Fail();
+    const auto* from = static_cast<const unsigned char*>(bytes);
+    if (size <= kScalarBytes) {
+        for (std::size_t i = 0; i < size; ++i)
+            if (putc_unlocked(from[i], file_) == EOF) Fail();
+    } else if (fwrite_unlocked(from, 1, size, file_) != size) {
+        Fail();
+    }
+}
+
+void Serializer::Get(void* bytes, std::size_t size) {
+    if (file_ == nullptr || size > unread_) Fail();
+    auto* to = static_cast<unsigned char*>(bytes);
+    if (size <= kScalarBytes) {
+        for (std::size_t i = 0; i < size; ++i) {
+            const int byte = getc_unlocked(file_);
+            if (byte == EOF) Fail();
+            to[i] = static_cast<unsigned char>(byte);
+        }
+    } else if (fread_unlocked(to, 1, size, file_) != size) {
+        Fail();
+    }
+    unread_ -= size;
+}
+
+void Serializer::WriteSize(std::size_t count) { WriteCount(count); }
+
+void Serializer::WriteCount(std::size_t count) {
+    // A count the int32 cannot hold would be stored wrapped and misread.
+    if (count > kMaxStoredSize) Fail();
+    WriteInt(static_cast<std::int32_t>(count));
+}
+
+std::size_t Serializer::ReadCount(std::size_t minimumBytes) {
+    std::int32_t count = 0;
+    ReadInt(count);
+    if (count <= 0) return 0;
+    const auto elements = static_cast<std::size_t>(count);
+    if (elements * minimumBytes > unread_) Fail();
+    return elements;
+}
+
+std::size_t Serializer::ReadLength() {
+    std::int32_t length = 0;
+    ReadInt(length);
+    if (length < 0 || static_cast<std::uint64_t>(length) > unread_) Fail();
+    return static_cast<std::size_t>(length);
+}
+
+void Serializer::WriteInt(std::int32_t value) {
+    unsigned char bytes[4];
+    Store32(bytes, static_cast<std::uint32_t>(value));
+    Put(bytes, sizeof bytes);
+}
+
+void Serializer::ReadInt(std::int32_t& value) {
+    unsigned char bytes[4];
+    Get(bytes, sizeof bytes);
+    value = static_cast<std::int32_t>(Load32(bytes));
+}
+
+void Serializer::WriteBool(bool value) { WriteInt(value ? 1 : 0); }
+
+void Serializer::ReadBool(bool& value) {
+    std::int32_t stored = 0;
+    ReadInt(stored);
+    value = stored != 0;
+}
+
+void Serializer::WriteFloat(float value) {
+    unsigned char bytes[4];
+    Store32(bytes, std::bit_cast<std::uint32_t>(value));
+    Put(bytes, sizeof bytes);
+}
+
+void Serializer::ReadFloat(float& value) {
+    unsigned char bytes[4];
+    Get(bytes, sizeof bytes);
+    value = std::bit_cast<float>(Load32(bytes));
+}
+
+void Serializer::WriteByte(std::uint8_t value) { Put(&value, 1); }
+
+void Serializer::ReadByte(std::uint8_t& value) { Get(&value, 1); }
+
+void Serializer::WriteShort(std::int16_t value) {
+    unsigned char bytes[2];
+    Store16(bytes, static_cast<std::uint16_t>(value));
+    Put(bytes, sizeof bytes);
+}
+
+void Serializer::ReadShort(std::int16_t& value) {
+    unsigned char bytes[2];
+    Get(bytes, sizeof bytes);
+    value = static_cast<std::int16_t>(Load16(bytes));
+}
+
+void Serializer::WriteBlock(const void* data, std::size_t size) { Put(data, size); }
+
+void Serializer::ReadBlock(std::vector<char>& buffer, std::size_t size) {
+    if (size > unread_) Fail();
+    std::vector<char> block(size);
+    Get(block.data(), size);
+    buffer = std::move(block);
+}
+
+void Serializer::WriteString(std::string_view text) {
+    WriteCount(text.size());
+    Put(text.data(), text.size());
+}
+
+void Serializer::ReadString(std::string& text) {
+    text.clear();
+    const std::size_t length = ReadLength();
+    text.resize(length);
+    Get(text.data(), length);
+}
+
+void Serializer::WriteCString(const char* text) { WriteString(std::string_view(text)); }
+
+std::size_t Serializer::ReadCString(std::span<char> buffer) {
+    const std::size_t length = ReadLength();
+    if (length > buffer.size()) Fail();
+    Get(buffer.data(), length);
+    return length;
+}
+
+void Serializer::WriteLWord(const LWord& word) {
+    WriteInt(word.First);
+    WriteInt(word.Last);
+    WriteInt(word.Type);
+}
+
+void Serializer::ReadLWord(LWord& word) {
+    ReadInt(word.First);
+    ReadInt(word.Last);
+    ReadInt(word.Type);
+}
+
+void Serializer::WriteLWords(const std::vector<LWord>& words) {
+    WriteCount(words.size());
+    for (const LWord& word : words) WriteLWord(word);
+}
+
+void Serializer::ReadLWords(std::vector<LWord>& words) {
+    words.clear();
+    const std::size_t count = ReadCount(kLWordBytes);
+    words.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) ReadLWord(words.emplace_back());
+}
+
+void Serializer::WriteInts(const std::vector<std::int32_t>& values) {
+    WriteCount(values.size());
+    for (std::int32_t value : values) WriteInt(value);
+}
+
+void Serializer::ReadInts(std::vector<std::int32_t>& values) {
+    values.clear();
+    const std::size_t count = ReadCount(kIntBytes);
+    values.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) ReadInt(values.emplace_back());
+}
+
+void Serializer::WriteIntTable(const IntTable& table) {
+    WriteCount(table.size());
+    for (const auto& row : table) WriteInts(row);
+}
+
+// Rows and texts take more memory than their bytes in the file, so the
+// readers of those containers grow them as elements arrive instead of
+// reserving the stored count.
+void Serializer::ReadIntTable(IntTable& table) {
+    table.clear();
+    const std::size_t count = ReadCount(kInnerCountBytes);
+    for (std::size_t i = 0; i < count; ++i) {
+        std::vector<std::int32_t> row;
+        ReadInts(row);
+        table.push_back(std::move(row));
+    }
+}
+
+void Serializer::WriteFloats(const std::vector<float>& values) {
+    WriteCount(values.size());
+    for (float value : values) WriteFloat(value);
+}
+
+void Serializer::ReadFloats(std::vector<float>& values) {
+    values.clear();
+    const std::size_t count = ReadCount(kIntBytes);
+    values.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) ReadFloat(values.emplace_back());
+}
+
+void Serializer::WriteFloatTable(const FloatTable& table) {
+    WriteCount(table.size());
+    for (const auto& row : table) WriteFloats(row);
+}
+
+void Serializer::ReadFloatTable(FloatTable& table) {
+    table.clear();
+    const std::size_t count = ReadCount(kInnerCountBytes);
+    for (std::size_t i = 0; i < count; ++i) {
+        std::vector<float> row;
+        ReadFloats(row);
+        table.push_back(std::move(row));
+    }
+}
+
+void Serializer::WriteStrings(const std::vector<std::string>& texts) {
+    WriteCount(texts.size());
+    for (const std::string& text : texts) WriteString(text);
+}
+
+void Serializer::ReadStrings(std::vector<std::string>& texts) {
+    texts.clear();
+    const std::size_t count = ReadCount(kTextBytes);
+    for (std::size_t i = 0; i < count; ++i) {
+        std::string text;
+        ReadString(text);
+        texts.push_back(std::move(text));
+    }
+}
+
+void Serializer::WriteIntPairs(const IntPairs& pairs) {
+    WriteCount(pairs.size());
+    for (const auto& [first, second] : pairs) {
+        WriteInt(first);
+        WriteInt(second);
+    }
+}
+
+void Serializer::ReadIntPairs(IntPairs& pairs) {
+    pairs.clear();
+    const std::size_t count = ReadCount(kPairBytes);
+    pairs.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        auto& pair = pairs.emplace_back();
+        ReadInt(pair.first);
+        ReadInt(pair.second);
+    }
+}
+
+void Serializer::WriteIntSet(const std::set<std::int32_t>& values) {
+    WriteCount(values.size());
+    for (std::int32_t value : values) WriteInt(value);
+}
+
+void Serializer::ReadIntSet(std::set<std::int32_t>& values) {
+    values.clear();
+    const std::size_t count = ReadCount(kIntBytes);
+    for (std::size_t i = 0; i < count; ++i) {
+        std::int32_t value = 0;
+        ReadInt(value);
+        values.insert(value);
+    }
+}
+
+void Serializer::WriteStringSet(const std::set<std::string>& texts) {
+    WriteCount(texts.size());
+    for (const std::string& text : texts) WriteString(text);
+}
+
+void Serializer::ReadStringSet(std::set<std::string>& texts) {
+    texts.clear();
+    const std::size_t count = ReadCount(kTextBytes);
+    for (std::size_t i = 0; i < count; ++i) {
+        std::string text;
+        ReadString(text);
+        texts.insert(std::move(text));
+    }
+}
+
+void Serializer::WriteStringListMap(const StringListMap& map) {
+    WriteCount(map.size());
+    for (const auto& [key, texts] : map) {
+        WriteString(key);
+        WriteStrings(texts);
+    }
+}
+
+void Serializer::ReadStringListMap(StringListMap& map) {
+    map.clear();
+    const std::size_t count = ReadCount(kKeyAndCountBytes);
+    for (std::size_t i = 0; i < count; ++i) {
+        std::string key;
+        ReadString(key);
+        std::vector<std::string> texts;
+        ReadStrings(texts);
+        map[std::move(key)] = std::move(texts);
+    }
+}
+
+void Serializer::WriteStringWeightMap(const StringWeightMap& map) {
+    WriteCount(map.size());
+    for (const auto& [key, weights] : map) {
+        WriteString(key);
+        WriteCount(weights.size());
+        for (const auto& [text, weight] : weights) {
+            WriteString(text);
+            WriteFloat(weight);
+        }
+    }
+}
+
+void Serializer::ReadStringWeightMap(StringWeightMap& map) {
+    map.clear();
+    const std::size_t count = ReadCount(kKeyAndCountBytes);
+    for (std::size_t i = 0; i < count; ++i) {
+        std::string key;
+        ReadString(key);
+        std::map<std::string, float> weights;
+        const std::size_t inner = ReadCount(kTextAndIntBytes);
+        for (std::size_t j = 0; j < inner; ++j) {
+            std::string text;
+            ReadString(text);
+            float weight = 0.0f;
+            ReadFloat(weight);
+            weights[std::move(text)] = weight;
+        }
+        map[std::move(key)] = std::move(weights);
+    }
+}
+
+void Serializer::WriteStringAssocMap(const StringAssocMap& map) {
+    WriteCount(map.size());
+    for (const auto& [key, entry] : map) {
+        WriteString(key);
+        WriteInt(entry.first);
+        WriteCount(entry.second.size());
+        for (const auto& [text, value] : entry.second) {
+            WriteString(text);
+            WriteInt(value);
+        }
+    }
+}
+
+void Serializer::ReadStringAssocMap(StringAssocMap& map) {
+    map.clear();
+    const std::size_t count = ReadCount(kKeyAndCountBytes + kIntBytes);
+    for (std::size_t i = 0; i < count; ++i) {
+        std::string key;
+        ReadString(key);
+        std::pair<std::int32_t, std::map<std::string, std::int32_t>> entry;
+        ReadInt(entry.first);
+        const std::size_t inner = ReadCount(kTextAndIntBytes);
+        for (std::size_t j = 0; j < inner; ++j) {
+            std::string text;
+            ReadString(text);
+            std::int32_t value = 0;
+            ReadInt(value);
+            entry.second[std::move(text)] = value;
+        }
+        map[std::move(key)] = std::move(entry);
+    }
+}

@@ -1,0 +1,149 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <set>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+// One span of a text: the positions of its first and last characters and the
+// span's type.
+struct LWord {
+    std::int32_t First = 0;
+    std::int32_t Last = 0;
+    std::int32_t Type = 0;
+
+    bool operator==(const LWord&) const = default;
+};
+
+using IntTable = std::vector<std::vector<std::int32_t>>;
+using FloatTable = std::vector<std::vector<float>>;
+using IntPairs = std::vector<std::pair<std::int32_t, std::int32_t>>;
+// A word and the words seen with it.
+using StringListMap = std::map<std::string, std::vector<std::string>>;
+// A word and the weights of its links to other words.
+using StringWeightMap = std::map<std::string, std::map<std::string, float>>;
+// A word, its own count, and the counts of its links to other words.
+using StringAssocMap =
+    std::map<std::string, std::pair<std::int32_t, std::map<std::string, std::int32_t>>>;
+
+// The binary stream over one file through which the object families save
+// and restore their objects. A file is the bare concatenation of the values
+// in call order, little-endian, without header or padding; its layout is the
+// writer's. Every failure (a file that cannot be opened, a failed write, a
+// read past the end, a stored length or count that the rest of the file
+// cannot hold) throws Failure with the file name as the caller gave it.
+//
+// Texts are code page 1251 bytes and ordered byte by byte as unsigned values,
+// which is std::string's own order, so sets and maps are written as they
+// iterate.
+class Serializer {
+  public:
+    // Opens the file at once: `write` creates or truncates it, otherwise an
+    // existing regular file is opened for reading. A constructed stream is open.
+    Serializer(const std::string& fileName, bool write);
+    ~Serializer();
+    Serializer(const Serializer&) = delete;
+    Serializer& operator=(const Serializer&) = delete;
+
+    void Open(const std::string& fileName, bool write);
+    // Flushes and closes. The destructor does this too, but cannot report that
+    // the last buffered bytes failed to reach the disk; a writer that must
+    // know calls Close itself, which throws the file name then.
+    void Close();
+
+    const std::string& FileName() const { return fileName_; }
+
+    // A container size, stored as an int32; read back with ReadInt.
+    void WriteSize(std::size_t count);
+
+    void WriteInt(std::int32_t value);
+    void ReadInt(std::int32_t& value);
+    // Stored as the int32 1 or 0; any non-zero int32 reads as true.
+    void WriteBool(bool value);
+    void ReadBool(bool& value);
+    void WriteFloat(float value);
+    void ReadFloat(float& value);
+    void WriteByte(std::uint8_t value);
+    void ReadByte(std::uint8_t& value);
+    void WriteShort(std::int16_t value);
+    void ReadShort(std::int16_t& value);
+
+    // Exactly `size` bytes, the size itself not stored.
+    void WriteBlock(const void* data, std::size_t size);
+    // Replaces `buffer` with the next `size` bytes.
+    void ReadBlock(std::vector<char>& buffer, std::size_t size);
+
+    // The length as an int32, then the bytes. Zero bytes inside a text are
+    // kept both ways.
+    void WriteString(std::string_view text);
+    void ReadString(std::string& text);
+    // Stored like a text, measured up to its terminator; no terminator is
+    // stored. The reader puts the stored bytes at the start of `buffer`, adds
+    // no terminator and returns their number; a stored length beyond the
+    // buffer throws and leaves the buffer untouched.
+    void WriteCString(const char* text);
+    std::size_t ReadCString(std::span<char> buffer);
+
+    void WriteLWord(const LWord& word);
+    void ReadLWord(LWord& word);
+
+    // Containers: the count as an int32, then the elements; sets and maps in
+    // ascending order. A reader empties its target first; a stored count of
+    // zero or less reads nothing. A repeated set element is held once, a
+    // repeated map key keeps the value read last.
+    void WriteLWords(const std::vector<LWord>& words);
+    void ReadLWords(std::vector<LWord>& words);
+    void WriteInts(const std::vector<std::int32_t>& values);
+    void ReadInts(std::vector<std::int32_t>& values);
+    void WriteIntTable(const IntTable& table);
+    void ReadIntTable(IntTable& table);
+    void WriteFloats(const std::vector<float>& values);
+    void ReadFloats(std::vector<float>& values);
+    void WriteFloatTable(const FloatTable& table);
+    void ReadFloatTable(FloatTable& table);
+    void WriteStrings(const std::vector<std::string>& texts);
+    void ReadStrings(std::vector<std::string>& texts);
+    void WriteIntPairs(const IntPairs& pairs);
+    void ReadIntPairs(IntPairs& pairs);
+    void WriteIntSet(const std::set<std::int32_t>& values);
+    void ReadIntSet(std::set<std::int32_t>& values);
+    void WriteStringSet(const std::set<std::string>& texts);
+    void ReadStringSet(std::set<std::string>& texts);
+    // Per key: the key, the count of its texts, the texts.
+    void WriteStringListMap(const StringListMap& map);
+    void ReadStringListMap(StringListMap& map);
+    // Per key: the key, the inner count, then per inner key the text and the float.
+    void WriteStringWeightMap(const StringWeightMap& map);
+    void ReadStringWeightMap(StringWeightMap& map);
+    // Per key: the key, its int32, the inner count, then per inner key the
+    // text and the int32.
+    void WriteStringAssocMap(const StringAssocMap& map);
+    void ReadStringAssocMap(StringAssocMap& map);
+
+  private:
+    void Put(const void* bytes, std::size_t size);
+    void Get(void* bytes, std::size_t size);
+    void WriteCount(std::size_t count);
+    // Reads a count and returns how many elements to read: 0 for a count of
+    // zero or less; throws when `count` elements of at least `minimumBytes`
+    // each cannot fit in what is left of the file, before anything is made.
+    std::size_t ReadCount(std::size_t minimumBytes);
+    // Reads a text's length; throws when it is negative or beyond the file.
+    std::size_t ReadLength();
+    // Closes the file and reports whether everything written reached it.
+    bool Release() noexcept;
+    [[noreturn]] void Fail() const;
+
+    std::FILE* file_ = nullptr;
+    std::string fileName_;
+    bool write_ = false;
+    std::unique_ptr<char[]> buffer_;  // the file's buffer; outlives the FILE
+    std::uint64_t unread_ = 0;        // bytes of a read stream not read yet
+};

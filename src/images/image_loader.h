@@ -1,0 +1,4 @@
+#pragma once
+
+// Reads BMP files into images. It keeps nothing between calls.
+class ImageLoader {};

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "metacode/data.h"
+#include "metacode/sole_generator.h"
+
+// Names handed out for generated code; a name asked for again gets the
+// counter appended.
+struct UniqueNameSet {
+    std::set<std::string> names;
+    std::int32_t counter = 0;
+};
+
+// The code-generation engine: the registered generators and the state they
+// share while they run, nested inside one another through console commands.
+class MetaCodeGenerator {
+  public:
+    // One level per running generator, the innermost on top. A list, so a
+    // run's own level stays where it is while nested runs push and pop.
+    std::list<TaggedEntries> taskScopeStack;  // the parsed task of each run
+    std::list<TaggedEntries> subResultStack;  // the parsed sub-task results of each run
+
+    // By name, in byte order of the names.
+    std::map<std::string, std::unique_ptr<SoleGenerator>> generators;
+
+    // These only grow for the whole program run, so identifiers of code
+    // generated at different times never clash.
+    UniqueNameSet variableNames;
+    UniqueNameSet functionNames;
+    UniqueNameSet typeNames;
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+
+class MetaCodeGenerator;
+
+// One code generator: reads a task of a metacode, written as #-tagged text,
+// and writes the generated source into that task's result lines.
+class SoleGenerator {
+  public:
+    SoleGenerator(std::string name, std::string description)
+        : name(std::move(name)), description(std::move(description)) {}
+    virtual ~SoleGenerator() = default;
+    SoleGenerator(const SoleGenerator&) = delete;
+    SoleGenerator& operator=(const SoleGenerator&) = delete;
+
+    virtual void Generate(MetaCodeGenerator& engine, std::int32_t metaCodeIndex,
+                          std::int32_t taskIndex) = 0;
+
+    std::string name;
+    std::string description;
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "console/progress.h"
+
+// Computes band-filter features from the spectra of a speech file. It also
+// keeps the settings of the direct feature chain, which runs the whole way
+// from differentiated samples to a normalised feature for every file of a
+// list; they start at a complete set of codes, so that only the texts are
+// missing for the chain to run.
+class BandFilterEvaluator {
+  public:
+    std::int32_t economic = 0;    // not 0: the batch commands dismiss each spectrum after use
+    std::int32_t evalint = 0;     // not 0: the log-variant evaluates in integer mode
+    std::int32_t wtype = 1;       // chain: window, a WindowTypes code
+    std::int32_t fftrange = 9;    // chain: FFT size as a power of 2
+    std::int32_t fftstep = 100;   // chain: frame step, units of 100 us
+    std::int32_t complex = 1;     // chain: real-to-complex conversion, a ComplexConvertMean code
+    std::int32_t snorm = 2;       // chain: spectrum scaling, a NormMean code
+    std::int32_t fftmean = 4;     // chain: FFT implementation, an FFTMeans code
+    std::string snormdomain;      // chain: "gmax", "wmax", "vgmax" or "vwmax"
+    std::string snormsource;      // chain: "spectrum" or "logspectrum"
+    std::int32_t fdim = 20;       // chain: feature dimension (number of bands)
+    std::int32_t fbandt = 1;      // chain: band scale, a FreqBandsTypes code
+    std::int32_t ffiltt = 1;      // chain: filter shape, a FreqFilterTypes code
+    std::int32_t lowerbound = 0;  // first band that enters the feature vectors
+    std::string fsource;          // chain: band-filter variant, e.g. "filterbandlog"
+    std::string fnorm;            // chain: feature normalisation, recorded in the origin file
+
+    AProgress progress{"вычисление выхода гребенки полосовых фильтров", 2};
+};

@@ -1,0 +1,110 @@
+#include "console/progress.h"
+
+#include <gtest/gtest.h>
+
+#include "console/failure.h"
+#include "console/progress_window.h"
+#include "support/text.h"
+#include "ui/application.h"
+
+namespace {
+
+class ProgressTest : public ::testing::Test {
+protected:
+    ProgressTest() {
+        application.SetEventPump([this] { ++pumped; });
+        record.StageNames = {"этап"};
+        record.StageUnits = {"отсчет"};
+        record.Done = false;
+    }
+
+    std::string Stage() const { return AsUtf8(window.AStage.Caption()); }
+    std::string SubStage() const { return AsUtf8(window.AUStage.Caption()); }
+
+    ui::Application application;
+    TProgress window;
+    ProgressController controller{window, application};
+    AProgress record{"расчет энергии РС", 1};
+    int pumped = 0;
+};
+
+TEST_F(ProgressTest, ShowsTheStageAndLetsWindowsRun) {
+    record.Current = 37;
+    record.Total = 200;
+    controller.Update(record);
+    EXPECT_TRUE(window.Visible());
+    EXPECT_EQ(AsUtf8(window.AName.Caption()), AsUtf8("расчет энергии РС"));
+    EXPECT_EQ(Stage(), AsUtf8("этап, отсчет 37 из 200"));
+    EXPECT_EQ(window.SProgress.Position(), 18);
+    EXPECT_FALSE(window.AUStage.Enabled());
+    EXPECT_EQ(pumped, 1);
+
+    record.Current = 200;
+    controller.Update(record);
+    EXPECT_EQ(window.SProgress.Position(), 100);
+}
+
+TEST_F(ProgressTest, SubStagesShowTheirCountRightAfterTheUnit) {
+    record.SubStageNames[0] = {"слово"};
+    record.SubStageUnits[0] = {"кадр"};
+    record.Total = 10;
+    record.SubCurrent = 3;
+    record.SubTotal = 10;
+    controller.Update(record);
+    EXPECT_TRUE(window.AUStage.Enabled());
+    EXPECT_EQ(SubStage(), AsUtf8("слово, кадр3 из 10"));
+    EXPECT_EQ(window.USProgress.Position(), 30);
+
+    // A later stage without sub-stages greys the line and keeps its text.
+    record.StageNames.push_back("второй");
+    record.StageUnits.push_back("спектр");
+    record.SubStageNames.emplace_back();
+    record.SubStageUnits.emplace_back();
+    record.Stage = 1;
+    controller.Update(record);
+    EXPECT_FALSE(window.AUStage.Enabled());
+    EXPECT_FALSE(window.USProgress.Enabled());
+    EXPECT_EQ(SubStage(), AsUtf8("слово, кадр3 из 10"));
+}
+
+TEST_F(ProgressTest, TheLastReportHidesTheWindowAndEmptiesTheLines) {
+    record.Total = 4;
+    record.Current = 4;
+    controller.Update(record);
+    record.Done = true;
+    controller.Update(record);
+    EXPECT_FALSE(window.Visible());
+    for (const ui::Label* label : {&window.AName, &window.AStage, &window.AUStage, &window.Prediction}) {
+        EXPECT_EQ(label->Caption(), "") << label->Name();
+    }
+    EXPECT_EQ(window.SProgress.Position(), 100);
+}
+
+TEST_F(ProgressTest, ReportsThatBreakTheRulesDoNotCrash) {
+    record.Total = 0;
+    record.Stage = 5;
+    record.SubTotal = 0;
+    controller.Update(record);
+    EXPECT_EQ(window.SProgress.Position(), 0);
+    EXPECT_EQ(Stage(), AsUtf8(",  0 из 0"));
+    record.Stage = -1;
+    controller.Update(record);
+    EXPECT_FALSE(window.AUStage.Enabled());
+}
+
+TEST_F(ProgressTest, StopButtonIsRecorded) {
+    EXPECT_FALSE(controller.StopRequested);
+    window.StopB.Click();
+    EXPECT_TRUE(controller.StopRequested);
+}
+
+TEST(AProgressRecord, StartsIdleWithOneEntryPerStage) {
+    const AProgress record("кластеризация ВП", 2);
+    EXPECT_TRUE(record.Done);
+    EXPECT_EQ(record.SubStageNames.size(), 2u);
+    EXPECT_EQ(record.SubStageUnits.size(), 2u);
+    EXPECT_TRUE(record.StageNames.empty());
+    EXPECT_EQ(record.Total, 0);
+}
+
+}  // namespace

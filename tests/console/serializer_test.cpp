@@ -1,0 +1,658 @@
+#include "console/serializer.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/failure.h"
+#include "support/text.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+// Provided by the AddressSanitizer run time; GCC ships no header that declares it.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*,
+                                                                          std::size_t),
+                                                         void (*onFree)(const volatile void*));
+#endif
+
+namespace {
+
+using namespace std::string_literals;
+namespace fs = std::filesystem;
+
+// Bytes as spaced upper-case hex pairs, "03 00 00 00 61", so that expected
+// file contents read as a dump and a mismatch shows where it is.
+std::string Hex(const std::string& bytes) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string hex;
+    for (unsigned char byte : bytes) {
+        if (!hex.empty()) hex += ' ';
+        hex += digits[byte >> 4];
+        hex += digits[byte & 15];
+    }
+    return hex;
+}
+
+std::string FromHex(const std::string& hex) {
+    std::string bytes;
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 3)
+        bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    return bytes;
+}
+
+std::string FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void PutFile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// The UTF-8 form of the Failure that `action` throws, or nothing when it
+// throws none.
+std::optional<std::string> FailureOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const Failure& failure) {
+        return AsUtf8(failure.what());
+    }
+    return std::nullopt;
+}
+
+// The largest single heap allocation made while `action` runs; known only
+// when the build runs under AddressSanitizer, whose allocator reports each one.
+class AllocationWatch {
+  public:
+    static std::optional<std::size_t> LargestDuring(const std::function<void()>& action) {
+#if defined(__SANITIZE_ADDRESS__)
+        static const bool installed =
+            __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree) != 0;
+        largest_ = 0;
+        watching_ = installed;
+        action();
+        watching_ = false;
+        if (installed) return largest_.load();
+        return std::nullopt;
+#else
+        action();
+        return std::nullopt;
+#endif
+    }
+
+  private:
+    static void OnMalloc(const volatile void*, std::size_t size) {
+        if (watching_ && size > largest_) largest_ = size;
+    }
+    static void OnFree(const volatile void*) {}
+
+    static inline std::atomic<bool> watching_ = false;
+    static inline std::atomic<std::size_t> largest_ = 0;
+};
+
+class SerializerTest : public ::testing::Test {
+  protected:
+    SerializerTest() {
+        dir_ = fs::temp_directory_path() /
+               ("serializer_test_" + std::to_string(getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    ~SerializerTest() override { fs::remove_all(dir_); }
+
+    // A path in the test's own directory; ASCII, so equally 1251 and UTF-8.
+    std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
+
+  private:
+    fs::path dir_;
+};
+
+// One value of every kind, in the order every test that needs a varied file
+// writes and reads them. A default Everything is empty, a target to read into.
+struct Everything {
+    std::int32_t integer;
+    bool flag;
+    float real;
+    std::uint8_t byte;
+    std::int16_t shortInt;
+    std::string text;
+    std::string cText;
+    std::vector<char> block;
+    LWord word;
+    std::vector<LWord> words;
+    std::vector<std::int32_t> ints;
+    IntTable intTable;
+    std::vector<float> floats;
+    FloatTable floatTable;
+    std::vector<std::string> texts;
+    IntPairs pairs;
+    std::set<std::int32_t> intSet;
+    std::set<std::string> textSet;
+    StringListMap listMap;
+    StringWeightMap weightMap;
+    StringAssocMap assocMap;
+    std::int32_t size;
+
+    bool operator==(const Everything&) const = default;
+};
+
+Everything Sample() {
+    return {
+        .integer = -123456789,
+        .flag = true,
+        .real = -0.25f,
+        .byte = 0xE9,
+        .shortInt = -2,
+        .text = "ми\0р"s,
+        .cText = "abc",
+        .block = {'\x01', '\xFF', '\x00'},
+        .word = {1, 5, 2},
+        .words = {{0, 3, 1}, {5, 9, -1}},
+        .ints = {7, -7},
+        .intTable = {{1, 2}, {}, {3}},
+        .floats = {1.5f, 1048576.0f},
+        .floatTable = {{0.5f}, {}},
+        .texts = {"слово", ""},
+        .pairs = {{1, -1}, {2, -2}},
+        .intSet = {3, -1, 2},
+        .textSet = {"b", "a", "ab", "я", "z"},
+        .listMap = {{"я", {"x", "y"}}, {"a", {}}},
+        .weightMap = {{"k", {{"b", 0.5f}, {"a", 2.0f}}}},
+        .assocMap = {{"кот", {3, {{"пёс", 2}, {"мышь", 1}}}}},
+        .size = 42,
+    };
+}
+
+void WriteEverything(Serializer& out, const Everything& v) {
+    out.WriteInt(v.integer);
+    out.WriteBool(v.flag);
+    out.WriteFloat(v.real);
+    out.WriteByte(v.byte);
+    out.WriteShort(v.shortInt);
+    out.WriteString(v.text);
+    out.WriteCString(v.cText.c_str());
+    out.WriteBlock(v.block.data(), v.block.size());
+    out.WriteLWord(v.word);
+    out.WriteLWords(v.words);
+    out.WriteInts(v.ints);
+    out.WriteIntTable(v.intTable);
+    out.WriteFloats(v.floats);
+    out.WriteFloatTable(v.floatTable);
+    out.WriteStrings(v.texts);
+    out.WriteIntPairs(v.pairs);
+    out.WriteIntSet(v.intSet);
+    out.WriteStringSet(v.textSet);
+    out.WriteStringListMap(v.listMap);
+    out.WriteStringWeightMap(v.weightMap);
+    out.WriteStringAssocMap(v.assocMap);
+    out.WriteSize(static_cast<std::size_t>(v.size));
+}
+
+Everything ReadEverything(Serializer& in) {
+    Everything v{};
+    in.ReadInt(v.integer);
+    in.ReadBool(v.flag);
+    in.ReadFloat(v.real);
+    in.ReadByte(v.byte);
+    in.ReadShort(v.shortInt);
+    in.ReadString(v.text);
+    std::array<char, 16> buffer{};
+    v.cText.assign(buffer.data(), in.ReadCString(buffer));
+    in.ReadBlock(v.block, 3);
+    in.ReadLWord(v.word);
+    in.ReadLWords(v.words);
+    in.ReadInts(v.ints);
+    in.ReadIntTable(v.intTable);
+    in.ReadFloats(v.floats);
+    in.ReadFloatTable(v.floatTable);
+    in.ReadStrings(v.texts);
+    in.ReadIntPairs(v.pairs);
+    in.ReadIntSet(v.intSet);
+    in.ReadStringSet(v.textSet);
+    in.ReadStringListMap(v.listMap);
+    in.ReadStringWeightMap(v.weightMap);
+    in.ReadStringAssocMap(v.assocMap);
+    in.ReadInt(v.size);
+    return v;
+}
+
+// A value written alone, the exact bytes that must stand in the file, and
+// the check that reading those bytes gives the value back.
+struct GoldenCase {
+    std::string name;
+    std::function<void(Serializer&)> write;
+    std::string hex;
+    std::function<void(Serializer&)> readBack;
+};
+
+template <class T, class Writer, class Reader>
+GoldenCase Golden(std::string name, T value, Writer writer, Reader reader, std::string hex) {
+    return {name, [=](Serializer& out) { (out.*writer)(value); }, std::move(hex),
+            [=](Serializer& in) {
+                T read{};
+                (in.*reader)(read);
+                EXPECT_EQ(read, value) << name;
+            }};
+}
+
+TEST_F(SerializerTest, WritesEachKindAsItsExactLittleEndianBytesAndReadsItBack) {
+    using S = Serializer;
+    const GoldenCase cases[] = {
+        Golden("int 2", std::int32_t{2}, &S::WriteInt, &S::ReadInt, "02 00 00 00"),
+        Golden("int byte order", std::int32_t{0x01020304}, &S::WriteInt, &S::ReadInt,
+               "04 03 02 01"),
+        Golden("int minimum", std::int32_t{-2147483647 - 1}, &S::WriteInt, &S::ReadInt,
+               "00 00 00 80"),
+        Golden("bool true", true, &S::WriteBool, &S::ReadBool, "01 00 00 00"),
+        Golden("bool false", false, &S::WriteBool, &S::ReadBool, "00 00 00 00"),
+        Golden("float 1", 1.0f, &S::WriteFloat, &S::ReadFloat, "00 00 80 3F"),
+        Golden("float -2.5", -2.5f, &S::WriteFloat, &S::ReadFloat, "00 00 20 C0"),
+        Golden("byte", std::uint8_t{0xE9}, &S::WriteByte, &S::ReadByte, "E9"),
+        Golden("short -2", std::int16_t{-2}, &S::WriteShort, &S::ReadShort, "FE FF"),
+        Golden("short byte order", std::int16_t{0x1234}, &S::WriteShort, &S::ReadShort, "34 12"),
+        Golden("empty text", ""s, &S::WriteString, &S::ReadString, "00 00 00 00"),
+        Golden("text abc", "abc"s, &S::WriteString, &S::ReadString, "03 00 00 00 61 62 63"),
+        Golden("text in 1251", "мир"s, &S::WriteString, &S::ReadString, "03 00 00 00 EC E8 F0"),
+        Golden("text with a zero byte keeps it", "a\0b"s, &S::WriteString, &S::ReadString,
+               "03 00 00 00 61 00 62"),
+        Golden("lword", LWord{1, -1, 7}, &S::WriteLWord, &S::ReadLWord,
+               "01 00 00 00 FF FF FF FF 07 00 00 00"),
+        Golden("lwords", std::vector<LWord>{{1, 2, 3}}, &S::WriteLWords, &S::ReadLWords,
+               "01 00 00 00 01 00 00 00 02 00 00 00 03 00 00 00"),
+        Golden("empty container", std::vector<LWord>{}, &S::WriteLWords, &S::ReadLWords,
+               "00 00 00 00"),
+        Golden("ints", std::vector<std::int32_t>{5, -1}, &S::WriteInts, &S::ReadInts,
+               "02 00 00 00 05 00 00 00 FF FF FF FF"),
+        Golden("int table", IntTable{{1}, {}}, &S::WriteIntTable, &S::ReadIntTable,
+               "02 00 00 00 01 00 00 00 01 00 00 00 00 00 00 00"),
+        Golden("floats", std::vector<float>{0.5f}, &S::WriteFloats, &S::ReadFloats,
+               "01 00 00 00 00 00 00 3F"),
+        Golden("float table", FloatTable{{}, {1.0f}}, &S::WriteFloatTable, &S::ReadFloatTable,
+               "02 00 00 00 00 00 00 00 01 00 00 00 00 00 80 3F"),
+        Golden("texts", std::vector<std::string>{"a", ""}, &S::WriteStrings, &S::ReadStrings,
+               "02 00 00 00 01 00 00 00 61 00 00 00 00"),
+        Golden("int pairs", IntPairs{{1, -1}}, &S::WriteIntPairs, &S::ReadIntPairs,
+               "01 00 00 00 01 00 00 00 FF FF FF FF"),
+        Golden("int set ascending", std::set<std::int32_t>{3, -1, 2}, &S::WriteIntSet,
+               &S::ReadIntSet, "03 00 00 00 FF FF FF FF 02 00 00 00 03 00 00 00"),
+        Golden("text set, a prefix first", std::set<std::string>{"b", "a", "ab"},
+               &S::WriteStringSet, &S::ReadStringSet,
+               "03 00 00 00 01 00 00 00 61 02 00 00 00 61 62 01 00 00 00 62"),
+        // Bytes compare as unsigned: the 1251 letter 0xFF comes after 'z'.
+        Golden("text set, bytes unsigned", std::set<std::string>{"я", "z"}, &S::WriteStringSet,
+               &S::ReadStringSet, "02 00 00 00 01 00 00 00 7A 01 00 00 00 FF"),
+        Golden("list map", StringListMap{{"b", {"x"}}, {"a", {}}}, &S::WriteStringListMap,
+               &S::ReadStringListMap,
+               "02 00 00 00 01 00 00 00 61 00 00 00 00 "
+               "01 00 00 00 62 01 00 00 00 01 00 00 00 78"),
+        Golden("weight map", StringWeightMap{{"a", {{"c", 1.0f}, {"b", 0.5f}}}},
+               &S::WriteStringWeightMap, &S::ReadStringWeightMap,
+               "01 00 00 00 01 00 00 00 61 02 00 00 00 "
+               "01 00 00 00 62 00 00 00 3F 01 00 00 00 63 00 00 80 3F"),
+        Golden("association map", StringAssocMap{{"a", {7, {{"b", -1}}}}}, &S::WriteStringAssocMap,
+               &S::ReadStringAssocMap,
+               "01 00 00 00 01 00 00 00 61 07 00 00 00 01 00 00 00 01 00 00 00 62 FF FF FF FF"),
+        {"size", [](S& out) { out.WriteSize(3); }, "03 00 00 00",
+         [](S& in) {
+             std::int32_t size = 0;
+             in.ReadInt(size);
+             EXPECT_EQ(size, 3);
+         }},
+        {"block", [](S& out) { out.WriteBlock("x\0z", 3); }, "78 00 7A",
+         [](S& in) {
+             std::vector<char> block;
+             in.ReadBlock(block, 3);
+             EXPECT_EQ(block, (std::vector<char>{'x', '\0', 'z'}));
+         }},
+        {"zero-terminated text", [](S& out) { out.WriteCString("abc"); }, "03 00 00 00 61 62 63",
+         [](S& in) {
+             std::array<char, 5> buffer = {'-', '-', '-', '-', '-'};
+             EXPECT_EQ(in.ReadCString(buffer), 3u);
+             EXPECT_EQ(std::string(buffer.data(), 5), "abc--");  // no terminator added
+         }},
+    };
+    const std::string path = PathOf("value.bin");
+    for (const GoldenCase& c : cases) {
+        {
+            Serializer out(path, true);
+            c.write(out);
+        }
+        EXPECT_EQ(Hex(FileBytes(path)), c.hex) << c.name;
+        Serializer in(path, false);
+        c.readBack(in);
+        EXPECT_EQ(FailureOf([&] {
+                      std::uint8_t extra = 0;
+                      in.ReadByte(extra);
+                  }),
+                  path)
+            << c.name << ": the reader stopped before the value's end";
+    }
+}
+
+TEST_F(SerializerTest, ReadersEmptyTheirTargetAndKeepOneElementPerKey) {
+    struct Case {
+        std::string name;
+        std::string hex;
+        std::function<void(Serializer&)> readAndCheck;
+    };
+    const Case cases[] = {
+        {"a negative count reads as empty", "FF FF FF FF",
+         [](Serializer& in) {
+             std::vector<std::int32_t> ints = {1, 2};
+             in.ReadInts(ints);
+             EXPECT_TRUE(ints.empty());
+         }},
+        {"a negative count empties a map", "FF FF FF FF",
+         [](Serializer& in) {
+             StringAssocMap map = {{"a", {1, {}}}};
+             in.ReadStringAssocMap(map);
+             EXPECT_TRUE(map.empty());
+         }},
+        {"a repeated set element is held once", "03 00 00 00 05 00 00 00 05 00 00 00 01 00 00 00",
+         [](Serializer& in) {
+             std::set<std::int32_t> set = {9};
+             in.ReadIntSet(set);
+             EXPECT_EQ(set, (std::set<std::int32_t>{1, 5}));
+         }},
+        {"a repeated key keeps the value read last",
+         "02 00 00 00 01 00 00 00 6B 01 00 00 00 01 00 00 00 78 "
+         "01 00 00 00 6B 00 00 00 00",
+         [](Serializer& in) {
+             StringListMap map;
+             in.ReadStringListMap(map);
+             EXPECT_EQ(map, (StringListMap{{"k", {}}}));
+         }},
+        {"any non-zero int32 is true, and only the flag changes", "05 00 00 00 00 00 00 00",
+         [](Serializer& in) {
+             struct {
+                 bool flag = false;
+                 char after[3] = {'a', 'b', 'c'};
+             } first, second;
+             second.flag = true;
+             in.ReadBool(first.flag);
+             in.ReadBool(second.flag);
+             EXPECT_TRUE(first.flag);
+             EXPECT_FALSE(second.flag);
+             EXPECT_EQ(std::string(first.after, 3), "abc");
+         }},
+    };
+    const std::string path = PathOf("made.bin");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PutFile(path, FromHex(c.hex));
+        Serializer in(path, false);
+        c.readAndCheck(in);
+    }
+}
+
+TEST_F(SerializerTest, OpeningFailsWithTheFileNameAsGiven) {
+    struct Case {
+        std::string fileName;
+        bool write;
+    };
+    const Case cases[] = {
+        {PathOf("нет такого.bin"), false},
+        {PathOf("нет каталога/файл.bin"), true},
+        {PathOf(""), false},  // the directory itself cannot be read as a stream
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FailureOf([&] { Serializer stream(c.fileName, c.write); }), AsUtf8(c.fileName));
+}
+
+TEST_F(SerializerTest, OpensTheUtf8NameOfA1251NameAndTruncatesWhenWriting) {
+    const std::string name = PathOf("состояние.sta");
+    PutFile(AsUtf8(name), "old contents");
+    { Serializer(name, true).WriteInt(2); }
+    // The name on disk is the UTF-8 spelling of the 1251 name.
+    EXPECT_EQ(Hex(FileBytes(AsUtf8(name))), "02 00 00 00");
+    EXPECT_FALSE(fs::exists(name));
+
+    std::int32_t version = 0;
+    Serializer(name, false).ReadInt(version);
+    EXPECT_EQ(version, 2);
+}
+
+TEST_F(SerializerTest, WriteFailuresThrowTheFileName) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full to fail writes";
+    const std::string device = "/dev/full";
+    // A block larger than the buffer reaches the device during the call.
+    EXPECT_EQ(FailureOf([&] {
+                  Serializer out(device, true);
+                  const std::vector<char> block(4 << 20);
+                  out.WriteBlock(block.data(), block.size());
+              }),
+              device);
+    // A few bytes stay buffered; Close reports that they never arrived.
+    EXPECT_EQ(FailureOf([&] {
+                  Serializer out(device, true);
+                  out.WriteInt(1);
+                  out.Close();
+              }),
+              device);
+}
+
+TEST_F(SerializerTest, ReadsBackASequenceOfEveryKindAndFailsOnEveryShorterCopy) {
+    const std::string full = PathOf("full.bin");
+    const Everything written = Sample();
+    {
+        Serializer out(full, true);
+        WriteEverything(out, written);
+    }
+    {
+        Serializer in(full, false);
+        EXPECT_EQ(ReadEverything(in), written);
+    }
+    const std::string bytes = FileBytes(full);
+    const std::string cut = PathOf("cut.bin");
+    for (std::size_t length = 0; length < bytes.size(); ++length) {
+        PutFile(cut, bytes.substr(0, length));
+        EXPECT_EQ(FailureOf([&] {
+                      Serializer in(cut, false);
+                      ReadEverything(in);
+                  }),
+                  cut)
+            << "cut after " << length << " of " << bytes.size() << " bytes";
+    }
+}
+
+// Stored lengths and counts that the file cannot hold fail like a read past
+// the end, and nothing is allocated for them.
+TEST_F(SerializerTest, ImpossibleLengthsAndCountsFailWithoutAllocating) {
+    const std::string huge = "FF FF FF 7F ";
+    const std::string negative = "FB FF FF FF ";
+    const std::string someBytes = "01 00 00 00 01 00 00 00 61 62";
+    struct Case {
+        std::string name;
+        std::string hex;
+        std::function<void(Serializer&)> read;
+    };
+    std::vector<std::int32_t> ints;
+    const Case cases[] = {
+        {"text length", huge + someBytes,
+         [](Serializer& in) {
+             std::string t;
+             in.ReadString(t);
+         }},
+        {"negative text length", negative + someBytes,
+         [](Serializer& in) {
+             std::string t;
+             in.ReadString(t);
+         }},
+        {"block size", someBytes,
+         [](Serializer& in) {
+             std::vector<char> block;
+             in.ReadBlock(block, 0x7FFFFFFF);
+         }},
+        {"block size from a negative int", someBytes,
+         [](Serializer& in) {
+             std::vector<char> block;
+             in.ReadBlock(block, static_cast<std::size_t>(-5));
+         }},
+        {"negative zero-terminated length", negative + someBytes,
+         [](Serializer& in) {
+             std::array<char, 8> buffer{};
+             in.ReadCString(buffer);
+         }},
+        {"lwords", huge + someBytes,
+         [](Serializer& in) {
+             std::vector<LWord> v;
+             in.ReadLWords(v);
+         }},
+        {"ints", huge + someBytes, [&](Serializer& in) { in.ReadInts(ints); }},
+        {"int table", huge + someBytes,
+         [](Serializer& in) {
+             IntTable v;
+             in.ReadIntTable(v);
+         }},
+        {"int table row", "01 00 00 00 " + huge + someBytes,
+         [](Serializer& in) {
+             IntTable v;
+             in.ReadIntTable(v);
+         }},
+        {"floats", huge + someBytes,
+         [](Serializer& in) {
+             std::vector<float> v;
+             in.ReadFloats(v);
+         }},
+        {"float table", huge + someBytes,
+         [](Serializer& in) {
+             FloatTable v;
+             in.ReadFloatTable(v);
+         }},
+        {"texts", huge + someBytes,
+         [](Serializer& in) {
+             std::vector<std::string> v;
+             in.ReadStrings(v);
+         }},
+        {"int pairs", huge + someBytes,
+         [](Serializer& in) {
+             IntPairs v;
+             in.ReadIntPairs(v);
+         }},
+        {"int set", huge + someBytes,
+         [](Serializer& in) {
+             std::set<std::int32_t> v;
+             in.ReadIntSet(v);
+         }},
+        {"text set", huge + someBytes,
+         [](Serializer& in) {
+             std::set<std::string> v;
+             in.ReadStringSet(v);
+         }},
+        {"list map", huge + someBytes,
+         [](Serializer& in) {
+             StringListMap v;
+             in.ReadStringListMap(v);
+         }},
+        {"list map inner", "01 00 00 00 01 00 00 00 6B " + huge + someBytes,
+         [](Serializer& in) {
+             StringListMap v;
+             in.ReadStringListMap(v);
+         }},
+        {"weight map", huge + someBytes,
+         [](Serializer& in) {
+             StringWeightMap v;
+             in.ReadStringWeightMap(v);
+         }},
+        {"weight map inner", "01 00 00 00 01 00 00 00 6B " + huge + someBytes,
+         [](Serializer& in) {
+             StringWeightMap v;
+             in.ReadStringWeightMap(v);
+         }},
+        {"association map", huge + someBytes,
+         [](Serializer& in) {
+             StringAssocMap v;
+             in.ReadStringAssocMap(v);
+         }},
+        {"association map inner", "01 00 00 00 01 00 00 00 6B 07 00 00 00 " + huge + someBytes,
+         [](Serializer& in) {
+             StringAssocMap v;
+             in.ReadStringAssocMap(v);
+         }},
+    };
+    const std::string path = PathOf("hostile.bin");
+    for (const Case& c : cases) {
+        PutFile(path, FromHex(c.hex));
+        Serializer in(path, false);
+        std::optional<std::string> failure;
+        const auto largest =
+            AllocationWatch::LargestDuring([&] { failure = FailureOf([&] { c.read(in); }); });
+        EXPECT_EQ(failure, path) << c.name;
+        if (largest) {
+            EXPECT_LT(*largest, 4096u) << c.name;
+        }
+    }
+    // The count was refused before any element was read.
+    EXPECT_TRUE(ints.empty());
+}
+
+TEST_F(SerializerTest, AZeroTerminatedTextLongerThanTheBufferLeavesTheBufferAlone) {
+    const std::string path = PathOf("long.bin");
+    { Serializer(path, true).WriteCString("abcdef"); }
+    Serializer in(path, false);
+    std::array<char, 4> buffer = {'-', '-', '-', '-'};
+    EXPECT_EQ(FailureOf([&] { in.ReadCString(buffer); }), path);
+    EXPECT_EQ(std::string(buffer.data(), buffer.size()), "----");
+}
+
+// A reader written apart from this code, in Python with `struct`, decodes a
+// file of every kind; it must see the values written, in the stated order.
+TEST_F(SerializerTest, AnIndependentReaderDecodesEveryKind) {
+    if (std::system("python3 -c '' >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3 is missing";
+    const std::string file = PathOf("every.bin");
+    {
+        Serializer out(file, true);
+        WriteEverything(out, Sample());
+    }
+    const std::string script = TAMR_TEST_DATA "/../console/serializer_reader.py";
+    const std::string command = "python3 '" + script + "' '" + file +
+                                "' int bool float byte short string string block:3 lword lwords"
+                                " ints inttable floats floattable strings intpairs intset"
+                                " stringset stringlistmap stringweightmap stringassocmap int 2>&1";
+    std::FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char chunk[4096];
+    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;)
+        output.append(chunk, n);
+    EXPECT_EQ(pclose(pipe), 0) << output;
+
+    const std::string expected =
+        "int -123456789\n"
+        "bool 1\n"
+        "float -0.25\n"
+        "byte 233\n"
+        "short -2\n"
+        "string 'ми\\x00р'\n"
+        "string 'abc'\n"
+        "block:3 01ff00\n"
+        "lword (1, 5, 2)\n"
+        "lwords [(0, 3, 1), (5, 9, -1)]\n"
+        "ints [7, -7]\n"
+        "inttable [[1, 2], [], [3]]\n"
+        "floats [1.5, 1048576.0]\n"
+        "floattable [[0.5], []]\n"
+        "strings ['слово', '']\n"
+        "intpairs [(1, -1), (2, -2)]\n"
+        "intset [-1, 2, 3]\n"
+        "stringset ['a', 'ab', 'b', 'z', 'я']\n"
+        "stringlistmap {'a': [], 'я': ['x', 'y']}\n"
+        "stringweightmap {'k': {'a': 2.0, 'b': 0.5}}\n"
+        "stringassocmap {'кот': (3, {'мышь': 1, 'пёс': 2})}\n"
+        "int 42\n"
+        "end\n";
+    EXPECT_EQ(output, AsUtf8(expected));
+}
+
+}  // namespace

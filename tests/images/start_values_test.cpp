@@ -1,0 +1,33 @@
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <string>
+
+#include "images/pixel_converter.h"
+#include "images/wavelet_transform.h"
+#include "support/text.h"
+
+namespace {
+
+TEST(ImageProcessors, ProgressRecordsCarryTheAlgorithmNamesAndOneEntryPerStage) {
+    const PixelConverter pixelConverter;
+    const WaveletTransform waveletTransform;
+    struct Case {
+        const AProgress& progress;
+        std::string name;
+        std::size_t stages;
+    };
+    const Case cases[] = {
+        {pixelConverter.progress, "конвертирование формата записи пикселов", 1},
+        {waveletTransform.progress, "дискретное вейвлет-преобразование", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(AsUtf8(c.name));
+        EXPECT_EQ(AsUtf8(c.progress.Name), AsUtf8(c.name));
+        EXPECT_EQ(c.progress.SubStageNames.size(), c.stages);
+        EXPECT_EQ(c.progress.SubStageUnits.size(), c.stages);
+        EXPECT_TRUE(c.progress.Done);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "recognition/clusterizer.h"
+#include "recognition/dynamic_time_warping.h"
+#include "recognition/peripheral_parser.h"
+#include "recognition/stamp_former.h"
+#include "recognition/vector_quantizer.h"
+#include "recognition/viterbi_decoder.h"
+#include "support/text.h"
+
+namespace {
+
+// One member's value next to the value it starts at, both as double, which
+// holds every int32, float and bool exactly.
+struct StartValue {
+    template <class T>
+    StartValue(const char* member, const T& actual, double expected)
+        : member(member), actual(static_cast<double>(actual)), expected(expected) {}
+
+    const char* member;
+    double actual;
+    double expected;
+};
+
+TEST(RecognitionProcessingObjects, ParametersStartAtTheirDefaults) {
+    const DynamicTimeWarping dtw;
+    const Clusterizer clusterizer;
+    const PeripheralParser parser;
+    const VectorQuantizer quantizer;
+    const ViterbiDecoder viterbi;
+    const StartValue cases[] = {
+        {"DynamicTimeWarping::DiagonalRate", dtw.DiagonalRate, 1.0},
+        {"DynamicTimeWarping::OffsetR", dtw.OffsetR, 10},
+        {"DynamicTimeWarping::OffsetS", dtw.OffsetS, 10},
+        {"DynamicTimeWarping::KStartU", dtw.KStartU, 2.0},
+        {"DynamicTimeWarping::KStartL", dtw.KStartL, 0.5},
+        {"DynamicTimeWarping::KFinishU", dtw.KFinishU, 0.5},
+        {"DynamicTimeWarping::KFinishL", dtw.KFinishL, 0.5},
+        {"DynamicTimeWarping::TiltT", dtw.TiltT, 3},
+        {"DynamicTimeWarping::TiltF", dtw.TiltF, 3},
+        {"DynamicTimeWarping::Penalty", dtw.Penalty, 0},
+        {"DynamicTimeWarping::Type", dtw.Type, 1},
+        {"DynamicTimeWarping::Src", dtw.Src, 1},
+        {"DynamicTimeWarping::SaveVideogram", dtw.SaveVideogram, false},
+        {"DynamicTimeWarping::RHChoose", dtw.RHChoose, 1},
+        {"DynamicTimeWarping::RMech", dtw.RMech, 1},
+        {"DynamicTimeWarping::RAreaC", dtw.RAreaC, 1},
+        {"DynamicTimeWarping::RTresh", dtw.RTresh, 1},
+        {"DynamicTimeWarping::Refining", dtw.Refining, false},
+        {"Clusterizer::StartRadius", clusterizer.StartRadius, 15},
+        {"Clusterizer::PrimaryCount", clusterizer.PrimaryCount, 10},
+        {"Clusterizer::MinW", clusterizer.MinW, 100},
+        {"Clusterizer::CenterIter", clusterizer.CenterIter, 10},
+        {"Clusterizer::NeSigma", clusterizer.NeSigma, 10},
+        {"PeripheralParser::OutIndex", parser.OutIndex, -1},
+        {"PeripheralParser::OutUnderIndex", parser.OutUnderIndex, -1},
+        {"PeripheralParser::CodeIndexList", parser.CodeIndexList, -1},
+        {"PeripheralParser::CodeIndex", parser.CodeIndex, -1},
+        {"VectorQuantizer::MatrixType", quantizer.MatrixType, 1},
+        {"VectorQuantizer::ExpStrategy", quantizer.ExpStrategy, 1},
+        {"ViterbiDecoder::Index", viterbi.Index, -1},
+        {"ViterbiDecoder::SIndex", viterbi.SIndex, -1},
+        {"ViterbiDecoder::FIndex", viterbi.FIndex, -1},
+        {"ViterbiDecoder::BIndex", viterbi.BIndex, -1},
+        {"ViterbiDecoder::PlIndex", viterbi.PlIndex, -1},
+        {"ViterbiDecoder::HIndex", viterbi.HIndex, -1},
+        {"ViterbiDecoder::ApslIndex", viterbi.ApslIndex, -1},
+        {"ViterbiDecoder::GIndex", viterbi.GIndex, -1},
+        {"ViterbiDecoder::Algorithm", viterbi.Algorithm, -1},
+        {"ViterbiDecoder::Src", viterbi.Src, -1},
+        {"ViterbiDecoder::Outs", viterbi.Outs, 1},
+    };
+    for (const StartValue& c : cases) EXPECT_EQ(c.actual, c.expected) << c.member;
+}
+
+TEST(RecognitionProcessingObjects, ProgressRecordsAreNamedAndFinished) {
+    struct Case {
+        const AProgress& progress;
+        std::string name;
+        std::size_t stages;
+    };
+    const DynamicTimeWarping dtw;
+    const StampFormer stampFormer;
+    const Clusterizer clusterizer;
+    const PeripheralParser parser;
+    const VectorQuantizer quantizer;
+    const ViterbiDecoder viterbi;
+    const Case cases[] = {
+        {dtw.progress, "динамическое искажение времени", 2},
+        {stampFormer.progress, "формирование эталонов", 2},
+        {clusterizer.progress, "кластеризация ВП", 2},
+        {parser.progress, "загрузка данных из файлов внешнего формата", 2},
+        {quantizer.progress, "операции с кластеризованными АФП", 2},
+        {viterbi.progress, "оценка вероятности порождения алгоритмом Витерби", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(AsUtf8(c.name));
+        EXPECT_EQ(AsUtf8(c.progress.Name), AsUtf8(c.name));
+        EXPECT_TRUE(c.progress.Done);
+        EXPECT_TRUE(c.progress.StageNames.empty());
+        EXPECT_TRUE(c.progress.StageUnits.empty());
+        EXPECT_EQ(c.progress.SubStageNames, std::vector<std::vector<std::string>>(c.stages));
+        EXPECT_EQ(c.progress.SubStageUnits, std::vector<std::vector<std::string>>(c.stages));
+    }
+}
+
+}  // namespace

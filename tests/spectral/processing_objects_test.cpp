@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "spectral/band_filter_evaluator.h"
+#include "spectral/feature_converter.h"
+#include "spectral/feature_normalizer.h"
+#include "spectral/fft_computer.h"
+#include "spectral/metrics_computer.h"
+#include "spectral/spectrum_converter.h"
+#include "spectral/spectrum_normalizer.h"
+#include "support/text.h"
+
+namespace {
+
+// One member's value next to the value it starts at, both as double, which
+// holds every int32, float and bool exactly.
+struct StartValue {
+    template <class T>
+    StartValue(const char* member, const T& actual, double expected)
+        : member(member), actual(static_cast<double>(actual)), expected(expected) {}
+
+    const char* member;
+    double actual;
+    double expected;
+};
+
+TEST(SpectralProcessingObjects, ParametersStartAtTheirDefaults) {
+    const FFTComputer fft;
+    const BandFilterEvaluator evaluator;
+    const FeatureNormalizer normalizer;
+    const MetricsComputer metrics;
+    const StartValue cases[] = {
+        {"FFTComputer::orderCount", fft.orderCount, 12},
+        {"FFTComputer::intConv", fft.intConv, 0},
+        {"FFTComputer::logCount", fft.logCount, 0},
+        {"BandFilterEvaluator::economic", evaluator.economic, 0},
+        {"BandFilterEvaluator::evalint", evaluator.evalint, 0},
+        {"BandFilterEvaluator::lowerbound", evaluator.lowerbound, 0},
+        {"FeatureNormalizer::type", normalizer.type, 3},
+        {"FeatureNormalizer::bindex", normalizer.bindex, -1},
+        {"FeatureNormalizer::metric", normalizer.metric, 2},
+        {"FeatureNormalizer::isrenorm", normalizer.isrenorm, 0},
+        {"FeatureNormalizer::renorm", normalizer.renorm, 1},
+        {"FeatureNormalizer::tozero", normalizer.tozero, false},
+        {"FeatureNormalizer::normint", normalizer.normint, false},
+        {"MetricsComputer::A", metrics.A, 1.0},
+    };
+    for (const StartValue& c : cases) EXPECT_EQ(c.actual, c.expected) << c.member;
+
+    for (const std::string* text :
+         {&evaluator.snormdomain, &evaluator.snormsource, &evaluator.fsource, &evaluator.fnorm}) {
+        EXPECT_EQ(*text, "");
+    }
+    // The logarithm table has its full capacity and no record yet.
+    EXPECT_EQ(fft.logPower, std::vector<std::int32_t>(FFTComputer::kLogCapacity));
+    EXPECT_EQ(fft.logValue, std::vector<std::int32_t>(FFTComputer::kLogCapacity));
+}
+
+TEST(SpectralProcessingObjects, ProgressRecordsAreNamedAndFinished) {
+    struct Case {
+        const AProgress& progress;
+        std::string name;
+        std::size_t stages;
+    };
+    const FFTComputer fft;
+    const SpectrumConverter spectrumConverter;
+    const SpectrumNormalizer spectrumNormalizer;
+    const BandFilterEvaluator evaluator;
+    const FeatureNormalizer featureNormalizer;
+    const FeatureConverter featureConverter;
+    const Case cases[] = {
+        {fft.progress, "вычисление FFT и IFFT", 2},
+        {spectrumConverter.progress, "конвертирование типов спектров", 2},
+        {spectrumNormalizer.progress, "нормирование спектра", 2},
+        {evaluator.progress, "вычисление выхода гребенки полосовых фильтров", 2},
+        {featureNormalizer.progress, "нормирование ВП", 2},
+        {featureConverter.progress, "конвертирование типов ВП", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(AsUtf8(c.name));
+        EXPECT_EQ(AsUtf8(c.progress.Name), AsUtf8(c.name));
+        EXPECT_TRUE(c.progress.Done);
+        EXPECT_TRUE(c.progress.StageNames.empty());
+        EXPECT_TRUE(c.progress.StageUnits.empty());
+        EXPECT_EQ(c.progress.SubStageNames, std::vector<std::vector<std::string>>(c.stages));
+        EXPECT_EQ(c.progress.SubStageUnits, std::vector<std::vector<std::string>>(c.stages));
+    }
+}
+
+}  // namespace
