@@ -11,5 +11,6 @@ void AddGridRow(const HxGrid_Info& row, ui::StringGrid& grid, std::int32_t numbe
 void RefillGrid(ui::StringGrid& grid, const std::vector<HxGrid_Info>& rows) {
     grid.SetRowCount(1);
     grid.SetRowCount(2);
-    for (std::size_t j = 0; j < rows.size(); ++j) AddGridRow(rows[j], grid, static_cast<std::int32_t>(j));
+    for (std::size_t j = 0; j < rows.size(); ++j)
+        AddGridRow(rows[j], grid, static_cast<std::int32_t>(j));
 }

@@ -19,7 +19,8 @@ using Owned = std::unique_ptr<T, OwnedDeleter<T>>;
 
 template <class T, class... Args>
 Owned<T> MakeOwned(Args&&... args) {
-    return Owned<T>(new T(std::forward<Args>(args)...), OwnedDeleter<T>{[](T* object) { delete object; }});
+    return Owned<T>(new T(std::forward<Args>(args)...),
+                    OwnedDeleter<T>{[](T* object) { delete object; }});
 }
 
 // A program-wide list of one object family; objects are addressed by their

@@ -42,30 +42,32 @@ ProgressController::~ProgressController() { window_.StopB.OnClick = nullptr; }
 void ProgressController::Update(const AProgress& progress) {
     window_.Show();
     window_.AName.SetCaption(progress.Name);
-    window_.AStage.SetCaption(At(progress.StageNames, progress.Stage) + ", " +
-                              At(progress.StageUnits, progress.Stage) + " " +
-                              std::to_string(progress.Current) + " из " + std::to_string(progress.Total));
+    window_.AStage.SetCaption(
+        At(progress.StageNames, progress.Stage) + ", " + At(progress.StageUnits, progress.Stage) +
+        " " + std::to_string(progress.Current) + " из " + std::to_string(progress.Total));
     window_.SProgress.SetPosition(Percent(progress.Current, progress.Total));
 
-    const bool knownStage = progress.Stage >= 0 &&
-                            static_cast<std::size_t>(progress.Stage) < progress.SubStageNames.size() &&
-                            static_cast<std::size_t>(progress.Stage) < progress.SubStageUnits.size();
+    const bool knownStage =
+        progress.Stage >= 0 &&
+        static_cast<std::size_t>(progress.Stage) < progress.SubStageNames.size() &&
+        static_cast<std::size_t>(progress.Stage) < progress.SubStageUnits.size();
     if (!knownStage || progress.SubStageNames[progress.Stage].empty()) {
         window_.AUStage.SetEnabled(false);
         window_.USProgress.SetEnabled(false);
     } else {
         window_.AUStage.SetEnabled(true);
         window_.USProgress.SetEnabled(true);
-        window_.AUStage.SetCaption(At(progress.SubStageNames[progress.Stage], progress.SubStage) + ", " +
-                                   At(progress.SubStageUnits[progress.Stage], progress.SubStage) +
-                                   std::to_string(progress.SubCurrent) + " из " +
-                                   std::to_string(progress.SubTotal));
+        window_.AUStage.SetCaption(
+            At(progress.SubStageNames[progress.Stage], progress.SubStage) + ", " +
+            At(progress.SubStageUnits[progress.Stage], progress.SubStage) +
+            std::to_string(progress.SubCurrent) + " из " + std::to_string(progress.SubTotal));
         window_.USProgress.SetPosition(Percent(progress.SubCurrent, progress.SubTotal));
     }
 
     if (progress.Done) {
         window_.Hide();
-        for (ui::Label* label : {&window_.AName, &window_.AStage, &window_.AUStage, &window_.Prediction}) {
+        for (ui::Label* label :
+             {&window_.AName, &window_.AStage, &window_.AUStage, &window_.Prediction}) {
             label->SetCaption({});
         }
     }
@@ -74,10 +76,12 @@ void ProgressController::Update(const AProgress& progress) {
 
 void ProgressController::ListAlgorithms(std::vector<std::string>& lines) const {
     int position = 0;
-    for (const auto& entry : Hypotheses) lines.push_back(std::to_string(position++) + ". " + entry.first);
+    for (const auto& entry : Hypotheses)
+        lines.push_back(std::to_string(position++) + ". " + entry.first);
 }
 
-void ProgressController::ListHypotheses(std::vector<std::string>& lines, std::int32_t algorithmIndex) const {
+void ProgressController::ListHypotheses(std::vector<std::string>& lines,
+                                        std::int32_t algorithmIndex) const {
     if (algorithmIndex < 0 || static_cast<std::size_t>(algorithmIndex) >= Hypotheses.size()) {
         throw Failure("некорректный номер алгоритма");
     }
@@ -85,7 +89,8 @@ void ProgressController::ListHypotheses(std::vector<std::string>& lines, std::in
     std::advance(entry, algorithmIndex);
     for (const Complexity& hypothesis : entry->second) {
         lines.push_back("порядок: " + General(hypothesis.Order) + " к: " + General(hypothesis.K) +
-                        " лучший: " + std::to_string(hypothesis.Best) + " попаданий: " +
-                        std::to_string(hypothesis.Hits) + " промахов: " + std::to_string(hypothesis.Misses));
+                        " лучший: " + std::to_string(hypothesis.Best) +
+                        " попаданий: " + std::to_string(hypothesis.Hits) +
+                        " промахов: " + std::to_string(hypothesis.Misses));
     }
 }

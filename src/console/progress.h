@@ -50,7 +50,7 @@ struct Complexity {
 // Shows the progress of the running algorithm in the progress window and
 // lets the windows process their pending events meanwhile.
 class ProgressController {
-public:
+  public:
     // Takes the window's Stop button for as long as it lives.
     ProgressController(TProgress& window, ui::Application& application);
     ~ProgressController();
@@ -67,7 +67,7 @@ public:
     std::map<std::string, std::vector<Complexity>> Hypotheses;
     bool StopRequested = false;
 
-private:
+  private:
     TProgress& window_;
     ui::Application& application_;
 };

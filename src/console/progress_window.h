@@ -6,7 +6,7 @@
 // The progress window: the running algorithm's name, a line and a bar for
 // its stage, a line and a bar for its sub-stage, and a Stop button.
 class TProgress : public ui::Form {
-public:
+  public:
     TProgress();
 
     ui::Label AName{"AName"};

@@ -109,7 +109,8 @@ void Workspace::ClearAllLists() {
 }
 
 void Workspace::Show() {
-    if (!progressController) progressController = std::make_unique<ProgressController>(progress, application);
+    if (!progressController)
+        progressController = std::make_unique<ProgressController>(progress, application);
     console.Show();
     commConsole->Print(">");
     console.Console.MoveCaretToEnd();

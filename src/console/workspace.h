@@ -226,7 +226,7 @@ class Workspace {
     ObjectList<TimeSeriesList> timeSeriesLists;
     ObjectList<Forest> forests;
 
-private:
+  private:
     void DestroyProcessingObjects();
 };
 

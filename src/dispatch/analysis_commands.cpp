@@ -8,7 +8,9 @@
 
 namespace {
 
-FractalDimensionEstimator& Fractal(CommandContext& c) { return *c.workspace.fractalDimensionEstimator; }
+FractalDimensionEstimator& Fractal(CommandContext& c) {
+    return *c.workspace.fractalDimensionEstimator;
+}
 DEReactor& Model(CommandContext& c) { return *c.workspace.deReactor; }
 
 }  // namespace

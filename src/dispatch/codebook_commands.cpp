@@ -29,5 +29,6 @@ void RegisterCodebookCommands(Dispatcher& d) {
     d.Register(532, [](CommandContext& c) { Parser(c).OutUnderIndex = c.integers[0]; });
     d.Register(533, [](CommandContext& c) { Parser(c).CodeIndexList = c.integers[0]; });
     d.Register(534, [](CommandContext& c) { Parser(c).CodeIndex = c.integers[0]; });
-    d.Register(537, [](CommandContext& c) { c.workspace.vectorQuantizer->MatrixType = c.integers[0]; });
+    d.Register(537,
+               [](CommandContext& c) { c.workspace.vectorQuantizer->MatrixType = c.integers[0]; });
 }

@@ -53,7 +53,8 @@ void Exit(CommandContext& command) {
 // 165 "introduce" "algorithms"
 void IntroduceAlgorithms(CommandContext& command) {
     std::vector<std::string> lines;
-    if (command.workspace.progressController) command.workspace.progressController->ListAlgorithms(lines);
+    if (command.workspace.progressController)
+        command.workspace.progressController->ListAlgorithms(lines);
     for (const std::string& line : lines) command.console().Print(line);
 }
 
@@ -66,7 +67,9 @@ void IntroduceHypotheses(CommandContext& command) {
 }
 
 // 308 "set" "var"
-void SetIntVar(CommandContext& command) { SetVariable(command, command.console().IntVars, command.integers[0]); }
+void SetIntVar(CommandContext& command) {
+    SetVariable(command, command.console().IntVars, command.integers[0]);
+}
 
 // 311 "set" "floatvar"
 void SetFloatVar(CommandContext& command) {
@@ -74,15 +77,17 @@ void SetFloatVar(CommandContext& command) {
 }
 
 // 313 "set" "strvar"
-void SetStrVar(CommandContext& command) { SetVariable(command, command.console().StrVars, command.texts[1]); }
+void SetStrVar(CommandContext& command) {
+    SetVariable(command, command.console().StrVars, command.texts[1]);
+}
 
 // 309 "explore" "var": integer variables only.
 void ExploreVar(CommandContext& command) {
     const auto& variables = command.console().IntVars;
     const auto entry = variables.find(command.texts[0]);
-    command.console().Print(entry == variables.end()
-                                ? std::string("переменная не существует")
-                                : "переменная существует и ее значение - " + std::to_string(entry->second));
+    command.console().Print(entry == variables.end() ? std::string("переменная не существует")
+                                                     : "переменная существует и ее значение - " +
+                                                           std::to_string(entry->second));
 }
 
 // 310 "delete" "var": from the first map that holds the name.
@@ -98,7 +103,8 @@ void DeleteVar(CommandContext& command) {
 void ExploreAllVars(CommandContext& command) {
     CommConsole& console = command.console();
     console.Print("целочисленные переменные:");
-    for (const auto& [name, value] : console.IntVars) console.Print(name + " " + std::to_string(value));
+    for (const auto& [name, value] : console.IntVars)
+        console.Print(name + " " + std::to_string(value));
     console.Print("переменные с плавающей точкой:");
     for (const auto& [name, value] : console.FloatVars) {
         char text[32];
@@ -138,9 +144,9 @@ void StopTimer(CommandContext& command) {
 // 345 "define" "time": hours:minutes:seconds:milliseconds, no leading zeros.
 void DefineTime(CommandContext& command) {
     const Moment now = Now();
-    command.console().StrVars["TIME"] = std::to_string(now.local.tm_hour) + ":" + std::to_string(now.local.tm_min) +
-                                        ":" + std::to_string(now.local.tm_sec) + ":" +
-                                        std::to_string(now.milliseconds);
+    command.console().StrVars["TIME"] =
+        std::to_string(now.local.tm_hour) + ":" + std::to_string(now.local.tm_min) + ":" +
+        std::to_string(now.local.tm_sec) + ":" + std::to_string(now.milliseconds);
 }
 
 // 346 "define" "date": day.month.year, no leading zeros.

@@ -9,7 +9,7 @@ namespace ui {
 // install an event pump, which long algorithms call so that windows repaint
 // while they run; without a front end that shows windows it does nothing.
 class Application {
-public:
+  public:
     void Terminate() { terminateRequested_ = true; }
     bool TerminateRequested() const { return terminateRequested_; }
 
@@ -18,7 +18,7 @@ public:
         if (eventPump_) eventPump_();
     }
 
-private:
+  private:
     bool terminateRequested_ = false;
     std::function<void()> eventPump_;
 };

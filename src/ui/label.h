@@ -8,7 +8,7 @@ namespace ui {
 
 // A line of text; disabled labels show greyed.
 class Label : public Control {
-public:
+  public:
     using Control::Control;
 
     const std::string& Caption() const { return caption_; }
@@ -17,14 +17,14 @@ public:
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
 
-private:
+  private:
     std::string caption_;
     bool enabled_ = true;
 };
 
 // A bar filled to a position between 0 and 100.
 class ProgressBar : public Control {
-public:
+  public:
     using Control::Control;
 
     int Position() const { return position_; }
@@ -33,15 +33,16 @@ public:
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
 
-private:
+  private:
     int position_ = 0;
     bool enabled_ = true;
 };
 
 // A push button with a caption and a click handler.
 class Button : public Control {
-public:
-    Button(std::string name, std::string caption) : Control(std::move(name)), caption_(std::move(caption)) {}
+  public:
+    Button(std::string name, std::string caption)
+        : Control(std::move(name)), caption_(std::move(caption)) {}
 
     const std::string& Caption() const { return caption_; }
     std::function<void()> OnClick;
@@ -50,7 +51,7 @@ public:
         if (OnClick) OnClick();
     }
 
-private:
+  private:
     std::string caption_;
 };
 

@@ -3,7 +3,9 @@
 namespace ui {
 
 StringGrid::StringGrid(std::string name, int columns, int rows)
-    : Control(std::move(name)), columns_(columns), cells_(rows, std::vector<std::string>(columns)) {}
+    : Control(std::move(name)),
+      columns_(columns),
+      cells_(rows, std::vector<std::string>(columns)) {}
 
 void StringGrid::SetRowCount(int rows) {
     if (rows < 0) rows = 0;

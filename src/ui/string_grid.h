@@ -9,7 +9,7 @@ namespace ui {
 
 // A grid of text cells addressed by column and row; row 0 is the header.
 class StringGrid : public Control {
-public:
+  public:
     StringGrid(std::string name, int columns, int rows);
 
     int ColCount() const { return columns_; }
@@ -24,7 +24,7 @@ public:
 
     std::vector<int> ColWidths;
 
-private:
+  private:
     int columns_;
     std::vector<std::vector<std::string>> cells_;  // by row, then column
 };

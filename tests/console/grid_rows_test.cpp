@@ -6,7 +6,8 @@ namespace {
 
 std::vector<std::string> Row(const ui::StringGrid& grid, int row) {
     std::vector<std::string> cells;
-    for (int column = 0; column < grid.ColCount(); ++column) cells.push_back(grid.Cell(column, row));
+    for (int column = 0; column < grid.ColCount(); ++column)
+        cells.push_back(grid.Cell(column, row));
     return cells;
 }
 

@@ -10,7 +10,7 @@
 namespace {
 
 class ProgressTest : public ::testing::Test {
-protected:
+  protected:
     ProgressTest() {
         application.SetEventPump([this] { ++pumped; });
         record.StageNames = {"этап"};
@@ -74,7 +74,8 @@ TEST_F(ProgressTest, TheLastReportHidesTheWindowAndEmptiesTheLines) {
     record.Done = true;
     controller.Update(record);
     EXPECT_FALSE(window.Visible());
-    for (const ui::Label* label : {&window.AName, &window.AStage, &window.AUStage, &window.Prediction}) {
+    for (const ui::Label* label :
+         {&window.AName, &window.AStage, &window.AUStage, &window.Prediction}) {
         EXPECT_EQ(label->Caption(), "") << label->Name();
     }
     EXPECT_EQ(window.SProgress.Position(), 100);

@@ -8,7 +8,7 @@
 namespace {
 
 class SystemCommandsTest : public ::testing::Test {
-protected:
+  protected:
     SystemCommandsTest() { bench.Start(); }
 
     // What the console printed for the line, between its echo and the prompt.
@@ -39,6 +39,7 @@ std::vector<std::string> Utf8(const std::vector<std::string>& lines) { return As
 
 TEST_F(SystemCommandsTest, ConsoleVariables) {
     EXPECT_EQ(Run("set var x 12ab"), Utf8({"новая переменная была создана"}));
+    EXPECT_EQ(Run("explore var x"), Utf8({"переменная существует и ее значение - 12"}));
     EXPECT_EQ(Run("set var x 7"), Utf8({"переменная существует и ее значение изменено"}));
     EXPECT_EQ(Run("explore var x"), Utf8({"переменная существует и ее значение - 7"}));
     EXPECT_EQ(Run("set floatvar x 1.5"), Utf8({"новая переменная была создана"}));
@@ -46,9 +47,10 @@ TEST_F(SystemCommandsTest, ConsoleVariables) {
     EXPECT_EQ(Run("set strvar x three  words here"), Utf8({"новая переменная была создана"}));
     EXPECT_EQ(Run("explore var nothing"), Utf8({"переменная не существует"}));
     EXPECT_EQ(Run("explore allvar"),
-              Utf8({"целочисленные переменные:", "APS_LIST_EXPERIMENT_INDEX -1", "OUTDATA 0", "TIMER 0",
-                    "x 7", "переменные с плавающей точкой:", "third 0.1234568", "x 1.5",
-                    "строковые переменные:", "DATE dd.mm.yyyy", "TIME hh:mm:ss:msec", "x three words here"}));
+              Utf8({"целочисленные переменные:", "APS_LIST_EXPERIMENT_INDEX -1", "OUTDATA 0",
+                    "TIMER 0", "x 7", "переменные с плавающей точкой:", "third 0.1234568", "x 1.5",
+                    "строковые переменные:", "DATE dd.mm.yyyy", "TIME hh:mm:ss:msec",
+                    "x three words here"}));
 
     // Deleting takes the name from the first map that holds it.
     EXPECT_EQ(Run("delete var x"), Utf8({"переменная была удалена"}));
@@ -72,9 +74,11 @@ TEST_F(SystemCommandsTest, TimerTimeAndDate) {
     Run("delete var DATE");
     EXPECT_EQ(Run("define time"), Utf8({}));
     EXPECT_EQ(Run("define date"), Utf8({}));
-    EXPECT_TRUE(std::regex_match(console().StrVars.at("TIME"), std::regex(R"(([1-9]?\d):([1-5]?\d):([1-5]?\d):(\d{1,3}))")))
+    EXPECT_TRUE(std::regex_match(console().StrVars.at("TIME"),
+                                 std::regex(R"(([1-9]?\d):([1-5]?\d):([1-5]?\d):(\d{1,3}))")))
         << console().StrVars.at("TIME");
-    EXPECT_TRUE(std::regex_match(console().StrVars.at("DATE"), std::regex(R"([1-3]?\d\.1?\d\.\d{4})")))
+    EXPECT_TRUE(
+        std::regex_match(console().StrVars.at("DATE"), std::regex(R"([1-3]?\d\.1?\d\.\d{4})")))
         << console().StrVars.at("DATE");
 }
 
@@ -100,10 +104,12 @@ TEST_F(SystemCommandsTest, DelayAndOutput) {
 TEST_F(SystemCommandsTest, PerformanceStatistics) {
     EXPECT_EQ(Run("introduce algorithms"), Utf8({}));
     for (const std::string index : {"0", "5", "-1"}) {
-        EXPECT_EQ(Enter("introduce hypothesys " + index),
-                  Utf8({"параметры корректны.", "что-то не вышло", "некорректный номер алгоритма"}));
+        EXPECT_EQ(
+            Enter("introduce hypothesys " + index),
+            Utf8({"параметры корректны.", "что-то не вышло", "некорректный номер алгоритма"}));
     }
-    bench.workspace.progressController->Hypotheses["расчет энергии РС"] = {{2.0f, 0.000123456f, 3, 1, 1}};
+    bench.workspace.progressController->Hypotheses["расчет энергии РС"] = {
+        {2.0f, 0.000123456f, 3, 1, 1}};
     bench.workspace.progressController->Hypotheses["анализ"] = {};
     EXPECT_EQ(Run("introduce algorithms"), Utf8({"0. анализ", "1. расчет энергии РС"}));
     EXPECT_EQ(Run("introduce hypothesys 1"),
