@@ -7,6 +7,7 @@
 #include "analysis/de_reactor.h"
 #include "analysis/fractal_dimension_estimator.h"
 #include "analysis/operation_analysis.h"
+#include "support/progress_checks.h"
 #include "support/text.h"
 
 namespace {
@@ -56,13 +57,7 @@ TEST(AnalysisProcessors, ProgressRecordsCarryTheAlgorithmNamesAndOneEntryPerStag
         {reactor.progress, "моделирование систем", 2},
         {operationAnalysis.progress, "вычисление операторов и функционалов", 2},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(AsUtf8(c.name));
-        EXPECT_EQ(AsUtf8(c.progress.Name), AsUtf8(c.name));
-        EXPECT_EQ(c.progress.SubStageNames.size(), c.stages);
-        EXPECT_EQ(c.progress.SubStageUnits.size(), c.stages);
-        EXPECT_TRUE(c.progress.Done);
-    }
+    for (const Case& c : cases) ExpectFreshProgress(c.progress, c.name, c.stages);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "images/pixel_converter.h"
 #include "images/wavelet_transform.h"
+#include "support/progress_checks.h"
 #include "support/text.h"
 
 namespace {
@@ -21,13 +22,7 @@ TEST(ImageProcessors, ProgressRecordsCarryTheAlgorithmNamesAndOneEntryPerStage) 
         {pixelConverter.progress, "конвертирование формата записи пикселов", 1},
         {waveletTransform.progress, "дискретное вейвлет-преобразование", 2},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(AsUtf8(c.name));
-        EXPECT_EQ(AsUtf8(c.progress.Name), AsUtf8(c.name));
-        EXPECT_EQ(c.progress.SubStageNames.size(), c.stages);
-        EXPECT_EQ(c.progress.SubStageUnits.size(), c.stages);
-        EXPECT_TRUE(c.progress.Done);
-    }
+    for (const Case& c : cases) ExpectFreshProgress(c.progress, c.name, c.stages);
 }
 
 }  // namespace

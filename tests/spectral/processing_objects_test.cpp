@@ -10,6 +10,7 @@
 #include "spectral/metrics_computer.h"
 #include "spectral/spectrum_converter.h"
 #include "spectral/spectrum_normalizer.h"
+#include "support/progress_checks.h"
 #include "support/text.h"
 
 namespace {
@@ -78,15 +79,7 @@ TEST(SpectralProcessingObjects, ProgressRecordsAreNamedAndFinished) {
         {featureNormalizer.progress, "нормирование ВП", 2},
         {featureConverter.progress, "конвертирование типов ВП", 2},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(AsUtf8(c.name));
-        EXPECT_EQ(AsUtf8(c.progress.Name), AsUtf8(c.name));
-        EXPECT_TRUE(c.progress.Done);
-        EXPECT_TRUE(c.progress.StageNames.empty());
-        EXPECT_TRUE(c.progress.StageUnits.empty());
-        EXPECT_EQ(c.progress.SubStageNames, std::vector<std::vector<std::string>>(c.stages));
-        EXPECT_EQ(c.progress.SubStageUnits, std::vector<std::vector<std::string>>(c.stages));
-    }
+    for (const Case& c : cases) ExpectFreshProgress(c.progress, c.name, c.stages);
 }
 
 }  // namespace

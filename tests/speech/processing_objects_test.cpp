@@ -10,6 +10,7 @@
 #include "speech/sample_converter.h"
 #include "speech/wave_generator.h"
 #include "speech/zero_cross_computer.h"
+#include "support/progress_checks.h"
 #include "support/text.h"
 
 namespace {
@@ -96,15 +97,7 @@ TEST(SpeechProcessingObjects, ProgressRecordsAreNamedAndFinished) {
         {pauseDetector.progress, "расчет границ слов", 1},
         {waveGenerator.progress, "генерация звуковых сигналов", 2},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(AsUtf8(c.name));
-        EXPECT_EQ(AsUtf8(c.progress.Name), AsUtf8(c.name));
-        EXPECT_TRUE(c.progress.Done);
-        EXPECT_TRUE(c.progress.StageNames.empty());
-        EXPECT_TRUE(c.progress.StageUnits.empty());
-        EXPECT_EQ(c.progress.SubStageNames, std::vector<std::vector<std::string>>(c.stages));
-        EXPECT_EQ(c.progress.SubStageUnits, std::vector<std::vector<std::string>>(c.stages));
-    }
+    for (const Case& c : cases) ExpectFreshProgress(c.progress, c.name, c.stages);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "support/progress_checks.h"
 #include "support/text.h"
 #include "texts/bl_associator.h"
 #include "texts/exclude_filter.h"
@@ -37,13 +38,7 @@ TEST(TextProcessors, ProgressRecordsCarryTheAlgorithmNamesAndOneEntryPerStage) {
         {excludeFilter.progress, "исключение символов из текста", 2},
         {patternExtractor.progress, "выделение последовательностей в тексте", 2},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(AsUtf8(c.name));
-        EXPECT_EQ(AsUtf8(c.progress.Name), AsUtf8(c.name));
-        EXPECT_EQ(c.progress.SubStageNames.size(), c.stages);
-        EXPECT_EQ(c.progress.SubStageUnits.size(), c.stages);
-        EXPECT_TRUE(c.progress.Done);
-    }
+    for (const Case& c : cases) ExpectFreshProgress(c.progress, c.name, c.stages);
 }
 
 // The sets are matched byte for byte, so each capitalised form must be there
