@@ -1,7 +1,9 @@
 #pragma once
 
+#include "ui/button.h"
 #include "ui/form.h"
 #include "ui/label.h"
+#include "ui/progress_bar.h"
 
 // The progress window: the running algorithm's name, a line and a bar for
 // its stage, a line and a bar for its sub-stage, and a Stop button.

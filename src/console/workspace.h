@@ -10,10 +10,12 @@
 #include "console/comm_console.h"
 #include "console/console_window.h"
 #include "console/help_windows.h"
+#include "console/objects_window.h"
 #include "console/owned.h"
 #include "console/progress.h"
 #include "console/progress_window.h"
 #include "console/result_index_stack.h"
+#include "console/text_window.h"
 #include "ui/application.h"
 
 // Object families kept in program-wide lists; each is defined by its subsystem.
@@ -147,6 +149,8 @@ class Workspace {
     THelpForm helpForm;
     TCommands commands;
     TProgress progress;
+    TFileListForm fileListForm;
+    TTextForm textForm;
 
     std::unique_ptr<CommConsole> commConsole;
     std::unique_ptr<ProgressController> progressController;

@@ -14,16 +14,4 @@ void Label::SetEnabled(bool enabled) {
     Notify(Change::Content);
 }
 
-void ProgressBar::SetPosition(int position) {
-    if (position_ == position) return;
-    position_ = position;
-    Notify(Change::Content);
-}
-
-void ProgressBar::SetEnabled(bool enabled) {
-    if (enabled_ == enabled) return;
-    enabled_ = enabled;
-    Notify(Change::Content);
-}
-
 }  // namespace ui

@@ -1,0 +1,75 @@
+#include "console/objects_window.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+void WriteHeader(ui::StringGrid& grid, std::vector<int> widths,
+                 const std::vector<std::string>& header) {
+    grid.ColWidths = std::move(widths);
+    for (std::size_t column = 0; column < header.size(); ++column) {
+        grid.SetCell(static_cast<int>(column), 0, header[column]);
+    }
+}
+
+}  // namespace
+
+TFileListForm::TFileListForm() : ui::Form("FileListForm", "Файлы и объекты", 0, 509, 1024, 206) {
+    const std::vector<int> listWidths = {229, 390, 273, 64};
+    WriteHeader(
+        FileList, {485, 124, 179, 123, 64},
+        {"Файл и путь к нему", "Полезный размер в кБ", "Тип текста", "Состояние", "Индекс"});
+    WriteHeader(BufferList, {536, 149, 179, 109},
+                {"Имя списка", "Количество текстов", "Общий размер текстов", "Индекс"});
+    WriteHeader(Dicts, {307, 384, 160, 122},
+                {"Наименование словаря", "Тип словаря", "Количество слов", "Индекс"});
+    WriteHeader(AML, {273, 160, 155, 141, 148, 64},
+                {"Имя АМL словаря", "К-во русских ненорм. слов", "К-во англ. ненорм. слов",
+                 "К-во русских норм. слов", "К-во англ. норм. слов", "Индекс"});
+    WriteHeader(CompDict, {380, 417, 160}, {"Наименование словаря", "Количество слов", "Индекс"});
+    WriteHeader(ScriptList, {229, 628, 105}, {"Наименование скрипта", "Описание", "Индекс"});
+    WriteHeader(CodeList, listWidths,
+                {"Наименование метакода", "количество заданий-результатов",
+                 "количество образцов кода", "Индекс"});
+    WriteHeader(SpeechList, listWidths,
+                {"Наименование списка", "количество речевых файлов",
+                 "суммарный объем занятой памяти", "Индекс"});
+    WriteHeader(ImageList, listWidths,
+                {"Наименование списка", "количество файлов изображений",
+                 "суммарный объем занятой памяти", "Индекс"});
+    WriteHeader(
+        APSes, listWidths,
+        {"Наименование списка", "количество АФП", "суммарный объем занятой памяти", "Индекс"});
+    WriteHeader(
+        PatternList, listWidths,
+        {"Наименование списка", "количество эталонов", "суммарный объем занятой памяти", "Индекс"});
+    WriteHeader(
+        SDictList, listWidths,
+        {"Наименование списка", "количество словарей", "суммарное количество слов", "Индекс"});
+    WriteHeader(
+        SDictorList, listWidths,
+        {"Наименование списка", "количество дикторов", "суммарное количество слов", "Индекс"});
+    WriteHeader(STimeSeriesList, listWidths, {});
+    WriteHeader(SForestList, listWidths, {});
+
+    Pages.AddPage("FilesSheet", "Текстовые файлы", {&FileList});
+    Pages.AddPage("BufferSheet", "Списки текстов", {&BufferList});
+    Pages.AddPage("TabSheet1", "Словари", {&Dicts});
+    Pages.AddPage("TabSheet2", "AML словари", {&AML});
+    Pages.AddPage("TabSheet3", "Словари сочетаемости", {&CompDict});
+    Pages.AddPage("TabSheet4", "Скрипты", {&ScriptList});
+    Pages.AddPage("TabSheet5", "Метакод", {&CodeList});
+    Pages.AddPage("TabSheet6", "Списки речевых файлов", {&SpeechList});
+    Pages.AddPage("TabSheet7", "Списки изображений", {&ImageList});
+    Pages.AddPage("tabsheet_9", "АФП", {&APSes});
+    Pages.AddPage("TabSheet8", "Списки эталонов", {&PatternList});
+    Pages.AddPage("TabSheet9", "Списки словарей для РБД", {&SDictList});
+    Pages.AddPage("TabSheet10", "Списки дикторов для РБД", {&SDictorList});
+    Pages.AddPage("TabSheet11", "Списки вр.последовательностей", {&STimeSeriesList});
+    Pages.AddPage("TabSheet12", "Леса", {&SForestList});
+    Pages.SetActivePage(kForests);
+    AddControl(Pages);
+}
+
+void TFileListForm::ShowPage(Page page) { Pages.SetActivePage(page); }
