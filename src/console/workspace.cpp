@@ -34,6 +34,7 @@ void Workspace::Create(const std::function<void(Workspace&)>& createProcessingOb
 Workspace::~Workspace() {
     ClearAllLists();
     commConsole.reset();
+    workTextList.reset();
     DestroyProcessingObjects();
     progressController.reset();
 }

@@ -155,6 +155,9 @@ class Workspace {
     std::unique_ptr<CommConsole> commConsole;
     std::unique_ptr<ProgressController> progressController;
 
+    // The one text list that owns its texts; the text lists refer to them.
+    Owned<Tamr_Agregate> workTextList;
+
     // The processing and device objects, in their creation order. Their
     // parameters change only through the "set" commands.
     Owned<Tamr_CodePager> codePager;

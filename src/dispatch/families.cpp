@@ -3,6 +3,8 @@
 void RegisterAllFamilies(Dispatcher& dispatcher) {
     RegisterSystemCommands(dispatcher);
     RegisterListingCommands(dispatcher);
+    RegisterTextCommands(dispatcher);
+    RegisterSpeechListCommands(dispatcher);
     RegisterSpectralCommands(dispatcher);
     RegisterSpeechProcessingCommands(dispatcher);
     RegisterRecognitionCommands(dispatcher);

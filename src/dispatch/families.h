@@ -5,6 +5,8 @@ class Dispatcher;
 // One registration function per command family, each in its own table file.
 void RegisterSystemCommands(Dispatcher& dispatcher);
 void RegisterListingCommands(Dispatcher& dispatcher);
+void RegisterTextCommands(Dispatcher& dispatcher);
+void RegisterSpeechListCommands(Dispatcher& dispatcher);
 void RegisterSpectralCommands(Dispatcher& dispatcher);
 void RegisterSpeechProcessingCommands(Dispatcher& dispatcher);
 void RegisterRecognitionCommands(Dispatcher& dispatcher);

@@ -1,0 +1,4 @@
+#include "dispatch/dispatcher.h"
+#include "dispatch/families.h"
+
+void RegisterSpeechListCommands(Dispatcher&) {}
