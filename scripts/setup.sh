@@ -2,7 +2,9 @@
 # Installs the Debian packages the build needs, when any is missing.
 set -euo pipefail
 
-packages=(g++ cmake ninja-build ccache libgtest-dev libgmock-dev libbenchmark-dev)
+# qt6-base-dev brings Qt Widgets and QtTest for the desktop front end; its
+# tests run on the offscreen platform, so no display server is needed.
+packages=(g++ cmake ninja-build ccache libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev)
 
 missing=()
 for package in "${packages[@]}"; do

@@ -4,23 +4,75 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <iostream>
 
 #include "console/terminal_console.h"
 #include "dispatch/workbench.h"
+#include "speech/voice_file_data.h"
+#include "ui/qt/desktop.h"
+#include "ui/qt/exception_box.h"
 
-int main(int argc, char** argv) {
-    // The windows are not built yet: the console always runs on the terminal,
-    // which is also what --terminal asks for.
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--terminal") != 0) {
-            std::cerr << "usage: tamr-console [--terminal]\n";
-            return 2;
-        }
+namespace {
+
+int Usage() {
+    std::cerr << "usage: tamr-console [--terminal]\n";
+    return 2;
+}
+
+bool DisplayPresent() {
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(variable);
+        if (value && *value) return true;
     }
+    return false;
+}
+
+// The console memo is the terminal; the other windows exist as models.
+int RunOnTerminal() {
     Workbench workbench;
     TerminalConsole terminal(workbench.workspace, std::cin, std::cout, isatty(STDIN_FILENO) != 0);
     workbench.Start();
     terminal.Run();
     return 0;
+}
+
+// The windows on the desktop until the console window closes or the program
+// is asked to end. Whatever escapes start-up or the loop is shown in the
+// exception box, and the program still ends normally.
+int RunOnDesktop(int argc, char** argv) {
+    ui::qt::GuardedApplication application(argc, argv);
+    QCoreApplication::setApplicationName("Tamr_Console");
+    // Qt has taken the arguments it knows.
+    if (argc > 1) return Usage();
+    try {
+        Workbench workbench;
+        Workspace& workspace = workbench.workspace;
+        // In the order the program creates its windows; the console window
+        // is the main window.
+        ui::qt::Desktop desktop(
+            workspace.application,
+            {&workspace.console, &workspace.fileListForm, &workspace.textForm, &workspace.progress,
+             &workspace.helpForm, &workspace.commands, workspace.voiceFileData.get()});
+        workbench.Start();
+        desktop.Run();
+    } catch (const std::exception& failure) {
+        ui::qt::ShowExceptionBox(failure.what());
+    } catch (...) {
+        ui::qt::ShowExceptionBox({});
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bool terminal = false;
+    for (int i = 1; i < argc; ++i) terminal = terminal || std::strcmp(argv[i], "--terminal") == 0;
+    if (terminal) return argc == 2 ? RunOnTerminal() : Usage();
+    if (!DisplayPresent()) {
+        if (argc > 1) return Usage();
+        return RunOnTerminal();
+    }
+    return RunOnDesktop(argc, argv);
 }

@@ -2,7 +2,30 @@
 
 #include <string>
 
-TConsole::TConsole() : ui::Form("Console", "Console", 0, 202, 806, 298) { AddControl(Console); }
+TConsole::TConsole() : ui::Form("Console", "Console", 0, 202, 806, 298) {
+    // Enter runs the typed command and breaks no line.
+    Console.SetWantReturns(false);
+    // The memo's keys are the user's; a key refused while a command runs
+    // does not reach the memo either.
+    Console.OnKeyPress = [this](char& key) {
+        if (CommandRunning()) {
+            key = 0;
+            return;
+        }
+        UserKeyPress(key);
+    };
+    AddControl(Console);
+
+    MConsole.Add(MExit);
+    MExit.OnClick = [this] { MExitClick(); };
+    MMenu.Add(MConsole);
+    MMenu.Add(MFile);
+    SetMenu(MMenu);
+}
+
+void TConsole::MExitClick() {
+    if (application_) application_->Terminate();
+}
 
 void TConsole::ConsoleKeyPress(char& key) {
     if (!keyHandler_) return;

@@ -3,8 +3,10 @@
 #include <functional>
 #include <string_view>
 
+#include "ui/application.h"
 #include "ui/form.h"
 #include "ui/memo.h"
+#include "ui/menu.h"
 
 // The console window: the memo into which commands are typed after the
 // prompt ">" and into which every part of the program prints.
@@ -20,6 +22,16 @@ class TConsole : public ui::Form {
     TConsole();
 
     ui::Memo Console{"Console"};
+
+    // The main menu: "Консоль" with "Выход", and "Файл".
+    ui::MainMenu MMenu{"MMenu"};
+    ui::MenuItem MConsole{"MConsole", "Консоль"};
+    ui::MenuItem MExit{"MExit", "Выход"};
+    ui::MenuItem MFile{"MFile", "Файл"};
+
+    // The application that "Выход" asks to end.
+    void SetApplication(ui::Application& application) { application_ = &application; }
+    void MExitClick();
 
     void SetKeyHandler(KeyHandler handler) { keyHandler_ = std::move(handler); }
 
@@ -41,4 +53,5 @@ class TConsole : public ui::Form {
   private:
     KeyHandler keyHandler_;
     int runningCommands_ = 0;
+    ui::Application* application_ = nullptr;
 };

@@ -107,6 +107,7 @@ void Workspace::ClearAllLists() {
     DeleteAll(speakerLists);
     DeleteAll(timeSeriesLists);
     console.Console.Clear();
+    if (clearWorkTextList) clearWorkTextList();
 }
 
 void Workspace::Show() {

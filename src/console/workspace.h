@@ -34,6 +34,9 @@ class SpeechBaseDictorList;
 class TimeSeriesList;
 class Forest;
 
+// Windows of later subsystems.
+class TVoiceFileData;
+
 // Processing and device objects; each is defined by its subsystem.
 class Tamr_CodePager;
 class Tamr_names_detector;
@@ -123,7 +126,7 @@ struct TimerStart {
 // build their own.
 class Workspace {
   public:
-    Workspace() = default;
+    Workspace() { console.SetApplication(application); }
     // What destroying the console window does: the lists are cleared, then
     // the console object, the processing objects in their creation order and
     // the progress controller are deleted.
@@ -141,7 +144,8 @@ class Workspace {
     void Show();
 
     // Deletes the objects of every list but the forests, empties the text
-    // view tables and clears the console memo.
+    // view tables, clears the console memo and, last, removes the texts of
+    // the work text list.
     void ClearAllLists();
 
     ui::Application application;
@@ -151,12 +155,17 @@ class Workspace {
     TProgress progress;
     TFileListForm fileListForm;
     TTextForm textForm;
+    // The attach editor; made by the first "edit attach".
+    Owned<TVoiceFileData> voiceFileData;
 
     std::unique_ptr<CommConsole> commConsole;
     std::unique_ptr<ProgressController> progressController;
 
     // The one text list that owns its texts; the text lists refer to them.
     Owned<Tamr_Agregate> workTextList;
+    // Removes the texts of the work text list, last first. Installed by the
+    // texts subsystem, which creates the list; the core cannot see its type.
+    std::function<void()> clearWorkTextList;
 
     // The processing and device objects, in their creation order. Their
     // parameters change only through the "set" commands.

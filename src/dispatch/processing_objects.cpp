@@ -32,6 +32,7 @@
 #include "speech/player.h"
 #include "speech/sample_converter.h"
 #include "speech/speech_file_loader.h"
+#include "speech/voice_file_data.h"
 #include "speech/wave_generator.h"
 #include "speech/window_generator.h"
 #include "speech/zero_cross_computer.h"
@@ -45,8 +46,12 @@
 #include "texts/tamr_code_pager.h"
 #include "texts/tamr_names_detector.h"
 #include "texts/tamr_transport_detector.h"
+#include "texts/text_handlers.h"
 
 void CreateProcessingObjects(Workspace& workspace) {
+    // The work text list comes right after the console object, before the
+    // processing objects.
+    CreateWorkTextList(workspace);
     Workspace& w = workspace;
     w.codePager = MakeOwned<Tamr_CodePager>();
     w.namesDetector = MakeOwned<Tamr_names_detector>();
@@ -92,4 +97,8 @@ void CreateProcessingObjects(Workspace& workspace) {
     w.vectorQuantizer = MakeOwned<VectorQuantizer>();
     w.viterbiDecoder = MakeOwned<ViterbiDecoder>();
     w.operationAnalysis = MakeOwned<OperationAnalysis>();
+}
+
+void CreateSubsystemWindows(Workspace& workspace) {
+    workspace.voiceFileData = MakeOwned<TVoiceFileData>();
 }

@@ -1,12 +1,109 @@
-// Speech processing commands: the settings of the word-border detector and
-// the level-crossing computer, stored as typed.
+// Speech processing commands: loading, saving and generating recordings,
+// attach files and their editor, and the settings of the word-border
+// detector and the level-crossing computer, stored as typed.
 
+#include <string>
+#include <vector>
+
+#include "console/failure.h"
+#include "console/workspace.h"
 #include "dispatch/dispatcher.h"
 #include "dispatch/families.h"
 #include "speech/pause_detector.h"
+#include "speech/speech_file_list.h"
+#include "speech/speech_file_loader.h"
+#include "speech/speech_lists.h"
+#include "speech/voice_file_data.h"
+#include "speech/wave_generator.h"
 #include "speech/zero_cross_computer.h"
 
 namespace {
+
+// The texts of a failing list index and of a failing file index; each
+// command uses one of these sets.
+struct IndexTexts {
+    const char* list;
+    const char* file;
+};
+
+constexpr IndexTexts kSetA{"неправильный индекс списка файлов",
+                           "неправильный индекс речевого файла"};
+constexpr IndexTexts kSetD{"список не существует! подумайте об этом...",
+                           "загружать речь в никуда? ни за что!"};
+constexpr IndexTexts kSetE{"списка нет или не было", "файл не существует"};
+
+SpeechFileList& ListAt(CommandContext& c, const IndexTexts& texts) {
+    auto& lists = c.workspace.speechFileLists;
+    const std::int32_t index = c.integers[0];
+    if (index < 0 || static_cast<std::size_t>(index) >= lists.size()) throw Failure(texts.list);
+    return *lists[static_cast<std::size_t>(index)];
+}
+
+SpeechFile& FileAt(CommandContext& c, const IndexTexts& texts) {
+    auto& files = ListAt(c, texts).files;
+    const std::int32_t index = c.integers[1];
+    if (index < 0 || static_cast<std::size_t>(index) >= files.size()) throw Failure(texts.file);
+    return *files[static_cast<std::size_t>(index)];
+}
+
+SpeechFileLoader& Loader(CommandContext& c) { return *c.workspace.speechFileLoader; }
+
+ProgressController& Progress(CommandContext& c) {
+    if (!c.workspace.progressController) throw Failure("нет окна хода вычислений");
+    return *c.workspace.progressController;
+}
+
+// The integers of a trailing parameter list, from `first` on.
+std::vector<std::int32_t> IntegersFrom(CommandContext& c, std::size_t first) {
+    if (first >= c.integers.size()) return {};
+    return {c.integers.begin() + static_cast<std::ptrdiff_t>(first), c.integers.end()};
+}
+
+// 104 "load speech": the file name is the first text.
+void LoadSpeech(CommandContext& c) {
+    const std::string& path = c.texts[0];
+    SpeechFile& file = FileAt(c, kSetD);
+    c.console().Print("формат данного файла: " + Loader(c).TestFormat(path));
+    Loader(c).LoadSpeech(path, file);
+    c.console().Print("файл успешно загружен");
+    RefreshSpeechListGrid(c.workspace);
+}
+
+// 105 "multiload speech" <path> <mask> <list>
+void MultiLoad(CommandContext& c) {
+    ListAt(c, kSetD);
+    Loader(c).MultiLoad(c.workspace, c.texts[0], c.texts[1], c.integers[0]);
+    RefreshSpeechListGrid(c.workspace);
+}
+
+// 252 "generate signal" <type> <list> <file> <rate> <length> <params>
+void GenerateSignal(CommandContext& c) {
+    SpeechFile& file = FileAt(c, kSetA);
+    c.workspace.waveGenerator->Generate(c.texts[0], file, c.integers[2], c.integers[3],
+                                        IntegersFrom(c, 4), Progress(c));
+}
+
+// 253 "multigenerate signal" <type> <list> <rate> <length> <params>
+void MultiGenerateSignal(CommandContext& c) {
+    const SpeechFileList& list = ListAt(c, kSetA);
+    c.workspace.waveGenerator->MultiGenerate(c.workspace, c.texts[0], list, c.integers[0],
+                                             c.integers[1], c.integers[2], IntegersFrom(c, 3));
+}
+
+// 337 "save speechfile": the file name is the rest of the line.
+void SaveSpeechFile(CommandContext& c) { Loader(c).SaveWav(c.texts[0], FileAt(c, kSetA)); }
+
+// 338 "save attach simple"
+void SaveAttachSimple(CommandContext& c) { Loader(c).SaveAttachSimple(FileAt(c, kSetA)); }
+
+// 156 "save attach full": the border index is checked by the loader.
+void SaveAttachFull(CommandContext& c) {
+    Loader(c).SaveAttachFull(FileAt(c, kSetE), c.integers[2]);
+}
+
+// 153 "edit attach", 154 "commit attach": the editor checks the indices.
+void EditAttachCommand(CommandContext& c) { EditAttach(c.workspace, c.integers[0], c.integers[1]); }
+void CommitAttachCommand(CommandContext& c) { CommitAttach(c.workspace); }
 
 PauseDetector& Borders(CommandContext& c) { return *c.workspace.pauseDetector; }
 ZeroCrossComputer& Crossings(CommandContext& c) { return *c.workspace.zeroCrossComputer; }
@@ -14,6 +111,15 @@ ZeroCrossComputer& Crossings(CommandContext& c) { return *c.workspace.zeroCrossC
 }  // namespace
 
 void RegisterSpeechProcessingCommands(Dispatcher& d) {
+    d.Register(104, LoadSpeech);
+    d.Register(105, MultiLoad);
+    d.Register(153, EditAttachCommand);
+    d.Register(154, CommitAttachCommand);
+    d.Register(156, SaveAttachFull);
+    d.Register(252, GenerateSignal);
+    d.Register(253, MultiGenerateSignal);
+    d.Register(337, SaveSpeechFile);
+    d.Register(338, SaveAttachSimple);
     d.Register(435, [](CommandContext& c) { Borders(c).ETreshold = c.floats[0]; });
     d.Register(436, [](CommandContext& c) { Borders(c).MinWordLen = c.integers[0]; });
     d.Register(437, [](CommandContext& c) { Borders(c).MaxPauseLen = c.integers[0]; });

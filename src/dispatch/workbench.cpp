@@ -3,7 +3,10 @@
 #include "dispatch/families.h"
 #include "dispatch/processing_objects.h"
 
-Workbench::Workbench() { RegisterAllFamilies(dispatcher); }
+Workbench::Workbench() {
+    RegisterAllFamilies(dispatcher);
+    CreateSubsystemWindows(workspace);
+}
 
 void Workbench::Start() {
     workspace.Create(CreateProcessingObjects);

@@ -1,5 +1,60 @@
 #pragma once
 
-// Reads WAV files into speech files. It keeps no state: its operations use
-// only their arguments and the program-wide lists.
-class SpeechFileLoader {};
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+class SpeechFile;
+class Workspace;
+
+// Reads WAV files and their attach files into speech files and writes them
+// back. It keeps no state: its operations use only their arguments and the
+// program-wide lists. Paths are code page 1251, as the user typed them.
+class SpeechFileLoader {
+  public:
+    // The name of the file's format; "WAV PCM" is the only one. Looks at the
+    // RIFF header and the chunks up to the data chunk, nothing else.
+    std::string TestFormat(const std::string& path) const;
+
+    // Replaces the speech file's recording with the PCM bytes of the WAV
+    // file's data chunk. Only one-channel PCM is taken. On failure the
+    // speech file is left cleared.
+    void ReadWav(const std::string& path, SpeechFile& file) const;
+
+    // Writes the speech file as a WAV file with a 44-byte header: its PCM
+    // bytes as they are, or, for a file that holds only samples (a generated
+    // signal), the samples stored as PCM at its bit width (16 bits when it
+    // has none).
+    void SaveWav(const std::string& path, const SpeechFile& file) const;
+
+    // Writes the attach file of the speech file's recording: speaker,
+    // microphone, sound card, words, rate and width; SaveAttachFull adds the
+    // pairs of word-border object `borderIndex` (-1: none).
+    void SaveAttachSimple(const SpeechFile& file) const;
+    void SaveAttachFull(const SpeechFile& file, std::int32_t borderIndex) const;
+
+    // Fills the speech file from the attach file beside the recording at
+    // `path`. A missing attach file is no failure.
+    void ReadAttach(const std::string& path, SpeechFile& file) const;
+
+    // The format test, the WAV reader and the attach-file reader in turn.
+    void LoadSpeech(const std::string& path, SpeechFile& file) const;
+
+    // Loads every entry of `directory` that matches `mask` (wildcards * and
+    // ?, letter case ignored) into a new speech file of list `listIndex`, by
+    // issuing one "create speechfile" and one "load speech" command per entry,
+    // in byte order of the names.
+    void MultiLoad(Workspace& workspace, std::string directory, const std::string& mask,
+                   std::int32_t listIndex) const;
+};
+
+// The attach file of a recording: the path with the extension of its file
+// name replaced by ".txt" (appended when the file name has none).
+std::string AttachPath(const std::string& recordingPath);
+
+// The integer values of PCM samples of 8, 16, 24 or 32 bits, little-endian;
+// 8-bit samples are unsigned with 128 as silence, the wider ones signed. A
+// trailing partial sample is dropped. False for any other width.
+bool DecodePcm(std::span<const std::uint8_t> bytes, std::int32_t bitsPerSample,
+               std::vector<std::int32_t>& values);

@@ -8,6 +8,8 @@
 
 namespace ui {
 
+class MainMenu;
+
 // A top-level window: caption, position, client size and the controls it
 // shows. Program forms derive from it, build their controls as members and
 // list them in `Controls()` so that a renderer can show any form generically.
@@ -31,7 +33,11 @@ class Form : public Control {
 
     const std::vector<Control*>& Controls() const { return controls_; }
 
+    // The menu bar, or null for a form without one.
+    MainMenu* Menu() const { return menu_; }
+
   protected:
+    void SetMenu(MainMenu& menu) { menu_ = &menu; }
     void AddControl(Control& control) { controls_.push_back(&control); }
     void AddControls(std::initializer_list<Control*> controls) {
         controls_.insert(controls_.end(), controls);
@@ -41,6 +47,7 @@ class Form : public Control {
     std::string caption_;
     int left_, top_, width_, height_;
     std::vector<Control*> controls_;
+    MainMenu* menu_ = nullptr;
 };
 
 }  // namespace ui

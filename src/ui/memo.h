@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,20 @@ class Memo : public Control {
     bool ReadOnly() const { return readOnly_; }
     void SetReadOnly(bool readOnly) { readOnly_ = readOnly; }
 
+    // Whether Enter typed by the user breaks the line; a memo whose Enter
+    // runs a command has it off.
+    bool WantReturns() const { return wantReturns_; }
+    void SetWantReturns(bool wantReturns) { wantReturns_ = wantReturns; }
+
+    // Every character key the user types, by reference, before the memo
+    // applies it (Enter is 13, backspace 8). A handler that sets the key to 0
+    // refuses it: the memo then applies nothing.
+    std::function<void(char& key)> OnKeyPress;
+    // What a renderer calls for each such key.
+    void KeyPress(char& key) {
+        if (OnKeyPress) OnKeyPress(key);
+    }
+
     Caret CaretPosition() const { return caret_; }
     void MoveCaretToEnd();
     void MoveCaretToStart();
@@ -39,6 +54,7 @@ class Memo : public Control {
   private:
     std::vector<std::string> lines_;
     bool readOnly_ = false;
+    bool wantReturns_ = true;
     Caret caret_;
 };
 

@@ -1,0 +1,470 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "../speech/temp_dir.h"
+#include "dispatch/workbench.h"
+#include "speech/speech_file_list.h"
+#include "speech/voice_file_data.h"
+#include "support/text.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+Lines Utf8(const Lines& lines) { return AsUtf8(lines); }
+
+const std::string kData = std::string(TAMR_TEST_DATA) + "/speech/";
+
+class SpeechCommandsTest : public ::testing::Test {
+  protected:
+    SpeechCommandsTest() { bench.Start(); }
+
+    // What the console printed for the line, between its echo and the prompt.
+    Lines Enter(const std::string& line) {
+        const std::size_t mark = bench.workspace.console.Console.LineCount();
+        bench.workspace.console.EnterLine(line);
+        Lines printed = LinesFrom(bench.workspace.console.Console.Lines(), mark);
+        EXPECT_EQ(printed.back(), ">") << line;
+        printed.pop_back();
+        return AsUtf8(printed);
+    }
+
+    // The same, for a command that succeeds: without the confirmation lines.
+    Lines Run(const std::string& line) {
+        Lines printed = Enter(line);
+        EXPECT_GE(printed.size(), 2u) << line;
+        EXPECT_EQ(printed.front(), AsUtf8("параметры корректны.")) << line;
+        EXPECT_EQ(printed.back(), AsUtf8("команда выполнена")) << line;
+        return {printed.begin() + 1, printed.end() - 1};
+    }
+
+    // The failure text of a command that fails after its parameters passed.
+    std::string Fail(const std::string& line) {
+        const Lines printed = Enter(line);
+        EXPECT_GE(printed.size(), 3u) << line;
+        if (printed.size() < 3) return "";
+        EXPECT_EQ(printed[printed.size() - 2], AsUtf8("что-то не вышло")) << line;
+        return printed.back();
+    }
+
+    // The index a create command hands back to code that issued it.
+    std::int32_t Issue(const std::string& line) {
+        const auto created = IssueCommand(bench.workspace, ">" + line);
+        EXPECT_TRUE(created.has_value()) << line;
+        return created.value_or(-2);
+    }
+
+    Workspace& workspace() { return bench.workspace; }
+    SpeechFileList& List(std::size_t i) { return *workspace().speechFileLists.at(i); }
+
+    // The speech-list page: each row's cells.
+    Lines GridRow(int row) {
+        const ui::StringGrid& grid = workspace().fileListForm.SpeechList;
+        Lines cells;
+        for (int column = 0; column < grid.ColCount(); ++column)
+            cells.push_back(grid.Cell(column, row));
+        return AsUtf8(cells);
+    }
+
+    Workbench bench;
+};
+
+TEST_F(SpeechCommandsTest, ListsFilesAndTheirStateTexts) {
+    EXPECT_EQ(Issue("create speechlist мой список"), 0);
+    EXPECT_EQ(AsUtf8(List(0).name), AsUtf8("мой список"));
+    EXPECT_EQ(Run("create speechfile in speechlist 0 x"), Lines{});
+    EXPECT_EQ(workspace().fileListForm.Pages.ActivePage(), TFileListForm::kSpeechLists);
+    EXPECT_EQ(GridRow(1), Utf8({"мой список", "1", "13", "0"}));
+    EXPECT_EQ(workspace().fileListForm.SpeechList.RowCount(), 3);
+    EXPECT_EQ(
+        Run("state speechfile of speechlist 0 0"),
+        Utf8({"объект звукового файла, имя - x", "выгружен из памяти", "загружено 13 байт",
+              "приписанный файл-", "алгоритм получения: ",
+              "диктор, речь которого в файле-не определен", "бит в отсчете - 0,отсчетов в с. - 0",
+              "такие типы буферов есть:", "слова в файле:", "время конвертирования: 0 миллисекунд",
+              "предсказанное время конвертирования: 0 миллисекунд", "степень полинома сложности: 0",
+              "коэффициент полинома сложности: 0"}));
+    Run("create speechfile in speechlist 0 x");
+    EXPECT_EQ(Run("show all speechfile from speechlist 0"),
+              Utf8({"состав объекта speech:", "0 x", "1 x"}));
+    EXPECT_EQ(Issue("create reportplan in speechlist 0 plan"), 0);
+    EXPECT_EQ(Issue("create report in speechlist 0 rep"), 0);
+    EXPECT_EQ(Run("state speechlist 0"), Utf8({"в списке находится 2 файлов со звуком", "0 x ",
+                                               "1 x ", "в списке находится 1 планов отчетов",
+                                               "0 plan", "в списке находится 1 отчетов", "0 rep"}));
+    const Lines plan = Run("state reportplan of speechlist 0 0");
+    ASSERT_EQ(plan.size(), 5u);
+    EXPECT_EQ(plan[0], AsUtf8("План выполнения отчетов: plan"));
+    EXPECT_EQ(plan[1].rfind(AsUtf8("Создан: "), 0), 0u) << plan[1];
+    EXPECT_EQ(plan[2], "");  // the creation time ends with a line feed
+    EXPECT_EQ(Lines(plan.begin() + 3, plan.end()),
+              Utf8({"Отчеты этапа обработки:", "Производные отчеты:"}));
+    const Lines report = Run("state report of speechlist 0 0");
+    EXPECT_EQ(Lines(report.begin() + 3, report.end()),
+              Utf8({"не сгенерирован", "всего 0 элементов"}));
+    EXPECT_EQ(Run("show all reportplan from speechlist 0"),
+              Utf8({"состав объекта speech:", "0 plan"}));
+    EXPECT_EQ(Run("show all report from speechlist 0"), Utf8({"состав объекта speech:", "0 rep"}));
+    Run("dismiss reportplan from speechlist 0 0");
+    Run("dismiss report from speechlist 0 0");
+    Run("dismiss speechfile from speechlist 0 0");
+    EXPECT_EQ(Run("state speechlist 0"),
+              Utf8({"в списке находится 1 файлов со звуком", "0 x ",
+                    "в списке находится 0 планов отчетов", "в списке находится 0 отчетов"}));
+
+    // Erasing moves the later lists down.
+    Run("create speechlist second");
+    Run("erase speechlist 0");
+    ASSERT_EQ(workspace().speechFileLists.size(), 1u);
+    EXPECT_EQ(List(0).name, "second");
+    EXPECT_EQ(GridRow(1), Utf8({"second", "0", "0", "0"}));
+    EXPECT_EQ(workspace().fileListForm.SpeechList.RowCount(), 3);
+}
+
+// Every kind of object a speech file owns goes through create, show all,
+// state and dismiss alike.
+TEST_F(SpeechCommandsTest, EverySubObjectKind) {
+    Run("create speechlist l");
+    Run("create speechfile in speechlist 0 f");
+    struct Kind {
+        const char* word;
+        const char* firstStateLine;
+    };
+    const Kind kinds[] = {
+        {"diff", "подобъект дифференцированных отсчетов"},
+        {"energy", "подобъект обобщенной энергии речевого сигнала"},
+        {"zerocross", "подобъект число переходов через 0"},
+        {"borders", "подобъект границы слов"},
+        {"spectrum", "подобъект спектр сигнала"},
+        {"feature", "подобъект вектор признаков"},
+        {"hypothesys", "подобъект гипотезы распознавания"},
+        {"fracdim", "объект фрактальной размерности, имя - b"},
+        {"transcription", "объект транскрипции, имя - b"},
+        {"sequence", "подобъект последовательности событий"},
+    };
+    for (const Kind& kind : kinds) {
+        const std::string word = kind.word;
+        SCOPED_TRACE(word);
+        EXPECT_EQ(Run("show all " + word + " from speechfile 0 0"),
+                  Utf8({"состав объекта speechfiles:"}));
+        EXPECT_EQ(Issue("create " + word + " in speechfile 0 0 a"), 0);
+        EXPECT_EQ(Issue("create " + word + " in speechfile 0 0 b"), 1);
+        EXPECT_EQ(Issue("create " + word + " in speechfile 0 0 b"), 2);
+        EXPECT_EQ(Run("show all " + word + " from speechfile 0 0"),
+                  Utf8({"состав объекта speechfiles:", "0 a", "1 b", "2 b"}));
+        const Lines state = Run("state " + word + " of speechfile 0 0 1");
+        ASSERT_FALSE(state.empty());
+        EXPECT_EQ(state[0], AsUtf8(kind.firstStateLine));
+        EXPECT_EQ(Fail("state " + word + " of speechfile 0 0 3"),
+                  AsUtf8("индекс субподобъекта нуждается в преобразовании"));
+        Run("dismiss " + word + " from speechfile 0 0 0");
+        EXPECT_EQ(Run("show all " + word + " from speechfile 0 0"),
+                  Utf8({"состав объекта speechfiles:", "0 b", "1 b"}));
+        EXPECT_EQ(Fail("dismiss " + word + " from speechfile 0 0 2"),
+                  AsUtf8("индекс субподобъекта нуждается в преобразовании"));
+        EXPECT_EQ(Fail("create " + word + " in speechfile 0 1 c"),
+                  AsUtf8("индекс подобъекта немного не в рамках"));
+    }
+    // The memory of every object counts in the list's row.
+    EXPECT_EQ(GridRow(1)[2], std::to_string(List(0).MemorySize()));
+
+    const Lines fracdim = Run("state fracdim of speechfile 0 0 0");
+    EXPECT_EQ(
+        Lines(fracdim.begin() + 4, fracdim.end()),
+        Utf8({"шаг вычисления: 0 отсчетов", "окно вычисления: 0 отсчетов",
+              "время вычисления: 0 миллисекунд", "предсказанное время вычисления: 0 миллисекунд",
+              "степень полинома сложности: 0", "коэффициент полинома сложности: 0"}));
+}
+
+TEST_F(SpeechCommandsTest, IndexChecksOfTheFamilyTemplate) {
+    Run("create speechlist l");
+    Run("create speechfile in speechlist 0 f");
+    const std::pair<const char*, const char*> cases[] = {
+        {"state speechlist 1", "проверьте индекс - а вдруг он неправильный!?"},
+        {"state speechlist -1", "проверьте индекс - а вдруг он неправильный!?"},
+        {"erase speechlist 1", "область определения индекс забыта..."},
+        {"show all speechfile from speechlist 1",
+         "обратите особое внимание на конечность множества индексов"},
+        {"create speechfile in speechlist 1 x", "индекс вышел за пределы разумного"},
+        {"state speechfile of speechlist 1 0", "такого объекта пока нет. Возможно создать"},
+        {"state speechfile of speechlist 0 1", "индекс подобъекта немного не в рамках"},
+        {"dismiss speechfile from speechlist 1 0", "разрушить легко лишь то, что построено"},
+        {"dismiss speechfile from speechlist 0 1", "сделайте этот подобъект и удаляйте..."},
+        {"state reportplan of speechlist 0 0", "индекс подобъекта немного не в рамках"},
+        {"dismiss report from speechlist 0 0", "сделайте этот подобъект и удаляйте..."},
+        {"show all energy from speechfile 0 1", "индекс подобъекта немного не в рамках"},
+        {"state energy of speechfile 0 3 7", "индекс подобъекта немного не в рамках"},
+        {"state energy of speechfile 5 5 5", "такого объекта пока нет. Возможно создать"},
+        {"dismiss diff from speechfile 0 0 0", "индекс субподобъекта нуждается в преобразовании"},
+        {"serial speechlist 1 x.spl", "укажите, пожалуйста, верный индекс"},
+        {"create speechlist a\tb",
+         "имя содержит перевод строки или другой управляющий символ: a?b"},
+    };
+    for (const auto& [line, failure] : cases) EXPECT_EQ(Fail(line), AsUtf8(failure)) << line;
+    EXPECT_EQ(workspace().speechFileLists.size(), 1u);
+    EXPECT_EQ(List(0).files.size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists("x.spl"));
+}
+
+TEST_F(SpeechCommandsTest, TestSignals) {
+    Run("create speechlist l");
+    Run("create speechfile in speechlist 0 a");
+    Run("create speechfile in speechlist 0 b");
+    EXPECT_EQ(Run("generate signal sine 0 0 22050 100 1000 250 3000"), Lines{});
+    const SpeechFile& a = *List(0).files[0];
+    EXPECT_EQ(a.samples.size(), 2205u);
+    const Lines state = Run("state speechfile of speechlist 0 0");
+    EXPECT_EQ(state[1], AsUtf8("загружен"));
+    EXPECT_EQ(state[4],
+              AsUtf8("алгоритм получения: сгенерирован, синус, период 1000 мкс, фаза250 мкс, "
+                     "амплитуда3000"));
+    EXPECT_EQ(state[6], AsUtf8("бит в отсчете - 0,отсчетов в с. - 22050"));
+    EXPECT_EQ(state[8], AsUtf8("2. вектор сэмплов"));
+
+    EXPECT_EQ(Enter("multigenerate signal silence 0 8000 10 0"),
+              Utf8({"параметры корректны.", ">generate signal silence 0 0 8000 10 0 ",
+                    "параметры корректны.", "команда выполнена", ">",
+                    ">generate signal silence 0 1 8000 10 0 ", "параметры корректны.",
+                    "команда выполнена", ">", "сгенерированы сигналы в  2 объектах РС",
+                    "команда выполнена"}));
+    EXPECT_EQ(List(0).files[1]->samples, std::vector<float>(80, 0.0f));
+    EXPECT_EQ(AsUtf8(List(0).files[1]->history), AsUtf8("сгенерирован, тишина"));
+
+    // A failing file does not stop the batch.
+    const Lines batch = Enter("multigenerate signal sine 0 8000 10 1000 0");
+    EXPECT_EQ(std::count(batch.begin(), batch.end(),
+                         AsUtf8("WaveGenerator: мало параметров. должно быть 3")),
+              2);
+    EXPECT_EQ(batch.back(), AsUtf8("команда выполнена"));
+
+    const std::pair<const char*, const char*> cases[] = {
+        {"generate signal sine 1 0 8000 10 1000 0 1", "неправильный индекс списка файлов"},
+        {"generate signal sine 0 2 8000 10 1000 0 1", "неправильный индекс речевого файла"},
+        {"generate signal noise 0 0 8000 10 1", "WaveGenerator: неизвестный тип сигнала"},
+        {"generate signal sine 0 0 0 10 1000 0 1",
+         "WaveGenerator: неверное количество отсчетов в с"},
+        {"multigenerate signal sine 1 8000 10 1", "неправильный индекс списка файлов"},
+    };
+    for (const auto& [line, failure] : cases) EXPECT_EQ(Fail(line), AsUtf8(failure)) << line;
+
+    Run("create speechlist empty");
+    EXPECT_EQ(Run("multigenerate signal sine 1 8000 10 1000 0 1"),
+              Utf8({"сгенерированы сигналы в  0 объектах РС"}));
+}
+
+TEST_F(SpeechCommandsTest, LoadSaveAndAttachFiles) {
+    TempDir dir;
+    const std::string wav = dir / "rec.wav";
+    WriteBytes(wav, FileBytes(kData + "speech16.wav"));
+    const std::string attach =
+        "dictor#name d07 endname\r\nwords#list да нет endlist\r\n"
+        "borders#section 1200@5400 8000@11000 endsection\r\nfreq#number 22050\r\nbps#number 16\r\n";
+    WriteBytes(dir / "rec.txt", std::vector<std::uint8_t>(attach.begin(), attach.end()));
+
+    EXPECT_EQ(Fail("load speech " + wav + " 0 0"),
+              AsUtf8("список не существует! подумайте об этом..."));
+    Run("create speechlist l");
+    EXPECT_EQ(Fail("load speech " + wav + " 0 0"), AsUtf8("загружать речь в никуда? ни за что!"));
+    Run("create speechfile in speechlist 0 f");
+    EXPECT_EQ(Run("load speech " + wav + " 0 0"),
+              Utf8({"формат данного файла: WAV PCM", "файл успешно загружен"}));
+    const SpeechFile& file = *List(0).files[0];
+    EXPECT_EQ(file.rawByteCount(), 11026);
+    EXPECT_EQ(file.dictor, " d07");
+    ASSERT_EQ(file.borders.size(), 1u);
+    const Lines state = Run("state speechfile of speechlist 0 0");
+    EXPECT_EQ(
+        Lines(state.begin() + 3, state.end()),
+        Utf8({"приписанный файл-" + wav, "алгоритм получения: загружен из PCM WAV файла", "",
+              "диктор, речь которого в файле- d07", "бит в отсчете - 16,отсчетов в с. - 22050",
+              "такие типы буферов есть:", "1. WAV PCM ", "слова в файле:", "1. да", "2. нет",
+              "время конвертирования: 0 миллисекунд",
+              "предсказанное время конвертирования: 0 миллисекунд", "степень полинома сложности: 0",
+              "коэффициент полинома сложности: 0"}));
+    EXPECT_EQ(Run("state borders of speechfile 0 0 0")[0], AsUtf8("подобъект границы слов"));
+
+    // Not a WAV file: the format line is not printed and nothing changes.
+    EXPECT_EQ(Enter("load speech " + dir / "rec.txt" + " 0 0"),
+              Utf8({"параметры корректны.", "что-то не вышло", "Неизвестный формат"}));
+    EXPECT_TRUE(file.loaded);
+
+    // Saving writes the bytes SoX wrote.
+    EXPECT_EQ(Run("save speechfile 0 0 " + dir / "saved copy.wav"), Lines{});
+    EXPECT_EQ(FileBytes(dir / "saved copy.wav"), FileBytes(kData + "speech16.wav"));
+    EXPECT_EQ(Fail("save speechfile 0 1 x.wav"), AsUtf8("неправильный индекс речевого файла"));
+
+    // Attach files.
+    std::filesystem::remove(dir / "rec.txt");
+    EXPECT_EQ(Run("save attach full 0 0 0"), Lines{});
+    EXPECT_EQ(AsUtf8(FileText(dir / "rec.txt")),
+              AsUtf8("dictor#name  d07 endname\r\nwords#list\r\nда\r\nнет\r\nendlist\r\n"
+                     "borders#section\r\n1200@5400\r\n8000@11000\r\nendsection\r\n"
+                     "freq#number 22050\r\nbps#number 16\r\n"));
+    EXPECT_EQ(Run("save attach simple 0 0"), Lines{});
+    EXPECT_EQ(FileText(dir / "rec.txt").find("borders"), std::string::npos);
+    const std::pair<const char*, const char*> cases[] = {
+        {"save attach full 1 0 0", "списка нет или не было"},
+        {"save attach full 0 1 0", "файл не существует"},
+        {"save attach full 0 0 1", "неясно, какие границы сохранять"},
+        {"save attach simple 0 1", "неправильный индекс речевого файла"},
+        {"load speech x.wav 0 5", "загружать речь в никуда? ни за что!"},
+        {"multiload speech /tmp *.wav 3", "список не существует! подумайте об этом..."},
+    };
+    for (const auto& [line, failure] : cases) EXPECT_EQ(Fail(line), AsUtf8(failure)) << line;
+}
+
+TEST_F(SpeechCommandsTest, AttachEditor) {
+    EXPECT_EQ(Fail("commit attach"), AsUtf8("некорректный текущий индекс речевого файла"));
+    Run("create speechlist l");
+    Run("create speechfile in speechlist 0 f");
+    EXPECT_EQ(Fail("edit attach 0 1"), AsUtf8("индекс файла за пределами"));
+    EXPECT_EQ(Fail("edit attach 1 0"), AsUtf8("индекс списка за пределами"));
+
+    SpeechFile& file = *List(0).files[0];
+    file.dictor = "d07";
+    file.words = {"да", "нет"};
+    file.tag.nominalBits = 16;
+    file.tag.nominalRate = 22050;
+    file.tag.attachedFile = "rec.wav";
+    Run("create borders in speechfile 0 0 computed");
+    auto attached = std::make_unique<WordBorders>();
+    attached->attached = true;
+    attached->wordBorders = {{1200, 5400}};
+    file.borders.push_back(std::move(attached));
+
+    EXPECT_EQ(Run("edit attach 0 0"), Lines{});
+    const TVoiceFileData& form = *workspace().voiceFileData;
+    EXPECT_TRUE(form.Visible());
+    EXPECT_EQ(form.bpsE.Text(), "16");
+    EXPECT_EQ(form.sicE.Text(), "22050");
+    EXPECT_EQ(form.DictorE.Text(), "d07");
+    EXPECT_EQ(form.wavPath, "rec.wav");
+    ASSERT_EQ(form.Words.RowCount(), 3);
+    EXPECT_EQ(AsUtf8(form.Words.Cell(0, 1)) + form.Words.Cell(1, 1) + form.Words.Cell(2, 1),
+              AsUtf8("да") + "12005400");
+    EXPECT_EQ(AsUtf8(form.Words.Cell(0, 2)) + form.Words.Cell(1, 2) + form.Words.Cell(2, 2),
+              AsUtf8("нет"));
+
+    TVoiceFileData& editor = *workspace().voiceFileData;
+    editor.DictorE.SetText("d08");
+    editor.Words.SetCell(1, 2, "8000");
+    editor.Words.SetCell(2, 2, "11000");
+    editor.WordsSelectCell(0, 2);
+    editor.Words.SetCell(0, 3, " ");
+    editor.Words.SetCell(1, 3, "1");
+    editor.Words.SetCell(2, 3, " ");
+    EXPECT_EQ(Run("commit attach"), Lines{});
+    EXPECT_EQ(file.dictor, "d08");
+    EXPECT_EQ(AsUtf8(file.words), Utf8({"да", "нет", " "}));
+    ASSERT_EQ(file.borders.size(), 2u);
+    EXPECT_EQ(file.borders[1]->wordBorders, (IntPairs{{1200, 5400}, {8000, 11000}}));
+    EXPECT_TRUE(file.borders[0]->wordBorders.empty());
+
+    // A border that is no number changes nothing.
+    editor.Words.SetCell(1, 1, "12x");
+    EXPECT_EQ(Fail("commit attach"), AsUtf8("граница слова в строке 1 не является целым числом"));
+    EXPECT_EQ(file.borders[1]->wordBorders.size(), 2u);
+
+    // A file without attached borders gets a new object once.
+    Run("create speechfile in speechlist 0 g");
+    Run("edit attach 0 1");
+    EXPECT_EQ(editor.Words.RowCount(), 2);
+    EXPECT_EQ(editor.Words.Cell(0, 1), "");
+    editor.Words.SetCell(0, 1, "w");
+    editor.Words.SetCell(1, 1, "5");
+    editor.Words.SetCell(2, 1, "9");
+    Run("commit attach");
+    Run("commit attach");
+    const SpeechFile& g = *List(0).files[1];
+    ASSERT_EQ(g.borders.size(), 1u);
+    EXPECT_EQ(g.borders[0]->name, "user_created_attach");
+    EXPECT_EQ(AsUtf8(g.borders[0]->history), AsUtf8("создан пользователем"));
+    EXPECT_TRUE(g.borders[0]->attached && g.borders[0]->loaded);
+    EXPECT_EQ(g.borders[0]->wordBorders, (IntPairs{{5, 9}}));
+
+    Run("dismiss speechfile from speechlist 0 1");
+    EXPECT_EQ(Fail("commit attach"), AsUtf8("так оказалось, что файл уже удалили"));
+    Run("erase speechlist 0");
+    EXPECT_EQ(Fail("commit attach"), AsUtf8("этого списка уже нет"));
+}
+
+TEST_F(SpeechCommandsTest, SerialAndRestore) {
+    TempDir dir;
+    Run("create speechlist l");
+    Run("create speechfile in speechlist 0 f");
+    Run("generate signal sine 0 0 8000 10 1000 0 100");
+    Run("create diff in speechfile 0 0 d");
+    Run("create hypothesys in speechfile 0 0 h");
+    Run("create reportplan in speechlist 0 p");
+    const std::string path = dir / "list one.spl";
+    EXPECT_EQ(Run("serial speechlist 0 " + path), Utf8({"Сохранено"}));
+    EXPECT_FALSE(std::filesystem::exists(path + ".part"));
+    EXPECT_EQ(Issue("restore speechlist " + path), 1);
+    EXPECT_EQ(Run("restore speechlist " + path),
+              Utf8({"восстановлен список речевых файлов" + path}));
+    ASSERT_EQ(workspace().speechFileLists.size(), 3u);
+    Lines restoredRow = GridRow(3);
+    Lines savedRow = GridRow(1);
+    EXPECT_EQ(restoredRow.back(), "2");
+    restoredRow.pop_back();
+    savedRow.pop_back();
+    EXPECT_EQ(restoredRow, savedRow);
+    EXPECT_EQ(List(2).files.at(0)->samples, List(0).files.at(0)->samples);
+    Run("serial speechlist 2 " + dir / "again.spl");
+    EXPECT_EQ(FileBytes(dir / "again.spl"), FileBytes(path));
+
+    // A damaged file adds nothing, and a failed save keeps the earlier file.
+    std::vector<std::uint8_t> bytes = FileBytes(path);
+    bytes.resize(bytes.size() - 1);
+    WriteBytes(dir / "cut.spl", bytes);
+    EXPECT_EQ(Fail("restore speechlist " + dir / "cut.spl"), dir / "cut.spl");
+    EXPECT_EQ(Fail("restore speechlist " + dir / "none.spl"), dir / "none.spl");
+    EXPECT_EQ(workspace().speechFileLists.size(), 3u);
+    EXPECT_EQ(Fail("serial speechlist 0 " + dir / "no/dir.spl"), dir / "no/dir.spl");
+    EXPECT_EQ(Fail("serial speechlist 0 " + dir.Path()),
+              AsUtf8("сериализации провалилась. Опять эти бракоделы из майкрософт..."));
+    EXPECT_TRUE(std::filesystem::is_directory(dir.Path()));
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() + ".part"));
+}
+
+TEST_F(SpeechCommandsTest, MultiLoad) {
+    TempDir dir;
+    WriteBytes(dir / "a.wav", FileBytes(kData + "speech16.wav"));
+    WriteBytes(dir / "B.WAV", FileBytes(kData + "speech8.wav"));
+    WriteBytes(dir / "c.wav", FileBytes(kData + "stereo.wav"));
+    WriteBytes(dir / "notes.txt", {'x'});
+    WriteBytes(dir / "line\nbreak.wav", FileBytes(kData + "speech16.wav"));
+    Run("create speechlist l");
+    EXPECT_EQ(Fail("multiload speech " + dir.Path() + " *.mp3 0"),
+              AsUtf8("there is no speech files"));
+    const Lines printed = Run("multiload speech " + dir.Path() + " *.wav 0");
+    // Each entry: the create line and its answer, then the load line and
+    // its answer, in byte order of the names.
+    EXPECT_EQ(
+        Lines(printed.begin(), printed.begin() + 8),
+        Utf8({">create speechfile in speechlist 0 B.WAV", "параметры корректны.",
+              "команда выполнена", ">", ">load speech " + dir.Path() + "/B.WAV 0 0",
+              "параметры корректны.", "формат данного файла: WAV PCM", "файл успешно загружен"}));
+    EXPECT_EQ(printed.back(), AsUtf8("загружено 4 файлов с речью"));
+    EXPECT_NE(std::find(printed.begin(), printed.end(),
+                        AsUtf8("параметры формата не соответствует принятым ")),
+              printed.end());
+    EXPECT_NE(std::find(printed.begin(), printed.end(),
+                        AsUtf8("имя содержит перевод строки или другой управляющий символ: "
+                               "line?break.wav")),
+              printed.end());
+    ASSERT_EQ(List(0).files.size(), 3u);
+    EXPECT_EQ(List(0).files[0]->name, "B.WAV");
+    EXPECT_EQ(List(0).files[0]->tag.bitsPerSample, 8);
+    EXPECT_EQ(List(0).files[1]->name, "a.wav");
+    EXPECT_TRUE(List(0).files[1]->loaded);
+    EXPECT_EQ(List(0).files[2]->name, "c.wav");
+    EXPECT_FALSE(List(0).files[2]->loaded);
+    EXPECT_TRUE(workspace().resultIndexStack.Empty());
+}
+
+}  // namespace

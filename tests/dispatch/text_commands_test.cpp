@@ -1,0 +1,300 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "dispatch/workbench.h"
+#include "support/text.h"
+#include "texts/tamr_agregate.h"
+#include "texts/text_files.h"
+
+namespace {
+
+std::vector<std::string> Utf8(const std::vector<std::string>& lines) { return AsUtf8(lines); }
+
+class TextCommandsTest : public ::testing::Test {
+  protected:
+    TextCommandsTest() { bench.Start(); }
+
+    // What the console printed for the line, between its echo and the prompt.
+    std::vector<std::string> Enter(const std::string& line) {
+        const std::size_t mark = bench.workspace.console.Console.LineCount();
+        bench.workspace.console.EnterLine(line);
+        std::vector<std::string> printed = LinesFrom(bench.workspace.console.Console.Lines(), mark);
+        EXPECT_EQ(printed.back(), ">") << line;
+        printed.pop_back();
+        return AsUtf8(printed);
+    }
+
+    // The same, for a command that succeeds: without the confirmation lines.
+    std::vector<std::string> Run(const std::string& line) {
+        std::vector<std::string> printed = Enter(line);
+        EXPECT_GE(printed.size(), 2u) << line;
+        EXPECT_EQ(printed.front(), AsUtf8("параметры корректны.")) << line;
+        EXPECT_EQ(printed.back(), AsUtf8("команда выполнена")) << line;
+        return {printed.begin() + 1, printed.end() - 1};
+    }
+
+    // The lines of a command that fails, after "что-то не вышло".
+    std::vector<std::string> Fail(const std::string& line) {
+        std::vector<std::string> printed = Enter(line);
+        const auto failed = std::find(printed.begin(), printed.end(), AsUtf8("что-то не вышло"));
+        EXPECT_NE(failed, printed.end()) << line;
+        if (failed == printed.end()) return printed;
+        return {failed + 1, printed.end()};
+    }
+
+    // Copies a fixture into the scratch directory under `name`; the path.
+    std::string Copy(const std::string& fixture, const std::string& name) {
+        return dir.Write(name, Fixture(fixture));
+    }
+
+    Tamr_Agregate& texts() { return *bench.workspace.workTextList; }
+    ui::StringGrid& fileGrid() { return bench.workspace.fileListForm.FileList; }
+    std::vector<std::string> GridRow(const ui::StringGrid& grid, int row) {
+        std::vector<std::string> cells;
+        for (int column = 0; column < grid.ColCount(); ++column)
+            cells.push_back(grid.Cell(column, row));
+        return AsUtf8(cells);
+    }
+
+    ScratchDir dir;
+    Workbench bench;
+};
+
+TEST_F(TextCommandsTest, LoadConvertSaveAndStructurize) {
+    const std::string path = Copy("russian_koi8r.txt", "news.txt");
+    EXPECT_EQ(Run("load " + path), Utf8({}));
+    ASSERT_EQ(texts().Count(), 1);
+    EXPECT_EQ(fileGrid().RowCount(), 3);
+    EXPECT_EQ(GridRow(fileGrid(), 1), Utf8({path, "5116", "текстовой KOI-8R", "загружен", "0"}));
+    EXPECT_EQ(Run("state text 0"), Utf8({"состояние текста:", "разбит по словам: нет",
+                                         "разбит по абзацам: нет", "разбит по предложениям: нет"}));
+
+    EXPECT_EQ(Run("convert text 0 1"), Utf8({}));
+    EXPECT_TRUE(WindowBytes(texts().At(0)) == Fixture("russian_1251.txt"));
+    EXPECT_EQ(GridRow(fileGrid(), 1)[2], AsUtf8("текстовой Windows 1251"));
+
+    EXPECT_EQ(Run("savetext 0"), Utf8({}));
+    const std::string saved = dir.File("news_Windows_1251.txt");
+    EXPECT_EQ(texts().At(0).attachedPath(), saved);
+    EXPECT_TRUE(ReadBytes(saved) == Fixture("russian_1251.txt"));
+    EXPECT_TRUE(ReadBytes(path) == Fixture("russian_koi8r.txt"));
+
+    for (const char* line : {"structurize text 0", "structurize para 0", "structurize sentence 0"})
+        EXPECT_EQ(Run(line), Utf8({})) << line;
+    const Tamr_Buffer& text = texts().At(0);
+    EXPECT_GT(text.paragraphs.size(), 10u);
+    EXPECT_GT(text.sentences.size(), text.paragraphs.size());
+    EXPECT_EQ(Run("state text 0"),
+              Utf8({"состояние текста:",
+                    "разбит по словам: разбит, слов " + std::to_string(text.words.size()),
+                    "разбит по абзацам: разбит, абзацев " + std::to_string(text.paragraphs.size()),
+                    "разбит по предложениям: разбит, предложений " +
+                        std::to_string(text.sentences.size())}));
+
+    const std::vector<std::string> state = Run("state full text 0");
+    ASSERT_EQ(state.size(), 8u);
+    EXPECT_EQ(state[0], AsUtf8("объект текста, имя - " + saved));
+    EXPECT_EQ(state[1], AsUtf8("загружено " + std::to_string(5116 + saved.size() + 40) + " байт"));
+
+    EXPECT_EQ(Run("showtext 0"), Utf8({}));
+    EXPECT_EQ(bench.workspace.textForm.Text.Texts()[0], "Лаборатория речевых технологий");
+}
+
+TEST_F(TextCommandsTest, ALoadThatFailsAddsNothingAndFailsTheCommand) {
+    const std::string missing = dir.File("missing.txt");
+    EXPECT_EQ(Enter("load " + missing),
+              Utf8({"параметры корректны.", "имя " + missing + " отсылает на деревню дедушке",
+                    "что-то не вышло", "unable to open " + missing}));
+    EXPECT_EQ(texts().Count(), 0);
+    // Code that issues the command learns that it failed.
+    EXPECT_EQ(IssueCommand(bench.workspace, ">load " + missing), std::nullopt);
+    EXPECT_EQ(IssueCommand(bench.workspace, ">load " + Copy("russian_1251.txt", "a.txt")), 0);
+}
+
+TEST_F(TextCommandsTest, BatchConversionGoesPastAnEnglishText) {
+    Run("load " + Copy("russian_koi8r.txt", "a.txt"));
+    Run("load " + dir.Write("english.txt", "Plain English, no Cyrillic at all."));
+    Run("load " + Copy("russian_cp866.txt", "c.txt"));
+    EXPECT_EQ(Run("convert textall"),
+              Utf8({"текст 0 конвертирован", "текст 1 не конвертирован: английский текст",
+                    "текст 2 конвертирован"}));
+    EXPECT_TRUE(WindowBytes(texts().At(0)) == Fixture("russian_1251.txt"));
+    EXPECT_EQ(WindowBytes(texts().At(1)), "Plain English, no Cyrillic at all.");
+    EXPECT_TRUE(WindowBytes(texts().At(2)) == Fixture("russian_1251.txt"));
+    EXPECT_EQ(GridRow(fileGrid(), 2)[2], AsUtf8("текстовой English"));
+    EXPECT_EQ(Fail("convert text 1 2"), Utf8({"wrong codepage in recode call"}));
+}
+
+TEST_F(TextCommandsTest, TextListsAreSavedAndRestoredEqual) {
+    Run("load " + Copy("russian_1251.txt", "a.txt"));
+    Run("load " + Copy("russian_koi8r.txt", "b.txt"));
+    Run("structurize text 1");
+    EXPECT_EQ(IssueCommand(bench.workspace, ">create textlist пара"), 0);
+    EXPECT_EQ(Run("assign textlist 0 1 0 1"), Utf8({}));
+    EXPECT_EQ(GridRow(bench.workspace.fileListForm.BufferList, 1),
+              Utf8({"пара", "3", std::to_string(3 * 5116), "0"}));
+    EXPECT_EQ(Run("show textlist 0"), Utf8({"0 - " + dir.File("b.txt"), "1 - " + dir.File("a.txt"),
+                                            "2 - " + dir.File("b.txt")}));
+
+    const std::string file = dir.File("pair.fl");
+    EXPECT_EQ(Run("serial files 0 " + file), Utf8({"ваш приказ выполнен!"}));
+    EXPECT_EQ(IssueCommand(bench.workspace, ">restore files " + file), 1);
+    EXPECT_EQ(texts().Count(), 5);
+    Tamr_Agregate& restored = *bench.workspace.textLists[1];
+    EXPECT_EQ(restored.name, "пара");
+    ASSERT_EQ(restored.Count(), 3);
+    for (std::int32_t i = 0; i < 3; ++i) {
+        const Tamr_Buffer& original = bench.workspace.textLists[0]->At(i);
+        EXPECT_EQ(restored.At(i).attachedPath(), original.attachedPath());
+        EXPECT_EQ(restored.At(i).words, original.words);
+        EXPECT_EQ(&restored.At(i), &texts().At(2 + i));
+    }
+    // The restored list is the saved list: saving it gives the same bytes.
+    Run("serial files 1 " + dir.File("again.fl"));
+    EXPECT_TRUE(ReadBytes(dir.File("again.fl")) == ReadBytes(file));
+    EXPECT_EQ(fileGrid().RowCount(), 7);
+
+    EXPECT_EQ(Run("delete from textlist 0 2"), Utf8({}));
+    EXPECT_EQ(bench.workspace.textLists[0]->Count(), 2);
+    EXPECT_EQ(texts().Count(), 5);
+}
+
+TEST_F(TextCommandsTest, ListFilesThatFailChangeNothing) {
+    Run("load " + Copy("russian_1251.txt", "a.txt"));
+    Run("create textlist один");
+    Run("assign textlist 0 0");
+    const std::string file = dir.File("one.fl");
+    Run("serial files 0 " + file);
+    const std::string good = ReadBytes(file);
+    dir.Write("cut.fl", good.substr(0, good.size() - 3));
+    EXPECT_EQ(Enter("restore files " + dir.File("cut.fl")),
+              Utf8({"параметры корректны.", "список некорректен", "что-то не вышло",
+                    dir.File("cut.fl")}));
+    EXPECT_EQ(Fail("restore files " + dir.File("none.fl")), Utf8({dir.File("none.fl")}));
+    EXPECT_EQ(texts().Count(), 1);
+    EXPECT_EQ(bench.workspace.textLists.size(), 1u);
+
+    // A bad index leaves an existing file as it was; a failed write fails.
+    EXPECT_EQ(Run("serial files 5 " + file), Utf8({"такой список не зарегистрирован"}));
+    EXPECT_TRUE(ReadBytes(file) == good);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("x.fl")));
+    EXPECT_EQ(Run("serial files 5 " + dir.File("x.fl")), Utf8({"такой список не зарегистрирован"}));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("x.fl")));
+    EXPECT_EQ(Enter("serial files 0 /dev/full"),
+              Utf8({"параметры корректны.", "звиняй, ОС сегодня не в настроении", "что-то не вышло",
+                    "/dev/full"}));
+}
+
+TEST_F(TextCommandsTest, DeletingATextLeavesNoListOrViewPointingAtIt) {
+    for (const char* name : {"a.txt", "b.txt", "c.txt"})
+        Run("load " + Copy("russian_1251.txt", name));
+    Run("create textlist все");
+    Run("assign textlist 0 0 1 2 1");
+    Run("structurize para 2");
+    Run("show rus 1");
+    Run("show eng 2");
+    EXPECT_EQ(Run("delete from files 1"), Utf8({}));
+    EXPECT_EQ(texts().Count(), 2);
+    EXPECT_EQ(Run("show textlist 0"),
+              Utf8({"0 - " + dir.File("a.txt"), "1 - " + dir.File("c.txt")}));
+    EXPECT_EQ(bench.workspace.views.shownRusTextIndex, -1);
+    EXPECT_EQ(bench.workspace.views.shownEngTextIndex, 1);  // still c.txt
+    EXPECT_EQ(Fail("regen rus"), Utf8({"что будет, если обновлять несуществующий текст?"}));
+    EXPECT_EQ(Run("regen eng"), Utf8({}));
+    EXPECT_EQ(fileGrid().RowCount(), 4);
+
+    // Clearing all lists deletes the text lists, then every text.
+    bench.workspace.ClearAllLists();
+    EXPECT_EQ(texts().Count(), 0);
+    EXPECT_TRUE(bench.workspace.textLists.empty());
+}
+
+TEST_F(TextCommandsTest, SubObjectsOfATextAndTheirListings) {
+    Run("load " + Copy("russian_1251.txt", "a.txt"));
+    EXPECT_EQ(IssueCommand(bench.workspace, ">create set 0 имена"), 0);
+    EXPECT_EQ(Run("create set 0 прочее"), Utf8({"добавлено, как Вы заказывали"}));
+    EXPECT_EQ(Run("show sets 0"), Utf8({"такие выборки имеют место быть в тексте:", "0 - имена",
+                                        "1 - прочее", "вот и все"}));
+    EXPECT_EQ(Run("create human 0 семья"), Utf8({"добавлено, как Вы заказывали"}));
+    EXPECT_EQ(Run("show humans 0"), Utf8({"эти списки людей были замечены в тексте:", "0 - семья",
+                                          "больше знает только налоговая"}));
+    EXPECT_EQ(Run("state human 0 0"),
+              Utf8({"Внимание, вот характеристики словаря ФИО:", "словарь имен - нет",
+                    "словарь фамилий - нет", "словарь отчеств - нет"}));
+
+    EXPECT_EQ(IssueCommand(bench.workspace, ">create transport in text 0 первый"), 0);
+    Run("create transport in text 0 второй");
+    Run("create transport in text 0 третий");
+    EXPECT_EQ(Run("dismiss transport from text 0 0"), Utf8({}));
+    EXPECT_EQ(Run("show all transport from text 0"),
+              Utf8({"состав текста:", "0 второй", "1 третий"}));
+    EXPECT_EQ(Run("state transport of text 0 1"),
+              Utf8({"Имя: третий Этот объект не имеет внутренних состояний"}));
+
+    // The first text becomes a listing of a selection of its own.
+    texts().At(0).wordSets[0]->AddOccurrence("дом", 3, 0, {0, 0});
+    texts().At(0).wordSets[0]->AddOccurrence("дом", 3, 0, {4, 4});
+    EXPECT_EQ(Run("set2text from text 0 0 0"), Utf8({}));
+    EXPECT_EQ(AsUtf8(WindowBytes(texts().At(0))), AsUtf8("дом common 2 \n"));
+    EXPECT_TRUE(texts().At(0).wordSets.empty());
+}
+
+TEST_F(TextCommandsTest, BadIndicesGiveTheStatedTexts) {
+    Run("load " + Copy("russian_1251.txt", "a.txt"));
+    Run("create textlist один");
+    Run("create human 0 семья");
+    struct Case {
+        const char* line;
+        const char* failure;
+    };
+    const Case cases[] = {
+        {"convert text 5 5", "появились новые кодировки? не знал, не знал..."},
+        {"convert text 1 1", "incorrect index 1"},
+        {"savetext 1", "incorrect index 1"},
+        {"showtext -1", "incorrect index -1"},
+        {"delete from files 1", "incorrect index 1"},
+        {"state text 1", "incorrect index 1"},
+        {"structurize text 1", "incorrect index 1"},
+        {"structurize para 1", "incorrect index 1"},
+        {"structurize sentence 1", "incorrect index 1"},
+        {"state full text 1", "incorrect index 1"},
+        {"show sets 1", "incorrect index 1"},
+        {"create set 1 x", "incorrect index 1"},
+        {"set2text from text 0 0 0", "какое-то недоразумение!"},
+        {"set2text from text 0 1 0", "incorrect index 1"},
+        {"assign textlist 1 0", "список с таким индексом давно на пенсии!"},
+        {"assign textlist 0 1", "incorrect index 1"},
+        {"show textlist 1", "список с таким индексом давно на пенсии!"},
+        {"delete from textlist 1 0", "список с таким индексом давно на пенсии!"},
+        {"delete from textlist 0 0", "индекс текста - перелет"},
+        {"state human 0 1", "попытка доступа к неизвестному ФИО"},
+        {"assign human surname 0 1 0", "попытка доступа к неизвестному ФИО"},
+        {"assign human name 0 0 0", "словарь ФИО в раздумьях. Занят"},
+        {"show all transport from text 1",
+         "обратите особое внимание на конечность множества индексов"},
+        {"create transport in text 1 x", "индекс вышел за пределы разумного"},
+        {"state transport of text 1 0", "такого объекта пока нет. Возможно создать"},
+        {"state transport of text 0 0", "индекс подобъекта немного не в рамках"},
+        {"dismiss transport from text -1 0", "индекс текста зашкаливает"},
+        {"dismiss transport from text 0 0", "возможность удалить ничто не поддерживается"},
+        {"show eng 1", "incorrect buffer index"},
+        {"show rus -1", "incorrect index -1"},
+        {"regen eng", "что будет, если обновлять несуществующий текст?"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Fail(c.line), Utf8({c.failure})) << c.line;
+    EXPECT_EQ(texts().At(0).wordSets.size(), 0u);
+    EXPECT_EQ(texts().At(0).vehicleDicts.size(), 0u);
+
+    // An empty listing has no words to split.
+    texts().At(0).wordSets.push_back(std::make_unique<WordSet>("пусто"));
+    Run("set2text from text 0 0 0");
+    EXPECT_EQ(texts().At(0).fileSize(), 0);
+    EXPECT_EQ(Fail("structurize para 0"), Utf8({"no words - unable to determine paragraphs"}));
+    EXPECT_EQ(Fail("structurize sentence 0"), Utf8({"no words - unable to determine sentences"}));
+    EXPECT_EQ(Fail("savetext 0"), Utf8({"wrong buffer to determine codepage"}));
+}
+
+}  // namespace

@@ -1,0 +1,21 @@
+#include "speech/composable_name.h"
+
+#include <algorithm>
+
+#include "console/failure.h"
+
+bool IsComposableName(const std::string& name) {
+    return std::none_of(name.begin(), name.end(),
+                        [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
+}
+
+void CheckComposableName(const std::string& name) {
+    if (IsComposableName(name)) return;
+    // The name is shown with its control characters made visible, so the
+    // message itself stays on one line.
+    std::string shown = name;
+    std::replace_if(
+        shown.begin(), shown.end(),
+        [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }, '?');
+    throw Failure("имя содержит перевод строки или другой управляющий символ: " + shown);
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+
+// Names and paths that end up inside command lines composed by code (batch
+// commands, directory loading) must not split such a line: a line feed would
+// start a second command. Throws a Failure naming the offending text when
+// `name` holds a line break or any other control character.
+void CheckComposableName(const std::string& name);
+
+// Whether `name` may stand in a composed command line.
+bool IsComposableName(const std::string& name);

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "console/serializer.h"
+#include "speech/stage_objects.h"
+
+// The recording's format and the file it came from.
+struct SpeechFileTag {
+    std::int32_t bitsPerSample = 0;  // of the recording, from the WAV header
+    std::int32_t sampleRate = 0;     // samples per second of the recording
+    // What the attach file names ("bps", "freq"); copies of the actual values
+    // when it names nothing. Not stored in the stream.
+    std::int32_t nominalBits = 0;
+    std::int32_t nominalRate = 0;
+    // The WAV file the recording was read from; the attach file and the
+    // dumps are named after it.
+    std::string attachedFile;
+};
+
+// `SampleFormats` codes of the buffers a speech file can hold.
+inline constexpr std::int32_t kPcmBytesFormat = 1;      // "1. WAV PCM "
+inline constexpr std::int32_t kSampleVectorFormat = 2;  // "2. вектор сэмплов"
+
+// One recording in memory: its PCM bytes and float samples, what is known of
+// it and its speaker, and the objects every processing stage made from it.
+// Sub-objects are addressed by their position in their vector.
+class SpeechFile : public CostFields {
+  public:
+    // Empties the recording and everything derived from it: raw bytes,
+    // samples, formats, history, every sub-object, the speaker strings and
+    // the words. The name, the tag, the cost fields and the age stay.
+    // Everything that puts a new recording into the file starts with it.
+    void Clear();
+
+    std::int32_t rawByteCount() const { return static_cast<std::int32_t>(rawBytes.size()); }
+
+    void Info(std::vector<std::string>& lines) const;
+    std::int32_t MemorySize() const;
+    void Write(Serializer& stream) const;
+    // Clears the file, then reads its record; names that would split a
+    // composed command line are refused.
+    void Read(Serializer& stream);
+
+    SpeechFileTag tag;
+    // Holds a recording: raw PCM bytes read from a file, or only the samples
+    // of a generated signal.
+    bool loaded = false;
+    std::vector<std::uint8_t> rawBytes;  // the PCM bytes of the data chunk, as read
+    std::vector<float> samples;          // integer PCM values, unscaled
+    std::set<std::int32_t> formats;      // SampleFormats codes held
+    std::string name;
+    std::string history;  // how the samples were obtained, lines ending in line feeds
+
+    std::string dictor;  // the speaker's nickname
+    std::string dictorName;
+    std::string dictorSurname;
+    std::string dictorPatronymic;
+    std::string dictorNation;
+    std::string dictorBirthplace;
+    std::string dictorEducation;
+    std::string dictorGender;
+    std::int32_t dictorAge = 0;
+    std::string microphone;
+    std::string soundcard;
+    std::vector<std::string> words;  // spoken in the recording, in order
+
+    std::vector<std::unique_ptr<DiffSpeech>> diffs;
+    std::vector<std::unique_ptr<CommonEnergy>> energies;
+    std::vector<std::unique_ptr<ZeroCross>> zeroCrosses;
+    std::vector<std::unique_ptr<WordBorders>> borders;
+    std::vector<std::unique_ptr<Spectrum>> spectra;
+    std::vector<std::unique_ptr<Feature>> features;
+    std::vector<std::unique_ptr<Hypothesis>> hypotheses;
+    std::vector<std::unique_ptr<FractalDimension>> fracdims;
+    std::vector<std::unique_ptr<TranscriptionPattern>> transcriptions;
+    std::vector<std::unique_ptr<EventSequence>> sequences;
+};

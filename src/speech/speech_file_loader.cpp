@@ -1,0 +1,76 @@
+#include "speech/speech_file_loader.h"
+
+#include <dirent.h>
+#include <fnmatch.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "console/failure.h"
+#include "console/workspace.h"
+#include "platform/cp1251.h"
+#include "speech/composable_name.h"
+#include "speech/speech_file.h"
+
+void SpeechFileLoader::LoadSpeech(const std::string& path, SpeechFile& file) const {
+    if (TestFormat(path) == "WAV PCM") ReadWav(path, file);
+    ReadAttach(path, file);
+}
+
+namespace {
+
+// The names of the directory's entries that match the mask, every kind of
+// entry alike ("." and ".." included when the mask takes them), in byte
+// order. Names are converted to code page 1251.
+std::vector<std::string> MatchingEntries(const std::string& directory, const std::string& mask) {
+    std::vector<std::string> names;
+    DIR* dir = opendir(Cp1251ToUtf8(directory).c_str());
+    if (dir == nullptr) return names;
+    const std::string pattern = Cp1251ToUtf8(mask == "*.*" ? std::string("*") : mask);
+    while (const dirent* entry = readdir(dir))
+        if (fnmatch(pattern.c_str(), entry->d_name, FNM_CASEFOLD) == 0)
+            names.push_back(Utf8ToCp1251(entry->d_name));
+    closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Prints a command line into the console and presses Enter on it; a failure
+// of the command is printed by the console and ends only that command.
+void TypeCommand(Workspace& workspace, const std::string& line) {
+    workspace.commConsole->Print(line);
+    char enter = TConsole::kEnter;
+    workspace.console.ConsoleKeyPress(enter);
+}
+
+}  // namespace
+
+void SpeechFileLoader::MultiLoad(Workspace& workspace, std::string directory,
+                                 const std::string& mask, std::int32_t listIndex) const {
+    CheckComposableName(directory);
+    if (directory.empty() || (directory.back() != '/' && directory.back() != '\\'))
+        directory += '/';
+    const std::vector<std::string> names = MatchingEntries(directory, mask);
+    if (names.empty()) throw Failure("there is no speech files");
+    const std::string list = std::to_string(listIndex);
+    std::int32_t count = 0;
+    for (const std::string& name : names) {
+        ++count;
+        // A name with a line break would split the composed lines into
+        // other commands; such an entry is refused and the batch goes on.
+        if (!IsComposableName(name)) {
+            try {
+                CheckComposableName(name);
+            } catch (const Failure& failure) {
+                workspace.commConsole->Print(failure.what());
+            }
+            continue;
+        }
+        const auto created =
+            IssueCommand(workspace, ">create speechfile in speechlist " + list + " " + name);
+        if (!created || *created < 0) continue;
+        TypeCommand(workspace, ">load speech " + directory + name + " " + list + " " +
+                                   std::to_string(*created));
+    }
+    workspace.commConsole->Print("загружено " + std::to_string(count) + " файлов с речью");
+}

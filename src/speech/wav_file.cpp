@@ -1,0 +1,258 @@
+// WAV files: the format test, the reader and the writer of the speech-file
+// loader.
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+#include "console/failure.h"
+#include "platform/cp1251.h"
+#include "speech/speech_file.h"
+#include "speech/speech_file_loader.h"
+#include "speech/wave_format_tags.h"
+
+namespace {
+
+constexpr const char* kReadFailed = "операция чтения провалилась";
+constexpr const char* kUnknownFormat = "Неизвестный формат";
+constexpr const char* kWriteFailed = "операция записи провалилась";
+
+constexpr std::uint32_t kMinFormatBlock = 16;
+constexpr std::uint32_t kMaxFormatBlock = 200;
+
+std::uint16_t Load16(const std::uint8_t* in) {
+    return static_cast<std::uint16_t>(in[0] | in[1] << 8);
+}
+
+std::uint32_t Load32(const std::uint8_t* in) {
+    return std::uint32_t{in[0]} | std::uint32_t{in[1]} << 8 | std::uint32_t{in[2]} << 16 |
+           std::uint32_t{in[3]} << 24;
+}
+
+// A file opened for reading, closed on every path.
+class InputFile {
+  public:
+    explicit InputFile(const std::string& path)
+        : file_(std::fopen(Cp1251ToUtf8(path).c_str(), "rbe")) {
+        struct stat status {};
+        if (file_ == nullptr || fstat(fileno(file_), &status) != 0 || !S_ISREG(status.st_mode))
+            throw Failure(kReadFailed);
+        size_ = static_cast<std::uint64_t>(status.st_size);
+    }
+    ~InputFile() {
+        if (file_ != nullptr) std::fclose(file_);
+    }
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+
+    std::uint64_t Size() const { return size_; }
+    std::uint64_t Position() const { return position_; }
+
+    void Seek(std::uint64_t position) {
+        if (position > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()) ||
+            fseeko(file_, static_cast<off_t>(position), SEEK_SET) != 0)
+            throw Failure(kReadFailed);
+        position_ = position;
+    }
+
+    // Reads exactly `count` bytes. A file cut off inside its headers is no
+    // WAV file; a failing device is a read error.
+    void Read(void* to, std::size_t count) {
+        const std::size_t got = std::fread(to, 1, count, file_);
+        position_ += got;
+        if (got == count) return;
+        throw Failure(std::ferror(file_) ? kReadFailed : kUnknownFormat);
+    }
+
+  private:
+    std::FILE* file_;
+    std::uint64_t size_ = 0;
+    std::uint64_t position_ = 0;
+};
+
+// The header fields the reader uses, from the format block.
+struct FormatBlock {
+    std::uint16_t formatTag = 0;
+    std::uint16_t channels = 0;
+    std::uint32_t samplesPerSec = 0;
+    std::uint16_t bitsPerSample = 0;
+};
+
+struct WavLayout {
+    FormatBlock format;
+    std::uint64_t dataStart = 0;  // just after the data chunk's header
+    std::uint64_t dataSize = 0;   // the stated size, cut to what the file holds
+};
+
+// Walks the RIFF header, the format chunk and the chunks after it up to the
+// data chunk; chunks other than the data chunk are skipped with their pad
+// byte.
+WavLayout Walk(InputFile& in) {
+    std::uint8_t riff[16];
+    in.Read(riff, sizeof riff);
+    if (std::memcmp(riff + 8, "WAVEfmt ", 8) != 0) throw Failure(kUnknownFormat);
+    std::uint8_t sizeBytes[4];
+    in.Read(sizeBytes, sizeof sizeBytes);
+    const std::uint32_t formatSize = Load32(sizeBytes);
+    if (formatSize < kMinFormatBlock) throw Failure(kUnknownFormat);
+    if (formatSize > kMaxFormatBlock) throw Failure("Не хватает памяти");
+    std::array<std::uint8_t, kMaxFormatBlock> block{};
+    in.Read(block.data(), formatSize);
+    std::uint64_t next = in.Position() + (formatSize & 1u);
+
+    WavLayout layout;
+    layout.format = {Load16(&block[0]), Load16(&block[2]), Load32(&block[4]), Load16(&block[14])};
+    for (;;) {
+        if (next > in.Size()) throw Failure(kUnknownFormat);
+        in.Seek(next);
+        std::uint8_t header[8];
+        in.Read(header, sizeof header);
+        const std::uint64_t size = Load32(header + 4);
+        if (std::memcmp(header, "data", 4) == 0) {
+            layout.dataStart = in.Position();
+            layout.dataSize = std::min(size, in.Size() - layout.dataStart);
+            return layout;
+        }
+        next = in.Position() + size + (size & 1u);
+    }
+}
+
+// The system's own codec registry stood in by the tag table: a format is
+// described when its tag is known and its block names a channel and a rate.
+void CheckDescribed(const FormatBlock& format) {
+    if (FormatTagName(format.formatTag).empty())
+        throw Failure("ошибка получения сведений о формате");
+    if (format.channels == 0 || format.samplesPerSec == 0)
+        throw Failure("ошибка получения сведений о формате");
+}
+
+void Store16(std::uint8_t* out, std::uint32_t value) {
+    out[0] = static_cast<std::uint8_t>(value);
+    out[1] = static_cast<std::uint8_t>(value >> 8);
+}
+
+void Store32(std::uint8_t* out, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) out[i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+// Samples as PCM of `bits` (8, 16, 24 or 32) bits: truncated toward zero and
+// held to the width's range; 8-bit samples unsigned.
+std::vector<std::uint8_t> EncodePcm(const std::vector<float>& samples, std::int32_t bits) {
+    const int width = bits / 8;
+    const double top = std::ldexp(1.0, bits - 1) - 1.0;
+    std::vector<std::uint8_t> bytes(samples.size() * static_cast<std::size_t>(width));
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        double value = std::trunc(static_cast<double>(samples[i]));
+        if (std::isnan(value)) value = 0.0;
+        value = std::clamp(value, -top - 1.0, top);
+        auto integer = static_cast<std::int64_t>(value);
+        if (bits == 8) integer += 128;
+        for (int b = 0; b < width; ++b)
+            bytes[i * static_cast<std::size_t>(width) + static_cast<std::size_t>(b)] =
+                static_cast<std::uint8_t>(static_cast<std::uint64_t>(integer) >> (8 * b));
+    }
+    return bytes;
+}
+
+bool IsPcmWidth(std::int32_t bits) { return bits == 8 || bits == 16 || bits == 24 || bits == 32; }
+
+}  // namespace
+
+std::string SpeechFileLoader::TestFormat(const std::string& path) const {
+    InputFile in(path);
+    if (in.Size() < 48) throw Failure(kUnknownFormat);
+    Walk(in);
+    return "WAV PCM";
+}
+
+void SpeechFileLoader::ReadWav(const std::string& path, SpeechFile& file) const {
+    file.Clear();
+    try {
+        InputFile in(path);
+        const WavLayout layout = Walk(in);
+        CheckDescribed(layout.format);
+        if (layout.format.channels != 1 || layout.format.bitsPerSample == 0 ||
+            layout.format.formatTag != 1)
+            throw Failure("параметры формата не соответствует принятым ");
+        file.tag.bitsPerSample = layout.format.bitsPerSample;
+        file.tag.sampleRate = static_cast<std::int32_t>(std::min<std::uint32_t>(
+            layout.format.samplesPerSec, std::numeric_limits<std::int32_t>::max()));
+        file.tag.attachedFile = path;
+        file.history = "загружен из PCM WAV файла\n";
+        // The data size is cut to the file's length above, so this never
+        // allocates more than the file holds; the count must fit the stream's
+        // int32 as well.
+        if (layout.dataSize > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
+            throw Failure("Не хватает памяти");
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(layout.dataSize));
+        in.Seek(layout.dataStart);
+        in.Read(bytes.data(), bytes.size());
+        file.rawBytes = std::move(bytes);
+        file.loaded = true;
+        file.formats.insert(kPcmBytesFormat);
+    } catch (...) {
+        file.Clear();
+        throw;
+    }
+}
+
+void SpeechFileLoader::SaveWav(const std::string& path, const SpeechFile& file) const {
+    std::int32_t bits = file.tag.bitsPerSample;
+    std::vector<std::uint8_t> encoded;
+    const std::vector<std::uint8_t>* data = &file.rawBytes;
+    if (file.rawBytes.empty() && !file.samples.empty()) {
+        if (!IsPcmWidth(bits)) bits = 16;
+        encoded = EncodePcm(file.samples, bits);
+        data = &encoded;
+    }
+    if (data->size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max() - 36))
+        throw Failure(kWriteFailed);
+    const auto n = static_cast<std::uint32_t>(data->size());
+    const std::int32_t rate = file.tag.sampleRate;
+
+    std::uint8_t header[44];
+    std::memcpy(header, "RIFF", 4);
+    Store32(header + 4, n + 36);
+    std::memcpy(header + 8, "WAVEfmt ", 8);
+    Store32(header + 16, 16);
+    Store16(header + 20, 1);
+    Store16(header + 22, 1);
+    Store32(header + 24, static_cast<std::uint32_t>(rate));
+    Store32(header + 28, static_cast<std::uint32_t>(static_cast<std::int64_t>(bits) * rate / 8));
+    Store16(header + 32, static_cast<std::uint32_t>(bits / 8));
+    Store16(header + 34, static_cast<std::uint32_t>(bits));
+    std::memcpy(header + 36, "data", 4);
+    Store32(header + 40, n);
+
+    std::FILE* out = std::fopen(Cp1251ToUtf8(path).c_str(), "wbe");
+    if (out == nullptr) throw Failure(kWriteFailed);
+    bool written = std::fwrite(header, 1, sizeof header, out) == sizeof header;
+    if (written && n > 0) written = std::fwrite(data->data(), 1, n, out) == n;
+    if (std::fclose(out) != 0) written = false;
+    if (!written) throw Failure(kWriteFailed);
+}
+
+bool DecodePcm(std::span<const std::uint8_t> bytes, std::int32_t bitsPerSample,
+               std::vector<std::int32_t>& values) {
+    values.clear();
+    if (!IsPcmWidth(bitsPerSample)) return false;
+    const std::size_t width = static_cast<std::size_t>(bitsPerSample) / 8;
+    values.reserve(bytes.size() / width);
+    for (std::size_t i = 0; i + width <= bytes.size(); i += width) {
+        if (width == 1) {
+            values.push_back(static_cast<std::int32_t>(bytes[i]) - 128);
+            continue;
+        }
+        std::uint32_t raw = 0;
+        for (std::size_t b = 0; b < width; ++b) raw |= std::uint32_t{bytes[i + b]} << (8 * b);
+        // Sign-extend from the sample's width.
+        const unsigned shift = static_cast<unsigned>(32 - 8 * width);
+        values.push_back(static_cast<std::int32_t>(raw << shift) >> shift);
+    }
+    return true;
+}

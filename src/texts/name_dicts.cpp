@@ -1,0 +1,59 @@
+#include "texts/name_dicts.h"
+
+void HumanNameDict::Save(Serializer& stream) const {
+    stream.WriteString(name);
+    stream.WriteSize(people.size());
+    for (const HumanName& person : people) {
+        stream.WriteString(person.firstName);
+        stream.WriteString(person.surname);
+        stream.WriteString(person.patronymic);
+        stream.WriteInts(person.wordIndices);
+    }
+}
+
+void HumanNameDict::Restore(Serializer& stream) {
+    people.clear();
+    stream.ReadString(name);
+    std::int32_t count = 0;
+    stream.ReadInt(count);
+    for (std::int32_t i = 0; i < count; ++i) {
+        HumanName person;
+        stream.ReadString(person.firstName);
+        stream.ReadString(person.surname);
+        stream.ReadString(person.patronymic);
+        stream.ReadInts(person.wordIndices);
+        people.push_back(std::move(person));
+    }
+}
+
+void TransportNameDict::Save(Serializer& stream) const {
+    stream.WriteString(name);
+    stream.WriteSize(vehicles.size());
+    for (const TransportName& vehicle : vehicles) {
+        stream.WriteString(vehicle.kind);
+        stream.WriteString(vehicle.make);
+        stream.WriteString(vehicle.number);
+        stream.WriteString(vehicle.colour);
+        stream.WriteInt(vehicle.wordIndex);
+    }
+}
+
+void TransportNameDict::Restore(Serializer& stream) {
+    vehicles.clear();
+    stream.ReadString(name);
+    std::int32_t count = 0;
+    stream.ReadInt(count);
+    for (std::int32_t i = 0; i < count; ++i) {
+        TransportName vehicle;
+        stream.ReadString(vehicle.kind);
+        stream.ReadString(vehicle.make);
+        stream.ReadString(vehicle.number);
+        stream.ReadString(vehicle.colour);
+        stream.ReadInt(vehicle.wordIndex);
+        vehicles.push_back(std::move(vehicle));
+    }
+}
+
+void TransportNameDict::Info(std::vector<std::string>& lines) const {
+    lines.push_back("Имя: " + name + " Этот объект не имеет внутренних состояний");
+}

@@ -1,0 +1,128 @@
+#include "texts/text_handlers.h"
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "console/failure.h"
+#include "console/grid_rows.h"
+#include "console/serializer.h"
+#include "console/workspace.h"
+#include "texts/tamr_agregate.h"
+#include "texts/tamr_code_pager.h"
+
+void CreateWorkTextList(Workspace& workspace) {
+    workspace.workTextList = MakeOwned<Tamr_Agregate>(false);
+    workspace.clearWorkTextList = [&workspace] {
+        Tamr_Agregate& texts = *workspace.workTextList;
+        while (texts.Count() > 0) texts.Remove(texts.Count() - 1);
+    };
+}
+
+void RefreshTextGrid(Workspace& workspace) {
+    std::vector<HxGrid_Info> rows;
+    Tamr_Agregate& texts = *workspace.workTextList;
+    for (std::int32_t i = 0; i < texts.Count(); ++i)
+        rows.push_back(
+            texts.At(i).FileListRow(*workspace.codePager, workspace.progressController.get()));
+    workspace.fileListForm.ShowPage(TFileListForm::kTexts);
+    RefillGrid(workspace.fileListForm.FileList, rows);
+}
+
+void RefreshTextListGrid(Workspace& workspace) {
+    std::vector<HxGrid_Info> rows;
+    for (const auto& list : workspace.textLists) rows.push_back(list->ListRow());
+    workspace.fileListForm.ShowPage(TFileListForm::kTextLists);
+    RefillGrid(workspace.fileListForm.BufferList, rows);
+}
+
+void LoadText(Workspace& workspace, const std::string& path) {
+    auto text = std::make_unique<Tamr_Buffer>();
+    try {
+        text->loadFile(path);
+    } catch (const Failure&) {
+        workspace.commConsole->Print("имя " + path + " отсылает на деревню дедушке");
+        throw;
+    }
+    workspace.workTextList->Add(std::move(text));
+    workspace.resultIndexStack.ReportCreated(
+        static_cast<std::size_t>(workspace.workTextList->Count()));
+    RefreshTextGrid(workspace);
+}
+
+void RestoreTextList(Workspace& workspace, const std::string& path) {
+    Serializer stream(path, false);
+    auto list = MakeOwned<Tamr_Agregate>(true);
+    try {
+        list->Restore(stream, workspace.workTextList.get());
+    } catch (const Failure&) {
+        workspace.commConsole->Print("список некорректен");
+        throw;
+    }
+    workspace.textLists.push_back(std::move(list));
+    workspace.resultIndexStack.ReportCreated(workspace.textLists.size());
+    RefreshTextGrid(workspace);
+    RefreshTextListGrid(workspace);
+}
+
+void SerialTextList(Workspace& workspace, std::int32_t listIndex, const std::string& path) {
+    if (listIndex < 0 || static_cast<std::size_t>(listIndex) >= workspace.textLists.size()) {
+        workspace.commConsole->Print("такой список не зарегистрирован");
+        return;
+    }
+    Serializer stream(path, true);
+    try {
+        workspace.textLists[static_cast<std::size_t>(listIndex)]->Save(stream);
+        stream.Close();
+    } catch (const Failure&) {
+        workspace.commConsole->Print("звиняй, ОС сегодня не в настроении");
+        throw;
+    }
+    workspace.commConsole->Print("ваш приказ выполнен!");
+}
+
+namespace {
+
+// A view index of the texts after the text at `removed` has been deleted: -1
+// for the deleted text itself, one less for the texts after it.
+void FollowDeletion(std::int32_t& view, std::int32_t removed) {
+    if (view == removed)
+        view = -1;
+    else if (view > removed)
+        --view;
+}
+
+}  // namespace
+
+void DeleteText(Workspace& workspace, std::int32_t index) {
+    Tamr_Buffer& text = workspace.workTextList->At(index);
+    for (const auto& list : workspace.textLists) list->Forget(text);
+    workspace.workTextList->Remove(index);
+
+    ViewIndices& views = workspace.views;
+    FollowDeletion(views.shownEngTextIndex, index);
+    FollowDeletion(views.shownRusTextIndex, index);
+    FollowDeletion(views.shownTextIndex, index);
+    // The views of a text's sub-objects forget their object with the text.
+    for (auto [textIndex, objectIndex] :
+         {std::pair{&views.shownWordSetTextIndex, &views.shownWordSetIndex},
+          std::pair{&views.shownHumanTextIndex, &views.shownHumanSetIndex},
+          std::pair{&views.shownTransportTextIndex, &views.shownTransportSetIndex}}) {
+        FollowDeletion(*textIndex, index);
+        if (*textIndex == -1) *objectIndex = -1;
+    }
+    // The lists may have lost texts; the texts page is shown last.
+    RefreshTextListGrid(workspace);
+    RefreshTextGrid(workspace);
+}
+
+std::int32_t AddStructureCheckSet(Tamr_Buffer& text) {
+    auto set = std::make_unique<WordSet>("generated_check_set");
+    std::string word;
+    for (std::int32_t i = 0; i < static_cast<std::int32_t>(text.words.size()); ++i) {
+        text.wordText(i, word);
+        set->AddOccurrence(word, kUndefinedWord, 0, {i, i});
+    }
+    text.wordSets.push_back(std::move(set));
+    return static_cast<std::int32_t>(text.wordSets.size()) - 1;
+}

@@ -1,0 +1,141 @@
+#include "texts/text_views.h"
+
+#include <string>
+
+#include "console/failure.h"
+#include "console/workspace.h"
+#include "texts/structurizer.h"
+#include "texts/tamr_agregate.h"
+#include "texts/text_handlers.h"
+
+namespace {
+
+// What a marker says about paragraph `paragraph`: nothing without a pairing
+// (or without an entry for it), "не сопоставлен" for a paragraph paired with
+// none, else the first paragraph it is paired with.
+std::string PairedWith(const std::vector<std::vector<std::int32_t>>& pairing,
+                       std::int32_t paragraph) {
+    if (pairing.empty() || static_cast<std::size_t>(paragraph) >= pairing.size()) return {};
+    const std::vector<std::int32_t>& paired = pairing[static_cast<std::size_t>(paragraph)];
+    return paired.empty() ? "не сопоставлен" : std::to_string(paired.front());
+}
+
+void ShowPairedText(Workspace& workspace, std::int32_t textIndex, bool keepPairing, bool russian) {
+    if (textIndex >= workspace.workTextList->Count()) throw Failure("incorrect buffer index");
+    Tamr_Buffer& text = workspace.workTextList->At(textIndex);
+    if (!keepPairing) {
+        workspace.engParagraphMatches.clear();
+        workspace.rusParagraphMatches.clear();
+    }
+    TTextForm& form = workspace.textForm;
+    ui::RichEdit& edit = russian ? form.RusText : form.EngText;
+    form.Show();
+    edit.Clear();
+    form.TextContain.SetActivePage(TTextForm::kPairedTexts);
+    form.TakeFocus();
+    renderTextLines(workspace, textIndex, edit,
+                    russian ? workspace.rusViewLineStarts : workspace.engViewLineStarts, true,
+                    russian ? Pairing::kRussian : Pairing::kEnglish);
+    (russian ? workspace.views.shownRusTextIndex : workspace.views.shownEngTextIndex) = textIndex;
+    form.BiTextStatus.SetText(russian ? 4 : 1, std::to_string(text.paragraphs.size()));
+}
+
+}  // namespace
+
+void renderTextLines(Workspace& workspace, std::int32_t textIndex, ui::RichEdit& edit,
+                     std::vector<std::int32_t>& lineStarts, bool markers, Pairing pairing) {
+    Tamr_Buffer& text = workspace.workTextList->At(textIndex);
+    const std::vector<std::vector<std::int32_t>>* pairs =
+        pairing == Pairing::kRussian   ? &workspace.rusParagraphMatches
+        : pairing == Pairing::kEnglish ? &workspace.engParagraphMatches
+                                       : nullptr;
+    // The lines are collected and handed to the edit at once; the edit's
+    // lines are never wrapped, so each added line is one line of the edit.
+    std::vector<std::string> lines;
+    std::string line;
+    lineStarts.clear();
+    edit.Clear();
+    std::int32_t lineStart = 0;
+    lineStarts.push_back(lineStart);
+    const std::int32_t paragraphCount = static_cast<std::int32_t>(text.paragraphs.size());
+    std::int32_t nextParagraph = paragraphCount > 0 ? text.paragraphs[0].First : -1;
+    std::int32_t paragraph = 0;
+    try {
+        for (std::int32_t j = 0; j < text.fileSize(); ++j) {
+            const char c = text.charAt(j);
+            if (c == '\n' || c == '\0') continue;
+            if (markers && nextParagraph != -1 && j >= nextParagraph) {
+                std::string label = std::to_string(paragraph) + " - ";
+                ++paragraph;
+                if (pairs != nullptr) label += PairedWith(*pairs, paragraph - 1);
+                nextParagraph = paragraph < paragraphCount
+                                    ? text.paragraphs[static_cast<std::size_t>(paragraph)].First
+                                    : -1;
+                lines.push_back("[#" + label + "]");
+            }
+            if (c == '\r') {
+                lineStarts.push_back(lineStart);
+                lines.push_back(std::move(line));
+                line.clear();
+                lineStart = j;
+            } else {
+                line.push_back(c);
+            }
+        }
+    } catch (...) {
+        // What was drawn before the text failed to read stays in the edit.
+        edit.SetTexts(lines);
+        throw;
+    }
+    lineStarts.push_back(lineStart);
+    lines.push_back(std::move(line));
+    edit.SetTexts(lines);
+}
+
+void ShowText(Workspace& workspace, std::int32_t textIndex) {
+    workspace.workTextList->At(textIndex);
+    workspace.views.shownTextIndex = textIndex;
+    TTextForm& form = workspace.textForm;
+    form.Show();
+    form.Text.Clear();
+    form.TextContain.SetActivePage(TTextForm::kText);
+    form.TakeFocus();
+    renderTextLines(workspace, textIndex, form.Text, workspace.textViewLineStarts, false,
+                    Pairing::kNone);
+}
+
+void ShowEnglishText(Workspace& workspace, std::int32_t textIndex, bool keepPairing) {
+    ShowPairedText(workspace, textIndex, keepPairing, false);
+}
+
+void ShowRussianText(Workspace& workspace, std::int32_t textIndex, bool keepPairing) {
+    ShowPairedText(workspace, textIndex, keepPairing, true);
+}
+
+void RegenerateText(Workspace& workspace, std::int32_t textIndex, ui::RichEdit& edit,
+                    bool russian) {
+    Tamr_Buffer& text = workspace.workTextList->At(textIndex);
+    text.clearContent();
+    std::vector<std::string> kept;
+    for (const std::string& line : edit.Texts()) {
+        if (line.size() < 2) {
+            kept.push_back(line);
+        } else if (line.compare(0, 2, "[#") == 0) {
+            // A marker line leaves the edit and becomes a paragraph break.
+            text.AppendPiece("\n\r");
+        } else {
+            kept.push_back(line);
+            text.AppendPiece(line);
+        }
+    }
+    edit.SetTexts(kept);
+    text.JoinPieces();
+    workspace.structurizer->ExtractParagraphs(text, workspace.progressController.get());
+    workspace.engParagraphMatches.clear();
+    workspace.rusParagraphMatches.clear();
+    if (russian)
+        ShowRussianText(workspace, textIndex, false);
+    else
+        ShowEnglishText(workspace, textIndex, false);
+    RefreshTextGrid(workspace);
+}

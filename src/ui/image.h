@@ -1,0 +1,30 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "ui/canvas.h"
+#include "ui/control.h"
+
+namespace ui {
+
+// A picture that code draws on through its canvas; every drawing operation
+// tells the observers that the content changed.
+class Image : public Control {
+  public:
+    Image(std::string name, int width, int height);
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+
+    // Made by the installed toolkit on first use, so that forms holding
+    // images can be built before the toolkit starts.
+    Canvas& Picture();
+    bool HasPicture() const { return canvas_ != nullptr; }
+
+  private:
+    int width_, height_;
+    std::unique_ptr<Canvas> canvas_;
+};
+
+}  // namespace ui

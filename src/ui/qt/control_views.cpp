@@ -1,0 +1,708 @@
+#include "ui/qt/control_views.h"
+
+#include <QAbstractTableModel>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+#include "ui/button.h"
+#include "ui/edit.h"
+#include "ui/image.h"
+#include "ui/label.h"
+#include "ui/list_box.h"
+#include "ui/memo.h"
+#include "ui/page_control.h"
+#include "ui/progress_bar.h"
+#include "ui/qt/exception_box.h"
+#include "ui/qt/image_canvas.h"
+#include "ui/qt/qt_text.h"
+#include "ui/qt/subscription.h"
+#include "ui/rich_edit.h"
+#include "ui/string_grid.h"
+
+namespace ui::qt {
+
+namespace {
+
+void Name(QWidget& view, const Control& control) {
+    view.setObjectName(FromCp1251(control.Name()));
+    if (!control.Visible()) view.setVisible(false);
+}
+
+// A line of a memo as one block of the widget: a line feed inside it would
+// split the block and put the widget's lines out of step with the model's.
+QString BlockText(const std::string& line) {
+    QString text = FromCp1251(line);
+    text.replace(QChar('\n'), QChar(' '));
+    text.replace(QChar('\r'), QChar(' '));
+    return text;
+}
+
+// Runs a refresh once, after the changes that asked for it: models such as a
+// grid tell of every cell they set, and a refill sets thousands.
+class DeferredRefresh {
+  public:
+    DeferredRefresh(QObject& owner, std::function<void()> refresh)
+        : owner_(owner), refresh_(std::move(refresh)) {}
+
+    void Schedule() {
+        if (pending_) return;
+        pending_ = true;
+        QMetaObject::invokeMethod(
+            &owner_,
+            [this] {
+                pending_ = false;
+                refresh_();
+            },
+            Qt::QueuedConnection);
+    }
+
+  private:
+    QObject& owner_;
+    std::function<void()> refresh_;
+    bool pending_ = false;
+};
+
+// The character keys a memo hands to its key handler: Enter, backspace, tab,
+// escape and every key that types a character, in code page 1251 (a
+// character the code page lacks is '?'). Empty for keys that type nothing
+// (arrows, shortcuts with Ctrl), which the widget handles itself.
+std::string TypedKeys(const QKeyEvent& event) {
+    switch (event.key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return std::string(1, '\r');
+        case Qt::Key_Backspace:
+            return std::string(1, '\b');
+        case Qt::Key_Tab:
+            return std::string(1, '\t');
+        case Qt::Key_Escape:
+            return std::string(1, '\x1B');
+        default:
+            break;
+    }
+    if (event.modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) return {};
+    QString text = event.text();
+    text.removeIf([](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; });
+    return ToCp1251(text);
+}
+
+// Memo: a plain text edit whose blocks are the memo's lines. The model leads:
+// printed lines are appended block by block, and every edit the user makes
+// is written back at once, so the model always holds what the window shows.
+class MemoView : public QPlainTextEdit {
+  public:
+    explicit MemoView(Memo& memo)
+        : memo_(memo), subscription_(memo, [this](Control&, Change change) { Show(change); }) {
+        Name(*this, memo);
+        setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        // The program's own output must not be undone by the user.
+        setUndoRedoEnabled(false);
+        connect(document(), &QTextDocument::contentsChange, this,
+                [this](int position, int, int) { WriteBack(position); });
+        ShowAll();
+        ShowCaret();
+    }
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        const std::string keys = TypedKeys(*event);
+        if (keys.empty()) {
+            QPlainTextEdit::keyPressEvent(event);
+            return;
+        }
+        event->accept();
+        for (const char typed : keys) {
+            char key = typed;
+            // The handler sees the line as it stands before the key; on
+            // Enter it may run a whole command.
+            RunGuarded([&] { memo_.KeyPress(key); });
+            if (key != 0 && !isReadOnly()) Apply(key);
+        }
+    }
+
+  private:
+    void Apply(char key) {
+        QTextCursor cursor = textCursor();
+        switch (key) {
+            case '\r':
+                if (!memo_.WantReturns()) return;
+                cursor.insertBlock();
+                break;
+            case '\b':
+                if (cursor.hasSelection()) {
+                    cursor.removeSelectedText();
+                } else {
+                    cursor.deletePreviousChar();
+                }
+                break;
+            case '\x1B':
+                return;
+            default:
+                cursor.insertText(FromCp1251(std::string_view(&key, 1)));
+                break;
+        }
+        setTextCursor(cursor);
+        ensureCursorVisible();
+    }
+
+    void Show(Change change) {
+        if (writingModel_) return;
+        switch (change) {
+            case Change::Appended:
+                ShowAppended();
+                break;
+            case Change::LastLine:
+                ShowLastLine();
+                break;
+            case Change::Content:
+                ShowAll();
+                break;
+            case Change::Caret:
+                ShowCaret();
+                break;
+            case Change::Visibility:
+                setVisible(memo_.Visible());
+                break;
+            default:
+                break;
+        }
+    }
+
+    void ShowAll() {
+        FlagScope writing(writingWidget_);
+        setReadOnly(memo_.ReadOnly());
+        QString text;
+        for (std::size_t i = 0; i < memo_.LineCount(); ++i) {
+            if (i > 0) text += QChar('\n');
+            text += BlockText(memo_.Lines()[i]);
+        }
+        setPlainText(text);
+        shownLines_ = memo_.LineCount();
+    }
+
+    // Adds the model's new lines as blocks at the end, leaving the rest of
+    // the document alone; this is what keeps a long console fast.
+    void ShowAppended() {
+        FlagScope writing(writingWidget_);
+        QTextCursor cursor(document());
+        cursor.movePosition(QTextCursor::End);
+        for (; shownLines_ < memo_.LineCount(); ++shownLines_) {
+            // An empty memo shows one empty block, which takes the first line.
+            if (shownLines_ > 0) cursor.insertBlock();
+            cursor.insertText(BlockText(memo_.Lines()[shownLines_]));
+        }
+    }
+
+    void ShowLastLine() {
+        if (shownLines_ != memo_.LineCount()) {
+            ShowAll();
+            return;
+        }
+        FlagScope writing(writingWidget_);
+        QTextCursor cursor(document()->lastBlock());
+        cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        cursor.insertText(BlockText(memo_.LastLine()));
+    }
+
+    void ShowCaret() {
+        const Memo::Caret caret = memo_.CaretPosition();
+        const QTextBlock block = document()->findBlockByNumber(static_cast<int>(caret.line));
+        if (!block.isValid()) return;
+        QTextCursor cursor(block);
+        const int column = std::min(static_cast<int>(caret.column), block.length() - 1);
+        cursor.setPosition(block.position() + column);
+        setTextCursor(cursor);
+        ensureCursorVisible();
+    }
+
+    // A user's edit: only the last line changed (typing after the prompt),
+    // or the lines are written back whole.
+    void WriteBack(int position) {
+        if (writingWidget_) return;
+        FlagScope writing(writingModel_);
+        const QTextDocument& document = *this->document();
+        const int blocks = document.blockCount();
+        const int lines = static_cast<int>(std::max<std::size_t>(shownLines_, 1));
+        if (blocks == lines && document.findBlock(position).blockNumber() == blocks - 1) {
+            memo_.SetLastLine(ToCp1251(document.lastBlock().text()));
+        } else {
+            memo_.Clear();
+            for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+                memo_.AppendLine(ToCp1251(block.text()));
+        }
+        shownLines_ = memo_.LineCount();
+    }
+
+    Memo& memo_;
+    std::size_t shownLines_ = 0;  // model lines the document holds
+    bool writingWidget_ = false;  // the view is applying a model change
+    bool writingModel_ = false;   // the view is writing a user's edit
+    Subscription subscription_;
+};
+
+// Rich edit: lines in their colour and weight; user edits write back the
+// texts of all lines.
+class RichEditView : public QTextEdit {
+  public:
+    explicit RichEditView(RichEdit& edit)
+        : edit_(edit), subscription_(edit, [this](Control&, Change change) { Show(change); }) {
+        Name(*this, edit);
+        setAcceptRichText(false);
+        setUndoRedoEnabled(false);
+        connect(document(), &QTextDocument::contentsChange, this, [this] { WriteBack(); });
+        ShowAll();
+    }
+
+  private:
+    void Show(Change change) {
+        if (writingModel_) return;
+        if (change == Change::Visibility) {
+            setVisible(edit_.Visible());
+        } else if (change == Change::Appended) {
+            ShowAppended();
+        } else if (change == Change::Content) {
+            ShowAll();
+        }
+    }
+
+    void ShowAll() {
+        {
+            FlagScope writing(writingWidget_);
+            setReadOnly(edit_.ReadOnly());
+            clear();
+            shownLines_ = 0;
+        }
+        ShowAppended();
+    }
+
+    void ShowAppended() {
+        FlagScope writing(writingWidget_);
+        QTextCursor cursor(document());
+        cursor.movePosition(QTextCursor::End);
+        for (; shownLines_ < edit_.Lines().size(); ++shownLines_) {
+            const RichEdit::Line& line = edit_.Lines()[shownLines_];
+            QTextCharFormat format;
+            format.setForeground(QColor::fromRgb(line.colour & 0xFFFFFF));
+            format.setFontWeight(line.bold ? QFont::Bold : QFont::Normal);
+            if (shownLines_ > 0) cursor.insertBlock(QTextBlockFormat(), format);
+            cursor.insertText(BlockText(line.text), format);
+        }
+    }
+
+    void WriteBack() {
+        if (writingWidget_) return;
+        FlagScope writing(writingModel_);
+        std::vector<std::string> texts;
+        for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
+            texts.push_back(ToCp1251(block.text()));
+        if (texts.size() == 1 && texts[0].empty() && edit_.Lines().empty()) return;
+        edit_.SetTexts(texts);
+        shownLines_ = edit_.Lines().size();
+    }
+
+    RichEdit& edit_;
+    std::size_t shownLines_ = 0;
+    bool writingWidget_ = false;
+    bool writingModel_ = false;
+    Subscription subscription_;
+};
+
+// One line of text; what the user types is the model's text at once.
+class EditView : public QLineEdit {
+  public:
+    explicit EditView(Edit& edit)
+        : edit_(edit), subscription_(edit, [this](Control&, Change change) { Show(change); }) {
+        Name(*this, edit);
+        // Only the user's edits, not the texts the model sets.
+        connect(this, &QLineEdit::textEdited, this, [this](const QString& text) {
+            RunGuarded([&] { edit_.SetText(ToCp1251(text)); });
+        });
+        Show(Change::Content);
+    }
+
+  private:
+    void Show(Change change) {
+        if (change == Change::Visibility) {
+            setVisible(edit_.Visible());
+            return;
+        }
+        setReadOnly(edit_.ReadOnly());
+        const QString text = FromCp1251(edit_.Text());
+        if (this->text() != text) setText(text);
+    }
+
+    Edit& edit_;
+    Subscription subscription_;
+};
+
+class ListBoxView : public QListWidget {
+  public:
+    explicit ListBoxView(ListBox& list)
+        : list_(list), subscription_(list, [this](Control&, Change change) { Show(change); }) {
+        Name(*this, list);
+        ShowAppended();
+    }
+
+  private:
+    void Show(Change change) {
+        if (change == Change::Visibility) {
+            setVisible(list_.Visible());
+        } else if (change == Change::Appended) {
+            ShowAppended();
+        } else if (change == Change::Content) {
+            clear();
+            ShowAppended();
+        }
+    }
+
+    void ShowAppended() {
+        for (auto i = static_cast<std::size_t>(count()); i < list_.Items().size(); ++i)
+            addItem(FromCp1251(list_.Items()[i]));
+    }
+
+    ListBox& list_;
+    Subscription subscription_;
+};
+
+class LabelView : public QLabel {
+  public:
+    explicit LabelView(Label& label)
+        : label_(label), subscription_(label, [this](Control&, Change change) { Show(change); }) {
+        Name(*this, label);
+        Show(Change::Content);
+    }
+
+  private:
+    void Show(Change change) {
+        if (change == Change::Visibility) {
+            setVisible(label_.Visible());
+        } else {
+            setText(FromCp1251(label_.Caption()));
+            setEnabled(label_.Enabled());
+        }
+    }
+
+    Label& label_;
+    Subscription subscription_;
+};
+
+class ProgressBarView : public QProgressBar {
+  public:
+    explicit ProgressBarView(ProgressBar& bar)
+        : bar_(bar), subscription_(bar, [this](Control&, Change change) { Show(change); }) {
+        Name(*this, bar);
+        setRange(0, 100);
+        setTextVisible(false);
+        Show(Change::Content);
+    }
+
+  private:
+    void Show(Change change) {
+        if (change == Change::Visibility) {
+            setVisible(bar_.Visible());
+        } else {
+            setValue(std::clamp(bar_.Position(), 0, 100));
+            setEnabled(bar_.Enabled());
+        }
+    }
+
+    ProgressBar& bar_;
+    Subscription subscription_;
+};
+
+// A button; one without a caption (a picture button whose picture is not
+// drawn) shows its name.
+class ButtonView : public QPushButton {
+  public:
+    explicit ButtonView(Button& button)
+        : button_(button),
+          subscription_(button, [this](Control&, Change change) { Show(change); }) {
+        Name(*this, button);
+        setToolTip(FromCp1251(button.Name()));
+        connect(this, &QPushButton::clicked, this,
+                [this] { RunGuarded([this] { button_.Click(); }); });
+        Show(Change::Content);
+    }
+
+  private:
+    void Show(Change change) {
+        if (change == Change::Visibility) {
+            setVisible(button_.Visible());
+        } else {
+            setText(FromCp1251(button_.Caption().empty() ? button_.Name() : button_.Caption()));
+        }
+    }
+
+    Button& button_;
+    Subscription subscription_;
+};
+
+// The cells of a string grid as a table model read on demand: row 0 of the
+// grid is the header, rows 1 onward the table's rows.
+class GridModel : public QAbstractTableModel {
+  public:
+    explicit GridModel(const StringGrid& grid) : grid_(grid) {}
+
+    int rowCount(const QModelIndex& parent) const override {
+        return parent.isValid() ? 0 : std::max(grid_.RowCount() - 1, 0);
+    }
+    int columnCount(const QModelIndex& parent) const override {
+        return parent.isValid() ? 0 : grid_.ColCount();
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role != Qt::DisplayRole || !index.isValid()) return {};
+        return FromCp1251(grid_.Cell(index.column(), index.row() + 1));
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (role != Qt::DisplayRole || orientation != Qt::Horizontal) return {};
+        return FromCp1251(grid_.Cell(section, 0));
+    }
+    void Reset() {
+        beginResetModel();
+        endResetModel();
+    }
+
+  private:
+    const StringGrid& grid_;
+};
+
+class StringGridView : public QTableView {
+  public:
+    explicit StringGridView(StringGrid& grid)
+        : grid_(grid),
+          model_(grid),
+          refresh_(*this, [this] { Refresh(); }),
+          subscription_(grid, [this](Control&, Change change) { Show(change); }) {
+        Name(*this, grid);
+        setModel(&model_);
+        verticalHeader()->hide();
+        setEditTriggers(QAbstractItemView::NoEditTriggers);
+        Refresh();
+    }
+
+  private:
+    void Show(Change change) {
+        if (change == Change::Visibility) {
+            setVisible(grid_.Visible());
+        } else {
+            refresh_.Schedule();
+        }
+    }
+
+    void Refresh() {
+        model_.Reset();
+        for (std::size_t column = 0; column < grid_.ColWidths.size(); ++column)
+            setColumnWidth(static_cast<int>(column), grid_.ColWidths[column]);
+    }
+
+    StringGrid& grid_;
+    GridModel model_;
+    DeferredRefresh refresh_;
+    Subscription subscription_;
+};
+
+// Pages as tabs; each page lays out its own controls. The user's choice of
+// tab becomes the active page of the model.
+class PageControlView : public QTabWidget {
+  public:
+    explicit PageControlView(PageControl& pages)
+        : pages_(pages), subscription_(pages, [this](Control&, Change change) { Show(change); }) {
+        Name(*this, pages);
+        connect(this, &QTabWidget::currentChanged, this, [this](int index) {
+            if (writingWidget_ || index < 0) return;
+            RunGuarded([&] { pages_.SetActivePage(index); });
+        });
+        Show(Change::Content);
+    }
+
+  private:
+    void Show(Change change) {
+        if (change == Change::Visibility) {
+            setVisible(pages_.Visible());
+            return;
+        }
+        FlagScope writing(writingWidget_);
+        for (auto i = static_cast<std::size_t>(count()); i < pages_.Pages().size(); ++i) {
+            const PageControl::Page& page = pages_.Pages()[i];
+            auto* sheet = new QWidget;
+            sheet->setObjectName(FromCp1251(page.name));
+            LayOutControls(*sheet, page.controls);
+            addTab(sheet, FromCp1251(page.caption));
+        }
+        setCurrentIndex(pages_.ActivePage());
+    }
+
+    PageControl& pages_;
+    bool writingWidget_ = false;
+    Subscription subscription_;
+};
+
+// A row of text panels of the given widths, the last taking what is left.
+class StatusBarView : public QWidget {
+  public:
+    explicit StatusBarView(StatusBar& bar)
+        : bar_(bar), subscription_(bar, [this](Control&, Change change) { Show(change); }) {
+        Name(*this, bar);
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(2);
+        for (std::size_t i = 0; i < bar.Panels().size(); ++i) {
+            auto* panel = new QLabel;
+            panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+            if (i + 1 < bar.Panels().size()) panel->setFixedWidth(bar.Panels()[i].width);
+            row->addWidget(panel, i + 1 < bar.Panels().size() ? 0 : 1);
+            panels_.push_back(panel);
+        }
+        Show(Change::Content);
+    }
+
+  private:
+    void Show(Change change) {
+        if (change == Change::Visibility) {
+            setVisible(bar_.Visible());
+            return;
+        }
+        for (std::size_t i = 0; i < panels_.size(); ++i)
+            panels_[i]->setText(FromCp1251(bar_.Panels()[i].text));
+    }
+
+    StatusBar& bar_;
+    std::vector<QLabel*> panels_;
+    Subscription subscription_;
+};
+
+// A picture as a label with a pixmap, refreshed once after a run of drawing.
+class ImageView : public QLabel {
+  public:
+    explicit ImageView(Image& image)
+        : image_(image),
+          refresh_(*this, [this] { Refresh(); }),
+          subscription_(image, [this](Control&, Change change) { Show(change); }) {
+        Name(*this, image);
+        setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        Refresh();
+    }
+
+  private:
+    void Show(Change change) {
+        if (change == Change::Visibility) {
+            setVisible(image_.Visible());
+        } else {
+            refresh_.Schedule();
+        }
+    }
+
+    void Refresh() {
+        const Canvas& canvas = image_.Picture();
+        if (const auto* drawn = dynamic_cast<const ImageCanvas*>(&canvas)) {
+            setPixmap(QPixmap::fromImage(drawn->Image()));
+            return;
+        }
+        QImage copy(canvas.Width(), canvas.Height(), QImage::Format_RGB32);
+        for (int y = 0; y < canvas.Height(); ++y)
+            for (int x = 0; x < canvas.Width(); ++x)
+                copy.setPixel(x, y, 0xFF000000u | canvas.Pixel(x, y));
+        setPixmap(QPixmap::fromImage(copy));
+    }
+
+    Image& image_;
+    DeferredRefresh refresh_;
+    Subscription subscription_;
+};
+
+template <class Model, class View>
+QWidget* TryView(Control& control) {
+    if (auto* model = dynamic_cast<Model*>(&control)) return new View(*model);
+    return nullptr;
+}
+
+enum class Placement { Line, Area, Button };
+
+Placement PlacementOf(const Control& control) {
+    if (dynamic_cast<const Button*>(&control)) return Placement::Button;
+    if (dynamic_cast<const Label*>(&control) || dynamic_cast<const ProgressBar*>(&control) ||
+        dynamic_cast<const StatusBar*>(&control) || dynamic_cast<const Edit*>(&control))
+        return Placement::Line;
+    return Placement::Area;
+}
+
+bool IsTextArea(const Control& control) {
+    return dynamic_cast<const Memo*>(&control) || dynamic_cast<const RichEdit*>(&control);
+}
+
+}  // namespace
+
+QWidget* CreateControlView(Control& control) {
+    using Factory = QWidget* (*)(Control&);
+    static const Factory factories[] = {
+        TryView<Memo, MemoView>,
+        TryView<RichEdit, RichEditView>,
+        TryView<ListBox, ListBoxView>,
+        TryView<Label, LabelView>,
+        TryView<ProgressBar, ProgressBarView>,
+        TryView<Button, ButtonView>,
+        TryView<StringGrid, StringGridView>,
+        TryView<PageControl, PageControlView>,
+        TryView<StatusBar, StatusBarView>,
+        TryView<Image, ImageView>,
+        TryView<Edit, EditView>,
+    };
+    for (const Factory factory : factories) {
+        if (QWidget* view = factory(control)) return view;
+    }
+    throw std::logic_error("no view for the control " + control.Name());
+}
+
+void LayOutControls(QWidget& host, const std::vector<Control*>& controls) {
+    auto* column = new QVBoxLayout(&host);
+    column->setContentsMargins(2, 2, 2, 2);
+    column->setSpacing(2);
+    for (std::size_t i = 0; i < controls.size();) {
+        Control& first = *controls[i];
+        const Placement placement = PlacementOf(first);
+        // A run of buttons, or of text areas, forms one row.
+        std::size_t end = i + 1;
+        if (placement == Placement::Button || IsTextArea(first)) {
+            while (end < controls.size() &&
+                   (placement == Placement::Button ? PlacementOf(*controls[end]) == placement
+                                                   : IsTextArea(*controls[end])))
+                ++end;
+        }
+        if (end - i == 1 && placement != Placement::Button) {
+            column->addWidget(CreateControlView(first), placement == Placement::Area ? 1 : 0);
+        } else {
+            auto* row = new QHBoxLayout;
+            for (std::size_t j = i; j < end; ++j)
+                row->addWidget(CreateControlView(*controls[j]),
+                               placement == Placement::Area ? 1 : 0);
+            if (placement == Placement::Button) row->addStretch(1);
+            column->addLayout(row, placement == Placement::Area ? 1 : 0);
+        }
+        i = end;
+    }
+    if (controls.empty() || std::none_of(controls.begin(), controls.end(), [](Control* control) {
+            return PlacementOf(*control) == Placement::Area;
+        }))
+        column->addStretch(1);
+}
+
+}  // namespace ui::qt

@@ -1,0 +1,38 @@
+#include "ui/qt/desktop.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <stdexcept>
+
+#include "ui/qt/image_canvas.h"
+
+namespace ui::qt {
+
+Desktop::Desktop(Application& application, const std::vector<Form*>& forms)
+    : application_(application) {
+    if (forms.empty()) throw std::logic_error("a desktop needs a main window");
+    InstallImageCanvas();
+    for (Form* form : forms) windows_.push_back(std::make_unique<FormWindow>(*form));
+    application_.SetEventPump([] { QCoreApplication::processEvents(); });
+}
+
+Desktop::~Desktop() { application_.SetEventPump(nullptr); }
+
+FormWindow* Desktop::Window(const Form& form) const {
+    for (const auto& window : windows_) {
+        if (&window->Model() == &form) return window.get();
+    }
+    return nullptr;
+}
+
+void Desktop::Run() {
+    const Form& main = windows_.front()->Model();
+    // The loop checks between events, so a command that asks the program to
+    // end finishes first.
+    while (!application_.TerminateRequested() && main.Visible()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+}  // namespace ui::qt

@@ -1,0 +1,234 @@
+#include "metacode/tagged_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/failure.h"
+#include "support/text.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+using Ints = std::vector<std::int32_t>;
+using Texts = std::vector<std::string>;
+
+struct Expected {
+    std::string key;
+    Ints ints;
+    Texts texts;
+};
+
+struct ParseCase {
+    const char* what;
+    Lines lines;
+    std::string prefix;
+    std::vector<Expected> entries;  // the whole map afterwards, in key order
+};
+
+void ExpectEntries(const TaggedEntries& entries, const std::vector<Expected>& expected) {
+    ASSERT_EQ(entries.size(), expected.size());
+    auto entry = entries.begin();
+    for (const Expected& e : expected) {
+        EXPECT_EQ(entry->first, e.key);
+        EXPECT_EQ(entry->second.ints, e.ints) << e.key;
+        EXPECT_EQ(AsUtf8(entry->second.texts), AsUtf8(e.texts)) << e.key;
+        EXPECT_TRUE(entry->second.reals.empty()) << e.key;
+        ++entry;
+    }
+}
+
+TEST(TaggedText, EntryKindsAndKeys) {
+    const ParseCase cases[] = {
+        {"nothing", {}, "", {}},
+        {"blank lines", {"", "   ", "\r"}, "", {}},
+        {"section and number",
+         {"diap#section", "65@90", "97@122", "endsection", "number#number c"},
+         "",
+         {{"diap", {65, 90, 97, 122}, {}}, {"number", {}, {"c"}}}},
+        {"prefix",
+         {"diap#section 1@2 endsection number#number c"},
+         "t",
+         {{"t.diap", {1, 2}, {}}, {"t.number", {}, {"c"}}}},
+        {"empty name", {"#number 5"}, "", {{"", {}, {"5"}}}},
+        {"empty name with prefix", {"#number 5"}, "t", {{"t.", {}, {"5"}}}},
+        {"header parts", {"a#nu#mber 1"}, "", {{"a", {}, {"1"}}}},
+        {"two entries on one line",
+         {"x#number 5 y#number 6"},
+         "",
+         {{"x", {}, {"5"}}, {"y", {}, {"6"}}}},
+        {"unknown kind", {"x#unknown y#char z"}, "", {{"y", {}, {"z"}}}},
+        {"pair halves", {"s#section 1@2@3 0@0 endsection"}, "", {{"s", {1, 23, 0, 0}, {}}}},
+        {"role and value", {"r#role 7x v#value -5"}, "", {{"r", {7}, {}}, {"v", {-5}, {}}}},
+        {"one-token kinds take anything",
+         {"a#char endchar b#string c#number d#role 12"},
+         "",
+         {{"a", {}, {"endchar"}}, {"b", {}, {"c#number"}}, {"d", {12}, {}}}},
+        {"name", {"x#name Иван   Петров endname"}, "", {{"x", {}, {" Иван Петров"}}}},
+        {"empty name block", {"x#name endname"}, "", {{"x", {}, {}}}},
+        {"STL and element",
+         {"a#STL std::vector <int> endSTL", "b#element x", "y endelement"},
+         "",
+         {{"a", {}, {" std::vector <int>"}}, {"b", {}, {" x y"}}}},
+        {"code by lines",
+         {"c#code", "  int a = 0;", "   ", "a++;", "endcode"},
+         "",
+         {{"c", {}, {" int a = 0;", " a++;"}}}},
+        {"code opened mid-line", {"c#code x y", "z endcode"}, "", {{"c", {}, {" x y", " z"}}}},
+        {"list", {"w#list", "да нет", "endlist"}, "", {{"w", {}, {"да", "нет"}}}},
+        {"mask",
+         {"m#mask a?b* P Q n#mask abc"},
+         "",
+         {{"m", {}, {"a?b*", "P", "Q"}}, {"n", {}, {"abc"}}}},
+        {"mask takes terminators", {"m#mask ? endmask"}, "", {{"m", {}, {"?", "endmask"}}}},
+        {"injection",
+         {"t#injection c c@c-32 a@b@c endinjection"},
+         "",
+         {{"t", {}, {"c", "c", "c-32", "a", "bc"}}}},
+        {"later key replaces", {"k#number 1 k#role 2"}, "", {{"k", {2}, {}}}},
+        {"carriage returns", {"a#list\r", "x\r", "endlist\r"}, "", {{"a", {}, {"x"}}}},
+        {"tab belongs to a token", {"a#number x\ty"}, "", {{"a", {}, {"x\ty"}}}},
+        {"parameter unknown to the console reader",
+         {"p#parameter q#number 1"},
+         "",
+         {{"q", {}, {"1"}}}},
+    };
+    for (const ParseCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TaggedEntries entries;
+        ParseTaggedText(c.lines, entries, c.prefix);
+        ExpectEntries(entries, c.entries);
+    }
+}
+
+TEST(TaggedText, ErrorsKeepEarlierEntries) {
+    struct ErrorCase {
+        Lines lines;
+        std::string message;
+        std::vector<Expected> kept;
+    };
+    const ErrorCase cases[] = {
+        {{"a#number 1", "x#number 5 6"},
+         "data out of param definition: 6",
+         {{"a", {}, {"1"}}, {"x", {}, {"5"}}}},
+        {{"x#unknown 5"}, "data out of param definition: 5", {}},
+        {{"s#section 1-2 endsection"}, "it is wrong pair format: 1-2", {}},
+        {{"s#section a@2 endsection"}, "incorrect number: a", {}},
+        {{"s#section 2@00 endsection"}, "incorrect number: 00", {}},
+        {{"r#role 00"}, "incorrect number: 00", {}},
+        {{"v#value abc"}, "incorrect number: abc", {}},
+        {{"t#injection endinjection"}, "parser error: no injection formal parameter", {}},
+        {{"t#injection c c-32 endinjection"}, "it is wrong injection format: c-32", {}},
+        {{"a#number 1", "c#code int a;"},
+         "parser error: unterminated definition: c#code",
+         {{"a", {}, {"1"}}}},
+        {{"m#mask a?"}, "parser error: unterminated definition: m#mask", {}},
+        {{"n#number"}, "parser error: unterminated definition: n#number", {}},
+    };
+    for (const ErrorCase& c : cases) {
+        SCOPED_TRACE(c.message);
+        TaggedEntries entries;
+        try {
+            ParseTaggedText(c.lines, entries, "");
+            ADD_FAILURE() << "no failure";
+        } catch (const Failure& failure) {
+            EXPECT_EQ(AsUtf8(failure.what()), AsUtf8(c.message));
+        }
+        ExpectEntries(entries, c.kept);
+    }
+}
+
+TEST(TaggedText, EntriesOfOtherKeysStay) {
+    TaggedEntries entries;
+    entries["old"] = Data{{1}, {"x"}, {}};
+    entries["k"] = Data{{9}, {"y"}, {2.0f}};
+    ParseTaggedText({"k#number 3"}, entries, "");
+    ExpectEntries(entries, {{"k", {}, {"3"}}, {"old", {1}, {"x"}}});
+}
+
+TEST(TaggedText, NumberRule) {
+    struct NumberCase {
+        const char* token;
+        std::int32_t value;  // 0: refused, unless the token is "0"
+    };
+    const NumberCase cases[] = {
+        {"0", 0},
+        {"00", 0},
+        {"+0", 0},
+        {"-0", 0},
+        {"", 0},
+        {"abc", 0},
+        {"12abc", 12},
+        {"-5", -5},
+        {"+5", 5},
+        {"007", 7},
+        {"1.5", 1},
+        {"\t3", 3},
+        {"2147483647", 2147483647},
+        {"-2147483648", -2147483647 - 1},
+        {"2147483648", 0},
+        {"99999999999999999999", 0},
+    };
+    for (const NumberCase& c : cases) {
+        std::string token = c.token;
+        SCOPED_TRACE(token);
+        if (c.value != 0 || token == "0") {
+            EXPECT_EQ(ReadNumber(token), c.value);
+        } else {
+            try {
+                ReadNumber(token);
+                ADD_FAILURE() << "accepted";
+            } catch (const Failure& failure) {
+                EXPECT_EQ(std::string(failure.what()), "incorrect number: " + token);
+            }
+        }
+    }
+}
+
+TEST(TaggedText, SplitTokensAppends) {
+    std::vector<std::string> tokens{"kept"};
+    SplitTokens(tokens, "  a\r  b\nc\t d  ");
+    EXPECT_EQ(tokens, (std::vector<std::string>{"kept", "a", "bc\t", "d"}));
+}
+
+// The recogniser's reader: the same grammar and one more kind, `parameter`,
+// whose real is written and read with a point whatever the locale.
+TEST(TaggedText, RecogniserReals) {
+    TaggedEntries entries;
+    ParseTaggedText({"a#parameter 1.5", "b#parameter -2.5e1", "BUF_A_LEN#value 7",
+                     "BUF_A_LEN#value 8", "n#name x endname"},
+                    entries, "", TaggedKinds::kRecogniser);
+    ASSERT_EQ(entries.size(), 4u);
+    EXPECT_EQ(entries.at("a").reals, std::vector<float>{1.5f});
+    EXPECT_EQ(entries.at("b").reals, std::vector<float>{-25.0f});
+    EXPECT_TRUE(entries.at("BUF_A_LEN").reals.empty());
+    EXPECT_EQ(entries.at("BUF_A_LEN").ints, std::vector<std::int32_t>{8});
+    EXPECT_EQ(entries.at("n").texts, std::vector<std::string>{" x"});
+
+    for (const char* bad : {"x", "1,5", "1.5x", "inf", "nan", "", ".", "+-1", "1e99"}) {
+        SCOPED_TRACE(bad);
+        try {
+            ReadFloat(bad);
+            ADD_FAILURE() << "accepted";
+        } catch (const Failure& failure) {
+            EXPECT_EQ(std::string(failure.what()), std::string("incorrect number: ") + bad);
+        }
+    }
+    EXPECT_EQ(ReadFloat("+.25"), 0.25f);
+    EXPECT_EQ(ReadFloat("3."), 3.0f);
+
+    // A parameter header without its token at the end of the lines.
+    TaggedEntries open;
+    EXPECT_THROW(ParseTaggedText({"p#parameter"}, open, "", TaggedKinds::kRecogniser), Failure);
+    EXPECT_TRUE(open.empty());
+}
+
+TEST(TaggedText, FormatRealIsFixedWithSixDecimals) {
+    EXPECT_EQ(FormatReal(0.0f), "0.000000");
+    EXPECT_EQ(FormatReal(-2.5f), "-2.500000");
+    EXPECT_EQ(FormatReal(1234567.0f), "1234567.000000");
+    EXPECT_EQ(ReadFloat(FormatReal(0.1f)), 0.1f);
+}
+
+}  // namespace

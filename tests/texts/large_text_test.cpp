@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "texts/failure_of.h"
+#include "texts/structurizer.h"
+#include "texts/tamr_code_pager.h"
+#include "texts/text_files.h"
+
+namespace {
+
+constexpr std::int32_t kLimit = Tamr_Buffer::kWindowLimit;
+
+// Texts one window long, one byte longer, and a kilobyte longer, made once
+// for the suite: 1251 words of five letters and a blank, so that a word
+// spans the window's end.
+class LargeText : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        dir_ = std::make_unique<ScratchDir>();
+        std::string bytes;
+        bytes.reserve(kLimit + 1000);
+        while (bytes.size() < kLimit + 1000) bytes += "ёжика ";
+        bytes.resize(kLimit + 1000);
+        whole_ = new std::string(std::move(bytes));
+        dir_->Write("limit.txt", std::string_view(*whole_).substr(0, kLimit));
+        dir_->Write("limit1.txt", std::string_view(*whole_).substr(0, kLimit + 1));
+        dir_->Write("large.txt", *whole_);
+    }
+    static void TearDownTestSuite() {
+        delete whole_;
+        dir_.reset();
+    }
+    static std::string Path(const char* name) { return dir_->File(name); }
+
+    static std::unique_ptr<ScratchDir> dir_;
+    static std::string* whole_;
+};
+
+std::unique_ptr<ScratchDir> LargeText::dir_;
+std::string* LargeText::whole_ = nullptr;
+
+TEST_F(LargeText, WindowMovesOnlyOutsideItself) {
+    Tamr_Buffer limit;
+    limit.loadFile(Path("limit.txt"));
+    EXPECT_EQ(limit.windowSize(), kLimit);
+    EXPECT_EQ(limit.fileSize(), kLimit);
+
+    Tamr_Buffer text;
+    text.loadFile(Path("limit1.txt"));
+    EXPECT_EQ(text.windowSize(), kLimit);
+    EXPECT_EQ(text.charAt(kLimit), (*whole_)[kLimit]);
+    EXPECT_EQ(text.windowStart(), kLimit);
+    EXPECT_EQ(text.windowSize(), 1);
+
+    const std::string path = Path("limit1.txt");
+    EXPECT_EQ(FailureOf([&] { text.charAt(kLimit + 1); }), "incorrect index to access " + path);
+    EXPECT_EQ(text.attachedPath(), path);
+    EXPECT_EQ(text.windowStart(), kLimit);
+
+    // Stepping back reads a window that starts where asked.
+    EXPECT_EQ(text.charAt(5), (*whole_)[5]);
+    EXPECT_EQ(text.windowStart(), 5);
+    EXPECT_EQ(text.windowSize(), kLimit - 4);
+}
+
+TEST_F(LargeText, WordsAcrossTheWindowEndAreWholeSpans) {
+    Tamr_Buffer text;
+    text.loadFile(Path("large.txt"));
+    Structurizer structurizer;
+    structurizer.TagWords(text, nullptr);
+    // Six-byte periods: a letter run of five, then the blank that ends it.
+    const std::size_t periods = (kLimit + 1000) / 6;
+    ASSERT_EQ(text.words.size(), periods + 1);
+    const LWord& across = text.words[kLimit / 6];
+    EXPECT_LT(across.First, kLimit);
+    EXPECT_GE(across.Last, kLimit);
+    EXPECT_EQ(across.Last - across.First, 4);
+}
+
+TEST_F(LargeText, ConversionAndSavingCoverTheWholeFile) {
+    Tamr_Buffer text;
+    text.loadFile(Path("large.txt"));
+    Tamr_CodePager pager;
+    pager.Recode(kWindows1251, kKoi8R, text, nullptr);
+    text.SaveText(Path("large_koi.txt"));
+
+    std::string expected = *whole_;
+    for (char& c : expected) {
+        const std::int8_t letter = pager.codeToLetter[0][static_cast<unsigned char>(c)];
+        if (letter >= 0) c = static_cast<char>(pager.letters[1][letter]);
+    }
+    EXPECT_TRUE(ReadBytes(Path("large_koi.txt")) == expected);
+
+    // A window read after the conversion is converted too, and a second
+    // conversion applies on top of the first.
+    EXPECT_EQ(text.charAt(kLimit + 3), expected[kLimit + 3]);
+    pager.Recode(kKoi8R, kWindows1251, text, nullptr);
+    text.SaveText(Path("large_back.txt"));
+    EXPECT_TRUE(ReadBytes(Path("large_back.txt")) == *whole_);
+
+    // Writing over its own file would lose the bytes beyond the window.
+    const std::string own = Path("large.txt");
+    EXPECT_EQ(FailureOf([&] { text.SaveText(own); }), "unable to open " + own);
+    EXPECT_EQ(ReadBytes(own).size(), whole_->size());
+}
+
+}  // namespace

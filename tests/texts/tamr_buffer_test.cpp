@@ -1,0 +1,289 @@
+#include "texts/tamr_buffer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/text.h"
+#include "texts/failure_of.h"
+#include "texts/text_files.h"
+
+namespace {
+
+TEST(TextLoading, FileNamesEndingInTxtInAnyCaseLoad) {
+    ScratchDir dir;
+    for (const char* name : {"NOTES.TXT", "a.TxT", "b.txt"}) {
+        Tamr_Buffer text;
+        const std::string path = dir.Write(name, "abc");
+        text.loadFile(path);
+        EXPECT_EQ(text.attachedPath(), path);
+        EXPECT_EQ(text.format, 1);
+        EXPECT_EQ(text.fileSize(), 3);
+        EXPECT_EQ(WindowBytes(text), "abc");
+    }
+}
+
+TEST(TextLoading, FailuresLeaveTheTextCleared) {
+    ScratchDir dir;
+    struct Case {
+        std::string path;
+        std::string failure;
+    };
+    const std::string missing = dir.File("missing.txt");
+    const std::string empty = dir.Write("empty.txt", "");
+    std::vector<Case> cases = {
+        {missing, "unable to open " + missing},
+        {empty, "unable to determine size of " + empty},
+        {dir.File("."), "unable to open " + dir.File(".")},  // a directory
+    };
+    for (const char* name : {"a.text", "a.txt.bak", "a.tx"}) {
+        const std::string path = dir.Write(name, "abc");
+        cases.push_back({path, "unknown format in " + path});
+    }
+    for (const Case& c : cases) {
+        Tamr_Buffer text;
+        text.wordSets.push_back(std::make_unique<WordSet>("old"));
+        EXPECT_EQ(FailureOf([&] { text.loadFile(c.path); }), c.failure);
+        EXPECT_EQ(text.fileSize(), 0) << c.path;
+        EXPECT_EQ(text.data(), nullptr) << c.path;
+        EXPECT_TRUE(text.attachedPath().empty()) << c.path;
+        EXPECT_FALSE(text.hasFile()) << c.path;
+        EXPECT_TRUE(text.wordSets.empty()) << c.path;
+    }
+}
+
+// A text record for a file at `path`, as save writes it, with the given
+// window and spans and no sub-objects.
+void WriteRecord(const std::string& record, const std::string& path, std::int32_t format,
+                 std::int32_t start, std::int32_t size, std::int32_t end, std::int32_t fileSize,
+                 const std::vector<LWord>& words = {}, const std::vector<LWord>& paragraphs = {}) {
+    Serializer out(record, true);
+    out.WriteBool(false);
+    out.WriteString(path);
+    out.WriteInt(format);
+    out.WriteInt(start);
+    out.WriteInt(size);
+    out.WriteInt(end);
+    out.WriteInt(fileSize);
+    out.WriteBool(!words.empty());
+    if (!words.empty()) out.WriteLWords(words);
+    for (int objects = 0; objects < 3; ++objects) out.WriteInt(0);
+    out.WriteLWords(paragraphs);
+    out.WriteLWords({});
+}
+
+void Restore(Tamr_Buffer& text, const std::string& record) {
+    Serializer in(record, false);
+    text.restore(in);
+}
+
+TEST(TextObject, AddPathSuffixInsertsBeforeTheLastDotAfterTheFirstCharacter) {
+    ScratchDir dir;
+    if (dir.File("").find('.') != std::string::npos) GTEST_SKIP() << "the scratch path has a dot";
+    std::filesystem::create_directories(dir.File("d.x"));
+    // Only a restored text can carry a path that does not end in ".txt".
+    struct Case {
+        std::string file;
+        std::string suffix;
+        std::string result;
+    };
+    const Case cases[] = {
+        {"a.txt", "_KOI_8R", "a_KOI_8R.txt"},
+        {"d.x/abc", "_Eng", "d_Eng.x/abc"},
+        {"abc", "_Eng", "abc"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = dir.Write(c.file, "xyz");
+        WriteRecord(dir.File("t.rec"), path, 1, 0, 3, 3, 3);
+        Tamr_Buffer text;
+        Restore(text, dir.File("t.rec"));
+        text.AddPathSuffix(c.suffix);
+        EXPECT_EQ(text.attachedPath(), dir.File(c.result));
+    }
+}
+
+TEST(TextObject, TextsBuiltInMemory) {
+    Tamr_Buffer joined;
+    joined.AppendPiece("ab");
+    joined.AppendPiece("c");
+    joined.JoinPieces();
+    EXPECT_EQ(joined.fileSize(), 4);
+    EXPECT_EQ(WindowBytes(joined), std::string("abc\0", 4));
+    EXPECT_EQ(joined.charAt(3), '\0');
+
+    WordSet set("выборка");
+    set.AddOccurrence("дом", kCommonWord, 0, {0, 0});
+    set.AddOccurrence("дом", kNameWord, 0, {4, 4});
+    set.AddOccurrence("ель", 9, 0, {2, 2});  // an unknown category shows no name
+    Tamr_Buffer listing;
+    listing.LoadFromWordSet(set);
+    EXPECT_EQ(AsUtf8(WindowBytes(listing)), AsUtf8("дом common 2 \nель 1 \n"));
+    EXPECT_TRUE(listing.attachedPath().empty());
+
+    listing.LoadFromWordSet(WordSet("пусто"));
+    EXPECT_EQ(listing.fileSize(), 0);
+}
+
+TEST(TextObject, FullStateAndSpanText) {
+    ScratchDir dir;
+    Tamr_Buffer text;
+    const std::string path = dir.Write("state.txt", "one two");
+    text.loadFile(path);
+    text.words = {{0, 2, 1}, {4, 6, 1}};
+    std::string word;
+    text.wordText(1, word);
+    EXPECT_EQ(word, "two");
+    EXPECT_EQ(FailureOf([&] { text.wordText(2, word); }), "incorrect index in text struct access");
+    EXPECT_EQ(FailureOf([&] { text.wordText(-1, word); }), "incorrect index in text struct access");
+
+    text.complexityDegree = 2.5f;
+    text.complexityCoefficient = 0.000123456f;
+    text.conversionTime = 7;
+    std::vector<std::string> lines;
+    text.PrintFullState(lines);
+    const std::string size = std::to_string(7 + path.size() + 40);
+    EXPECT_EQ(AsUtf8(lines), AsUtf8({"объект текста, имя - " + path, "загружено " + size + " байт",
+                                     "приписанный файл-" + path,
+                                     "алгоритм получения: ", "время конвертирования: 7 миллисекунд",
+                                     "предсказанное время конвертирования: 0 миллисекунд",
+                                     "степень полинома сложности: 2.5",
+                                     "коэффициент полинома сложности: 0.00012346"}));
+}
+
+TEST(TextObject, SaveTextWritesTheWindowAndFailsClearly) {
+    ScratchDir dir;
+    Tamr_Buffer text;
+    SetText(text, "built");
+    text.SaveText(dir.File("out.txt"));
+    EXPECT_EQ(ReadBytes(dir.File("out.txt")), "built");
+
+    const std::string nowhere = dir.File("no/such/dir.txt");
+    EXPECT_EQ(FailureOf([&] { text.SaveText(nowhere); }), "unable to open " + nowhere);
+    // /dev/full takes the open and refuses the bytes when they are flushed.
+    EXPECT_EQ(FailureOf([&] { text.SaveText("/dev/full"); }), "/dev/full");
+    EXPECT_EQ(WindowBytes(text), "built");
+}
+
+// A text with spans and every kind of sub-object, loaded from `path`.
+void FillText(Tamr_Buffer& text, const std::string& path) {
+    text.loadFile(path);
+    text.words = {{0, 2, 1}, {3, 3, 4}, {4, 6, 1}, {7, 7, 3}};
+    text.paragraphs = {{0, 7, 0}};
+    text.sentences = {{0, 7, 0}};
+    auto set = std::make_unique<WordSet>("выборка");
+    set->AddOccurrence("раз", kCommonWord, 1, {0, 0});
+    set->AddOccurrence("два", kHumanNameWord, 0, {2, 2});
+    text.wordSets.push_back(std::move(set));
+    auto people = std::make_unique<HumanNameDict>("люди");
+    people->people.push_back({"Анна", "", "Павловна", {0, 2}});
+    text.peopleDicts.push_back(std::move(people));
+    auto vehicles = std::make_unique<TransportNameDict>("машины");
+    vehicles->vehicles.push_back({"автобус", "", "A123", "синий", 2});
+    text.vehicleDicts.push_back(std::move(vehicles));
+    text.algorithmName = "фильтр";
+    text.conversionTime = 5;
+}
+
+TEST(TextRecord, RoundTripKeepsPathWindowSpansAndSubObjects) {
+    ScratchDir dir;
+    Tamr_Buffer original;
+    FillText(original, dir.Write("a.txt", "раз два."));
+    {
+        Serializer out(dir.File("a.rec"), true);
+        original.save(out);
+    }
+    Tamr_Buffer copy;
+    Restore(copy, dir.File("a.rec"));
+    EXPECT_EQ(copy.attachedPath(), original.attachedPath());
+    EXPECT_EQ(copy.format, 1);
+    EXPECT_EQ(copy.fileSize(), 8);
+    EXPECT_EQ(copy.windowStart(), 0);
+    EXPECT_EQ(copy.windowSize(), 8);
+    EXPECT_EQ(copy.windowEnd(), 8);
+    EXPECT_EQ(AsUtf8(WindowBytes(copy)), AsUtf8("раз два."));
+    EXPECT_EQ(copy.words, original.words);
+    EXPECT_EQ(copy.paragraphs, original.paragraphs);
+    EXPECT_EQ(copy.sentences, original.sentences);
+    ASSERT_EQ(copy.wordSets.size(), 1u);
+    EXPECT_EQ(copy.wordSets[0]->name, original.wordSets[0]->name);
+    EXPECT_EQ(copy.wordSets[0]->entries, original.wordSets[0]->entries);
+    ASSERT_EQ(copy.peopleDicts.size(), 1u);
+    EXPECT_EQ(copy.peopleDicts[0]->people, original.peopleDicts[0]->people);
+    ASSERT_EQ(copy.vehicleDicts.size(), 1u);
+    EXPECT_EQ(copy.vehicleDicts[0]->vehicles, original.vehicleDicts[0]->vehicles);
+    EXPECT_TRUE(copy.algorithmName.empty());
+    EXPECT_EQ(copy.conversionTime, 0);
+}
+
+TEST(TextRecord, EveryTruncatedRecordFailsAndLeavesTheTextCleared) {
+    ScratchDir dir;
+    Tamr_Buffer original;
+    FillText(original, dir.Write("a.txt", "раз два."));
+    {
+        Serializer out(dir.File("a.rec"), true);
+        original.save(out);
+    }
+    const std::string record = ReadBytes(dir.File("a.rec"));
+    for (std::size_t length = 0; length < record.size(); ++length) {
+        dir.Write("cut.rec", record.substr(0, length));
+        Tamr_Buffer text;
+        EXPECT_NE(FailureOf([&] { Restore(text, dir.File("cut.rec")); }), "no failure") << length;
+        EXPECT_EQ(text.fileSize(), 0) << length;
+        EXPECT_FALSE(text.hasFile()) << length;
+        EXPECT_TRUE(text.words.empty() && text.wordSets.empty() && text.peopleDicts.empty())
+            << length;
+    }
+}
+
+TEST(TextRecord, WindowsAndSpansThatDoNotFitTheTextAreRefused) {
+    ScratchDir dir;
+    const std::string path = dir.Write("b.txt", "abcdef");
+    const std::string record = dir.File("b.rec");
+    struct Case {
+        const char* what;
+        std::int32_t start, size, end, fileSize;
+        std::vector<LWord> words;
+        std::vector<LWord> paragraphs;
+        std::string failure;
+    };
+    const Case cases[] = {
+        {"window beyond the limit", 0, 2'000'000'000, 2'000'000'000, 2'000'000'000, {}, {}, record},
+        {"negative window start", -1, 6, 5, 6, {}, {}, record},
+        {"window end not start + size", 0, 6, 7, 7, {}, {}, record},
+        {"window past the text", 2, 6, 8, 6, {}, {}, record},
+        {"word past the text", 0, 6, 6, 6, {{4, 6, 1}}, {}, record},
+        {"word ending before its start", 0, 6, 6, 6, {{3, 2, 1}}, {}, record},
+        {"negative paragraph", 0, 6, 6, 6, {}, {{-1, 3, 0}}, record},
+        {"text longer than its file",
+         0,
+         6,
+         6,
+         9,
+         {},
+         {},
+         "readed less bytes than needed in " + path},
+    };
+    for (const Case& c : cases) {
+        WriteRecord(record, path, 1, c.start, c.size, c.end, c.fileSize, c.words, c.paragraphs);
+        Tamr_Buffer text;
+        EXPECT_EQ(FailureOf([&] { Restore(text, record); }), c.failure) << c.what;
+        EXPECT_EQ(text.fileSize(), 0) << c.what;
+    }
+    // A zero byte in a stored path must not open the file named before it.
+    const std::string cut = path + std::string("\0.bak", 5);
+    WriteRecord(record, cut, 1, 0, 6, 6, 6);
+    Tamr_Buffer zero;
+    // (The failure's text, a C string, ends at that zero byte.)
+    EXPECT_EQ(FailureOf([&] { Restore(zero, record); }), "unable to open " + path);
+    EXPECT_FALSE(zero.hasFile());
+
+    // A paragraph end before its start is what older files hold; it is kept.
+    WriteRecord(record, path, 1, 0, 6, 6, 6, {{0, 5, 1}}, {{3, 1, 0}});
+    Tamr_Buffer text;
+    Restore(text, record);
+    EXPECT_EQ(text.paragraphs, (std::vector<LWord>{{3, 1, 0}}));
+    EXPECT_EQ(WindowBytes(text), "abcdef");
+}
+
+}  // namespace

@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QMenuBar>
+#include <QPushButton>
+#include <memory>
+#include <set>
+
+#include "console/failure.h"
+#include "dispatch/workbench.h"
+#include "qt_support.h"
+#include "support/text.h"
+#include "ui/qt/desktop.h"
+
+namespace {
+
+// The console window's memo view, for the handlers below.
+QWidget* gMemoView = nullptr;
+
+// A command that, while it runs, has keys typed into the console and lets
+// the windows process their events, as a progress report does.
+void TypeDuringProgress(CommandContext& command) {
+    for (const int key : {int(Qt::Key_X), int(Qt::Key_Return)}) {
+        QCoreApplication::postEvent(gMemoView,
+                                    new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier,
+                                                  key == Qt::Key_X ? QString("x") : QString("\r")));
+    }
+    command.workspace.application.ProcessEvents();
+    command.console().Print("after the report");
+}
+
+void ThrowOutsideTheProject(CommandContext&) { throw 42; }
+
+class ConsoleWindowTest : public ::testing::Test {
+  protected:
+    ConsoleWindowTest() {
+        TestApplication();
+        Workspace& w = bench.workspace;
+        desktop = std::make_unique<ui::qt::Desktop>(
+            w.application, std::vector<ui::Form*>{&w.console, &w.fileListForm, &w.textForm,
+                                                  &w.progress, &w.helpForm, &w.commands});
+        bench.Start();
+        gMemoView = &MemoView();
+    }
+    ~ConsoleWindowTest() override { gMemoView = nullptr; }
+
+    ui::qt::FormWindow& Window(const ui::Form& form) { return *desktop->Window(form); }
+    QPlainTextEdit& MemoView() {
+        TConsole& console = bench.workspace.console;
+        return *qobject_cast<QPlainTextEdit*>(Window(console).View(console.Console));
+    }
+    QPlainTextEdit& HintView() {
+        THelpForm& help = bench.workspace.helpForm;
+        return *qobject_cast<QPlainTextEdit*>(Window(help).View(help.Out));
+    }
+    const std::vector<std::string>& Lines() { return bench.workspace.console.Console.Lines(); }
+
+    // Types the line into the console window and presses Enter.
+    void Enter(const QString& line) {
+        Type(&MemoView(), line);
+        QTest::keyClick(&MemoView(), Qt::Key_Return);
+    }
+
+    Workbench bench;
+    std::unique_ptr<ui::qt::Desktop> desktop;
+};
+
+TEST_F(ConsoleWindowTest, TypedCommandsPrintWhatTheTerminalPrints) {
+    const std::vector<std::string> typed = {"exit ?",           "set var x 12ab", "explore var x",
+                                            "explore var тест", "shwo",           "help"};
+    Workbench terminal;
+    terminal.Start();
+    EXPECT_TRUE(MemoView().isVisible());
+    EXPECT_EQ(AsUtf8(Shown(MemoView())), AsUtf8(Lines()));  // the greeting and the prompt
+
+    for (const std::string& line : typed) {
+        Enter(Q(line));
+        terminal.workspace.console.EnterLine(line);
+        EXPECT_EQ(AsUtf8(Lines()), AsUtf8(terminal.workspace.console.Console.Lines())) << line;
+        EXPECT_EQ(AsUtf8(Shown(MemoView())), AsUtf8(Lines())) << line;
+        // The caret stands after the new prompt.
+        EXPECT_EQ(MemoView().textCursor().blockNumber(), static_cast<int>(Lines().size()) - 1);
+        EXPECT_EQ(MemoView().textCursor().positionInBlock(), 1);
+    }
+    EXPECT_EQ(LinesFrom(Lines(), 4)[0], ">exit ?");
+    EXPECT_EQ(AsUtf8(Lines()[5]), AsUtf8("синтаксис команды exit"));
+    EXPECT_FALSE(bench.workspace.application.TerminateRequested());
+}
+
+TEST_F(ConsoleWindowTest, BlankAndBackspaceRefreshTheHintBeforeTheyApply) {
+    Type(&MemoView(), "show ");
+    const std::vector<std::string> shows = Shown(HintView());
+    ASSERT_EQ(shows.size(), 44u);
+    EXPECT_EQ(AsUtf8(shows[0]), AsUtf8("show textlist  - просмотреть тексты в списке текстов"));
+    Type(&MemoView(), "textlist ");
+    EXPECT_EQ(AsUtf8(Shown(HintView())),
+              AsUtf8(std::vector<std::string>{"list_index [числовой параметр] индекс списка"}));
+    EXPECT_EQ(bench.workspace.console.Console.LastLine(), ">show textlist ");
+    QTest::keyClick(&MemoView(), Qt::Key_Return);
+
+    // The hint describes ">exit", the line before the backspace removed a letter.
+    Type(&MemoView(), "exit");
+    QTest::keyClick(&MemoView(), Qt::Key_Backspace);
+    EXPECT_EQ(AsUtf8(Shown(HintView())),
+              AsUtf8(std::vector<std::string>{"exit [токен] завершение работы"}));
+    EXPECT_EQ(bench.workspace.console.Console.LastLine(), ">exi");
+    EXPECT_EQ(AsUtf8(Shown(MemoView())), AsUtf8(Lines()));
+}
+
+TEST_F(ConsoleWindowTest, KeysTypedWhileACommandRunsAreRefused) {
+    bench.dispatcher.Register(124, TypeDuringProgress);  // pseudoenergy speech
+    const std::size_t mark = Lines().size() - 1;
+    Enter("pseudoenergy speech 0 0 0 0 0 0 0");
+    QCoreApplication::processEvents();  // anything the report left undelivered
+    EXPECT_EQ(AsUtf8(LinesFrom(Lines(), mark)),
+              AsUtf8(std::vector<std::string>{">pseudoenergy speech 0 0 0 0 0 0 0",
+                                              "параметры корректны.", "after the report",
+                                              "команда выполнена", ">"}));
+    EXPECT_EQ(AsUtf8(Shown(MemoView())), AsUtf8(Lines()));
+}
+
+TEST_F(ConsoleWindowTest, MenuExitEndsTheEventLoop) {
+    ui::qt::FormWindow& window = Window(bench.workspace.console);
+    QStringList menus;
+    for (QAction* action : window.menuBar()->actions()) menus << action->text();
+    EXPECT_EQ(menus, QStringList({Q("Консоль"), Q("Файл")}));
+    auto* exit = window.findChild<QAction*>("MExit");
+    ASSERT_NE(exit, nullptr);
+    EXPECT_EQ(exit->text(), Q("Выход"));
+
+    QTimer::singleShot(0, exit, &QAction::trigger);
+    desktop->Run();
+    EXPECT_TRUE(bench.workspace.application.TerminateRequested());
+    EXPECT_TRUE(bench.workspace.console.Visible());
+}
+
+TEST_F(ConsoleWindowTest, ClosingTheConsoleWindowEndsTheEventLoop) {
+    ui::qt::FormWindow& hint = Window(bench.workspace.helpForm);
+    EXPECT_TRUE(hint.isVisible());
+    EXPECT_FALSE(Window(bench.workspace.commands).isVisible());
+    hint.close();  // any other window only hides
+    EXPECT_FALSE(bench.workspace.helpForm.Visible());
+
+    QTimer::singleShot(0, &Window(bench.workspace.console), &QWidget::close);
+    desktop->Run();
+    EXPECT_FALSE(bench.workspace.console.Visible());
+    EXPECT_FALSE(bench.workspace.application.TerminateRequested());
+}
+
+TEST_F(ConsoleWindowTest, AnExceptionReachingTheWindowsIsShownAndTheProgramGoesOn) {
+    bench.dispatcher.Register(11, ThrowOutsideTheProject);  // showtext
+    {
+        ExceptionBoxWatch box;
+        Enter("showtext 0");
+        ASSERT_TRUE(box.shown);
+        EXPECT_EQ(box.title, "Tamr_Console");
+        EXPECT_EQ(box.text, "");
+    }
+    EXPECT_FALSE(bench.workspace.console.CommandRunning());
+
+    TTextForm& text = bench.workspace.textForm;
+    text.RunScript.OnClick = [] { throw Failure("сбой кнопки"); };
+    {
+        ExceptionBoxWatch box;
+        QTest::mouseClick(qobject_cast<QPushButton*>(Window(text).View(text.RunScript)),
+                          Qt::LeftButton);
+        ASSERT_TRUE(box.shown);
+        EXPECT_EQ(box.text, Q("сбой кнопки"));
+    }
+
+    // The console still takes commands.
+    bench.workspace.commConsole->Print(">");
+    const std::size_t mark = Lines().size() - 1;
+    Enter("exit ?");
+    EXPECT_EQ(Lines()[mark], ">exit ?");
+    EXPECT_EQ(Lines().back(), ">");
+}
+
+TEST_F(ConsoleWindowTest, ScreenshotAfterAFewCommands) {
+    for (const char* line : {"help", "set var x 12ab", "explore allvar", "exit ?"}) Enter(line);
+    Type(&MemoView(), Q("show тексты"));
+    QCoreApplication::processEvents();
+
+    ui::qt::FormWindow& window = Window(bench.workspace.console);
+    const QImage shot = window.grab().toImage();
+    const QString path = QString(TAMR_TEST_OUTPUT) + "/console.png";
+    ASSERT_TRUE(shot.save(path)) << path.toStdString();
+    EXPECT_EQ(shot.size(), window.size());
+    // Text was drawn: the memo holds more than its background colour.
+    const QRect memo(MemoView().mapTo(&window, QPoint(0, 0)), MemoView().size());
+    std::set<QRgb> colours;
+    for (int y = memo.top(); y < memo.bottom(); y += 2)
+        for (int x = memo.left(); x < memo.right(); x += 2) colours.insert(shot.pixel(x, y));
+    EXPECT_GT(colours.size(), 2u);
+}
+
+}  // namespace
