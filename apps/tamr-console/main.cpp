@@ -12,6 +12,7 @@
 #include "speech/voice_file_data.h"
 #include "ui/qt/desktop.h"
 #include "ui/qt/exception_box.h"
+#include "ui/qt/file_dialogs.h"
 
 namespace {
 
@@ -48,12 +49,15 @@ int RunOnDesktop(int argc, char** argv) {
     try {
         Workbench workbench;
         Workspace& workspace = workbench.workspace;
+        ui::qt::QtFileDialogs fileDialogs;
+        workspace.fileDialogs = &fileDialogs;
         // In the order the program creates its windows; the console window
         // is the main window.
         ui::qt::Desktop desktop(
             workspace.application,
-            {&workspace.console, &workspace.fileListForm, &workspace.textForm, &workspace.progress,
-             &workspace.helpForm, &workspace.commands, workspace.voiceFileData.get()});
+            {&workspace.console, &workspace.fileListForm, &workspace.wordForm, &workspace.textForm,
+             &workspace.progress, &workspace.helpForm, &workspace.commands,
+             workspace.voiceFileData.get(), &workspace.treeForm});
         workbench.Start();
         desktop.Run();
     } catch (const std::exception& failure) {

@@ -15,10 +15,14 @@ TConsole::TConsole() : ui::Form("Console", "Console", 0, 202, 806, 298) {
         UserKeyPress(key);
     };
     AddControl(Console);
+    AddControls({&WObjects, &WDict, &WText, &WConsole, &WHelp, &WDiagram, &WAttach, &WTree});
 
     MConsole.Add(MExit);
     MExit.OnClick = [this] { MExitClick(); };
     MMenu.Add(MConsole);
+    for (ui::MenuItem* entry : {&MFileOpen, &MListOpen, &Dict_Menu_Open, &AML1, &MStateOpen,
+                                &MCDictOpen, &MScriptOpen, &MSpeechOpen, &MImageOpen, &MSListOpen})
+        MFile.Add(*entry);
     MMenu.Add(MFile);
     SetMenu(MMenu);
 }

@@ -4,6 +4,8 @@
 #include <string_view>
 
 #include "ui/application.h"
+#include "ui/button.h"
+#include "ui/file_dialogs.h"
 #include "ui/form.h"
 #include "ui/memo.h"
 #include "ui/menu.h"
@@ -23,11 +25,52 @@ class TConsole : public ui::Form {
 
     ui::Memo Console{"Console"};
 
+    // The window bar: buttons that show the program's windows; the
+    // dispatch layer, which sees every window, connects them.
+    ui::Button WObjects{"WObjects", ""};
+    ui::Button WDict{"WDict", ""};
+    ui::Button WText{"WText", ""};
+    ui::Button WConsole{"WConsole", ""};
+    ui::Button WHelp{"WHelp", ""};
+    ui::Button WDiagram{"WDiagram", ""};
+    ui::Button WAttach{"WAttach", ""};
+    ui::Button WTree{"WTree", ""};
+
     // The main menu: "Консоль" with "Выход", and "Файл".
     ui::MainMenu MMenu{"MMenu"};
     ui::MenuItem MConsole{"MConsole", "Консоль"};
     ui::MenuItem MExit{"MExit", "Выход"};
     ui::MenuItem MFile{"MFile", "Файл"};
+    // The entries of "Файл", which load objects from files (ConnectFileMenu
+    // makes them work), and the dialog each one runs.
+    ui::MenuItem MFileOpen{"MFileOpen", "Открыть..."};
+    ui::MenuItem MListOpen{"MListOpen", "Списки..."};
+    ui::MenuItem Dict_Menu_Open{"Dict_Menu_Open", "Словари..."};
+    ui::MenuItem AML1{"AML1", "AML словари..."};
+    ui::MenuItem MStateOpen{"MStateOpen", "Состояние..."};
+    ui::MenuItem MCDictOpen{"MCDictOpen", "Словари сочетаемости..."};
+    ui::MenuItem MScriptOpen{"MScriptOpen", "Скрипт..."};
+    ui::MenuItem MSpeechOpen{"MSpeechOpen", "Речь..."};
+    ui::MenuItem MImageOpen{"MImageOpen", "Рисунки..."};
+    ui::MenuItem MSListOpen{"MSListOpen", "Списки речевых файлов..."};
+    const ui::OpenFileDialog OpenDialog{"OpenDialog", "Файл с текстовой информацией", "*.*", true,
+                                        true};
+    const ui::OpenFileDialog ListOpenDialog{"ListOpenDialog", "Файл с списками текстов", "*.fl",
+                                            true, true};
+    const ui::OpenFileDialog OpenDict{"OpenDict", "файлы словарей", "*.dic", true, false};
+    const ui::OpenFileDialog OpenAML{"OpenAML", "файлы AML словарей", "*.aml", true, false};
+    const ui::OpenFileDialog OpenState{"OpenState", "файлы состояния (*.sta)", "*.sta", false,
+                                       false};
+    const ui::OpenFileDialog OpenCompDict{"OpenCompDict", "файлы словарей сочетаемости", "*.cdi",
+                                          true, false};
+    const ui::OpenFileDialog OpenScript{"OpenScript", "файлы скриптов(*.txt)", "*.txt", true,
+                                        false};
+    const ui::OpenFileDialog OpenSpeech{"OpenSpeech", "звуковые файлы(*.wav)", "*.wav", true,
+                                        false};
+    const ui::OpenFileDialog OpenImage{"OpenImage", "файлы изображений(*.bmp)", "*.bmp", true,
+                                       false};
+    const ui::OpenFileDialog OpenSpeechList{"OpenSpeechList", "списки речевых файлов(*.spl)",
+                                            "*.spl", true, false};
 
     // The application that "Выход" asks to end.
     void SetApplication(ui::Application& application) { application_ = &application; }

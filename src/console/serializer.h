@@ -127,14 +127,16 @@ class Serializer {
     void WriteStringAssocMap(const StringAssocMap& map);
     void ReadStringAssocMap(StringAssocMap& map);
 
+    // For the records of a family's own lists: reads a count and returns how
+    // many elements to read, 0 for a count of zero or less; throws when that
+    // many elements of at least `minimumBytes` each cannot fit in what is
+    // left of the file, before anything is made.
+    std::size_t ReadCount(std::size_t minimumBytes);
+
   private:
     void Put(const void* bytes, std::size_t size);
     void Get(void* bytes, std::size_t size);
     void WriteCount(std::size_t count);
-    // Reads a count and returns how many elements to read: 0 for a count of
-    // zero or less; throws when `count` elements of at least `minimumBytes`
-    // each cannot fit in what is left of the file, before anything is made.
-    std::size_t ReadCount(std::size_t minimumBytes);
     // Reads a text's length; throws when it is negative or beyond the file.
     std::size_t ReadLength();
     // Closes the file and reports whether everything written reached it.

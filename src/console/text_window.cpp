@@ -11,4 +11,5 @@ TTextForm::TTextForm() : ui::Form("TextForm", "Текст", 11, 0, 1010, 707) {
     TextContain.AddPage("TabSheet7", "Отчет", {&ReportEdit, &SaveReportBtn});
     TextContain.SetActivePage(kScript);
     AddControl(TextContain);
+    AddControls({&WObjects, &WDict, &WText, &WConsole, &WHelp, &WDiagram, &WAttach});
 }

@@ -34,4 +34,13 @@ class TTextForm : public ui::Form {
     ui::Memo ResultMemo{"ResultMemo"};
     ui::RichEdit ReportEdit{"ReportEdit"};
     ui::Button SaveReportBtn{"SaveReportBtn", ""};
+
+    // The window bar; the dispatch layer connects it.
+    ui::Button WObjects{"WObjects", ""};
+    ui::Button WDict{"WDict", ""};
+    ui::Button WText{"WText", ""};
+    ui::Button WConsole{"WConsole", ""};
+    ui::Button WHelp{"WHelp", ""};
+    ui::Button WDiagram{"WDiagram", ""};
+    ui::Button WAttach{"WAttach", ""};
 };

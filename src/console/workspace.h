@@ -10,12 +10,14 @@
 #include "console/comm_console.h"
 #include "console/console_window.h"
 #include "console/help_windows.h"
+#include "console/object_tree.h"
 #include "console/objects_window.h"
 #include "console/owned.h"
 #include "console/progress.h"
 #include "console/progress_window.h"
 #include "console/result_index_stack.h"
 #include "console/text_window.h"
+#include "console/word_form.h"
 #include "ui/application.h"
 
 // Object families kept in program-wide lists; each is defined by its subsystem.
@@ -126,7 +128,13 @@ struct TimerStart {
 // build their own.
 class Workspace {
   public:
-    Workspace() { console.SetApplication(application); }
+    Workspace() {
+        console.SetApplication(application);
+        wordForm.Connect([this] { return fileDialogs; },
+                         [this](const std::string& line) {
+                             if (commConsole) commConsole->Print(line);
+                         });
+    }
     // What destroying the console window does: the lists are cleared, then
     // the console object, the processing objects in their creation order and
     // the progress controller are deleted.
@@ -154,9 +162,18 @@ class Workspace {
     TCommands commands;
     TProgress progress;
     TFileListForm fileListForm;
+    // The dictionary window; its word editor's file buttons run the file
+    // dialogs and print into the console.
+    TWordForm wordForm;
     TTextForm textForm;
     // The attach editor; made by the first "edit attach".
     Owned<TVoiceFileData> voiceFileData;
+    // The object tree; shown from the start.
+    TTreeForm treeForm{*this};
+
+    // The front end's file dialogs; until one installs them, every dialog
+    // counts as cancelled.
+    ui::FileDialogs* fileDialogs = nullptr;
 
     std::unique_ptr<CommConsole> commConsole;
     std::unique_ptr<ProgressController> progressController;

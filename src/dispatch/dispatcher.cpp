@@ -45,6 +45,8 @@ void Dispatcher::RunCommandLine() {
             CommandContext command{workspace_, texts, integers, floats};
             RunCommand(number, command);
         }
+        // Help requests (number 0) too; never after a failure.
+        workspace_.treeForm.RebuildTree();
         if (ran) console.Print("команда выполнена");
     } catch (const std::exception& failure) {
         // Failures of every kind end here, so nothing a command does ends

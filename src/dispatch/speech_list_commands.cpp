@@ -7,11 +7,11 @@
 #include <type_traits>
 #include <vector>
 
+#include "console/composable_name.h"
 #include "console/failure.h"
 #include "console/workspace.h"
 #include "dispatch/dispatcher.h"
 #include "dispatch/families.h"
-#include "speech/composable_name.h"
 #include "speech/speech_file_list.h"
 #include "speech/speech_lists.h"
 

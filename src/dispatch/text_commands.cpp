@@ -13,6 +13,7 @@
 #include "texts/tamr_code_pager.h"
 #include "texts/text_handlers.h"
 #include "texts/text_views.h"
+#include "texts/word_set_views.h"
 
 namespace {
 
@@ -124,6 +125,13 @@ void ShowSets(CommandContext& c) {
 void ShowHumans(CommandContext& c) {
     ListNames(c, "эти списки людей были замечены в тексте:", TextAt(c, c.integers[0]).peopleDicts,
               "больше знает только налоговая");
+}
+
+// 21 "show" "set"
+void ShowSet(CommandContext& c) {
+    if (!Inside(TextAt(c, c.integers[0]).wordSets, c.integers[1]))
+        throw Failure("какое-то недоразумение!");
+    ShowWordSet(c.workspace, c.integers[0], c.integers[1]);
 }
 
 // 23 "create" "set" and 24 "create" "human"
@@ -268,6 +276,7 @@ void RegisterTextCommands(Dispatcher& d) {
     d.Register(16, DeleteFromTextList);
     d.Register(19, ShowSets);
     d.Register(20, ShowHumans);
+    d.Register(21, ShowSet);
     d.Register(23, [](CommandContext& c) { CreateInText(c, &Tamr_Buffer::wordSets); });
     d.Register(24, [](CommandContext& c) { CreateInText(c, &Tamr_Buffer::peopleDicts); });
     d.Register(27, StateHuman);
@@ -276,6 +285,7 @@ void RegisterTextCommands(Dispatcher& d) {
     d.Register(30, AssignHumanDict<&HumanNameDict::patronymicDict>);
     d.Register(31, StateText);
     d.Register(32, Structurize<&Structurizer::ExtractWords>);
+    d.Register(33, [](CommandContext& c) { CheckTextStructure(c.workspace, c.integers[0]); });
     d.Register(36, Structurize<&Structurizer::ExtractParagraphs>);
     d.Register(37, [](CommandContext& c) { ShowEnglishText(c.workspace, c.integers[0], false); });
     d.Register(38, [](CommandContext& c) { ShowRussianText(c.workspace, c.integers[0], false); });

@@ -1,11 +1,16 @@
 #include "dispatch/workbench.h"
 
+#include "dispatch/console_windows.h"
 #include "dispatch/families.h"
+#include "dispatch/file_menu_routines.h"
 #include "dispatch/processing_objects.h"
 
 Workbench::Workbench() {
     RegisterAllFamilies(dispatcher);
+    ConnectFileMenuToFamilies(workspace, dispatcher);
     CreateSubsystemWindows(workspace);
+    InstallTreeNodes(workspace);
+    ConnectWindowBars(workspace);
 }
 
 void Workbench::Start() {

@@ -142,9 +142,21 @@ class Reader {
         }
     }
 
+    // A block still open at the end is an error; a one-value entry whose
+    // value never came is dropped, as the readers always did.
     void Finish() const {
-        if (state_ != State::kIdle)
-            throw Failure("parser error: unterminated definition: " + name_ + "#" + kind_);
+        switch (state_) {
+            case State::kIdle:
+            case State::kNumber:
+            case State::kChar:
+            case State::kString:
+            case State::kRole:
+            case State::kValue:
+            case State::kParameter:
+                return;
+            default:
+                throw Failure("parser error: unterminated definition: " + name_ + "#" + kind_);
+        }
     }
 
   private:

@@ -1,6 +1,8 @@
 // Attach files: the #-tagged text beside a recording that names its speaker,
 // equipment, words, word borders and nominal format.
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <limits>
@@ -98,9 +100,14 @@ void WriteLines(const std::string& path, const std::vector<std::string>& lines) 
     if (!written) throw Failure("операция записи провалилась");
 }
 
-// The file's lines without their line feeds; false when it cannot be opened.
+// The file's lines without their line feeds; false when it cannot be opened
+// or is no regular file (a pipe or a device would never end).
 bool ReadLines(const std::string& path, std::vector<std::string>& lines) {
-    std::FILE* in = std::fopen(Cp1251ToUtf8(path).c_str(), "rbe");
+    const std::string name = Cp1251ToUtf8(path);
+    // Checked before opening: opening a pipe would already wait for a writer.
+    struct stat status {};
+    if (stat(name.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
+    std::FILE* in = std::fopen(name.c_str(), "rbe");
     if (in == nullptr) return false;
     std::string line;
     for (int c; (c = std::getc(in)) != EOF;) {

@@ -15,15 +15,13 @@ void WriteObjects(Serializer& stream, const std::vector<std::unique_ptr<T>>& obj
 }
 
 // Replaces `objects` with the stored list. A count of zero or less reads no
-// records. Each object is made only when its record is read, so a count
-// larger than the rest of the file fails at the first missing record instead
-// of allocating for it.
+// records; a count of records that the rest of the file cannot hold (each at
+// least one int32) fails before any is made.
 template <class T>
 void ReadObjects(Serializer& stream, std::vector<std::unique_ptr<T>>& objects) {
     objects.clear();
-    std::int32_t count = 0;
-    stream.ReadInt(count);
-    for (std::int32_t i = 0; i < count; ++i) {
+    const std::size_t count = stream.ReadCount(4);
+    for (std::size_t i = 0; i < count; ++i) {
         auto object = std::make_unique<T>();
         object->Read(stream);
         objects.push_back(std::move(object));

@@ -1,8 +1,8 @@
 #include "speech/speech_file.h"
 
+#include "console/composable_name.h"
 #include "console/failure.h"
 #include "console/name_tables.h"
-#include "speech/composable_name.h"
 #include "speech/number_text.h"
 #include "speech/object_list_stream.h"
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "speech/composable_name.h"
+#include "console/composable_name.h"
 #include "speech/number_text.h"
 #include "speech/object_list_stream.h"
 
@@ -125,9 +125,8 @@ void Report::Read(Serializer& stream) {
     stream.ReadString(name);
     ReadCreated(stream, created);
     stream.ReadStrings(lines);
-    std::int32_t count = 0;
-    stream.ReadInt(count);
-    for (std::int32_t i = 0; i < count; ++i) {
+    // Each item is at least its text's length and five int32 values.
+    for (std::size_t count = stream.ReadCount(6 * 4); count > 0; --count) {
         reportSample& item = items.emplace_back();
         stream.ReadString(item.text);
         stream.ReadInt(item.alignment);

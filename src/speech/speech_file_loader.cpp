@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "console/composable_name.h"
 #include "console/failure.h"
 #include "console/workspace.h"
 #include "platform/cp1251.h"
-#include "speech/composable_name.h"
 #include "speech/speech_file.h"
 
 void SpeechFileLoader::LoadSpeech(const std::string& path, SpeechFile& file) const {
@@ -35,19 +35,11 @@ std::vector<std::string> MatchingEntries(const std::string& directory, const std
     return names;
 }
 
-// Prints a command line into the console and presses Enter on it; a failure
-// of the command is printed by the console and ends only that command.
-void TypeCommand(Workspace& workspace, const std::string& line) {
-    workspace.commConsole->Print(line);
-    char enter = TConsole::kEnter;
-    workspace.console.ConsoleKeyPress(enter);
-}
-
 }  // namespace
 
 void SpeechFileLoader::MultiLoad(Workspace& workspace, std::string directory,
                                  const std::string& mask, std::int32_t listIndex) const {
-    CheckComposableName(directory);
+    CheckComposableWord(directory);
     if (directory.empty() || (directory.back() != '/' && directory.back() != '\\'))
         directory += '/';
     const std::vector<std::string> names = MatchingEntries(directory, mask);
@@ -56,11 +48,11 @@ void SpeechFileLoader::MultiLoad(Workspace& workspace, std::string directory,
     std::int32_t count = 0;
     for (const std::string& name : names) {
         ++count;
-        // A name with a line break would split the composed lines into
-        // other commands; such an entry is refused and the batch goes on.
-        if (!IsComposableName(name)) {
+        // A name with a line break or a blank would split or shift the
+        // composed lines; such an entry is refused and the batch goes on.
+        if (!IsComposableWord(name)) {
             try {
-                CheckComposableName(name);
+                CheckComposableWord(name);
             } catch (const Failure& failure) {
                 workspace.commConsole->Print(failure.what());
             }
@@ -69,8 +61,8 @@ void SpeechFileLoader::MultiLoad(Workspace& workspace, std::string directory,
         const auto created =
             IssueCommand(workspace, ">create speechfile in speechlist " + list + " " + name);
         if (!created || *created < 0) continue;
-        TypeCommand(workspace, ">load speech " + directory + name + " " + list + " " +
-                                   std::to_string(*created));
+        IssueCommand(workspace, ">load speech " + directory + name + " " + list + " " +
+                                    std::to_string(*created));
     }
     workspace.commConsole->Print("загружено " + std::to_string(count) + " файлов с речью");
 }

@@ -74,14 +74,18 @@ void ReadCost(Serializer& stream, CostFields& cost) {
     stream.ReadFloat(cost.complexityCoefficient);
 }
 
-// A stored count: 0 for a count of zero or less. Elements are made one at a
-// time as their records arrive, so a count larger than the rest of the file
-// ends in the stream's short-read failure before much is allocated.
-std::size_t ReadCount(Serializer& stream) {
-    std::int32_t count = 0;
-    stream.ReadInt(count);
-    return count > 0 ? static_cast<std::size_t>(count) : 0;
+// A stored count of records of at least `minimumBytes` each: 0 for a count
+// of zero or less; one that the rest of the file cannot hold fails before
+// anything is made.
+std::size_t ReadCount(Serializer& stream, std::size_t minimumBytes) {
+    return stream.ReadCount(minimumBytes);
 }
+
+// The least bytes of the records counted in these streams.
+constexpr std::size_t kAssumptBytes = 4 * 4 + 4 * 4 + 4 + 4 + 2 * 4;  // texts, ints, weight, counts
+constexpr std::size_t kTrajectoryPointBytes = 4 + 4 + 4 + 4;  // column, row, distance, count
+constexpr std::size_t kComplexFrameBytes = 4 + 4;             // two float counts
+constexpr std::size_t kWordBytes = 4;                         // a count
 
 void WriteAssumpt(Serializer& stream, const Assumpt& a) {
     stream.WriteString(a.word);
@@ -117,12 +121,12 @@ void ReadAssumpt(Serializer& stream, Assumpt& a) {
     stream.ReadFloat(a.weight);
     stream.ReadString(a.patternHistory);
     a.trajectory.clear();
-    for (std::size_t points = ReadCount(stream); points > 0; --points) {
+    for (std::size_t points = ReadCount(stream, kTrajectoryPointBytes); points > 0; --points) {
         TractP& point = a.trajectory.emplace_back();
         stream.ReadInt(point.column);
         stream.ReadInt(point.row);
         stream.ReadFloat(point.distance);
-        for (std::size_t n = ReadCount(stream); n > 0; --n) {
+        for (std::size_t n = ReadCount(stream, Congruence{}.bytes.size()); n > 0; --n) {
             Congruence& c = point.congruences.emplace_back();
             for (std::uint8_t& byte : c.bytes) stream.ReadByte(byte);
         }
@@ -344,7 +348,7 @@ void Spectrum::Read(Serializer& stream) {
     stream.ReadInt(step);
     stream.ReadInt(windowPower);
     stream.ReadIntSet(types);
-    for (std::size_t frames = ReadCount(stream); frames > 0; --frames) {
+    for (std::size_t frames = ReadCount(stream, kComplexFrameBytes); frames > 0; --frames) {
         ComplexFrame& frame = complexFrames.emplace_back();
         stream.ReadFloats(frame.real);
         stream.ReadFloats(frame.imaginary);
@@ -464,9 +468,9 @@ void Hypothesis::Read(Serializer& stream) {
     stream.ReadString(name);
     stream.ReadBool(loaded);
     stream.ReadString(history);
-    for (std::size_t words = ReadCount(stream); words > 0; --words) {
+    for (std::size_t words = ReadCount(stream, kWordBytes); words > 0; --words) {
         auto& word = wordHypotheses.emplace_back();
-        for (std::size_t n = ReadCount(stream); n > 0; --n)
+        for (std::size_t n = ReadCount(stream, kAssumptBytes); n > 0; --n)
             ReadAssumpt(stream, word.emplace_back());
     }
     ReadCost(stream, *this);

@@ -4,12 +4,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <limits>
-#include <system_error>
 
 #include "console/failure.h"
 #include "platform/cp1251.h"
+#include "texts/structurizer.h"
 #include "texts/tamr_code_pager.h"
 
 namespace {
@@ -42,6 +41,7 @@ Tamr_Buffer::~Tamr_Buffer() { clear(); }
 void Tamr_Buffer::CloseFile() {
     if (file_ != nullptr) std::fclose(file_);
     file_ = nullptr;
+    openPath_.clear();
 }
 
 void Tamr_Buffer::clear() {
@@ -76,6 +76,7 @@ void Tamr_Buffer::OpenAttached(const std::string& path) {
     if (file_ != nullptr && (fstat(fileno(file_), &status) != 0 || !S_ISREG(status.st_mode)))
         CloseFile();
     if (file_ == nullptr) throw Failure("unable to open " + path);
+    openPath_ = path;
 }
 
 void Tamr_Buffer::loadFile(const std::string& path) {
@@ -104,16 +105,21 @@ void Tamr_Buffer::loadFile(const std::string& path) {
 }
 
 void Tamr_Buffer::readWindow(std::int32_t position, std::int32_t count, char* destination) {
-    if (file_ == nullptr) throw Failure("read attempt failed in " + attachedPath_);
-    if (fseeko(file_, position, SEEK_SET) != 0)
-        throw Failure("unable to set file pointer " + attachedPath_);
+    ReadOpenFile(position, count, destination, attachedPath_);
+}
+
+// Reads from the open file; `name` is the name its failures give.
+void Tamr_Buffer::ReadOpenFile(std::int32_t position, std::int32_t count, char* destination,
+                               const std::string& name) {
+    if (file_ == nullptr) throw Failure("read attempt failed in " + name);
+    if (fseeko(file_, position, SEEK_SET) != 0) throw Failure("unable to set file pointer " + name);
     const auto wanted = static_cast<std::size_t>(count);
     if (std::fread(destination, 1, wanted, file_) != wanted) {
         if (std::ferror(file_)) {
             std::clearerr(file_);
-            throw Failure("read attempt failed in " + attachedPath_);
+            throw Failure("read attempt failed in " + name);
         }
-        throw Failure("readed less bytes than needed in " + attachedPath_);
+        throw Failure("readed less bytes than needed in " + name);
     }
     if (recoded_) {
         auto* bytes = reinterpret_cast<unsigned char*>(destination);
@@ -192,7 +198,25 @@ void ReadObjects(Serializer& stream, std::vector<std::unique_ptr<T>>& objects) {
 
 }  // namespace
 
-void Tamr_Buffer::CheckRecord(const std::string& streamName) const {
+namespace {
+
+// Gives a paragraph or sentence span whose end lies before its start the end
+// the structuriser gives such a span: just before the start of the span after
+// it, or the text's last character for the last one. A span that still ends
+// before it starts (the spans are out of order) makes the record unusable.
+bool RepairSpanEnds(std::vector<LWord>& spans, std::int32_t length) {
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        LWord& span = spans[i];
+        if (span.Last >= span.First) continue;
+        span.Last = i + 1 < spans.size() ? spans[i + 1].First - 1 : length - 1;
+        if (span.Last < span.First) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void Tamr_Buffer::CheckRecord(const std::string& streamName) {
     const auto end = std::int64_t{windowStart_} + windowSize_;
     const bool windowFits = windowStart_ >= 0 && windowSize_ >= 0 && windowSize_ <= kWindowLimit &&
                             end == windowEnd_ && windowEnd_ <= fileSize_ &&
@@ -200,13 +224,31 @@ void Tamr_Buffer::CheckRecord(const std::string& streamName) const {
     if (!windowFits) throw Failure(streamName);
     auto inText = [&](std::int32_t position) { return position >= 0 && position < fileSize_; };
     for (const LWord& word : words)
-        if (!inText(word.First) || !inText(word.Last) || word.Last < word.First)
+        if (!inText(word.First) || !inText(word.Last) || word.Last < word.First ||
+            word.Type < Structurizer::kLetters || word.Type > Structurizer::kBlanks)
             throw Failure(streamName);
-    // Paragraph ends of older files may lie before their starts; both ends
-    // must still lie in the text.
-    for (const auto* spans : {&paragraphs, &sentences})
+    // Word-span indices of the sub-objects must name spans of this text.
+    auto isSpan = [&](std::int32_t index) {
+        return index >= 0 && static_cast<std::size_t>(index) < words.size();
+    };
+    for (const auto& set : wordSets)
+        for (const auto& [word, info] : set->entries)
+            for (const auto& [first, last] : info.positions)
+                if (!isSpan(first) || !isSpan(last)) throw Failure(streamName);
+    for (const auto& people : peopleDicts)
+        for (const HumanName& person : people->people)
+            if (!std::all_of(person.wordIndices.begin(), person.wordIndices.end(), isSpan))
+                throw Failure(streamName);
+    for (const auto& vehicles : vehicleDicts)
+        for (const TransportName& vehicle : vehicles->vehicles)
+            if (!isSpan(vehicle.wordIndex)) throw Failure(streamName);
+    // Older files may hold paragraph ends before their starts; both ends must
+    // still lie in the text, and such an end is repaired.
+    for (auto* spans : {&paragraphs, &sentences}) {
         for (const LWord& span : *spans)
             if (!inText(span.First) || !inText(span.Last)) throw Failure(streamName);
+        if (!RepairSpanEnds(*spans, fileSize_)) throw Failure(streamName);
+    }
 }
 
 void Tamr_Buffer::restore(Serializer& stream) {
@@ -280,7 +322,7 @@ void Tamr_Buffer::WriteWholeText(std::FILE* out, const std::string& fileName) {
         for (std::int32_t position = from; position < to;) {
             const auto count = static_cast<std::int32_t>(
                 std::min<std::size_t>(chunk.size(), static_cast<std::size_t>(to - position)));
-            readWindow(position, count, chunk.data());
+            ReadOpenFile(position, count, chunk.data(), openPath_);
             put(chunk.data(), static_cast<std::size_t>(count));
             position += count;
         }
@@ -294,11 +336,14 @@ void Tamr_Buffer::SaveText(const std::string& fileName) {
     const std::string target = Cp1251ToUtf8(fileName);
     const bool largerThanWindow = file_ != nullptr && fileSize_ > windowSize_;
     if (largerThanWindow) {
-        // The rest of the text is read from the attached file while the
-        // target is written; opening that same file for writing would empty
-        // it first.
-        std::error_code error;
-        if (std::filesystem::equivalent(target, Cp1251ToUtf8(attachedPath_), error))
+        // The rest of the text is read from the open file while the target
+        // is written; opening that same file for writing would empty it
+        // first. The attached path may already name the target (command 10
+        // renames before saving), so the open file itself is compared.
+        struct stat source {};
+        struct stat existing {};
+        if (fstat(fileno(file_), &source) == 0 && stat(target.c_str(), &existing) == 0 &&
+            source.st_dev == existing.st_dev && source.st_ino == existing.st_ino)
             throw Failure("unable to open " + fileName);
     }
     FileHandle out(std::fopen(target.c_str(), "wbe"));

@@ -63,9 +63,10 @@ class Tamr_Buffer {
 
     // The text record: path, window, spans and sub-objects, never the bytes.
     void save(Serializer& stream) const;
-    // Replaces the text by a record and reopens its file. Every stored window
-    // and span is checked before use; a record that does not hold fails with
-    // the stream's file name and leaves the text cleared.
+    // Replaces the text by a record and reopens its file. Every stored window,
+    // span and word-span index of a sub-object is checked before use; a record
+    // that does not hold fails with the stream's file name and leaves the
+    // text cleared.
     void restore(Serializer& stream);
 
     // Writes the whole text to the file: a text larger than its window is
@@ -123,8 +124,13 @@ class Tamr_Buffer {
     char& MoveWindow(std::int32_t position);
     void OpenAttached(const std::string& path);
     void CloseFile();
-    void CheckRecord(const std::string& streamName) const;
+    // Refuses a record whose window, spans or sub-objects do not fit the
+    // text, and repairs paragraph and sentence ends that lie before their
+    // starts.
+    void CheckRecord(const std::string& streamName);
     void WriteWholeText(std::FILE* out, const std::string& fileName);
+    void ReadOpenFile(std::int32_t position, std::int32_t count, char* destination,
+                      const std::string& name);
 
     std::unique_ptr<char[]> data_;
     std::vector<std::string> pieces_;
@@ -134,6 +140,7 @@ class Tamr_Buffer {
     std::int32_t fileSize_ = 0;
     std::string attachedPath_;
     std::FILE* file_ = nullptr;
+    std::string openPath_;  // the name `file_` was opened by; the attached path may change later
     bool recoded_ = false;
     ByteMap fileMap_{};  // how bytes read from the file are recoded, when recoded_
 };

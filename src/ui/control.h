@@ -16,6 +16,7 @@ enum class Change {
     Focus,  // the control's form asks for the input focus
     Caption,
     Geometry,
+    Raise,  // the form asks to stand in front of the other windows
 };
 
 // Base of every control of the form layer: a plain model that keeps its

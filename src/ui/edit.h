@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "ui/control.h"
@@ -16,6 +17,14 @@ class Edit : public Control {
 
     bool ReadOnly() const { return readOnly_; }
     void SetReadOnly(bool readOnly);
+
+    // Every character key the user types, by reference, before the field
+    // applies it (Enter is 13). A handler that sets the key to 0 refuses it.
+    std::function<void(char& key)> OnKeyPress;
+    // What a renderer calls for each such key.
+    void KeyPress(char& key) {
+        if (OnKeyPress) OnKeyPress(key);
+    }
 
   private:
     std::string text_;

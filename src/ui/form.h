@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -30,6 +31,15 @@ class Form : public Control {
 
     // Asks the renderer to give this form the input focus.
     void TakeFocus() { Notify(Change::Focus); }
+    // Asks the renderer to bring this form's window in front of the others.
+    void BringToFront() { Notify(Change::Raise); }
+
+    // A click on the form's surface outside its controls.
+    std::function<void()> OnClick;
+    // What a renderer calls for such a click.
+    void Click() {
+        if (OnClick) OnClick();
+    }
 
     const std::vector<Control*>& Controls() const { return controls_; }
 

@@ -24,9 +24,20 @@ class StringGrid : public Control {
 
     std::vector<int> ColWidths;
 
+    // The rows of the user's selection, top to bottom inclusive, as the
+    // renderer reports them; a grid starts with its first row under the
+    // header selected.
+    struct Selection {
+        int top = 1;
+        int bottom = 1;
+    };
+    const Selection& Selected() const { return selection_; }
+    void SetSelected(int top, int bottom) { selection_ = {top, bottom}; }
+
   private:
     int columns_;
     std::vector<std::vector<std::string>> cells_;  // by row, then column
+    Selection selection_;
 };
 
 }  // namespace ui

@@ -13,7 +13,8 @@ TEST(ObjectsWindow, HeadersPagesAndTheFirstRefill) {
     EXPECT_FALSE(window.Visible());
     ASSERT_EQ(window.Pages.Pages().size(), 15u);
     EXPECT_EQ(window.Pages.ActivePage(), TFileListForm::kForests);
-    EXPECT_EQ(AsUtf8(window.Pages.Pages()[TFileListForm::kSpeechLists].caption), AsUtf8("Списки речевых файлов"));
+    EXPECT_EQ(AsUtf8(window.Pages.Pages()[TFileListForm::kSpeechLists].caption),
+              AsUtf8("Списки речевых файлов"));
 
     EXPECT_EQ(AsUtf8(window.FileList.Cell(4, 0)), AsUtf8("Индекс"));
     EXPECT_EQ(AsUtf8(window.AML.Cell(0, 0)), AsUtf8("Имя АМL словаря"));

@@ -438,6 +438,9 @@ TEST_F(SpeechCommandsTest, MultiLoad) {
     WriteBytes(dir / "c.wav", FileBytes(kData + "stereo.wav"));
     WriteBytes(dir / "notes.txt", {'x'});
     WriteBytes(dir / "line\nbreak.wav", FileBytes(kData + "speech16.wav"));
+    // Composed into ">load speech DIR/a.wav 0 0 .wav 0 N", this name would
+    // load a.wav over file 0.
+    WriteBytes(dir / "a.wav 0 0 .wav", FileBytes(kData + "speech8.wav"));
     Run("create speechlist l");
     EXPECT_EQ(Fail("multiload speech " + dir.Path() + " *.mp3 0"),
               AsUtf8("there is no speech files"));
@@ -449,7 +452,10 @@ TEST_F(SpeechCommandsTest, MultiLoad) {
         Utf8({">create speechfile in speechlist 0 B.WAV", "параметры корректны.",
               "команда выполнена", ">", ">load speech " + dir.Path() + "/B.WAV 0 0",
               "параметры корректны.", "формат данного файла: WAV PCM", "файл успешно загружен"}));
-    EXPECT_EQ(printed.back(), AsUtf8("загружено 4 файлов с речью"));
+    EXPECT_EQ(printed.back(), AsUtf8("загружено 5 файлов с речью"));
+    EXPECT_NE(std::find(printed.begin(), printed.end(),
+                        AsUtf8("имя содержит пробел и не может стоять в команде: a.wav 0 0 .wav")),
+              printed.end());
     EXPECT_NE(std::find(printed.begin(), printed.end(),
                         AsUtf8("параметры формата не соответствует принятым ")),
               printed.end());

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -177,6 +178,17 @@ TEST_F(TextCommandsTest, ListFilesThatFailChangeNothing) {
     EXPECT_EQ(texts().Count(), 1);
     EXPECT_EQ(bench.workspace.textLists.size(), 1u);
 
+    // A selection that names word spans the text does not have (it has none)
+    // makes the record unusable.
+    texts().At(0).wordSets.push_back(std::make_unique<WordSet>("чужая"));
+    texts().At(0).wordSets[0]->AddOccurrence("дом", kCommonWord, 0, {0, 0});
+    Run("serial files 0 " + dir.File("spans.fl"));
+    EXPECT_EQ(Enter("restore files " + dir.File("spans.fl")),
+              Utf8({"параметры корректны.", "список некорректен", "что-то не вышло",
+                    dir.File("spans.fl")}));
+    EXPECT_EQ(texts().Count(), 1);
+    EXPECT_EQ(bench.workspace.textLists.size(), 1u);
+
     // A bad index leaves an existing file as it was; a failed write fails.
     EXPECT_EQ(Run("serial files 5 " + file), Utf8({"такой список не зарегистрирован"}));
     EXPECT_TRUE(ReadBytes(file) == good);
@@ -242,6 +254,24 @@ TEST_F(TextCommandsTest, SubObjectsOfATextAndTheirListings) {
     EXPECT_TRUE(texts().At(0).wordSets.empty());
 }
 
+TEST_F(TextCommandsTest, CheckStructureListsEverySpanOnce) {
+    Run("load " + dir.Write("aba.txt", "a b a"));
+    Run("structurize text 0");
+    EXPECT_EQ(IssueCommand(bench.workspace, ">check structure 0"), 0);
+    const Tamr_Buffer& text = texts().At(0);
+    ASSERT_EQ(text.wordSets.size(), 1u);
+    EXPECT_EQ(text.wordSets[0]->name, "generated_check_set");
+    EXPECT_EQ(text.wordSets[0]->entries,
+              (std::map<std::string, wordInfo>{{"a", {0, 0, {{0, 0}, {2, 2}}}},
+                                               {"b", {0, 0, {{1, 1}}}}}));
+    const ui::StringGrid& grid = bench.workspace.wordForm.WordSet;
+    ASSERT_EQ(grid.RowCount(), 4);
+    EXPECT_EQ(GridRow(grid, 1), Utf8({"a", "undefined", "2", "0"}));
+    EXPECT_EQ(GridRow(grid, 2), Utf8({"b", "undefined", "1", "1"}));
+    EXPECT_EQ(GridRow(grid, 3), Utf8({"", "", "", ""}));
+    EXPECT_EQ(bench.workspace.views.shownWordSetIndex, 0);
+}
+
 TEST_F(TextCommandsTest, BadIndicesGiveTheStatedTexts) {
     Run("load " + Copy("russian_1251.txt", "a.txt"));
     Run("create textlist один");
@@ -263,16 +293,22 @@ TEST_F(TextCommandsTest, BadIndicesGiveTheStatedTexts) {
         {"state full text 1", "incorrect index 1"},
         {"show sets 1", "incorrect index 1"},
         {"create set 1 x", "incorrect index 1"},
+        {"show set 0 1", "какое-то недоразумение!"},
+        {"show set 1 0", "incorrect index 1"},
+        {"check structure 5", "incorrect index 5"},
         {"set2text from text 0 0 0", "какое-то недоразумение!"},
         {"set2text from text 0 1 0", "incorrect index 1"},
         {"assign textlist 1 0", "список с таким индексом давно на пенсии!"},
+        {"assign textlist -1 0", "список с таким индексом давно на пенсии!"},
         {"assign textlist 0 1", "incorrect index 1"},
         {"show textlist 1", "список с таким индексом давно на пенсии!"},
         {"delete from textlist 1 0", "список с таким индексом давно на пенсии!"},
         {"delete from textlist 0 0", "индекс текста - перелет"},
         {"state human 0 1", "попытка доступа к неизвестному ФИО"},
+        {"state human 0 -1", "попытка доступа к неизвестному ФИО"},
         {"assign human surname 0 1 0", "попытка доступа к неизвестному ФИО"},
         {"assign human name 0 0 0", "словарь ФИО в раздумьях. Занят"},
+        {"assign human patr 0 0 5", "словарь ФИО в раздумьях. Занят"},
         {"show all transport from text 1",
          "обратите особое внимание на конечность множества индексов"},
         {"create transport in text 1 x", "индекс вышел за пределы разумного"},

@@ -124,7 +124,7 @@ TEST(TaggedText, ErrorsKeepEarlierEntries) {
          "parser error: unterminated definition: c#code",
          {{"a", {}, {"1"}}}},
         {{"m#mask a?"}, "parser error: unterminated definition: m#mask", {}},
-        {{"n#number"}, "parser error: unterminated definition: n#number", {}},
+        {{"l#list a b"}, "parser error: unterminated definition: l#list", {}},
     };
     for (const ErrorCase& c : cases) {
         SCOPED_TRACE(c.message);
@@ -218,10 +218,15 @@ TEST(TaggedText, RecogniserReals) {
     EXPECT_EQ(ReadFloat("+.25"), 0.25f);
     EXPECT_EQ(ReadFloat("3."), 3.0f);
 
-    // A parameter header without its token at the end of the lines.
-    TaggedEntries open;
-    EXPECT_THROW(ParseTaggedText({"p#parameter"}, open, "", TaggedKinds::kRecogniser), Failure);
-    EXPECT_TRUE(open.empty());
+    // A one-value header without its value at the end of the lines is
+    // dropped; the entries before it stay.
+    for (const char* last : {"p#parameter", "n#number", "v#value"}) {
+        TaggedEntries open;
+        EXPECT_NO_THROW(ParseTaggedText({"a#number 1", last}, open, "", TaggedKinds::kRecogniser))
+            << last;
+        EXPECT_EQ(open.size(), 1u) << last;
+        EXPECT_EQ(open.count("a"), 1u) << last;
+    }
 }
 
 TEST(TaggedText, FormatRealIsFixedWithSixDecimals) {

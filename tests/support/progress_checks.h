@@ -10,7 +10,8 @@
 
 // A processing object's progress record as its constructor leaves it: named
 // after the algorithm, idle, with one empty sub-stage entry per stage.
-inline void ExpectFreshProgress(const AProgress& progress, const std::string& name, std::size_t stages) {
+inline void ExpectFreshProgress(const AProgress& progress, const std::string& name,
+                                std::size_t stages) {
     SCOPED_TRACE(AsUtf8(name));
     EXPECT_EQ(AsUtf8(progress.Name), AsUtf8(name));
     EXPECT_TRUE(progress.Done);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -104,6 +106,42 @@ TEST_F(LargeText, ConversionAndSavingCoverTheWholeFile) {
     const std::string own = Path("large.txt");
     EXPECT_EQ(FailureOf([&] { text.SaveText(own); }), "unable to open " + own);
     EXPECT_EQ(ReadBytes(own).size(), whole_->size());
+}
+
+// Saving as command 10 does: the attached path takes the code page's suffix
+// first, so it names the target and no longer the file being read.
+TEST_F(LargeText, SavingUnderANewNameOverwritesAnExistingTarget) {
+    const std::string target = Path("large_KOI_8R.txt");
+    std::ofstream(target) << "stale";
+    auto convertAndSave = [&] {
+        Tamr_Buffer text;
+        text.loadFile(Path("large.txt"));
+        Tamr_CodePager pager;
+        pager.Recode(kWindows1251, kKoi8R, text, nullptr);
+        text.AddPathSuffix("_KOI_8R");
+        ASSERT_EQ(text.attachedPath(), target);
+        EXPECT_EQ(FailureOf([&] { text.SaveText(text.attachedPath()); }), "no failure");
+    };
+    convertAndSave();
+    const std::string first = ReadBytes(target);
+    ASSERT_EQ(first.size(), whole_->size());
+    convertAndSave();
+    EXPECT_TRUE(ReadBytes(target) == first);
+}
+
+// A source that shrank after loading fails the save, naming the file read
+// and not the attached path.
+TEST_F(LargeText, ReadFailureWhileSavingNamesTheSource) {
+    ScratchDir dir;
+    const std::string source = dir.Write("shrinks.txt", *whole_);
+    Tamr_Buffer text;
+    text.loadFile(source);
+    // With the window at the end, the save reads the file from its start.
+    text.charAt(kLimit + 5);
+    text.AddPathSuffix("_Eng");
+    std::filesystem::resize_file(source, 1000);
+    EXPECT_EQ(FailureOf([&] { text.SaveText(text.attachedPath()); }),
+              "readed less bytes than needed in " + source);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -57,7 +58,9 @@ TEST(TextLoading, FailuresLeaveTheTextCleared) {
 // window and spans and no sub-objects.
 void WriteRecord(const std::string& record, const std::string& path, std::int32_t format,
                  std::int32_t start, std::int32_t size, std::int32_t end, std::int32_t fileSize,
-                 const std::vector<LWord>& words = {}, const std::vector<LWord>& paragraphs = {}) {
+                 const std::vector<LWord>& words = {}, const std::vector<LWord>& paragraphs = {},
+                 const std::vector<LWord>& sentences = {},
+                 const std::function<void(Serializer&)>& subObjects = nullptr) {
     Serializer out(record, true);
     out.WriteBool(false);
     out.WriteString(path);
@@ -68,9 +71,46 @@ void WriteRecord(const std::string& record, const std::string& path, std::int32_
     out.WriteInt(fileSize);
     out.WriteBool(!words.empty());
     if (!words.empty()) out.WriteLWords(words);
-    for (int objects = 0; objects < 3; ++objects) out.WriteInt(0);
+    if (subObjects) {
+        subObjects(out);
+    } else {
+        for (int objects = 0; objects < 3; ++objects) out.WriteInt(0);
+    }
     out.WriteLWords(paragraphs);
-    out.WriteLWords({});
+    out.WriteLWords(sentences);
+}
+
+// Sub-object records of a text: one word selection with the occurrence
+// (first, last), one person at the word spans, one vehicle at the word span.
+std::function<void(Serializer&)> SelectionAt(std::int32_t first, std::int32_t last) {
+    return [=](Serializer& out) {
+        WordSet set("s");
+        set.AddOccurrence("abc", kCommonWord, 0, {first, last});
+        out.WriteInt(1);
+        set.Save(out);
+        out.WriteInt(0);
+        out.WriteInt(0);
+    };
+}
+std::function<void(Serializer&)> PersonAt(std::vector<std::int32_t> indices) {
+    return [=](Serializer& out) {
+        HumanNameDict people("p");
+        people.people.push_back({"a", "b", "c", indices});
+        out.WriteInt(0);
+        out.WriteInt(1);
+        people.Save(out);
+        out.WriteInt(0);
+    };
+}
+std::function<void(Serializer&)> VehicleAt(std::int32_t index) {
+    return [=](Serializer& out) {
+        TransportNameDict vehicles("v");
+        vehicles.vehicles.push_back({"k", "m", "n", "c", index});
+        out.WriteInt(0);
+        out.WriteInt(0);
+        out.WriteInt(1);
+        vehicles.Save(out);
+    };
 }
 
 void Restore(Tamr_Buffer& text, const std::string& record) {
@@ -246,7 +286,10 @@ TEST(TextRecord, WindowsAndSpansThatDoNotFitTheTextAreRefused) {
         std::vector<LWord> words;
         std::vector<LWord> paragraphs;
         std::string failure;
+        std::function<void(Serializer&)> subObjects = nullptr;
     };
+    // Two word spans, so that word-span index 2 is the first one too far.
+    const std::vector<LWord> two = {{0, 2, 1}, {3, 5, 2}};
     const Case cases[] = {
         {"window beyond the limit", 0, 2'000'000'000, 2'000'000'000, 2'000'000'000, {}, {}, record},
         {"negative window start", -1, 6, 5, 6, {}, {}, record},
@@ -254,7 +297,15 @@ TEST(TextRecord, WindowsAndSpansThatDoNotFitTheTextAreRefused) {
         {"window past the text", 2, 6, 8, 6, {}, {}, record},
         {"word past the text", 0, 6, 6, 6, {{4, 6, 1}}, {}, record},
         {"word ending before its start", 0, 6, 6, 6, {{3, 2, 1}}, {}, record},
+        {"word of span type 0", 0, 6, 6, 6, {{0, 5, 0}}, {}, record},
+        {"word of span type 5", 0, 6, 6, 6, {{0, 5, 5}}, {}, record},
         {"negative paragraph", 0, 6, 6, 6, {}, {{-1, 3, 0}}, record},
+        {"paragraphs out of order", 0, 6, 6, 6, {}, {{3, 1, 0}, {2, 4, 0}}, record},
+        {"selection position past the spans", 0, 6, 6, 6, two, {}, record, SelectionAt(0, 2)},
+        {"negative selection position", 0, 6, 6, 6, two, {}, record, SelectionAt(-1, 1)},
+        {"selection without word spans", 0, 6, 6, 6, {}, {}, record, SelectionAt(0, 0)},
+        {"person past the spans", 0, 6, 6, 6, two, {}, record, PersonAt({1, 2})},
+        {"vehicle at span -1", 0, 6, 6, 6, two, {}, record, VehicleAt(-1)},
         {"text longer than its file",
          0,
          6,
@@ -265,10 +316,20 @@ TEST(TextRecord, WindowsAndSpansThatDoNotFitTheTextAreRefused) {
          "readed less bytes than needed in " + path},
     };
     for (const Case& c : cases) {
-        WriteRecord(record, path, 1, c.start, c.size, c.end, c.fileSize, c.words, c.paragraphs);
+        WriteRecord(record, path, 1, c.start, c.size, c.end, c.fileSize, c.words, c.paragraphs, {},
+                    c.subObjects);
         Tamr_Buffer text;
         EXPECT_EQ(FailureOf([&] { Restore(text, record); }), c.failure) << c.what;
         EXPECT_EQ(text.fileSize(), 0) << c.what;
+        EXPECT_TRUE(text.wordSets.empty() && text.peopleDicts.empty() && text.vehicleDicts.empty())
+            << c.what;
+    }
+    // The last span indices are accepted.
+    for (const auto& subObjects : {SelectionAt(0, 1), PersonAt({0, 1}), VehicleAt(1)}) {
+        WriteRecord(record, path, 1, 0, 6, 6, 6, two, {}, {}, subObjects);
+        Tamr_Buffer text;
+        EXPECT_EQ(FailureOf([&] { Restore(text, record); }), "no failure");
+        EXPECT_EQ(text.wordSets.size() + text.peopleDicts.size() + text.vehicleDicts.size(), 1u);
     }
     // A zero byte in a stored path must not open the file named before it.
     const std::string cut = path + std::string("\0.bak", 5);
@@ -278,11 +339,15 @@ TEST(TextRecord, WindowsAndSpansThatDoNotFitTheTextAreRefused) {
     EXPECT_EQ(FailureOf([&] { Restore(zero, record); }), "unable to open " + path);
     EXPECT_FALSE(zero.hasFile());
 
-    // A paragraph end before its start is what older files hold; it is kept.
-    WriteRecord(record, path, 1, 0, 6, 6, 6, {{0, 5, 1}}, {{3, 1, 0}});
+    // Older files hold paragraph ends before their starts: such an end
+    // becomes the character before the next span's start, or the text's last
+    // character for the last span; sentences are repaired the same way.
+    WriteRecord(record, path, 1, 0, 6, 6, 6, {{0, 5, 1}}, {{0, 1, 0}, {2, 1, 0}, {4, 3, 0}},
+                {{1, 0, 0}, {3, 5, 0}, {5, 4, 0}});
     Tamr_Buffer text;
     Restore(text, record);
-    EXPECT_EQ(text.paragraphs, (std::vector<LWord>{{3, 1, 0}}));
+    EXPECT_EQ(text.paragraphs, (std::vector<LWord>{{0, 1, 0}, {2, 3, 0}, {4, 5, 0}}));
+    EXPECT_EQ(text.sentences, (std::vector<LWord>{{1, 2, 0}, {3, 5, 0}, {5, 5, 0}}));
     EXPECT_EQ(WindowBytes(text), "abcdef");
 }
 

@@ -4,10 +4,13 @@
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -17,6 +20,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <functional>
@@ -37,6 +41,7 @@
 #include "ui/qt/subscription.h"
 #include "ui/rich_edit.h"
 #include "ui/string_grid.h"
+#include "ui/tree_view.h"
 
 namespace ui::qt {
 
@@ -339,6 +344,23 @@ class EditView : public QLineEdit {
         Show(Change::Content);
     }
 
+  protected:
+    // The field's key handler sees each typed character first; a key it
+    // refuses does not reach the field.
+    void keyPressEvent(QKeyEvent* event) override {
+        bool refused = false;
+        for (const char typed : TypedKeys(*event)) {
+            char key = typed;
+            RunGuarded([&] { edit_.KeyPress(key); });
+            refused = refused || key == 0;
+        }
+        if (refused) {
+            event->accept();
+            return;
+        }
+        QLineEdit::keyPressEvent(event);
+    }
+
   private:
     void Show(Change change) {
         if (change == Change::Visibility) {
@@ -496,6 +518,19 @@ class StringGridView : public QTableView {
         setModel(&model_);
         verticalHeader()->hide();
         setEditTriggers(QAbstractItemView::NoEditTriggers);
+        // The user's selection becomes the grid's, in grid rows (row 0 is
+        // the header the table shows above its rows).
+        connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+            const QModelIndexList selected = selectionModel()->selectedIndexes();
+            if (selected.isEmpty()) return;
+            int top = selected.front().row();
+            int bottom = top;
+            for (const QModelIndex& index : selected) {
+                top = std::min(top, index.row());
+                bottom = std::max(bottom, index.row());
+            }
+            grid_.SetSelected(top + 1, bottom + 1);
+        });
         Refresh();
     }
 
@@ -629,6 +664,181 @@ class ImageView : public QLabel {
     Subscription subscription_;
 };
 
+// The pictures of tree nodes, drawn here: a rounded square in a colour of
+// its own for each picture index with a small white mark, lists as folders.
+QIcon DrawNodePicture(int index) {
+    QPixmap picture(16, 16);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor colour = QColor::fromHsv((index * 97) % 360, 150, 205);
+    painter.setPen(QPen(colour.darker(170), 1));
+    painter.setBrush(colour);
+    constexpr int kListPicture = 25;
+    if (index == kListPicture) {
+        painter.drawRect(QRectF(1.5, 2.5, 6, 3));
+        painter.drawRect(QRectF(1.5, 4.5, 13, 9));
+        return QIcon(picture);
+    }
+    painter.drawRoundedRect(QRectF(1.5, 1.5, 13, 13), 3, 3);
+    painter.setPen(QPen(Qt::white, 1.6));
+    painter.setBrush(Qt::white);
+    switch (index % 4) {
+        case 0:
+            painter.drawLine(QPointF(4.5, 8), QPointF(11.5, 8));
+            break;
+        case 1:
+            painter.drawEllipse(QPointF(8, 8), 2, 2);
+            break;
+        case 2:
+            painter.drawLine(QPointF(8, 4.5), QPointF(8, 11.5));
+            break;
+        default:
+            painter.drawLine(QPointF(5, 5), QPointF(11, 11));
+            break;
+    }
+    return QIcon(picture);
+}
+
+// A tree view. The widget is rebuilt from the model once after a run of
+// changes. The user's actions reach the model after Qt's own handling of
+// them has finished, a mouse press as the click and then the change of
+// selection whatever order Qt reports them in, so that a handler that
+// rebuilds the tree never deletes an item Qt is still working on.
+class TreeViewView : public QTreeWidget {
+  public:
+    explicit TreeViewView(TreeView& tree)
+        : tree_(tree),
+          refresh_(*this, [this] { Refresh(); }),
+          subscription_(tree, [this](Control&, Change change) { Show(change); }) {
+        Name(*this, tree);
+        setHeaderHidden(true);
+        setColumnCount(1);
+        setUniformRowHeights(true);
+        setIndentation(19);
+        setIconSize(QSize(16, 16));
+        setEditTriggers(QAbstractItemView::NoEditTriggers);
+        setSelectionMode(QAbstractItemView::SingleSelection);
+        connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) {
+            if (writing_ || pressing_) return;
+            Later([this, node = NodeOf(current)] { tree_.UserSelect(node); });
+        });
+        Refresh();
+    }
+
+  protected:
+    // A mouse click selects the node under the pointer through the model,
+    // click first; Qt's own change of the current item during the press or
+    // the release (its order differs between styles) is not passed on.
+    void mousePressEvent(QMouseEvent* event) override {
+        const int node = NodeOf(itemAt(event->position().toPoint()));
+        {
+            FlagScope pressing(pressing_);
+            QTreeWidget::mousePressEvent(event);
+        }
+        Later([this, node] { tree_.UserClick(node); });
+    }
+
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        FlagScope pressing(pressing_);
+        QTreeWidget::mouseReleaseEvent(event);
+    }
+
+  private:
+    void Show(Change change) {
+        if (change == Change::Visibility) {
+            setVisible(tree_.Visible());
+        } else if (change == Change::Caret) {
+            ShowSelection();
+        } else {
+            refresh_.Schedule();
+        }
+    }
+
+    // The model's number of an item of the build shown; kNone for no item
+    // or an item of an earlier build.
+    int NodeOf(const QTreeWidgetItem* item) const {
+        if (!item || shownBuild_ != tree_.Build()) return TreeView::kNone;
+        return item->data(0, Qt::UserRole).toInt();
+    }
+
+    // Runs a model action once the event being handled has returned. An
+    // action picked on items of an earlier build is not run as such: a click
+    // then selects nothing.
+    void Later(std::function<void()> action) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, action = std::move(action)] {
+                RunGuarded(action);
+                ShowSelection();
+            },
+            Qt::QueuedConnection);
+    }
+
+    void Refresh() {
+        FlagScope writing(writing_);
+        setUpdatesEnabled(false);
+        clear();
+        items_.assign(static_cast<std::size_t>(tree_.NodeCount()), nullptr);
+        QList<QTreeWidgetItem*> roots;
+        bool allExpanded = true;
+        // A parent is always added before its children, and siblings in
+        // their order, so one pass in node order builds the tree.
+        for (int i = 0; i < tree_.NodeCount(); ++i) {
+            const TreeView::Node& node = tree_.At(i);
+            auto* item = new QTreeWidgetItem;
+            item->setText(0, FromCp1251(node.text));
+            item->setIcon(0, Picture(node.imageIndex));
+            item->setData(0, Qt::UserRole, i);
+            items_[static_cast<std::size_t>(i)] = item;
+            if (node.parent == TreeView::kNone) {
+                roots.append(item);
+            } else {
+                items_[static_cast<std::size_t>(node.parent)]->addChild(item);
+            }
+            allExpanded = allExpanded && node.expanded == !node.children.empty();
+        }
+        addTopLevelItems(roots);
+        if (allExpanded) {
+            expandAll();
+        } else {
+            for (int i = 0; i < tree_.NodeCount(); ++i)
+                items_[static_cast<std::size_t>(i)]->setExpanded(tree_.At(i).expanded);
+        }
+        shownBuild_ = tree_.Build();
+        ShowSelection();
+        setUpdatesEnabled(true);
+    }
+
+    void ShowSelection() {
+        if (shownBuild_ != tree_.Build()) return;  // the refresh shows it
+        FlagScope writing(writing_);
+        const int selected = tree_.Selected();
+        QTreeWidgetItem* item =
+            selected == TreeView::kNone ? nullptr : items_[static_cast<std::size_t>(selected)];
+        if (currentItem() != item) setCurrentItem(item);
+        if (!item) clearSelection();
+    }
+
+    const QIcon& Picture(int index) {
+        if (index < 0) index = 0;
+        if (static_cast<std::size_t>(index) >= pictures_.size())
+            pictures_.resize(static_cast<std::size_t>(index) + 1);
+        QIcon& picture = pictures_[static_cast<std::size_t>(index)];
+        if (picture.isNull()) picture = DrawNodePicture(index);
+        return picture;
+    }
+
+    TreeView& tree_;
+    std::vector<QTreeWidgetItem*> items_;  // by node number, of the build shown
+    std::vector<QIcon> pictures_;
+    std::uint64_t shownBuild_ = 0;
+    bool writing_ = false;
+    bool pressing_ = false;
+    DeferredRefresh refresh_;
+    Subscription subscription_;
+};
+
 template <class Model, class View>
 QWidget* TryView(Control& control) {
     if (auto* model = dynamic_cast<Model*>(&control)) return new View(*model);
@@ -655,6 +865,7 @@ QWidget* CreateControlView(Control& control) {
     using Factory = QWidget* (*)(Control&);
     static const Factory factories[] = {
         TryView<Memo, MemoView>,
+        TryView<TreeView, TreeViewView>,
         TryView<RichEdit, RichEditView>,
         TryView<ListBox, ListBoxView>,
         TryView<Label, LabelView>,

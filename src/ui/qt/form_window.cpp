@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 
 #include "ui/menu.h"
 #include "ui/qt/control_views.h"
@@ -45,6 +46,12 @@ QWidget* FormWindow::View(const Control& control) const {
     return findChild<QWidget*>(FromCp1251(control.Name()));
 }
 
+// Reaches the window only when no control took the press.
+void FormWindow::mousePressEvent(QMouseEvent* event) {
+    QMainWindow::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton) RunGuarded([this] { form_.Click(); });
+}
+
 void FormWindow::closeEvent(QCloseEvent* event) {
     RunGuarded([this] { form_.Hide(); });
     event->accept();
@@ -66,6 +73,10 @@ void FormWindow::Show(Change change) {
         case Change::Geometry:
             move(form_.Left(), form_.Top());
             resize(form_.Width(), form_.Height());
+            break;
+        case Change::Raise:
+            raise();
+            activateWindow();
             break;
         case Change::Focus:
             activateWindow();

@@ -1,4 +1,4 @@
-#include "speech/composable_name.h"
+#include "console/composable_name.h"
 
 #include <algorithm>
 
@@ -18,4 +18,14 @@ void CheckComposableName(const std::string& name) {
         shown.begin(), shown.end(),
         [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }, '?');
     throw Failure("имя содержит перевод строки или другой управляющий символ: " + shown);
+}
+
+bool IsComposableWord(const std::string& word) {
+    return IsComposableName(word) && word.find(' ') == std::string::npos;
+}
+
+void CheckComposableWord(const std::string& word) {
+    CheckComposableName(word);
+    if (!IsComposableWord(word))
+        throw Failure("имя содержит пробел и не может стоять в команде: " + word);
 }

@@ -10,3 +10,9 @@ void CheckComposableName(const std::string& name);
 
 // Whether `name` may stand in a composed command line.
 bool IsComposableName(const std::string& name);
+
+// A path that stands as one word of a composed command line, with further
+// items after it, must hold no blank: the blank would end the word there and
+// shift the items, so the command would act on another object.
+void CheckComposableWord(const std::string& word);
+bool IsComposableWord(const std::string& word);

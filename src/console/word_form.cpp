@@ -1,0 +1,129 @@
+#include "console/word_form.h"
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "platform/cp1251.h"
+
+namespace {
+
+void WriteHeader(ui::StringGrid& grid, std::vector<int> widths,
+                 const std::vector<std::string>& header) {
+    grid.ColWidths = std::move(widths);
+    for (std::size_t column = 0; column < header.size(); ++column)
+        grid.SetCell(static_cast<int>(column), 0, header[column]);
+}
+
+// The words of a text file, separated by white space, whole however long
+// they are; nothing when the file cannot be opened.
+std::optional<std::vector<std::string>> ReadWords(const std::string& path) {
+    const std::string native = Cp1251ToUtf8(path);
+    std::error_code error;
+    if (std::filesystem::is_directory(native, error)) return std::nullopt;
+    std::ifstream in(native, std::ios::binary);
+    if (!in.is_open()) return std::nullopt;
+    std::vector<std::string> words;
+    for (std::string word; in >> word;) words.push_back(std::move(word));
+    return words;
+}
+
+}  // namespace
+
+TWordForm::TWordForm() : ui::Form("WordForm", "Словари", 633, 89, 382, 549) {
+    Sets.AddPage("TabSheet1", "Выборка", {&WordSet});
+    Sets.AddPage("TabSheet2", "Люди", {&HumanSet});
+    Sets.AddPage("Wordw", "Словарь", {&Dict, &WordAdd, &Word, &Button1, &OpenTxt});
+    Sets.AddPage("TabSheet4", "AML", {&AML});
+    Sets.AddPage("TabSheet5", "AML(n)", {&AMLn});
+    Sets.AddPage("TabSheet6", "Словарь сочетаемости", {&CompDict});
+    Sets.AddPage("TabSheet3", "Транспорт", {&Transport});
+    Sets.SetActivePage(kDict);
+    AddControls({&Sets, &Button2, &WObjects, &SpeedButton2, &WText, &WConsole, &WHelp, &WDiagram,
+                 &WAttach});
+
+    WordAdd.OnClick = [this] { WordAddClick(); };
+    Word.OnKeyPress = [this](char& key) { WordKeyPress(key); };
+    Button1.OnClick = [this] { Button1Click(); };
+    OpenTxt.OnClick = [this] { OpenTxtClick(); };
+    Button2.OnClick = [this] { Button2Click(); };
+    SpeedButton2.OnClick = [this] { Show(); };
+    FormCreate();
+}
+
+void TWordForm::Connect(std::function<ui::FileDialogs*()> dialogs,
+                        std::function<void(const std::string&)> print) {
+    dialogs_ = std::move(dialogs);
+    print_ = std::move(print);
+}
+
+void TWordForm::FormCreate() {
+    WriteHeader(WordSet, {170, 69, 29, 64}, {"Слово", "Тип", "Ссылок", "№"});
+    WriteHeader(HumanSet, {83, 83, 74, 26}, {"Имя", "Фамилия", "Отчество", "№"});
+    WriteHeader(Dict, {293, 42}, {"Слово", "№"});
+    WriteHeader(AML, {92, 63, 81, 29}, {"Слово", "Вес", "Связей", "№"});
+    WriteHeader(AMLn, {92, 64, 78, 33}, {"Слово", "Связей", "Мах", "№"});
+    WriteHeader(CompDict, {185, 274, 64}, {"Слово", "Предложения", "№"});
+    WriteHeader(Transport, {83, 83, 74, 60, 34}, {"Вид", "Марка", "Номер", "Цвет", "№"});
+}
+
+void TWordForm::AppendWord(const std::string& word) {
+    const int rows = Dict.RowCount();
+    Dict.SetCell(0, rows - 1, word);
+    Dict.SetCell(1, rows - 1, std::to_string(rows - 2));
+    Dict.SetRowCount(rows + 1);
+}
+
+void TWordForm::WordAddClick() { AppendWord(Word.Text()); }
+
+void TWordForm::WordKeyPress(char& key) {
+    if (key == 13) WordAddClick();
+}
+
+void TWordForm::Button1Click() {
+    for (int row = Dict.Selected().top; row <= Dict.Selected().bottom; ++row) {
+        Dict.SetCell(0, row, "");
+        Dict.SetCell(1, row, "");
+    }
+}
+
+std::string TWordForm::ChooseWordFile() {
+    ui::FileDialogs* dialogs = dialogs_ ? dialogs_() : nullptr;
+    if (!dialogs) return {};
+    const std::vector<std::string> chosen = dialogs->Open(TxtDictOpen);
+    return chosen.empty() ? std::string() : chosen.front();
+}
+
+void TWordForm::OpenTxtClick() {
+    const std::string path = ChooseWordFile();
+    if (path.empty()) return;
+    const auto words = ReadWords(path);
+    if (!words) {
+        if (print_) print_("не найден текстовой файл словаря");
+        return;
+    }
+    for (const std::string& word : *words) AppendWord(word);
+}
+
+void TWordForm::Button2Click() {
+    const std::string path = ChooseWordFile();
+    if (path.empty()) return;
+    const auto words = ReadWords(path);
+    if (!words) {
+        if (print_) print_("не найден текстовой файл исключаемого словаря");
+        return;
+    }
+    // A word that stands in several rows maps to the last of them.
+    std::map<std::string, int> rowOfWord;
+    for (int row = 1; row < Dict.RowCount(); ++row) rowOfWord[Dict.Cell(0, row)] = row;
+    std::map<std::string, int> counts;
+    for (const std::string& word : *words) ++counts[word];
+    for (const auto& [word, count] : counts) {
+        const auto found = rowOfWord.find(word);
+        if (count < 2 || found == rowOfWord.end()) continue;
+        Dict.SetCell(0, found->second, "");
+        Dict.SetCell(1, found->second, "");
+    }
+}

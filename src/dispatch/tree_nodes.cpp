@@ -1,0 +1,82 @@
+// The object tree's nodes of the text and speech families.
+
+#include "console/object_tree.h"
+#include "console/workspace.h"
+#include "dispatch/console_windows.h"
+#include "speech/speech_file.h"
+#include "speech/speech_file_list.h"
+#include "speech/stage_objects.h"
+#include "texts/name_dicts.h"
+#include "texts/tamr_agregate.h"
+#include "texts/tamr_buffer.h"
+#include "texts/word_set.h"
+
+namespace {
+
+const auto kName = [](const auto& object) -> const std::string& { return object.name; };
+
+// Each text list with its texts (named by their files) and their vehicle
+// dictionaries, word selections and people dictionaries, then the list's own
+// word selections.
+void AddTextLists(TreeBuilder& builder, const ObjectList<Tamr_Agregate>& lists) {
+    builder.AddEach(TreeBuilder::kRoot, lists, kListPicture, kName,
+                    [&](int listNode, std::size_t, const Tamr_Agregate& list) {
+                        for (std::int32_t i = 0; i < list.Count(); ++i) {
+                            const Tamr_Buffer& text = list.At(i);
+                            const int textNode = builder.Add(listNode, static_cast<std::size_t>(i),
+                                                             text.attachedPath(), kTextPicture);
+                            builder.AddEach(textNode, text.vehicleDicts, kVehicleDictPicture,
+                                            kName);
+                            builder.AddEach(textNode, text.wordSets, kWordSetPicture, kName);
+                            builder.AddEach(textNode, text.peopleDicts, kPeopleDictPicture, kName);
+                        }
+                        builder.AddEach(listNode, list.wordSets, kWordSetPicture, kName);
+                    });
+}
+
+// The per-stage objects of a speech file, stage by stage.
+void AddStageObjects(TreeBuilder& builder, int fileNode, const SpeechFile& file) {
+    builder.AddEach(fileNode, file.diffs, kDiffSpeechPicture, kName);
+    builder.AddEach(fileNode, file.energies, kEnergyPicture, kName);
+    builder.AddEach(fileNode, file.zeroCrosses, kZeroCrossPicture, kName);
+    builder.AddEach(fileNode, file.borders, kWordBordersPicture, kName);
+    builder.AddEach(fileNode, file.spectra, kSpectrumPicture, kName);
+    builder.AddEach(fileNode, file.features, kFeaturePicture, kName);
+    builder.AddEach(fileNode, file.hypotheses, kHypothesisPicture, kName);
+    builder.AddEach(fileNode, file.fracdims, kFractalDimensionPicture, kName);
+    builder.AddEach(fileNode, file.transcriptions, kTranscriptionPicture, kName);
+    builder.AddEach(fileNode, file.sequences, kEventSequencePicture, kName);
+}
+
+// Each speech-file list with its report plans, its reports (a click prints
+// the report) and its speech files (a click draws the file on the upper
+// diagram) with their per-stage objects.
+void AddSpeechFileLists(TreeBuilder& builder, const ObjectList<SpeechFileList>& lists) {
+    builder.AddEach(TreeBuilder::kRoot, lists, kListPicture, kName,
+                    [&](int listNode, std::size_t listPosition, const SpeechFileList& list) {
+                        const std::string listPrefix = std::to_string(listPosition) + " ";
+                        builder.AddEach(listNode, list.plans, kReportPlanPicture, kName);
+                        for (std::size_t i = 0; i < list.reports.size(); ++i)
+                            builder.Add(listNode, i, list.reports[i]->name, kReportPicture,
+                                        ">show report " + listPrefix + std::to_string(i));
+                        for (std::size_t i = 0; i < list.files.size(); ++i) {
+                            const SpeechFile& file = *list.files[i];
+                            const int fileNode =
+                                builder.Add(listNode, i, file.name, kSpeechFilePicture,
+                                            ">diagram speech up " + listPrefix + std::to_string(i));
+                            AddStageObjects(builder, fileNode, file);
+                        }
+                    });
+}
+
+}  // namespace
+
+void InstallTreeNodes(Workspace& workspace) {
+    TTreeForm& tree = workspace.treeForm;
+    tree.SetFamilyNodes(TTreeForm::kTextLists, [&workspace](TreeBuilder& builder) {
+        AddTextLists(builder, workspace.textLists);
+    });
+    tree.SetFamilyNodes(TTreeForm::kSpeechFileLists, [&workspace](TreeBuilder& builder) {
+        AddSpeechFileLists(builder, workspace.speechFileLists);
+    });
+}

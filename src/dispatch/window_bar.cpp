@@ -1,0 +1,53 @@
+// The window bar: the row of buttons along the bottom of the console,
+// dictionary, text and attachment windows through which the user brings any
+// of the program's main windows back to the front.
+
+#include "console/workspace.h"
+#include "dispatch/console_windows.h"
+#include "speech/voice_file_data.h"
+#include "ui/button.h"
+
+namespace {
+
+void ShowWindow(ui::Form& window) {
+    window.Show();
+    window.BringToFront();
+}
+
+// The seven buttons that every window with the bar carries; `dict` is the
+// second, named WDict on all but the dictionary window.
+template <class Window>
+void ConnectBar(Workspace& w, Window& window, ui::Button& dict) {
+    window.WObjects.OnClick = [&w] { ShowWindow(w.fileListForm); };
+    dict.OnClick = [&w] { ShowWindow(w.wordForm); };
+    window.WText.OnClick = [&w] { ShowWindow(w.textForm); };
+    window.WConsole.OnClick = [&w] {
+        ShowWindow(w.helpForm);
+        ShowWindow(w.console);
+    };
+    window.WHelp.OnClick = [&w] { ShowWindow(w.commands); };
+    // WDiagram shows the diagram window once the program has one.
+    window.WDiagram.OnClick = nullptr;
+    window.WAttach.OnClick = [&w] {
+        if (w.voiceFileData) ShowWindow(*w.voiceFileData);
+    };
+}
+
+}  // namespace
+
+void ConnectWindowBars(Workspace& w) {
+    ConnectBar(w, w.console, w.console.WDict);
+    // On the console window WConsole brings back the memo that
+    // "disableoutput" hides, and a click on the window's surface shows the
+    // hint window.
+    w.console.WConsole.OnClick = [&w] {
+        ShowWindow(w.helpForm);
+        w.console.Console.SetVisible(true);
+    };
+    w.console.WTree.OnClick = [&w] { ShowWindow(w.treeForm); };
+    w.console.OnClick = [&w] { ShowWindow(w.helpForm); };
+
+    ConnectBar(w, w.wordForm, w.wordForm.SpeedButton2);
+    ConnectBar(w, w.textForm, w.textForm.WDict);
+    if (w.voiceFileData) ConnectBar(w, *w.voiceFileData, w.voiceFileData->WDict);
+}

@@ -1,0 +1,54 @@
+#include "ui/qt/file_dialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QStringList>
+
+#include "ui/qt/qt_text.h"
+
+namespace ui::qt {
+
+namespace {
+
+// Qt reads the mask from the parentheses at the end of a filter entry.
+QString FilterEntry(const std::string& text, const std::string& mask) {
+    return FromCp1251(text) + " (" + FromCp1251(mask) + ")";
+}
+
+void Prepare(QFileDialog& dialog, const std::string& name, const std::string& filterText,
+             const std::string& mask) {
+    dialog.setObjectName(FromCp1251(name));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setNameFilter(FilterEntry(filterText, mask));
+}
+
+}  // namespace
+
+std::vector<std::string> QtFileDialogs::Open(const OpenFileDialog& request) {
+    QFileDialog dialog(QApplication::activeWindow());
+    Prepare(dialog, request.name, request.filterText, request.mask);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    // Qt chooses several files only among existing ones.
+    if (request.multiSelect) {
+        dialog.setFileMode(QFileDialog::ExistingFiles);
+    } else {
+        dialog.setFileMode(request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    }
+    std::vector<std::string> chosen;
+    if (dialog.exec() != QDialog::Accepted) return chosen;
+    for (const QString& path : dialog.selectedFiles()) chosen.push_back(ToCp1251(path));
+    return chosen;
+}
+
+std::string QtFileDialogs::Save(const SaveFileDialog& request) {
+    QFileDialog dialog(QApplication::activeWindow());
+    Prepare(dialog, request.name, request.filterText, request.mask);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (!request.defaultExtension.empty())
+        dialog.setDefaultSuffix(FromCp1251(request.defaultExtension));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return ToCp1251(dialog.selectedFiles().front());
+}
+
+}  // namespace ui::qt
