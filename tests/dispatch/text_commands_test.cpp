@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "console_session.h"
 #include "dispatch/workbench.h"
 #include "support/text.h"
 #include "texts/tamr_agregate.h"
@@ -14,29 +15,8 @@ namespace {
 
 std::vector<std::string> Utf8(const std::vector<std::string>& lines) { return AsUtf8(lines); }
 
-class TextCommandsTest : public ::testing::Test {
+class TextCommandsTest : public ConsoleSessionTest {
   protected:
-    TextCommandsTest() { bench.Start(); }
-
-    // What the console printed for the line, between its echo and the prompt.
-    std::vector<std::string> Enter(const std::string& line) {
-        const std::size_t mark = bench.workspace.console.Console.LineCount();
-        bench.workspace.console.EnterLine(line);
-        std::vector<std::string> printed = LinesFrom(bench.workspace.console.Console.Lines(), mark);
-        EXPECT_EQ(printed.back(), ">") << line;
-        printed.pop_back();
-        return AsUtf8(printed);
-    }
-
-    // The same, for a command that succeeds: without the confirmation lines.
-    std::vector<std::string> Run(const std::string& line) {
-        std::vector<std::string> printed = Enter(line);
-        EXPECT_GE(printed.size(), 2u) << line;
-        EXPECT_EQ(printed.front(), AsUtf8("параметры корректны.")) << line;
-        EXPECT_EQ(printed.back(), AsUtf8("команда выполнена")) << line;
-        return {printed.begin() + 1, printed.end() - 1};
-    }
-
     // The lines of a command that fails, after "что-то не вышло".
     std::vector<std::string> Fail(const std::string& line) {
         std::vector<std::string> printed = Enter(line);
@@ -61,7 +41,6 @@ class TextCommandsTest : public ::testing::Test {
     }
 
     ScratchDir dir;
-    Workbench bench;
 };
 
 TEST_F(TextCommandsTest, LoadConvertSaveAndStructurize) {

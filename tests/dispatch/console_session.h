@@ -1,0 +1,37 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "dispatch/workbench.h"
+#include "support/text.h"
+
+// A started workbench driven by whole typed lines, with what each line
+// printed in UTF-8.
+class ConsoleSessionTest : public ::testing::Test {
+  protected:
+    ConsoleSessionTest() { bench.Start(); }
+
+    // What the console printed for the line, between its echo and the prompt.
+    std::vector<std::string> Enter(const std::string& line) {
+        const std::size_t mark = bench.workspace.console.Console.LineCount();
+        bench.workspace.console.EnterLine(line);
+        std::vector<std::string> printed = LinesFrom(bench.workspace.console.Console.Lines(), mark);
+        EXPECT_EQ(printed.back(), ">") << line;
+        printed.pop_back();
+        return AsUtf8(printed);
+    }
+
+    // The same, for a command that succeeds: without the confirmation lines.
+    std::vector<std::string> Run(const std::string& line) {
+        std::vector<std::string> printed = Enter(line);
+        EXPECT_GE(printed.size(), 2u) << line;
+        EXPECT_EQ(printed.front(), AsUtf8("параметры корректны.")) << line;
+        EXPECT_EQ(printed.back(), AsUtf8("команда выполнена")) << line;
+        return {printed.begin() + 1, printed.end() - 1};
+    }
+
+    Workbench bench;
+};
