@@ -9,7 +9,10 @@
 #include "console/workspace.h"
 #include "dispatch/dispatcher.h"
 #include "dispatch/families.h"
+#include "speech/differentiator.h"
 #include "speech/pause_detector.h"
+#include "speech/sample_converter.h"
+#include "speech/speech_file.h"
 #include "speech/speech_file_list.h"
 #include "speech/speech_file_loader.h"
 #include "speech/speech_lists.h"
@@ -105,6 +108,47 @@ void SaveAttachFull(CommandContext& c) {
 void EditAttachCommand(CommandContext& c) { EditAttach(c.workspace, c.integers[0], c.integers[1]); }
 void CommitAttachCommand(CommandContext& c) { CommitAttach(c.workspace); }
 
+// 120 "convert speech" <list> <file> <from> <to>: the format codes are
+// checked by the converter.
+void ConvertSpeech(CommandContext& c) {
+    SpeechFile& file = FileAt(c, kSetA);
+    c.workspace.sampleConverter->Convert(file, c.integers[2], c.integers[3],
+                                         c.workspace.progressController.get());
+    RefreshSpeechListGrid(c.workspace);
+}
+
+// 126 "multiconvert speech" <list> <from> <to>
+void MultiConvertSpeech(CommandContext& c) {
+    const SpeechFileList& list = ListAt(c, kSetA);
+    c.workspace.sampleConverter->MultiConvert(c.workspace, list, c.integers[0], c.integers[1],
+                                              c.integers[2]);
+    RefreshSpeechListGrid(c.workspace);
+}
+
+// 121 "diff speech" <list> <file> <diff> <order>; the console variable
+// OUTDATA above 0 asks for the input and output dumps.
+void DiffSpeechCommand(CommandContext& c) {
+    SpeechFile& file = FileAt(c, kSetA);
+    const std::int32_t diff = c.integers[2];
+    if (diff < 0 || static_cast<std::size_t>(diff) >= file.diffs.size())
+        throw Failure("неправильный индекс объекта дифференцированных отсчетов");
+    const auto& vars = c.workspace.commConsole->IntVars;
+    const auto outData = vars.find("OUTDATA");
+    const bool dump = outData != vars.end() && outData->second > 0;
+    c.workspace.differentiator->Differentiate(file, *file.diffs[static_cast<std::size_t>(diff)],
+                                              c.integers[3], c.workspace.progressController.get(),
+                                              dump);
+    c.console().Print("сигнал продифференцирован");
+    RefreshSpeechListGrid(c.workspace);
+}
+
+// 127 "multidiff speech" <list> <order>
+void MultiDiffSpeech(CommandContext& c) {
+    const SpeechFileList& list = ListAt(c, kSetA);
+    c.workspace.differentiator->MultiDiff(c.workspace, list, c.integers[0], c.integers[1]);
+    RefreshSpeechListGrid(c.workspace);
+}
+
 PauseDetector& Borders(CommandContext& c) { return *c.workspace.pauseDetector; }
 ZeroCrossComputer& Crossings(CommandContext& c) { return *c.workspace.zeroCrossComputer; }
 
@@ -113,6 +157,10 @@ ZeroCrossComputer& Crossings(CommandContext& c) { return *c.workspace.zeroCrossC
 void RegisterSpeechProcessingCommands(Dispatcher& d) {
     d.Register(104, LoadSpeech);
     d.Register(105, MultiLoad);
+    d.Register(120, ConvertSpeech);
+    d.Register(121, DiffSpeechCommand);
+    d.Register(126, MultiConvertSpeech);
+    d.Register(127, MultiDiffSpeech);
     d.Register(153, EditAttachCommand);
     d.Register(154, CommitAttachCommand);
     d.Register(156, SaveAttachFull);

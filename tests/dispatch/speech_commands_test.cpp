@@ -7,6 +7,7 @@
 
 #include "../speech/temp_dir.h"
 #include "dispatch/workbench.h"
+#include "speech/differentiator.h"
 #include "speech/speech_file_list.h"
 #include "speech/voice_file_data.h"
 #include "support/text.h"
@@ -471,6 +472,154 @@ TEST_F(SpeechCommandsTest, MultiLoad) {
     EXPECT_EQ(List(0).files[2]->name, "c.wav");
     EXPECT_FALSE(List(0).files[2]->loaded);
     EXPECT_TRUE(workspace().resultIndexStack.Empty());
+}
+
+}  // namespace
+
+namespace {
+
+// 16-bit little-endian samples of a raw file, as floats.
+std::vector<float> RawSamples16(const std::string& path) {
+    const std::vector<std::uint8_t> bytes = FileBytes(path);
+    std::vector<float> samples;
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
+        samples.push_back(static_cast<float>(
+            static_cast<std::int16_t>(bytes[i] | static_cast<unsigned>(bytes[i + 1]) << 8)));
+    return samples;
+}
+
+TEST_F(SpeechCommandsTest, ConvertAndDiffSpeech) {
+    const std::string wav = kData + "speech16.wav";
+    Run("create speechlist l");
+    Run("create speechfile in speechlist 0 a");
+    Run("load speech " + wav + " 0 0");
+    SpeechFile& file = *List(0).files[0];
+
+    // The decoded samples are SoX's.
+    EXPECT_EQ(Run("convert speech 0 0 1 2"), Lines{});
+    EXPECT_EQ(file.samples, RawSamples16(kData + "speech16.s16"));
+    EXPECT_EQ(file.formats, (std::set<std::int32_t>{1, 2}));
+
+    Run("create diff in speechfile 0 0 d");
+    EXPECT_EQ(Run("diff speech 0 0 0 1"), Utf8({"сигнал продифференцирован"}));
+    const DiffSpeech& diff = *file.diffs[0];
+    ASSERT_EQ(diff.values.size(), file.samples.size() - 2);
+    EXPECT_EQ(diff.values[0], (file.samples[2] - file.samples[0]) * 0.5f);
+    EXPECT_EQ(workspace().differentiator->Order, 1);
+
+    // OUTDATA above 0 dumps the samples and the values into the current
+    // directory: a count, then the floats.
+    {
+        TempDir dir;
+        const std::filesystem::path before = std::filesystem::current_path();
+        std::filesystem::current_path(dir.Path());
+        workspace().commConsole->IntVars["OUTDATA"] = 1;
+        Run("diff speech 0 0 0 2");
+        workspace().commConsole->IntVars["OUTDATA"] = 0;
+        std::filesystem::current_path(before);
+        const auto count = [](const std::vector<std::uint8_t>& bytes) {
+            return bytes.size() < 4 ? -1
+                                    : bytes[0] | bytes[1] << 8 | bytes[2] << 16 | bytes[3] << 24;
+        };
+        const std::vector<std::uint8_t> in = FileBytes(dir / "diff_in.dat");
+        const std::vector<std::uint8_t> out = FileBytes(dir / "diff_out.dat");
+        EXPECT_EQ(count(in), static_cast<int>(file.samples.size()));
+        EXPECT_EQ(in.size(), 4 + 4 * file.samples.size());
+        EXPECT_EQ(count(out), static_cast<int>(file.samples.size() - 4));
+        EXPECT_EQ(out.size(), 4 + 4 * (file.samples.size() - 4));
+    }
+
+    const std::pair<const char*, const char*> cases[] = {
+        {"convert speech 1 0 1 2", "неправильный индекс списка файлов"},
+        {"convert speech 0 1 1 2", "неправильный индекс речевого файла"},
+        {"convert speech 0 0 3 2", "SpeechConverter: нет источника"},
+        {"diff speech 0 0 1 1", "неправильный индекс объекта дифференцированных отсчетов"},
+        {"diff speech 0 0 -1 1", "неправильный индекс объекта дифференцированных отсчетов"},
+        {"diff speech 0 0 0 -1", "invalid diff range"},
+        {"multiconvert speech 1 1 2", "неправильный индекс списка файлов"},
+        {"multidiff speech -1 1", "неправильный индекс списка файлов"},
+    };
+    for (const auto& [line, failure] : cases) EXPECT_EQ(Fail(line), AsUtf8(failure)) << line;
+}
+
+TEST_F(SpeechCommandsTest, ConvertAndDiffBatches) {
+    const std::string wav = kData + "speech16.wav";
+    Run("create speechlist l");
+    Run("create speechfile in speechlist 0 a");
+    Run("create speechfile in speechlist 0 b");
+    Run("create speechfile in speechlist 0 c");
+    Run("load speech " + wav + " 0 0");
+    Run("load speech " + wav + " 0 2");
+
+    // The second file has no recording: its steps fail and are reported,
+    // and the batch goes on.
+    EXPECT_EQ(Enter("multidiff speech 0 2"), Utf8({"параметры корректны.",
+                                                   ">create diff in speechfile 0 0 a_differed",
+                                                   "параметры корректны.",
+                                                   "команда выполнена",
+                                                   ">",
+                                                   ">convert speech 0 0 1 2",
+                                                   "параметры корректны.",
+                                                   "команда выполнена",
+                                                   ">",
+                                                   ">diff speech 0 0 0 2",
+                                                   "параметры корректны.",
+                                                   "сигнал продифференцирован",
+                                                   "команда выполнена",
+                                                   ">",
+                                                   ">create diff in speechfile 0 1 b_differed",
+                                                   "параметры корректны.",
+                                                   "команда выполнена",
+                                                   ">",
+                                                   ">convert speech 0 1 1 2",
+                                                   "параметры корректны.",
+                                                   "что-то не вышло",
+                                                   "SpeechConverter: нет источника",
+                                                   ">",
+                                                   ">diff speech 0 1 0 2",
+                                                   "параметры корректны.",
+                                                   "что-то не вышло",
+                                                   "Differentiator: неподходящий формат отсчетов",
+                                                   ">",
+                                                   ">create diff in speechfile 0 2 c_differed",
+                                                   "параметры корректны.",
+                                                   "команда выполнена",
+                                                   ">",
+                                                   ">convert speech 0 2 1 2",
+                                                   "параметры корректны.",
+                                                   "команда выполнена",
+                                                   ">",
+                                                   ">diff speech 0 2 0 2",
+                                                   "параметры корректны.",
+                                                   "сигнал продифференцирован",
+                                                   "команда выполнена",
+                                                   ">",
+                                                   "дифференцированы отсчеты у 3 файлов",
+                                                   "команда выполнена"}));
+    const SpeechFile& b = *List(0).files[1];
+    ASSERT_EQ(b.diffs.size(), 1u);
+    EXPECT_FALSE(b.diffs[0]->loaded);
+    const SpeechFile& c = *List(0).files[2];
+    ASSERT_EQ(c.diffs.size(), 1u);
+    EXPECT_EQ(c.diffs[0]->name, "c_differed");
+    EXPECT_EQ(c.diffs[0]->values.size(), c.samples.size() - 4);
+
+    // Back into PCM bytes: the samples came from the file's own bytes, so
+    // the bytes are unchanged; the first file already has them and is left.
+    const std::vector<std::uint8_t> bytes = c.rawBytes;
+    List(0).files[2]->rawBytes.clear();
+    List(0).files[2]->formats.erase(1);
+    EXPECT_EQ(Enter("multiconvert speech 0 2 1"),
+              Utf8({"параметры корректны.", ">convert speech 0 0 2 1", "параметры корректны.",
+                    "команда выполнена", ">", ">convert speech 0 1 2 1", "параметры корректны.",
+                    "что-то не вышло", "SpeechConverter: нет источника", ">",
+                    ">convert speech 0 2 2 1", "параметры корректны.", "команда выполнена", ">",
+                    "конвертирован формат отсчетов у 3 файлов", "команда выполнена"}));
+    EXPECT_EQ(c.rawBytes, bytes);
+
+    Run("create speechlist empty");
+    EXPECT_EQ(Run("multidiff speech 1 1"), Utf8({"дифференцированы отсчеты у 0 файлов"}));
+    EXPECT_EQ(Run("multiconvert speech 1 1 2"), Utf8({"конвертирован формат отсчетов у 0 файлов"}));
 }
 
 }  // namespace

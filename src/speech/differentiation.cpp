@@ -1,0 +1,113 @@
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "console/comm_console.h"
+#include "console/failure.h"
+#include "console/serializer.h"
+#include "console/workspace.h"
+#include "speech/differentiator.h"
+#include "speech/speech_file.h"
+#include "speech/speech_file_list.h"
+
+namespace {
+
+// `value` truncated toward zero to an int32; values beyond its range (only
+// from corrupt or synthetic samples) saturate instead of being undefined.
+std::int32_t Truncate(double value) {
+    if (std::isnan(value)) return 0;
+    const double t = std::trunc(value);
+    if (t >= static_cast<double>(std::numeric_limits<std::int32_t>::max()))
+        return std::numeric_limits<std::int32_t>::max();
+    if (t <= static_cast<double>(std::numeric_limits<std::int32_t>::min()))
+        return std::numeric_limits<std::int32_t>::min();
+    return static_cast<std::int32_t>(t);
+}
+
+}  // namespace
+
+void Differentiator::Differentiate(SpeechFile& file, DiffSpeech& result, std::int32_t order,
+                                   ProgressController* controller, bool dump) {
+    const std::vector<float>& x = file.samples;
+    if (x.empty()) throw Failure("Differentiator: неподходящий формат отсчетов");
+    const auto n = static_cast<std::int32_t>(x.size());
+    if (order < 0 || order >= n) throw Failure("invalid diff range");
+
+    // Values left in an object not marked loaded must not prefix the result.
+    result.Unload();
+    result.values.clear();
+    progress.StageNames.clear();
+    progress.StageUnits.clear();
+    progress.Done = false;
+    progress.Stage = 0;
+    result.computeMs = 0;
+    result.predictedMs = 0;
+    progress.StageNames.push_back("дифференцирование отсчетов");
+    progress.StageUnits.push_back("отсчет");
+
+    result.history = "дифференцирование:\nпорядок: " + std::to_string(order) + "\n" + file.history;
+    Order = order;
+
+    // With an order of at least half the samples there are no values.
+    const std::int32_t total = n - 2 * order > 0 ? n - 2 * order : 0;
+    progress.Total = total;
+    progress.Step = 0.01f * static_cast<float>(total);
+    progress.Current = 0;
+    result.values.reserve(static_cast<std::size_t>(total));
+    for (std::int32_t i = order; i < n - order; ++i) {
+        const auto at = [&](std::int32_t k) { return x[static_cast<std::size_t>(k)]; };
+        if (order == 0) {
+            result.values.push_back(at(i));
+        } else {
+            // The running sum is truncated after every difference; for
+            // orders above 1 it is scaled by order / 2, as the feature
+            // chain's thresholds expect.
+            std::int32_t sum = 0;
+            for (std::int32_t j = 1; j <= order; ++j)
+                sum = Truncate(static_cast<double>(at(i + j)) - static_cast<double>(at(i - j)) +
+                               static_cast<double>(sum));
+            result.values.push_back(
+                static_cast<float>(static_cast<double>(sum) * 0.5 * static_cast<double>(order)));
+        }
+        if (static_cast<float>(i - progress.Current) >= progress.Step) {
+            progress.Current = i;
+            if (controller != nullptr) controller->Update(progress);
+        }
+    }
+
+    progress.Done = true;
+    if (controller != nullptr) controller->Update(progress);
+    result.computeMs += progress.ElapsedMs;
+    result.predictedMs += progress.PredictedMs;
+    result.complexityDegree = progress.Degree;
+    result.complexityCoefficient = progress.Coefficient;
+    result.loaded = true;
+
+    if (dump) {
+        Serializer in("diff_in.dat", true);
+        in.WriteFloats(file.samples);
+        Serializer out("diff_out.dat", true);
+        out.WriteFloats(result.values);
+    }
+}
+
+void Differentiator::MultiDiff(Workspace& workspace, const SpeechFileList& list,
+                               std::int32_t listIndex, std::int32_t order) {
+    const std::string l = std::to_string(listIndex);
+    std::int32_t processed = 0;
+    for (std::size_t i = 0; i < list.files.size(); ++i) {
+        const std::string file = l + " " + std::to_string(i);
+        const auto created = IssueCommand(workspace, ">create diff in speechfile " + file + " " +
+                                                         list.files[i]->name + "_differed");
+        // Without its new object the file's remaining steps have nothing to
+        // fill; the file is skipped and not counted.
+        if (!created || *created < 0) continue;
+        ++processed;
+        IssueCommand(workspace, ">convert speech " + file + " 1 2");
+        IssueCommand(workspace, ">diff speech " + file + " " + std::to_string(*created) + " " +
+                                    std::to_string(order));
+    }
+    workspace.commConsole->Print("дифференцированы отсчеты у " + std::to_string(processed) +
+                                 " файлов");
+}

@@ -1,0 +1,154 @@
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "console/comm_console.h"
+#include "console/failure.h"
+#include "console/workspace.h"
+#include "speech/sample_converter.h"
+#include "speech/speech_file.h"
+#include "speech/speech_file_list.h"
+
+namespace {
+
+constexpr const char* kUnknownWidth =
+    "SpeechConverter: неизвестно, как конвертировать данные из буфера такого формата";
+
+bool KnownWidth(std::int32_t bytes) { return bytes >= 1 && bytes <= 4; }
+
+// The two's-complement sample of `width` bytes stored little-endian at `at`.
+std::int32_t DecodeSample(const std::uint8_t* at, std::int32_t width) {
+    std::uint32_t bits = 0;
+    for (std::int32_t b = 0; b < width; ++b) bits |= static_cast<std::uint32_t>(at[b]) << (8 * b);
+    const std::uint32_t sign = 1u << (8 * width - 1);
+    if (width < 4 && (bits & sign) != 0) bits |= ~((sign << 1) - 1);
+    return static_cast<std::int32_t>(bits);
+}
+
+// `value` truncated toward zero and clipped to the range of a sample of
+// `width` bytes, so an overflowing value saturates instead of wrapping.
+std::int32_t ClipSample(float value, std::int32_t width) {
+    const double top = std::ldexp(1.0, 8 * width - 1);
+    const double v = std::trunc(static_cast<double>(value));
+    if (std::isnan(v)) return 0;
+    if (v >= top - 1.0) return static_cast<std::int32_t>(top - 1.0);
+    if (v <= -top) return static_cast<std::int32_t>(-top);
+    return static_cast<std::int32_t>(v);
+}
+
+}  // namespace
+
+void SampleConverter::BeginStage(std::int32_t total) {
+    progress.Total = total;
+    progress.Step = 0.01f * static_cast<float>(total);
+    progress.Current = 0;
+}
+
+void SampleConverter::Advance(std::int32_t k, ProgressController* controller) {
+    if (static_cast<float>(k - progress.Current) >= progress.Step) {
+        progress.Current = k;
+        if (controller != nullptr) controller->Update(progress);
+    }
+}
+
+void SampleConverter::Convert(SpeechFile& file, std::int32_t source, std::int32_t target,
+                              ProgressController* controller) {
+    if (!file.formats.contains(source)) throw Failure("SpeechConverter: нет источника");
+    if (file.formats.contains(target)) return;
+
+    progress.StageNames.clear();
+    progress.StageUnits.clear();
+    progress.Done = false;
+    progress.Stage = 0;
+    file.computeMs = 0;
+    file.predictedMs = 0;
+    progress.StageNames.push_back("конвертирование в промежуточный формат");
+    progress.StageUnits.push_back("отсчет");
+    progress.StageNames.push_back("конвертирование в целевой формат");
+    progress.StageUnits.push_back("отсчет");
+
+    std::vector<float> values;
+    ToIntermediate(file, values, source, controller);
+    progress.Stage = 1;
+    ToTarget(file, values, target, controller);
+
+    progress.Done = true;
+    if (controller != nullptr) controller->Update(progress);
+    file.computeMs += progress.ElapsedMs;
+    file.predictedMs += progress.PredictedMs;
+    file.complexityDegree = progress.Degree;
+    file.complexityCoefficient = progress.Coefficient;
+}
+
+void SampleConverter::ToIntermediate(SpeechFile& file, std::vector<float>& values,
+                                     std::int32_t source, ProgressController* controller) {
+    values.clear();
+    if (source == kPcmBytesFormat) {
+        const std::int32_t count = file.rawByteCount();
+        BeginStage(count);
+        if (count == 0) return;
+        const std::int32_t width = file.tag.bitsPerSample / 8;
+        if (file.tag.bitsPerSample % 8 != 0 || !KnownWidth(width)) throw Failure(kUnknownWidth);
+        // Only whole samples are read: a partial one at the end is dropped.
+        values.reserve(static_cast<std::size_t>(count / width));
+        for (std::int32_t i = 0; i + width <= count; i += width) {
+            Advance(i, controller);
+            values.push_back(static_cast<float>(DecodeSample(file.rawBytes.data() + i, width)));
+        }
+    } else if (source == kSampleVectorFormat) {
+        if (file.samples.empty()) throw Failure("SpeechConverter: источник преобразования пуст!");
+        const auto count = static_cast<std::int32_t>(file.samples.size());
+        BeginStage(count);
+        for (std::int32_t k = 0; k < count; ++k) {
+            Advance(k, controller);
+            values.push_back(file.samples[static_cast<std::size_t>(k)]);
+        }
+    } else {
+        throw Failure("SpeechConverter: неправильный индекс исходного формата отсчетов");
+    }
+}
+
+void SampleConverter::ToTarget(SpeechFile& file, const std::vector<float>& values,
+                               std::int32_t target, ProgressController* controller) {
+    const auto count = static_cast<std::int32_t>(values.size());
+    if (target == kPcmBytesFormat) {
+        file.rawBytes.clear();
+        const std::int32_t width = file.tag.bitsPerSample / 8;
+        const bool known = file.tag.bitsPerSample % 8 == 0 && KnownWidth(width);
+        if (known) file.rawBytes.assign(values.size() * static_cast<std::size_t>(width), 0);
+        BeginStage(count);
+        for (std::int32_t k = 0; k < count; ++k) {
+            if (!known) throw Failure(kUnknownWidth);
+            Advance(k, controller);
+            const auto bits =
+                static_cast<std::uint32_t>(ClipSample(values[static_cast<std::size_t>(k)], width));
+            for (std::int32_t b = 0; b < width; ++b)
+                file.rawBytes[static_cast<std::size_t>(k * width + b)] =
+                    static_cast<std::uint8_t>(bits >> (8 * b));
+        }
+        file.formats.insert(kPcmBytesFormat);
+    } else if (target == kSampleVectorFormat) {
+        BeginStage(count);
+        file.samples.clear();
+        for (std::int32_t k = 0; k < count; ++k) {
+            Advance(k, controller);
+            file.samples.push_back(values[static_cast<std::size_t>(k)]);
+        }
+        file.formats.insert(kSampleVectorFormat);
+    } else {
+        throw Failure("неправильный индекс целевого формата отсчетов");
+    }
+}
+
+void SampleConverter::MultiConvert(Workspace& workspace, const SpeechFileList& list,
+                                   std::int32_t listIndex, std::int32_t source,
+                                   std::int32_t target) {
+    const std::string l = std::to_string(listIndex);
+    std::size_t i = 0;
+    for (; i < list.files.size(); ++i)
+        IssueCommand(workspace, ">convert speech " + l + " " + std::to_string(i) + " " +
+                                    std::to_string(source) + " " + std::to_string(target));
+    workspace.commConsole->Print("конвертирован формат отсчетов у " + std::to_string(i) +
+                                 " файлов");
+}
