@@ -2,6 +2,7 @@
 // attach files and their editor, and the settings of the word-border
 // detector and the level-crossing computer, stored as typed.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "dispatch/dispatcher.h"
 #include "dispatch/families.h"
 #include "speech/differentiator.h"
+#include "speech/energy_computer.h"
 #include "speech/pause_detector.h"
 #include "speech/sample_converter.h"
 #include "speech/speech_file.h"
@@ -149,6 +151,74 @@ void MultiDiffSpeech(CommandContext& c) {
     RefreshSpeechListGrid(c.workspace);
 }
 
+// Whether the console variable OUTDATA asks for the debug dumps.
+bool OutData(CommandContext& c) {
+    const auto& vars = c.workspace.commConsole->IntVars;
+    const auto outData = vars.find("OUTDATA");
+    return outData != vars.end() && outData->second > 0;
+}
+
+// The differentiated samples at the third integer of a file's command.
+DiffSpeech& DiffAt(CommandContext& c, SpeechFile& file) {
+    const std::int32_t index = c.integers[2];
+    if (index < 0 || static_cast<std::size_t>(index) >= file.diffs.size())
+        throw Failure("неправильный индекс объекта дифф.отсчетов");
+    return *file.diffs[static_cast<std::size_t>(index)];
+}
+
+// The contour of `objects` at the fourth integer of a file's command.
+template <class T>
+T& ContourAt(CommandContext& c, std::vector<std::unique_ptr<T>>& objects, const char* failure) {
+    const std::int32_t index = c.integers[3];
+    if (index < 0 || static_cast<std::size_t>(index) >= objects.size()) throw Failure(failure);
+    return *objects[static_cast<std::size_t>(index)];
+}
+
+// 124 "pseudoenergy speech" and 144 "shortenergy speech" <list> <file>
+// <diff> <energy> <window_type> <window> <step>
+template <auto Compute>
+void EnergyCommand(CommandContext& c, const char* done) {
+    SpeechFile& file = FileAt(c, kSetA);
+    DiffSpeech& diff = DiffAt(c, file);
+    CommonEnergy& energy = ContourAt(c, file.energies, "неправильный индекс объекта энергии");
+    (c.workspace.energyComputer.get()->*Compute)(file, diff, energy, c.integers[4], c.integers[5],
+                                                 c.integers[6],
+                                                 c.workspace.progressController.get(), OutData(c));
+    c.console().Print(done);
+    RefreshSpeechListGrid(c.workspace);
+}
+
+// 128 "multipseudoenergy speech" and 145 "multishortenergy speech" <list>
+// <window_type> <window> <step>
+template <auto Multi>
+void MultiEnergyCommand(CommandContext& c) {
+    const SpeechFileList& list = ListAt(c, kSetA);
+    (c.workspace.energyComputer.get()->*Multi)(c.workspace, list, c.integers[0], c.integers[1],
+                                               c.integers[2], c.integers[3]);
+    RefreshSpeechListGrid(c.workspace);
+}
+
+// 129 "zerocross speech" <list> <file> <diff> <zero> <window> <step>
+void ZeroCrossCommand(CommandContext& c) {
+    SpeechFile& file = FileAt(c, kSetA);
+    DiffSpeech& diff = DiffAt(c, file);
+    ZeroCross& zero =
+        ContourAt(c, file.zeroCrosses, "неправильный индекс объекта обобщенной частоты");
+    c.workspace.zeroCrossComputer->ComputeZeroCross(file, diff, zero, c.integers[4], c.integers[5],
+                                                    c.workspace.progressController.get(),
+                                                    OutData(c));
+    c.console().Print("вычислена обобщенная частота сигнала");
+    RefreshSpeechListGrid(c.workspace);
+}
+
+// 130 "multizerocross speech" <list> <window> <step>
+void MultiZeroCrossCommand(CommandContext& c) {
+    const SpeechFileList& list = ListAt(c, kSetA);
+    c.workspace.zeroCrossComputer->MultiZeroCross(c.workspace, list, c.integers[0], c.integers[1],
+                                                  c.integers[2]);
+    RefreshSpeechListGrid(c.workspace);
+}
+
 PauseDetector& Borders(CommandContext& c) { return *c.workspace.pauseDetector; }
 ZeroCrossComputer& Crossings(CommandContext& c) { return *c.workspace.zeroCrossComputer; }
 
@@ -159,8 +229,18 @@ void RegisterSpeechProcessingCommands(Dispatcher& d) {
     d.Register(105, MultiLoad);
     d.Register(120, ConvertSpeech);
     d.Register(121, DiffSpeechCommand);
+    d.Register(124, [](CommandContext& c) {
+        EnergyCommand<&EnergyComputer::PseudoEnergy>(c, "вычислена энергия сигнала");
+    });
     d.Register(126, MultiConvertSpeech);
     d.Register(127, MultiDiffSpeech);
+    d.Register(128, MultiEnergyCommand<&EnergyComputer::MultiPseudoEnergy>);
+    d.Register(129, ZeroCrossCommand);
+    d.Register(130, MultiZeroCrossCommand);
+    d.Register(144, [](CommandContext& c) {
+        EnergyCommand<&EnergyComputer::ShortEnergy>(c, "вычислена кратковременная энергия сигнала");
+    });
+    d.Register(145, MultiEnergyCommand<&EnergyComputer::MultiShortEnergy>);
     d.Register(153, EditAttachCommand);
     d.Register(154, CommitAttachCommand);
     d.Register(156, SaveAttachFull);

@@ -622,4 +622,83 @@ TEST_F(SpeechCommandsTest, ConvertAndDiffBatches) {
     EXPECT_EQ(Run("multiconvert speech 1 1 2"), Utf8({"конвертирован формат отсчетов у 0 файлов"}));
 }
 
+TEST_F(SpeechCommandsTest, EnergyAndCrossingContours) {
+    const std::string wav = kData + "speech16.wav";
+    Run("create speechlist l");
+    Run("create speechfile in speechlist 0 a");
+    Run("create speechfile in speechlist 0 b");
+    Run("create speechfile in speechlist 0 c");
+    Run("load speech " + wav + " 0 0");
+    Run("load speech " + wav + " 0 2");
+    Run("multidiff speech 0 1");
+
+    Run("create energy in speechfile 0 0 e");
+    Run("create zerocross in speechfile 0 0 z");
+    EXPECT_EQ(Run("pseudoenergy speech 0 0 0 0 1 64 30"), Utf8({"вычислена энергия сигнала"}));
+    EXPECT_EQ(Run("shortenergy speech 0 0 0 0 3 64 30"),
+              Utf8({"вычислена кратковременная энергия сигнала"}));
+    EXPECT_EQ(Run("zerocross speech 0 0 0 0 64 30"),
+              Utf8({"вычислена обобщенная частота сигнала"}));
+    const SpeechFile& a = *List(0).files[0];
+    EXPECT_TRUE(a.energies[0]->loaded);
+    EXPECT_FALSE(a.energies[0]->values.empty());
+    EXPECT_TRUE(a.zeroCrosses[0]->loaded);
+    EXPECT_FALSE(a.zeroCrosses[0]->values.empty());
+
+    const std::pair<const char*, const char*> cases[] = {
+        {"pseudoenergy speech 1 0 0 0 1 64 30", "неправильный индекс списка файлов"},
+        {"pseudoenergy speech 0 3 0 0 1 64 30", "неправильный индекс речевого файла"},
+        {"pseudoenergy speech 0 0 1 0 1 64 30", "неправильный индекс объекта дифф.отсчетов"},
+        {"shortenergy speech 0 0 0 1 1 64 30", "неправильный индекс объекта энергии"},
+        {"zerocross speech 0 0 -1 0 64 30", "неправильный индекс объекта дифф.отсчетов"},
+        {"zerocross speech 0 0 0 1 64 30", "неправильный индекс объекта обобщенной частоты"},
+        {"pseudoenergy speech 0 0 0 0 1 64 0", "EnergyComputer: шаг странный"},
+        {"multipseudoenergy speech 1 1 64 30", "неправильный индекс списка файлов"},
+        {"multishortenergy speech -1 1 64 30", "неправильный индекс списка файлов"},
+        {"multizerocross speech 1 64 30", "неправильный индекс списка файлов"},
+    };
+    for (const auto& [line, failure] : cases) EXPECT_EQ(Fail(line), AsUtf8(failure)) << line;
+
+    // The second file has no recording, so its differences are empty: its
+    // step fails and is reported, and the batch goes on.
+    EXPECT_EQ(Enter("multizerocross speech 0 64 30"),
+              Utf8({"параметры корректны.",
+                    ">create zerocross in speechfile 0 0 a_zerocross",
+                    "параметры корректны.",
+                    "команда выполнена",
+                    ">",
+                    ">zerocross speech 0 0 0 1 64 30",
+                    "параметры корректны.",
+                    "вычислена обобщенная частота сигнала",
+                    "команда выполнена",
+                    ">",
+                    ">create zerocross in speechfile 0 1 b_zerocross",
+                    "параметры корректны.",
+                    "команда выполнена",
+                    ">",
+                    ">zerocross speech 0 1 0 0 64 30",
+                    "параметры корректны.",
+                    "что-то не вышло",
+                    "ZeroCrossComputer: дифференцированный сигнал не загружен",
+                    ">",
+                    ">create zerocross in speechfile 0 2 c_zerocross",
+                    "параметры корректны.",
+                    "команда выполнена",
+                    ">",
+                    ">zerocross speech 0 2 0 0 64 30",
+                    "параметры корректны.",
+                    "вычислена обобщенная частота сигнала",
+                    "команда выполнена",
+                    ">",
+                    "рассчитано ср.число пересечений 0 у 3 файлов",
+                    "команда выполнена"}));
+    EXPECT_EQ(a.zeroCrosses[1]->values, a.zeroCrosses[0]->values);
+
+    Run("create speechlist empty");
+    EXPECT_EQ(Run("multipseudoenergy speech 1 1 64 30"),
+              Utf8({"рассчитана псевдоэнергия у 0 файлов"}));
+    EXPECT_EQ(Run("multishortenergy speech 1 1 64 30"),
+              Utf8({"рассчитана кратковременной энергия у 0 файлов"}));
+}
+
 }  // namespace
