@@ -220,6 +220,36 @@ void MultiZeroCrossCommand(CommandContext& c) {
 }
 
 PauseDetector& Borders(CommandContext& c) { return *c.workspace.pauseDetector; }
+
+// The object of `objects` at the integer at `position` of the command.
+template <class T>
+T& IndexedAt(CommandContext& c, std::size_t position, std::vector<std::unique_ptr<T>>& objects,
+             const char* failure) {
+    const std::int32_t index = c.integers[position];
+    if (index < 0 || static_cast<std::size_t>(index) >= objects.size()) throw Failure(failure);
+    return *objects[static_cast<std::size_t>(index)];
+}
+
+// 250 "estimate speech borders pseudoenergy" <list> <file> <energy>
+// <borders> <threshold> <word ms> <pause ms> <noise ms>: prints nothing of
+// its own and leaves the grid as it is.
+void EstimateBordersCommand(CommandContext& c) {
+    SpeechFile& file = FileAt(c, kSetA);
+    CommonEnergy& energy =
+        IndexedAt(c, 2, file.energies, "неправильный индекс объекта псевдоэнергии");
+    WordBorders& borders = IndexedAt(c, 3, file.borders, "неправильный индекс объекта границ слов");
+    Borders(c).EstimateByEnergy(file, energy, borders, c.floats[0], c.integers[4], c.integers[5],
+                                c.integers[6], c.workspace.progressController.get(), OutData(c));
+}
+
+// 251 "multiestimate speech borders pseudoenergy" <list> <threshold>
+// <word ms> <pause ms> <noise ms>
+void MultiEstimateBordersCommand(CommandContext& c) {
+    const SpeechFileList& list = ListAt(c, kSetA);
+    Borders(c).MultiEstimateByEnergy(c.workspace, list, c.integers[0], c.floats[0], c.integers[1],
+                                     c.integers[2], c.integers[3]);
+}
+
 ZeroCrossComputer& Crossings(CommandContext& c) { return *c.workspace.zeroCrossComputer; }
 
 }  // namespace
@@ -244,6 +274,8 @@ void RegisterSpeechProcessingCommands(Dispatcher& d) {
     d.Register(153, EditAttachCommand);
     d.Register(154, CommitAttachCommand);
     d.Register(156, SaveAttachFull);
+    d.Register(250, EstimateBordersCommand);
+    d.Register(251, MultiEstimateBordersCommand);
     d.Register(252, GenerateSignal);
     d.Register(253, MultiGenerateSignal);
     d.Register(337, SaveSpeechFile);

@@ -701,4 +701,75 @@ TEST_F(SpeechCommandsTest, EnergyAndCrossingContours) {
               Utf8({"рассчитана кратковременной энергия у 0 файлов"}));
 }
 
+TEST_F(SpeechCommandsTest, BorderEstimation) {
+    const std::string wav = kData + "speech16.wav";
+    Run("create speechlist l");
+    Run("create speechfile in speechlist 0 a");
+    Run("create speechfile in speechlist 0 b");
+    Run("create speechfile in speechlist 0 c");
+    Run("load speech " + wav + " 0 0");
+    Run("load speech " + wav + " 0 2");
+    Run("multidiff speech 0 1");
+    Run("create energy in speechfile 0 0 e");
+    Run("create energy in speechfile 0 2 e");
+    Run("pseudoenergy speech 0 0 0 0 1 64 30");
+    Run("pseudoenergy speech 0 2 0 0 1 64 30");
+    Run("create borders in speechfile 0 0 w");
+
+    // Prints nothing of its own.
+    EXPECT_EQ(Run("estimate speech borders pseudoenergy 0 0 0 0 2.5 0 0 10"), Lines{});
+    EXPECT_TRUE(List(0).files[0]->borders[0]->loaded);
+
+    const std::pair<const char*, const char*> cases[] = {
+        {"estimate speech borders pseudoenergy 1 0 0 0 2 0 0 10",
+         "неправильный индекс списка файлов"},
+        {"estimate speech borders pseudoenergy 0 3 0 0 2 0 0 10",
+         "неправильный индекс речевого файла"},
+        {"estimate speech borders pseudoenergy 0 0 1 0 2 0 0 10",
+         "неправильный индекс объекта псевдоэнергии"},
+        {"estimate speech borders pseudoenergy 0 0 0 1 2 0 0 10",
+         "неправильный индекс объекта границ слов"},
+        {"estimate speech borders pseudoenergy 0 0 0 0 0.5 0 0 10",
+         "PauseDetector: значения порога некорректны"},
+        {"multiestimate speech borders pseudoenergy 1 2 0 0 10",
+         "неправильный индекс списка файлов"},
+    };
+    for (const auto& [line, failure] : cases) EXPECT_EQ(Fail(line), AsUtf8(failure)) << line;
+
+    // The second file has no energy contour: its step fails and is
+    // reported, and the batch goes on.
+    EXPECT_EQ(Enter("multiestimate speech borders pseudoenergy 0 2.5 0 0 10"),
+              Utf8({"параметры корректны.",
+                    ">create borders in speechfile 0 0 a_borders",
+                    "параметры корректны.",
+                    "команда выполнена",
+                    ">",
+                    ">estimate speech borders pseudoenergy 0 0 0 1 2.5 0 0 10",
+                    "параметры корректны.",
+                    "команда выполнена",
+                    ">",
+                    ">create borders in speechfile 0 1 b_borders",
+                    "параметры корректны.",
+                    "команда выполнена",
+                    ">",
+                    ">estimate speech borders pseudoenergy 0 1 -1 0 2.5 0 0 10",
+                    "параметры корректны.",
+                    "что-то не вышло",
+                    "неправильный индекс объекта псевдоэнергии",
+                    ">",
+                    ">create borders in speechfile 0 2 c_borders",
+                    "параметры корректны.",
+                    "команда выполнена",
+                    ">",
+                    ">estimate speech borders pseudoenergy 0 2 0 0 2.5 0 0 10",
+                    "параметры корректны.",
+                    "команда выполнена",
+                    ">",
+                    "рассчитаны границы слов у 3 файлов",
+                    "команда выполнена"}));
+    const SpeechFile& a = *List(0).files[0];
+    EXPECT_EQ(a.borders[1]->wordBorders, a.borders[0]->wordBorders);
+    EXPECT_EQ(List(0).files[2]->borders[0]->wordBorders, a.borders[0]->wordBorders);
+}
+
 }  // namespace
