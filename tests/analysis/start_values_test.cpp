@@ -7,7 +7,7 @@
 #include "analysis/de_reactor.h"
 #include "analysis/fractal_dimension_estimator.h"
 #include "analysis/operation_analysis.h"
-#include "support/progress_checks.h"
+#include "support/processing_object_checks.h"
 #include "support/text.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "images/pixel_converter.h"
 #include "images/wavelet_transform.h"
-#include "support/progress_checks.h"
+#include "support/processing_object_checks.h"
 #include "support/text.h"
 
 namespace {

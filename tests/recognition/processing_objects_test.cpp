@@ -9,22 +9,10 @@
 #include "recognition/stamp_former.h"
 #include "recognition/vector_quantizer.h"
 #include "recognition/viterbi_decoder.h"
-#include "support/progress_checks.h"
+#include "support/processing_object_checks.h"
 #include "support/text.h"
 
 namespace {
-
-// One member's value next to the value it starts at, both as double, which
-// holds every int32, float and bool exactly.
-struct StartValue {
-    template <class T>
-    StartValue(const char* member, const T& actual, double expected)
-        : member(member), actual(static_cast<double>(actual)), expected(expected) {}
-
-    const char* member;
-    double actual;
-    double expected;
-};
 
 TEST(RecognitionProcessingObjects, ParametersStartAtTheirDefaults) {
     const DynamicTimeWarping dtw;

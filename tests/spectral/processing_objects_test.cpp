@@ -10,22 +10,10 @@
 #include "spectral/metrics_computer.h"
 #include "spectral/spectrum_converter.h"
 #include "spectral/spectrum_normalizer.h"
-#include "support/progress_checks.h"
+#include "support/processing_object_checks.h"
 #include "support/text.h"
 
 namespace {
-
-// One member's value next to the value it starts at, both as double, which
-// holds every int32, float and bool exactly.
-struct StartValue {
-    template <class T>
-    StartValue(const char* member, const T& actual, double expected)
-        : member(member), actual(static_cast<double>(actual)), expected(expected) {}
-
-    const char* member;
-    double actual;
-    double expected;
-};
 
 TEST(SpectralProcessingObjects, ParametersStartAtTheirDefaults) {
     const FFTComputer fft;

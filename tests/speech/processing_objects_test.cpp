@@ -10,22 +10,10 @@
 #include "speech/sample_converter.h"
 #include "speech/wave_generator.h"
 #include "speech/zero_cross_computer.h"
-#include "support/progress_checks.h"
+#include "support/processing_object_checks.h"
 #include "support/text.h"
 
 namespace {
-
-// One member's value next to the value it starts at, both as double, which
-// holds every int32, float and bool exactly.
-struct StartValue {
-    template <class T>
-    StartValue(const char* member, const T& actual, double expected)
-        : member(member), actual(static_cast<double>(actual)), expected(expected) {}
-
-    const char* member;
-    double actual;
-    double expected;
-};
 
 TEST(SpeechProcessingObjects, ParametersStartAtTheirDefaults) {
     const Differentiator differentiator;

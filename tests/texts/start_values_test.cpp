@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "support/progress_checks.h"
+#include "support/processing_object_checks.h"
 #include "support/text.h"
 #include "texts/bl_associator.h"
 #include "texts/exclude_filter.h"

@@ -8,6 +8,18 @@
 #include "console/progress.h"
 #include "support/text.h"
 
+// One member's value next to the value it starts at, both as double, which
+// holds every int32, float and bool exactly.
+struct StartValue {
+    template <class T>
+    StartValue(const char* member, const T& actual, double expected)
+        : member(member), actual(static_cast<double>(actual)), expected(expected) {}
+
+    const char* member;
+    double actual;
+    double expected;
+};
+
 // A processing object's progress record as its constructor leaves it: named
 // after the algorithm, idle, with one empty sub-stage entry per stage.
 inline void ExpectFreshProgress(const AProgress& progress, const std::string& name,
