@@ -14,9 +14,8 @@ void HumanNameDict::Save(Serializer& stream) const {
 void HumanNameDict::Restore(Serializer& stream) {
     people.clear();
     stream.ReadString(name);
-    std::int32_t count = 0;
-    stream.ReadInt(count);
-    for (std::int32_t i = 0; i < count; ++i) {
+    // Three texts and a count at least per person.
+    for (std::size_t count = stream.ReadCount(4 * 4); count > 0; --count) {
         HumanName person;
         stream.ReadString(person.firstName);
         stream.ReadString(person.surname);
@@ -41,9 +40,8 @@ void TransportNameDict::Save(Serializer& stream) const {
 void TransportNameDict::Restore(Serializer& stream) {
     vehicles.clear();
     stream.ReadString(name);
-    std::int32_t count = 0;
-    stream.ReadInt(count);
-    for (std::int32_t i = 0; i < count; ++i) {
+    // Four texts and an index at least per vehicle.
+    for (std::size_t count = stream.ReadCount(5 * 4); count > 0; --count) {
         TransportName vehicle;
         stream.ReadString(vehicle.kind);
         stream.ReadString(vehicle.make);

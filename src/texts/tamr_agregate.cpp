@@ -45,12 +45,9 @@ void Tamr_Agregate::Save(Serializer& stream) const {
 }
 
 std::vector<std::unique_ptr<Tamr_Buffer>> Tamr_Agregate::ReadTexts(Serializer& stream) {
-    std::int32_t count = 0;
-    stream.ReadInt(count);
     std::vector<std::unique_ptr<Tamr_Buffer>> texts;
-    // Each text is made only when its record is read, so a count larger than
-    // the file fails at the file's end.
-    for (std::int32_t i = 0; i < count; ++i) {
+    // A count the rest of the file cannot hold fails before any text is made.
+    for (std::size_t count = stream.ReadCount(4); count > 0; --count) {
         auto text = std::make_unique<Tamr_Buffer>();
         text->restore(stream);
         texts.push_back(std::move(text));
@@ -79,9 +76,7 @@ void Tamr_Agregate::Restore(Serializer& stream, Tamr_Agregate* store) {
     stream.ReadString(readName);
     auto texts = ReadTexts(stream);
     std::vector<std::unique_ptr<WordSet>> sets;
-    std::int32_t count = 0;
-    stream.ReadInt(count);
-    for (std::int32_t i = 0; i < count; ++i) {
+    for (std::size_t count = stream.ReadCount(4); count > 0; --count) {
         auto set = std::make_unique<WordSet>();
         set->Restore(stream);
         sets.push_back(std::move(set));

@@ -182,14 +182,11 @@ void Tamr_Buffer::save(Serializer& stream) const {
 
 namespace {
 
-// Reads a count and then that many objects of type T into `objects`; each
-// object is made only when its record is read, so a count larger than the
-// file fails at the file's end without a large allocation.
+// Reads a count and then that many objects of type T into `objects`; a count
+// the rest of the file cannot hold fails before any object is made.
 template <class T>
 void ReadObjects(Serializer& stream, std::vector<std::unique_ptr<T>>& objects) {
-    std::int32_t count = 0;
-    stream.ReadInt(count);
-    for (std::int32_t i = 0; i < count; ++i) {
+    for (std::size_t count = stream.ReadCount(4); count > 0; --count) {
         auto object = std::make_unique<T>();
         object->Restore(stream);
         objects.push_back(std::move(object));
