@@ -109,10 +109,8 @@ void WaveGenerator::MultiGenerate(Workspace& workspace, const std::string& type,
     std::string tail = std::to_string(sampleRate) + " " + std::to_string(length) + " ";
     for (std::int32_t parameter : parameters) tail += std::to_string(parameter) + " ";
     for (std::size_t i = 0; i < list.files.size(); ++i) {
-        workspace.commConsole->Print(">generate signal " + type + " " + std::to_string(listIndex) +
-                                     " " + std::to_string(i) + " " + tail);
-        char enter = TConsole::kEnter;
-        workspace.console.ConsoleKeyPress(enter);
+        IssueCommand(workspace, ">generate signal " + type + " " + std::to_string(listIndex) + " " +
+                                    std::to_string(i) + " " + tail);
     }
     workspace.commConsole->Print("сгенерированы сигналы в  " + std::to_string(list.files.size()) +
                                  " объектах РС");
