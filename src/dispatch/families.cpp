@@ -7,6 +7,7 @@ void RegisterAllFamilies(Dispatcher& dispatcher) {
     RegisterSpeechListCommands(dispatcher);
     RegisterSpectralCommands(dispatcher);
     RegisterSpeechProcessingCommands(dispatcher);
+    RegisterSpeechDumpCommands(dispatcher);
     RegisterRecognitionCommands(dispatcher);
     RegisterCodebookCommands(dispatcher);
     RegisterAnalysisCommands(dispatcher);

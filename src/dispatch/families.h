@@ -9,6 +9,7 @@ void RegisterTextCommands(Dispatcher& dispatcher);
 void RegisterSpeechListCommands(Dispatcher& dispatcher);
 void RegisterSpectralCommands(Dispatcher& dispatcher);
 void RegisterSpeechProcessingCommands(Dispatcher& dispatcher);
+void RegisterSpeechDumpCommands(Dispatcher& dispatcher);
 void RegisterRecognitionCommands(Dispatcher& dispatcher);
 void RegisterCodebookCommands(Dispatcher& dispatcher);
 void RegisterAnalysisCommands(Dispatcher& dispatcher);

@@ -157,6 +157,16 @@ void EraseList(CommandContext& c) {
     EraseSpeechList(c.workspace, c.integers[0]);
 }
 
+// 408 "multidismiss spectrum", 449 "multidismiss diff" and 450
+// "multidismiss feature" <list>: the batches check the list index.
+void MultiDismissSpectrumCommand(CommandContext& c) {
+    MultiDismissSpectrum(c.workspace, c.integers[0]);
+}
+void MultiDismissDiffCommand(CommandContext& c) { MultiDismissDiff(c.workspace, c.integers[0]); }
+void MultiDismissFeatureCommand(CommandContext& c) {
+    MultiDismissFeature(c.workspace, c.integers[0]);
+}
+
 }  // namespace
 
 void RegisterSpeechListCommands(Dispatcher& d) {
@@ -179,4 +189,7 @@ void RegisterSpeechListCommands(Dispatcher& d) {
     RegisterPart<FilePart<TranscriptionPattern, &SpeechFile::transcriptions>>(d, 525, 526, 527,
                                                                               528);
     RegisterPart<FilePart<EventSequence, &SpeechFile::sequences>>(d, 580, 581, 582, 583);
+    d.Register(408, MultiDismissSpectrumCommand);
+    d.Register(449, MultiDismissDiffCommand);
+    d.Register(450, MultiDismissFeatureCommand);
 }

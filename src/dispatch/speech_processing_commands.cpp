@@ -10,6 +10,7 @@
 #include "console/workspace.h"
 #include "dispatch/dispatcher.h"
 #include "dispatch/families.h"
+#include "dispatch/speech_indices.h"
 #include "speech/differentiator.h"
 #include "speech/energy_computer.h"
 #include "speech/pause_detector.h"
@@ -23,33 +24,6 @@
 #include "speech/zero_cross_computer.h"
 
 namespace {
-
-// The texts of a failing list index and of a failing file index; each
-// command uses one of these sets.
-struct IndexTexts {
-    const char* list;
-    const char* file;
-};
-
-constexpr IndexTexts kSetA{"неправильный индекс списка файлов",
-                           "неправильный индекс речевого файла"};
-constexpr IndexTexts kSetD{"список не существует! подумайте об этом...",
-                           "загружать речь в никуда? ни за что!"};
-constexpr IndexTexts kSetE{"списка нет или не было", "файл не существует"};
-
-SpeechFileList& ListAt(CommandContext& c, const IndexTexts& texts) {
-    auto& lists = c.workspace.speechFileLists;
-    const std::int32_t index = c.integers[0];
-    if (index < 0 || static_cast<std::size_t>(index) >= lists.size()) throw Failure(texts.list);
-    return *lists[static_cast<std::size_t>(index)];
-}
-
-SpeechFile& FileAt(CommandContext& c, const IndexTexts& texts) {
-    auto& files = ListAt(c, texts).files;
-    const std::int32_t index = c.integers[1];
-    if (index < 0 || static_cast<std::size_t>(index) >= files.size()) throw Failure(texts.file);
-    return *files[static_cast<std::size_t>(index)];
-}
 
 SpeechFileLoader& Loader(CommandContext& c) { return *c.workspace.speechFileLoader; }
 
@@ -127,19 +101,20 @@ void MultiConvertSpeech(CommandContext& c) {
     RefreshSpeechListGrid(c.workspace);
 }
 
-// 121 "diff speech" <list> <file> <diff> <order>; the console variable
-// OUTDATA above 0 asks for the input and output dumps.
-void DiffSpeechCommand(CommandContext& c) {
-    SpeechFile& file = FileAt(c, kSetA);
-    const std::int32_t diff = c.integers[2];
-    if (diff < 0 || static_cast<std::size_t>(diff) >= file.diffs.size())
-        throw Failure("неправильный индекс объекта дифференцированных отсчетов");
+// Whether the console variable OUTDATA asks for the debug dumps.
+bool OutData(CommandContext& c) {
     const auto& vars = c.workspace.commConsole->IntVars;
     const auto outData = vars.find("OUTDATA");
-    const bool dump = outData != vars.end() && outData->second > 0;
-    c.workspace.differentiator->Differentiate(file, *file.diffs[static_cast<std::size_t>(diff)],
-                                              c.integers[3], c.workspace.progressController.get(),
-                                              dump);
+    return outData != vars.end() && outData->second > 0;
+}
+
+// 121 "diff speech" <list> <file> <diff> <order>
+void DiffSpeechCommand(CommandContext& c) {
+    SpeechFile& file = FileAt(c, kSetA);
+    DiffSpeech& diff =
+        SubObjectAt(c, 2, file.diffs, "неправильный индекс объекта дифференцированных отсчетов");
+    c.workspace.differentiator->Differentiate(file, diff, c.integers[3],
+                                              c.workspace.progressController.get(), OutData(c));
     c.console().Print("сигнал продифференцирован");
     RefreshSpeechListGrid(c.workspace);
 }
@@ -151,36 +126,13 @@ void MultiDiffSpeech(CommandContext& c) {
     RefreshSpeechListGrid(c.workspace);
 }
 
-// Whether the console variable OUTDATA asks for the debug dumps.
-bool OutData(CommandContext& c) {
-    const auto& vars = c.workspace.commConsole->IntVars;
-    const auto outData = vars.find("OUTDATA");
-    return outData != vars.end() && outData->second > 0;
-}
-
-// The differentiated samples at the third integer of a file's command.
-DiffSpeech& DiffAt(CommandContext& c, SpeechFile& file) {
-    const std::int32_t index = c.integers[2];
-    if (index < 0 || static_cast<std::size_t>(index) >= file.diffs.size())
-        throw Failure("неправильный индекс объекта дифф.отсчетов");
-    return *file.diffs[static_cast<std::size_t>(index)];
-}
-
-// The contour of `objects` at the fourth integer of a file's command.
-template <class T>
-T& ContourAt(CommandContext& c, std::vector<std::unique_ptr<T>>& objects, const char* failure) {
-    const std::int32_t index = c.integers[3];
-    if (index < 0 || static_cast<std::size_t>(index) >= objects.size()) throw Failure(failure);
-    return *objects[static_cast<std::size_t>(index)];
-}
-
 // 124 "pseudoenergy speech" and 144 "shortenergy speech" <list> <file>
 // <diff> <energy> <window_type> <window> <step>
 template <auto Compute>
 void EnergyCommand(CommandContext& c, const char* done) {
     SpeechFile& file = FileAt(c, kSetA);
-    DiffSpeech& diff = DiffAt(c, file);
-    CommonEnergy& energy = ContourAt(c, file.energies, "неправильный индекс объекта энергии");
+    DiffSpeech& diff = SubObjectAt(c, 2, file.diffs, "неправильный индекс объекта дифф.отсчетов");
+    CommonEnergy& energy = SubObjectAt(c, 3, file.energies, "неправильный индекс объекта энергии");
     (c.workspace.energyComputer.get()->*Compute)(file, diff, energy, c.integers[4], c.integers[5],
                                                  c.integers[6],
                                                  c.workspace.progressController.get(), OutData(c));
@@ -201,9 +153,9 @@ void MultiEnergyCommand(CommandContext& c) {
 // 129 "zerocross speech" <list> <file> <diff> <zero> <window> <step>
 void ZeroCrossCommand(CommandContext& c) {
     SpeechFile& file = FileAt(c, kSetA);
-    DiffSpeech& diff = DiffAt(c, file);
+    DiffSpeech& diff = SubObjectAt(c, 2, file.diffs, "неправильный индекс объекта дифф.отсчетов");
     ZeroCross& zero =
-        ContourAt(c, file.zeroCrosses, "неправильный индекс объекта обобщенной частоты");
+        SubObjectAt(c, 3, file.zeroCrosses, "неправильный индекс объекта обобщенной частоты");
     c.workspace.zeroCrossComputer->ComputeZeroCross(file, diff, zero, c.integers[4], c.integers[5],
                                                     c.workspace.progressController.get(),
                                                     OutData(c));
@@ -221,23 +173,15 @@ void MultiZeroCrossCommand(CommandContext& c) {
 
 PauseDetector& Borders(CommandContext& c) { return *c.workspace.pauseDetector; }
 
-// The object of `objects` at the integer at `position` of the command.
-template <class T>
-T& IndexedAt(CommandContext& c, std::size_t position, std::vector<std::unique_ptr<T>>& objects,
-             const char* failure) {
-    const std::int32_t index = c.integers[position];
-    if (index < 0 || static_cast<std::size_t>(index) >= objects.size()) throw Failure(failure);
-    return *objects[static_cast<std::size_t>(index)];
-}
-
 // 250 "estimate speech borders pseudoenergy" <list> <file> <energy>
 // <borders> <threshold> <word ms> <pause ms> <noise ms>: prints nothing of
 // its own and leaves the grid as it is.
 void EstimateBordersCommand(CommandContext& c) {
     SpeechFile& file = FileAt(c, kSetA);
     CommonEnergy& energy =
-        IndexedAt(c, 2, file.energies, "неправильный индекс объекта псевдоэнергии");
-    WordBorders& borders = IndexedAt(c, 3, file.borders, "неправильный индекс объекта границ слов");
+        SubObjectAt(c, 2, file.energies, "неправильный индекс объекта псевдоэнергии");
+    WordBorders& borders =
+        SubObjectAt(c, 3, file.borders, "неправильный индекс объекта границ слов");
     Borders(c).EstimateByEnergy(file, energy, borders, c.floats[0], c.integers[4], c.integers[5],
                                 c.integers[6], c.workspace.progressController.get(), OutData(c));
 }
@@ -251,6 +195,40 @@ void MultiEstimateBordersCommand(CommandContext& c) {
 }
 
 ZeroCrossComputer& Crossings(CommandContext& c) { return *c.workspace.zeroCrossComputer; }
+
+// 445 "estimate borders general" <list> <file> <borders>: the method,
+// contours and thresholds are the detector's own; prints nothing of its own
+// and leaves the grid as it is.
+void EstimateBordersGeneralCommand(CommandContext& c) {
+    SpeechFile& file = FileAt(c, kSetB);
+    WordBorders& borders = SubObjectAt(c, 2, file.borders, "неверный индекс объекта границ слов");
+    Borders(c).EstimateGeneral(file, borders, c.workspace.progressController.get(), OutData(c));
+}
+
+// 446 "multiestimate borders general" <list>
+void MultiEstimateBordersGeneralCommand(CommandContext& c) {
+    const SpeechFileList& list = ListAt(c, kSetB);
+    Borders(c).MultiEstimateGeneral(c.workspace, list, c.integers[0]);
+}
+
+// 457 "interval param compute" <list> <file> <diff> <zero>: the method,
+// window, step and noise times are the computer's own; prints nothing of
+// its own and leaves the grid as it is.
+void IntervalParamCommand(CommandContext& c) {
+    SpeechFile& file = FileAt(c, kSetB);
+    DiffSpeech& diff =
+        SubObjectAt(c, 2, file.diffs, "неверный индекс объекта дифференцированных отсчетов");
+    ZeroCross& zero =
+        SubObjectAt(c, 3, file.zeroCrosses, "неверный индекс объекта пересечений уровня");
+    Crossings(c).ComputeIntervalParam(file, diff, zero, c.workspace.progressController.get(),
+                                      OutData(c));
+}
+
+// 458 "multiinterval param compute" <list>
+void MultiIntervalParamCommand(CommandContext& c) {
+    const SpeechFileList& list = ListAt(c, kSetB);
+    Crossings(c).MultiIntervalParam(c.workspace, list, c.integers[0]);
+}
 
 }  // namespace
 
@@ -289,10 +267,14 @@ void RegisterSpeechProcessingCommands(Dispatcher& d) {
     d.Register(441, [](CommandContext& c) { Borders(c).DetectMean = c.integers[0]; });
     d.Register(443, [](CommandContext& c) { Borders(c).EIndex = c.integers[0]; });
     d.Register(444, [](CommandContext& c) { Borders(c).ZIndex = c.integers[0]; });
+    d.Register(445, EstimateBordersGeneralCommand);
+    d.Register(446, MultiEstimateBordersGeneralCommand);
     d.Register(447, [](CommandContext& c) { Borders(c).ExtLen = c.integers[0]; });
     d.Register(452, [](CommandContext& c) { Crossings(c).ComputeMean = c.integers[0]; });
     d.Register(453, [](CommandContext& c) { Crossings(c).NoiseTime = c.integers[0]; });
     d.Register(454, [](CommandContext& c) { Crossings(c).Window = c.integers[0]; });
     d.Register(455, [](CommandContext& c) { Crossings(c).Step = c.integers[0]; });
     d.Register(456, [](CommandContext& c) { Crossings(c).NoisePass = c.integers[0]; });
+    d.Register(457, IntervalParamCommand);
+    d.Register(458, MultiIntervalParamCommand);
 }

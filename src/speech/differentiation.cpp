@@ -8,6 +8,7 @@
 #include "console/serializer.h"
 #include "console/workspace.h"
 #include "speech/differentiator.h"
+#include "speech/file_batch.h"
 #include "speech/speech_file.h"
 #include "speech/speech_file_list.h"
 
@@ -94,20 +95,13 @@ void Differentiator::Differentiate(SpeechFile& file, DiffSpeech& result, std::in
 
 void Differentiator::MultiDiff(Workspace& workspace, const SpeechFileList& list,
                                std::int32_t listIndex, std::int32_t order) {
-    const std::string l = std::to_string(listIndex);
-    std::int32_t processed = 0;
-    for (std::size_t i = 0; i < list.files.size(); ++i) {
-        const std::string file = l + " " + std::to_string(i);
-        const auto created = IssueCommand(workspace, ">create diff in speechfile " + file + " " +
-                                                         list.files[i]->name + "_differed");
-        // Without its new object the file's remaining steps have nothing to
-        // fill; the file is skipped and not counted.
-        if (!created || *created < 0) continue;
-        ++processed;
-        IssueCommand(workspace, ">convert speech " + file + " 1 2");
-        IssueCommand(workspace, ">diff speech " + file + " " + std::to_string(*created) + " " +
-                                    std::to_string(order));
-    }
-    workspace.commConsole->Print("дифференцированы отсчеты у " + std::to_string(processed) +
-                                 " файлов");
+    file_batch::Run(
+        workspace, list, listIndex, "diff", "_differed",
+        [order](const SpeechFile&, const std::string& address, std::int32_t created) {
+            return std::vector<std::string>{">convert speech " + address + " 1 2",
+                                            ">diff speech " + address + " " +
+                                                std::to_string(created) + " " +
+                                                std::to_string(order)};
+        },
+        "дифференцированы отсчеты у ");
 }

@@ -10,6 +10,7 @@
 #include "console/workspace.h"
 #include "speech/contour_frames.h"
 #include "speech/energy_computer.h"
+#include "speech/file_batch.h"
 #include "speech/speech_file.h"
 #include "speech/speech_file_list.h"
 #include "speech/window_generator.h"
@@ -113,24 +114,17 @@ void Compute(AProgress& progress, const DiffSpeech& source, CommonEnergy& result
 // with `suffix` and the line of `command` that fills it from the file's last
 // differentiated samples; prints `closing` with the number of files done.
 void MultiEnergy(Workspace& workspace, const SpeechFileList& list, std::int32_t listIndex,
-                 const std::string& suffix, const std::string& command, std::int32_t windowType,
-                 std::int32_t window, std::int32_t step, const std::string& closing) {
-    const std::string l = std::to_string(listIndex);
-    std::int32_t processed = 0;
-    for (std::size_t i = 0; i < list.files.size(); ++i) {
-        const std::string file = l + " " + std::to_string(i);
-        const auto created = IssueCommand(
-            workspace, ">create energy in speechfile " + file + " " + list.files[i]->name + suffix);
-        // Without its new contour the file has nothing to fill; it is
-        // skipped and not counted.
-        if (!created || *created < 0) continue;
-        ++processed;
-        const auto diff = static_cast<std::int64_t>(list.files[i]->diffs.size()) - 1;
-        IssueCommand(workspace, ">" + command + " " + file + " " + std::to_string(diff) + " " +
-                                    std::to_string(*created) + " " + std::to_string(windowType) +
-                                    " " + std::to_string(window) + " " + std::to_string(step));
-    }
-    workspace.commConsole->Print(closing + std::to_string(processed) + " файлов");
+                 std::string_view suffix, const std::string& command, std::int32_t windowType,
+                 std::int32_t window, std::int32_t step, std::string_view closing) {
+    file_batch::Run(
+        workspace, list, listIndex, "energy", suffix,
+        [&](const SpeechFile& file, const std::string& address, std::int32_t created) {
+            return std::vector<std::string>{
+                ">" + command + " " + address + " " + file_batch::Last(file.diffs) + " " +
+                std::to_string(created) + " " + std::to_string(windowType) + " " +
+                std::to_string(window) + " " + std::to_string(step)};
+        },
+        closing);
 }
 
 }  // namespace

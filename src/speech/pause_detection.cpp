@@ -10,6 +10,7 @@
 #include "console/serializer.h"
 #include "console/workspace.h"
 #include "speech/contour_frames.h"
+#include "speech/file_batch.h"
 #include "speech/number_text.h"
 #include "speech/pause_detector.h"
 #include "speech/speech_file.h"
@@ -246,23 +247,25 @@ void PauseDetector::MultiEstimateByEnergy(Workspace& workspace, const SpeechFile
                                           std::int32_t listIndex, float threshold,
                                           std::int32_t minWordMs, std::int32_t minPauseMs,
                                           std::int32_t noiseMs) {
-    const std::string l = std::to_string(listIndex);
-    std::int32_t processed = 0;
-    for (std::size_t i = 0; i < list.files.size(); ++i) {
-        const std::string file = l + " " + std::to_string(i);
-        const auto created = IssueCommand(workspace, ">create borders in speechfile " + file + " " +
-                                                         list.files[i]->name + "_borders");
-        // Without its new borders object the file has nothing to fill; it is
-        // skipped and not counted.
-        if (!created || *created < 0) continue;
-        ++processed;
-        const auto energy = static_cast<std::int64_t>(list.files[i]->energies.size()) - 1;
-        IssueCommand(workspace, ">estimate speech borders pseudoenergy " + file + " " +
-                                    std::to_string(energy) + " " + std::to_string(*created) + " " +
-                                    GeneralText(threshold, 7) + " " + std::to_string(minWordMs) +
-                                    " " + std::to_string(minPauseMs) + " " +
-                                    std::to_string(noiseMs));
-    }
-    workspace.commConsole->Print("рассчитаны границы слов у " + std::to_string(processed) +
-                                 " файлов");
+    file_batch::Run(
+        workspace, list, listIndex, "borders", "_borders",
+        [&](const SpeechFile& file, const std::string& address, std::int32_t created) {
+            return std::vector<std::string>{
+                ">estimate speech borders pseudoenergy " + address + " " +
+                file_batch::Last(file.energies) + " " + std::to_string(created) + " " +
+                GeneralText(threshold, 7) + " " + std::to_string(minWordMs) + " " +
+                std::to_string(minPauseMs) + " " + std::to_string(noiseMs)};
+        },
+        "рассчитаны границы слов у ");
+}
+
+void PauseDetector::MultiEstimateGeneral(Workspace& workspace, const SpeechFileList& list,
+                                         std::int32_t listIndex) {
+    file_batch::Run(
+        workspace, list, listIndex, "borders", "_borders",
+        [](const SpeechFile&, const std::string& address, std::int32_t created) {
+            return std::vector<std::string>{">estimate borders general " + address + " " +
+                                            std::to_string(created)};
+        },
+        "рассчитаны границы слов у ");
 }

@@ -48,6 +48,10 @@ class PauseDetector {
                                std::int32_t listIndex, float threshold, std::int32_t minWordMs,
                                std::int32_t minPauseMs, std::int32_t noiseMs);
 
+    // The same with the general detection, EstimateGeneral.
+    void MultiEstimateGeneral(Workspace& workspace, const SpeechFileList& list,
+                              std::int32_t listIndex);
+
     float ETreshold = 2.0f;          // trigger threshold, a multiple of the noise level
     std::int32_t MinWordLen = 100;   // shortest speech segment that counts as a word, ms
     std::int32_t MaxPauseLen = 200;  // longest closure inside a word, ms

@@ -46,6 +46,22 @@ class SpeechFile : public CostFields {
     // composed command line are refused.
     void Read(Serializer& stream);
 
+    // Dumps of the recording for other tools, written to the attached file's
+    // path with ".sb" appended. BinarizeBuffer writes the samples `start` to
+    // `start` + `count` - 1 of the raw bytes, each shifted down to its `bits`
+    // high bits, as bare little-endian integers; BinarizeAsm writes them as
+    // assembler data words in one stored text.
+    void BinarizeBuffer(std::int32_t start, std::int32_t count, std::int32_t bits) const;
+    void BinarizeAsm(std::int32_t start, std::int32_t count) const;
+    // Read samples back into the emptied file: `count` bare signed integers
+    // of `bits` bits from a serial stream, or one 16-bit sample per
+    // hexadecimal token of a text.
+    void DebinarizeBuffer(const std::string& path, std::int32_t rate, std::int32_t bits,
+                          std::int32_t count);
+    void DebinarizeAsm(const std::string& path);
+    // Appends "0x" and the four upper-case hexadecimal digits of `value`.
+    static void AppendHexWord(std::uint16_t value, std::string& text);
+
     SpeechFileTag tag;
     // Holds a recording: raw PCM bytes read from a file, or only the samples
     // of a generated signal.

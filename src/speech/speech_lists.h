@@ -22,3 +22,12 @@ void RestoreSpeechList(Workspace& workspace, const std::string& path);
 
 // Deletes list `index` (valid) with everything it owns.
 void EraseSpeechList(Workspace& workspace, std::int32_t index);
+
+// Dismiss every spectrum, every differentiated-samples object or every
+// feature object of every speech file of list `index`: one typed dismissal
+// line per object, the highest index of a file first, then a closing line
+// that counts the lines. A list index out of range is refused before
+// anything is typed.
+void MultiDismissSpectrum(Workspace& workspace, std::int32_t index);
+void MultiDismissDiff(Workspace& workspace, std::int32_t index);
+void MultiDismissFeature(Workspace& workspace, std::int32_t index);

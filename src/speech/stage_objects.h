@@ -109,6 +109,9 @@ class Spectrum : public CostFields {
     std::int32_t MemorySize() const;
     void Write(Serializer& stream) const;
     void Read(Serializer& stream);
+    // Lists the first amplitude frame in a text file, four "[index value]"
+    // elements to a line, lines ending in CR LF.
+    void DumpText(const std::string& fileName) const;
 
     bool loaded = false;
     std::vector<ComplexFrame> complexFrames;  // SpectralTypes 1
@@ -132,6 +135,10 @@ class Feature : public CostFields {
     std::int32_t MemorySize() const;
     void Write(Serializer& stream) const;
     void Read(Serializer& stream);
+    // Writes a serial stream of the frame step in milliseconds and one of
+    // the feature's matrices; an existing file is replaced.
+    static void Binarize(const FloatTable& matrix, const std::string& fileName,
+                         std::int32_t stepMs);
 
     bool loaded = false;
     FloatTable vectors;          // FeatureTypes 1 to 4

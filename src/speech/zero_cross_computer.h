@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "console/progress.h"
 
@@ -26,11 +27,29 @@ class ZeroCrossComputer {
                           std::int32_t window, std::int32_t step, ProgressController* controller,
                           bool dump = false);
 
+    // As ComputeZeroCross with Window and Step, but a step counts when it
+    // crosses or touches the level r: the largest magnitude of the
+    // differences over NoiseTime ms after the first NoisePass ms (the span is
+    // cut to the differences; r is 0 when it holds none). Makes no checks of
+    // its own but the step's: ComputeIntervalParam checks the parameters.
+    void ComputeLevelCross(const SpeechFile& file, const DiffSpeech& source, ZeroCross& result,
+                           ProgressController* controller, bool dump = false);
+
+    // Checks this computer's parameters, then runs the method of
+    // ComputeMean: 1 ComputeZeroCross with Window and Step, 2
+    // ComputeLevelCross.
+    void ComputeIntervalParam(const SpeechFile& file, const DiffSpeech& source, ZeroCross& result,
+                              ProgressController* controller, bool dump = false);
+
     // For every speech file of the list, issues the commands that create a
     // crossing contour and compute it from the file's last differentiated
     // samples.
     void MultiZeroCross(Workspace& workspace, const SpeechFileList& list, std::int32_t listIndex,
                         std::int32_t window, std::int32_t step);
+
+    // The same with the general computation, ComputeIntervalParam.
+    void MultiIntervalParam(Workspace& workspace, const SpeechFileList& list,
+                            std::int32_t listIndex);
 
     std::int32_t ComputeMean = 1;  // counting method, a ZCMeans code
     std::int32_t NoiseTime = 100;  // length of the noise measurement, ms
@@ -39,4 +58,12 @@ class ZeroCrossComputer {
     std::int32_t NoisePass = 100;  // transient skipped before the noise measurement, ms
 
     AProgress progress{"расчет пересечений уровня", 1};
+
+  private:
+    // The frame loop of both contours: per frame of `window` differences
+    // taken every `stepSamples`, the share of sample steps that cross or
+    // touch `level`.
+    void CountCrossings(const DiffSpeech& source, ZeroCross& result, std::int32_t window,
+                        std::int64_t stepSamples, float level, const std::string& stage,
+                        std::string history, ProgressController* controller, bool dump);
 };

@@ -59,6 +59,16 @@ class SpeechCommandsTest : public ::testing::Test {
         return created.value_or(-2);
     }
 
+    // List 0 "l" of the files a, b and c, with `wav` loaded into a and c.
+    void ThreeFilesMiddleEmpty(const std::string& wav) {
+        Run("create speechlist l");
+        Run("create speechfile in speechlist 0 a");
+        Run("create speechfile in speechlist 0 b");
+        Run("create speechfile in speechlist 0 c");
+        Run("load speech " + wav + " 0 0");
+        Run("load speech " + wav + " 0 2");
+    }
+
     Workspace& workspace() { return bench.workspace; }
     SpeechFileList& List(std::size_t i) { return *workspace().speechFileLists.at(i); }
 
@@ -544,12 +554,7 @@ TEST_F(SpeechCommandsTest, ConvertAndDiffSpeech) {
 
 TEST_F(SpeechCommandsTest, ConvertAndDiffBatches) {
     const std::string wav = kData + "speech16.wav";
-    Run("create speechlist l");
-    Run("create speechfile in speechlist 0 a");
-    Run("create speechfile in speechlist 0 b");
-    Run("create speechfile in speechlist 0 c");
-    Run("load speech " + wav + " 0 0");
-    Run("load speech " + wav + " 0 2");
+    ThreeFilesMiddleEmpty(wav);
 
     // The second file has no recording: its steps fail and are reported,
     // and the batch goes on.
@@ -624,12 +629,7 @@ TEST_F(SpeechCommandsTest, ConvertAndDiffBatches) {
 
 TEST_F(SpeechCommandsTest, EnergyAndCrossingContours) {
     const std::string wav = kData + "speech16.wav";
-    Run("create speechlist l");
-    Run("create speechfile in speechlist 0 a");
-    Run("create speechfile in speechlist 0 b");
-    Run("create speechfile in speechlist 0 c");
-    Run("load speech " + wav + " 0 0");
-    Run("load speech " + wav + " 0 2");
+    ThreeFilesMiddleEmpty(wav);
     Run("multidiff speech 0 1");
 
     Run("create energy in speechfile 0 0 e");
@@ -703,12 +703,7 @@ TEST_F(SpeechCommandsTest, EnergyAndCrossingContours) {
 
 TEST_F(SpeechCommandsTest, BorderEstimation) {
     const std::string wav = kData + "speech16.wav";
-    Run("create speechlist l");
-    Run("create speechfile in speechlist 0 a");
-    Run("create speechfile in speechlist 0 b");
-    Run("create speechfile in speechlist 0 c");
-    Run("load speech " + wav + " 0 0");
-    Run("load speech " + wav + " 0 2");
+    ThreeFilesMiddleEmpty(wav);
     Run("multidiff speech 0 1");
     Run("create energy in speechfile 0 0 e");
     Run("create energy in speechfile 0 2 e");
@@ -770,6 +765,194 @@ TEST_F(SpeechCommandsTest, BorderEstimation) {
     const SpeechFile& a = *List(0).files[0];
     EXPECT_EQ(a.borders[1]->wordBorders, a.borders[0]->wordBorders);
     EXPECT_EQ(List(0).files[2]->borders[0]->wordBorders, a.borders[0]->wordBorders);
+}
+
+// The general computations take their settings from the crossing computer
+// and the border detector; the single-file commands print nothing of their
+// own and leave the speech-list page alone.
+TEST_F(SpeechCommandsTest, IntervalParamAndGeneralBorders) {
+    const std::string wav = kData + "speech16.wav";
+    ThreeFilesMiddleEmpty(wav);
+    Run("multidiff speech 0 1");
+    Run("create zerocross in speechfile 0 0 z");
+
+    const std::pair<const char*, const char*> cases[] = {
+        {"interval param compute 1 0 0 0", "неверный индекс списка файлов"},
+        {"interval param compute 0 3 0 0", "неверный индекс объекта файла"},
+        {"interval param compute 0 0 1 0", "неверный индекс объекта дифференцированных отсчетов"},
+        {"interval param compute 0 0 0 1", "неверный индекс объекта пересечений уровня"},
+        {"multiinterval param compute 1", "неверный индекс списка файлов"},
+        {"estimate borders general 1 0 0", "неверный индекс списка файлов"},
+        {"estimate borders general 0 -1 0", "неверный индекс объекта файла"},
+        {"estimate borders general 0 0 0", "неверный индекс объекта границ слов"},
+        {"multiestimate borders general -1", "неверный индекс списка файлов"},
+    };
+    for (const auto& [line, failure] : cases) EXPECT_EQ(Fail(line), AsUtf8(failure)) << line;
+
+    const SpeechFile& a = *List(0).files[0];
+    workspace().fileListForm.Hide();
+    EXPECT_EQ(Run("interval param compute 0 0 0 0"), Lines{});
+    EXPECT_FALSE(workspace().fileListForm.Visible());
+    EXPECT_TRUE(a.zeroCrosses[0]->loaded);
+    EXPECT_FALSE(a.zeroCrosses[0]->values.empty());
+
+    Run("set zerocompute window -5");
+    EXPECT_EQ(Fail("interval param compute 0 0 0 0"),
+              AsUtf8("ZeroCrossComputer: некорректный размер окна расчета"));
+    Run("set zerocompute window 64");
+    Run("set zerocompute computemean 2");
+    Run("set zerocompute noisepass 10");
+    Run("set zerocompute noisetime 20");
+
+    // The second file has no samples, so the computer's window does not fit
+    // it: its step fails and is reported, and the batch goes on.
+    EXPECT_EQ(Enter("multiinterval param compute 0"),
+              Utf8({"параметры корректны.",
+                    ">create zerocross in speechfile 0 0 a_interval",
+                    "параметры корректны.",
+                    "команда выполнена",
+                    ">",
+                    ">interval param compute 0 0 0 1",
+                    "параметры корректны.",
+                    "команда выполнена",
+                    ">",
+                    ">create zerocross in speechfile 0 1 b_interval",
+                    "параметры корректны.",
+                    "команда выполнена",
+                    ">",
+                    ">interval param compute 0 1 0 0",
+                    "параметры корректны.",
+                    "что-то не вышло",
+                    "ZeroCrossComputer: некорректный размер окна расчета",
+                    ">",
+                    ">create zerocross in speechfile 0 2 c_interval",
+                    "параметры корректны.",
+                    "команда выполнена",
+                    ">",
+                    ">interval param compute 0 2 0 0",
+                    "параметры корректны.",
+                    "команда выполнена",
+                    ">",
+                    "рассчитано ср.число пересечений 0 у 3 файлов",
+                    "команда выполнена"}));
+    const SpeechFile& c = *List(0).files[2];
+    ASSERT_EQ(a.zeroCrosses.size(), 2u);
+    EXPECT_EQ(AsUtf8(a.zeroCrosses[1]->history).rfind(AsUtf8("способ расчета: 2. "), 0), 0u);
+    EXPECT_FALSE(a.zeroCrosses[1]->values.empty());
+    EXPECT_NE(a.zeroCrosses[1]->values, a.zeroCrosses[0]->values);
+    EXPECT_EQ(c.zeroCrosses[0]->values, a.zeroCrosses[1]->values);
+
+    // Word borders by energy and crossings, with times that fit the quarter
+    // second of the recording.
+    Run("create energy in speechfile 0 0 e");
+    Run("create energy in speechfile 0 2 e");
+    Run("pseudoenergy speech 0 0 0 0 1 64 30");
+    Run("pseudoenergy speech 0 2 0 0 1 64 30");
+    for (const char* setting : {"minwordlen 10", "maxpauselen 20", "noiseEtime 10", "noisepass 10",
+                                "extlen 3", "eindex 0", "zindex 1"})
+        Run(std::string("set borderdetect ") + setting);
+    Run("create borders in speechfile 0 0 w");
+    workspace().fileListForm.Hide();
+    EXPECT_EQ(Run("estimate borders general 0 0 0"), Lines{});
+    EXPECT_FALSE(workspace().fileListForm.Visible());
+    const WordBorders& w = *a.borders[0];
+    EXPECT_TRUE(w.loaded);
+    EXPECT_EQ(AsUtf8(w.history).rfind(AsUtf8("детектор пауз: 2. "), 0), 0u);
+
+    Run("set borderdetect detectmean 3");
+    EXPECT_EQ(Fail("estimate borders general 0 0 0"),
+              AsUtf8("PauseDetector: индекс метода говорит о мистическом алгоритме детекции?"));
+    Run("set borderdetect detectmean 2");
+
+    // The second file has no energy contour; the third has one crossing
+    // contour, so the detector is pointed at it.
+    Run("set borderdetect zindex 0");
+    EXPECT_EQ(Enter("multiestimate borders general 0"),
+              Utf8({"параметры корректны.",
+                    ">create borders in speechfile 0 0 a_borders",
+                    "параметры корректны.",
+                    "команда выполнена",
+                    ">",
+                    ">estimate borders general 0 0 1",
+                    "параметры корректны.",
+                    "команда выполнена",
+                    ">",
+                    ">create borders in speechfile 0 1 b_borders",
+                    "параметры корректны.",
+                    "команда выполнена",
+                    ">",
+                    ">estimate borders general 0 1 0",
+                    "параметры корректны.",
+                    "что-то не вышло",
+                    "PauseDetector: неверный индекс объекта энергии",
+                    ">",
+                    ">create borders in speechfile 0 2 c_borders",
+                    "параметры корректны.",
+                    "команда выполнена",
+                    ">",
+                    ">estimate borders general 0 2 0",
+                    "параметры корректны.",
+                    "команда выполнена",
+                    ">",
+                    "рассчитаны границы слов у 3 файлов",
+                    "команда выполнена"}));
+    EXPECT_EQ(a.borders[1]->wordBorders, w.wordBorders);
+    EXPECT_EQ(c.borders[0]->wordBorders, w.wordBorders);
+
+    Run("create speechlist empty");
+    EXPECT_EQ(Run("multiinterval param compute 1"),
+              Utf8({"рассчитано ср.число пересечений 0 у 0 файлов"}));
+    EXPECT_EQ(Run("multiestimate borders general 1"), Utf8({"рассчитаны границы слов у 0 файлов"}));
+}
+
+TEST_F(SpeechCommandsTest, ZeroComputeTypes) {
+    EXPECT_EQ(Run("zerocomputetypes"),
+              Utf8({"способы вычисления пересечения уровня:", "1. вычисление пересечений с 0",
+                    "2. вычисление с пересечения с замеренным положительным максимумом на "
+                    "шуме"}));
+}
+
+// Every object of the kind goes, the highest index of each file first; the
+// closing line counts the dismissed objects.
+TEST_F(SpeechCommandsTest, DismissalBatches) {
+    Run("create speechlist l");
+    Run("create speechfile in speechlist 0 a");
+    Run("create speechfile in speechlist 0 b");
+    for (const char* name : {"d0", "d1", "d2"})
+        Run(std::string("create diff in speechfile 0 0 ") + name);
+    Run("create spectrum in speechfile 0 0 s");
+    Run("create spectrum in speechfile 0 1 s");
+    Run("create spectrum in speechfile 0 1 s");
+    Run("create feature in speechfile 0 1 f");
+
+    EXPECT_EQ(
+        Enter("multidismiss diff 0"),
+        Utf8({"параметры корректны.", ">dismiss diff from speechfile 0 0 2", "параметры корректны.",
+              "команда выполнена", ">", ">dismiss diff from speechfile 0 0 1",
+              "параметры корректны.", "команда выполнена", ">",
+              ">dismiss diff from speechfile 0 0 0", "параметры корректны.", "команда выполнена",
+              ">", "удалены объекты дифф. отсчетов у 3 файлов", "команда выполнена"}));
+    EXPECT_EQ(Enter("multidismiss spectrum 0"),
+              Utf8({"параметры корректны.", ">dismiss spectrum from speechfile 0 0 0",
+                    "параметры корректны.", "команда выполнена", ">",
+                    ">dismiss spectrum from speechfile 0 1 1", "параметры корректны.",
+                    "команда выполнена", ">", ">dismiss spectrum from speechfile 0 1 0",
+                    "параметры корректны.", "команда выполнена", ">",
+                    "удалены объекты спектров у 3 файлов", "команда выполнена"}));
+    EXPECT_EQ(Enter("multidismiss feature 0"),
+              Utf8({"параметры корректны.", ">dismiss feature from speechfile 0 1 0",
+                    "параметры корректны.", "команда выполнена", ">",
+                    "удалены объекты ВП у 1 файлов", "команда выполнена"}));
+    for (const auto& file : List(0).files)
+        EXPECT_TRUE(file->diffs.empty() && file->spectra.empty() && file->features.empty());
+
+    // Nothing left to dismiss: nothing is typed.
+    EXPECT_EQ(Run("multidismiss diff 0"), Utf8({"удалены объекты дифф. отсчетов у 0 файлов"}));
+    EXPECT_EQ(Run("multidismiss spectrum 0"), Utf8({"удалены объекты спектров у 0 файлов"}));
+    EXPECT_EQ(Run("multidismiss feature 0"), Utf8({"удалены объекты ВП у 0 файлов"}));
+    for (const char* line :
+         {"multidismiss diff 1", "multidismiss spectrum -1", "multidismiss feature 1"})
+        EXPECT_EQ(Fail(line), AsUtf8("неправильный индекс списка")) << line;
 }
 
 }  // namespace

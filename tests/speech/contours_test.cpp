@@ -287,6 +287,114 @@ TEST(Contours, RefusalsLeaveTheTargetAlone) {
               AsUtf8("EnergyComputer: не вычислены дифференцированные отсчеты"));
 }
 
+// The general computation at 1000 samples per second: a step of 10 is one
+// sample and a millisecond one difference. The level r is the largest
+// magnitude over the noise span, cut to the differences.
+TEST(ZeroCrossComputer, LevelCrossingsByHand) {
+    struct Case {
+        const char* what;
+        std::int32_t noisePass, noiseTime;
+        Floats contour;
+    };
+    // Steps 1 to 9 against r = 2: 1, 2, 5, 8 and 9 cross or touch it; 6
+    // (2.5 to 2.2) would touch r = 2.5, a span one value too long.
+    const Floats x{0, 5, -2, 1, 1.5f, 2.5f, 2.2f, 3, 1, 9};
+    const Case cases[] = {
+        {"r = 2 from |-2| over differences 2 to 4", 2, 3, {1, 0.5f, 0, 0.5f, 0.5f, 0, 0.5f}},
+        {"no noise time: r = 0, the zero crossings", 2, 0, {1, 1, 0.5f, 0, 0, 0, 0}},
+        {"a span past the end is cut: r = 9", 8, 100, {0, 0, 0, 0, 0, 0, 0}},
+        {"a span beyond the differences: r = 0", 50, 10, {1, 1, 0.5f, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SpeechFile file = FileAt(1000);
+        file.samples.assign(11, 0.0f);
+        ZeroCrossComputer computer;
+        computer.ComputeMean = 2;
+        computer.Window = 2;
+        computer.Step = 10;
+        computer.NoisePass = c.noisePass;
+        computer.NoiseTime = c.noiseTime;
+        ZeroCross zero;
+        zero.values = {42};
+        computer.ComputeIntervalParam(file, Diffs(x), zero, nullptr);
+        EXPECT_EQ(zero.values, c.contour) << c.what;
+        EXPECT_TRUE(zero.loaded) << c.what;
+        EXPECT_EQ(zero.step, 1) << c.what;
+    }
+
+    // With r = 0 both methods give the same contour, and method 1 is the
+    // zero-crossing computation with the computer's window and step.
+    Floats wave;
+    for (int n = 0; n < 400; ++n) wave.push_back(static_cast<float>((n * 37) % 11) - 5.0f);
+    SpeechFile file = FileAt(22050);
+    file.samples.assign(402, 0.0f);
+    ZeroCrossComputer computer;
+    computer.Window = 16;
+    computer.Step = 3;
+    computer.NoiseTime = 0;
+    ZeroCross byZero, byMethod1, byLevel;
+    computer.ComputeZeroCross(file, Diffs(wave), byZero, 16, 3, nullptr);
+    computer.ComputeIntervalParam(file, Diffs(wave), byMethod1, nullptr);
+    computer.ComputeMean = 2;
+    computer.ComputeIntervalParam(file, Diffs(wave), byLevel, nullptr);
+    ASSERT_EQ(byZero.values.size(), 64u);  // frames every 6 from 9 while below 392
+    EXPECT_EQ(byMethod1.values, byZero.values);
+    EXPECT_EQ(byLevel.values, byZero.values);
+    EXPECT_EQ(byMethod1.history, byZero.history);
+    EXPECT_EQ(AsUtf8(byLevel.history),
+              AsUtf8("способ расчета: 2. вычисление с пересечения с замеренным положительным "
+                     "максимумом на шуме среднее к-во пересечений уровня:\nокно: 16\nшаг 300 "
+                     "мкс\nдифф.отсчеты:\nd\n"));
+}
+
+// The parameter checks come in their order before the method is looked at;
+// then the method's own checks apply. The window is checked against the
+// samples (11 here), the zero-crossing computation's against the 10
+// differences. Every refusal leaves the contour as it was.
+TEST(ZeroCrossComputer, IntervalParamRefusals) {
+    struct Case {
+        std::int32_t mean, noiseTime, window, step, noisePass;
+        const char* failure;
+    };
+    const Case cases[] = {
+        {3, -1, -1, -1, -1, "ZeroCrossComputer: отрицательное время оценки шума"},
+        {3, 0, -1, -1, -1, "ZeroCrossComputer: некорректный размер окна расчета"},
+        {3, 0, 11, -1, -1, "ZeroCrossComputer: некорректный размер окна расчета"},
+        {3, 0, 2, -1, -1, "ZeroCrossComputer: некорректный шаг"},
+        {3, 0, 2, 10, -1, "ZeroCrossComputer: отрицательное время пропуска шума"},
+        {3, 0, 2, 10, 0, "ZeroCrossComputer: индекс метода в анналах не значится"},
+        {0, 0, 2, 10, 0, "ZeroCrossComputer: индекс метода в анналах не значится"},
+        {1, 0, 10, 10, 0, "ZeroCrossComputer: неправильная длина окна"},
+        {1, 0, 2, 0, 0, "ZeroCrossComputer: неправильный шаг расчета"},
+        // A step of 0, or one below a sample, would never move the frames.
+        {2, 0, 2, 0, 0, "ZeroCrossComputer: неправильный шаг расчета"},
+        {2, 0, 2, 5, 0, "ZeroCrossComputer: неправильный шаг расчета"},
+    };
+    for (const Case& c : cases) {
+        SpeechFile file = FileAt(1000);
+        file.samples.assign(11, 0.0f);
+        ZeroCrossComputer computer;
+        computer.ComputeMean = c.mean;
+        computer.NoiseTime = c.noiseTime;
+        computer.Window = c.window;
+        computer.Step = c.step;
+        computer.NoisePass = c.noisePass;
+        ZeroCross zero;
+        zero.loaded = true;
+        zero.values = {7};
+        zero.history = "old";
+        EXPECT_EQ(FailureOf([&] {
+                      computer.ComputeIntervalParam(file, Diffs(Floats(10, 1.0f)), zero, nullptr);
+                  }),
+                  AsUtf8(c.failure))
+            << c.mean << " " << c.noiseTime << " " << c.window << " " << c.step << " "
+            << c.noisePass;
+        EXPECT_TRUE(zero.loaded);
+        EXPECT_EQ(zero.values, Floats{7});
+        EXPECT_EQ(zero.history, "old");
+    }
+}
+
 // A bad window kind fails after the contour was unloaded: it is left
 // unloaded and empty, its times at 0.
 TEST(EnergyComputer, WindowFailuresLeaveTheContourUnloaded) {

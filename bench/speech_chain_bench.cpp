@@ -1,0 +1,168 @@
+// The speech preprocessing chain over a list of 100 recordings of 5 s each
+// (22050 Hz, 16 bits: tone bursts in white noise), run through the batch
+// commands as a user types them: conversion, differentiation, pseudo-energy,
+// zero crossings and word borders. Loading the files is not timed. The
+// counters give the real-time factor (processing time over recorded time)
+// and its inverse (seconds of recording processed per second).
+
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <iterator>
+#include <memory>
+#include <numbers>
+#include <string>
+#include <system_error>
+
+#include "console/workspace.h"
+#include "dispatch/workbench.h"
+#include "speech/speech_file.h"
+#include "speech/speech_file_list.h"
+#include "speech/speech_file_loader.h"
+
+namespace {
+
+constexpr int kFiles = 100;
+constexpr int kRate = 22050;
+constexpr int kSeconds = 5;
+constexpr int kBursts = 4;  // one every second from 0.5 s on, 0.6 s long
+
+// The chain, in the order a user runs it, with the counter of each step.
+struct Step {
+    const char* line;
+    const char* counter;
+};
+const Step kChain[] = {
+    {">multiconvert speech 0 1 2", "convert_ms"},
+    {">multidiff speech 0 1", "diff_ms"},
+    {">multipseudoenergy speech 0 2 64 30", "pseudoenergy_ms"},
+    {">multizerocross speech 0 64 30", "zerocross_ms"},
+    {">multiestimate speech borders pseudoenergy 0 3 100 100 100", "borders_ms"},
+};
+constexpr std::size_t kSteps = std::size(kChain);
+
+// Writes the recordings into a fresh directory: bursts of a tone whose
+// frequency differs from file to file, in noise at 0.01 of full scale.
+class Recordings {
+  public:
+    Recordings() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "speech_chain_bench_XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) return;
+        directory_ = pattern;
+        std::uint32_t noise = 12345;
+        for (int f = 0; f < kFiles; ++f) {
+            SpeechFile file;
+            file.tag.bitsPerSample = 16;
+            file.tag.sampleRate = kRate;
+            const double frequency = 300.0 + 7.0 * f;
+            file.samples.resize(kRate * kSeconds);
+            for (int i = 0; i < kRate * kSeconds; ++i) {
+                noise = noise * 1664525u + 1013904223u;
+                double value = (static_cast<double>(noise >> 16) / 65536.0 - 0.5) * 655.0;
+                const double t = static_cast<double>(i) / kRate;
+                const double phase = t - 0.5 - std::floor(t - 0.5);
+                if (t >= 0.5 && t < 0.5 + kBursts && phase < 0.6)
+                    value += 16384.0 * std::sin(2.0 * std::numbers::pi * frequency * t);
+                file.samples[static_cast<std::size_t>(i)] = static_cast<float>(std::lround(value));
+            }
+            SpeechFileLoader().SaveWav(directory_ + "/rec" + std::to_string(100 + f) + ".wav",
+                                       file);
+        }
+    }
+    ~Recordings() {
+        std::error_code ignored;
+        if (!directory_.empty()) std::filesystem::remove_all(directory_, ignored);
+    }
+    Recordings(const Recordings&) = delete;
+    Recordings& operator=(const Recordings&) = delete;
+
+    const std::string& Directory() const { return directory_; }
+
+  private:
+    std::string directory_;
+};
+
+// True when every file of the list came out with its bursts as words.
+bool FoundTheBursts(const Workspace& workspace) {
+    const SpeechFileList& list = *workspace.speechFileLists.at(0);
+    if (list.files.size() != static_cast<std::size_t>(kFiles)) return false;
+    for (const auto& file : list.files)
+        if (file->borders.size() != 1 ||
+            file->borders[0]->wordBorders.size() != static_cast<std::size_t>(kBursts))
+            return false;
+    return true;
+}
+
+// A fresh workbench with the recordings loaded into list 0.
+std::unique_ptr<Workbench> Loaded(const Recordings& recordings) {
+    auto bench = std::make_unique<Workbench>();
+    bench->Start();
+    IssueCommand(bench->workspace, ">create speechlist bench");
+    IssueCommand(bench->workspace, ">multiload speech " + recordings.Directory() + " *.wav 0");
+    return bench;
+}
+
+// Issues the chain, adding the seconds of each step to `seconds`.
+void RunChain(Workspace& workspace, double (&seconds)[kSteps]) {
+    for (std::size_t k = 0; k < kSteps; ++k) {
+        const auto start = std::chrono::steady_clock::now();
+        IssueCommand(workspace, kChain[k].line);
+        seconds[k] +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+}
+
+// The first run in a process is several times slower than the later ones:
+// the sample and difference vectors land on fresh pages (some 40,000 page
+// faults in conversion and differentiation). It is timed apart, once per
+// process, as first_run_ms; the library calls this function more than once.
+void BM_SpeechChain(benchmark::State& state) {
+    const Recordings recordings;
+    if (recordings.Directory().empty()) {
+        state.SkipWithError("no temporary directory");
+        return;
+    }
+    static const double firstRun = [&recordings] {
+        double first[kSteps] = {};
+        RunChain(Loaded(recordings)->workspace, first);
+        double sum = 0.0;
+        for (const double seconds : first) sum += seconds;
+        return sum;
+    }();
+    double steps[kSteps] = {};
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto bench = Loaded(recordings);
+        state.ResumeTiming();
+
+        RunChain(bench->workspace, steps);
+
+        state.PauseTiming();
+        const bool found = FoundTheBursts(bench->workspace);
+        bench.reset();
+        state.ResumeTiming();
+        if (!found) {
+            state.SkipWithError("the chain did not find the bursts of every file");
+            return;
+        }
+    }
+    double processing = 0.0;
+    for (std::size_t k = 0; k < kSteps; ++k) {
+        processing += steps[k];
+        state.counters[kChain[k].counter] =
+            benchmark::Counter(steps[k] * 1e3, benchmark::Counter::kAvgIterations);
+    }
+    const double recorded = static_cast<double>(state.iterations()) * kFiles * kSeconds;
+    state.counters["real_time_factor"] = processing / recorded;
+    state.counters["times_real_time"] = recorded / processing;
+    state.counters["first_run_ms"] = firstRun * 1e3;
+    state.counters["recorded_s"] = benchmark::Counter(kFiles * kSeconds);
+}
+BENCHMARK(BM_SpeechChain)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
