@@ -2,7 +2,6 @@
 // tools, and the two readers that bring samples back into a speech file.
 
 #include <fcntl.h>
-#include <locale.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -77,25 +76,12 @@ float TokenSample(const std::string& token) {
         }
         ++digit;
     }
-    if (tooLarge) throw Failure("Binarizing: значение не умещается в 16 бит: " + token);
+    // The token comes from the file: only its beginning goes into the text.
+    if (tooLarge)
+        throw Failure("Binarizing: значение не умещается в 16 бит: " +
+                      (token.size() > 16 ? token.substr(0, 16) + "..." : token));
     return static_cast<float>(static_cast<std::int16_t>(static_cast<std::uint16_t>(value)));
 }
-
-// Formats numbers with the C locale's "." whatever locale the program set.
-class CNumericLocale {
-  public:
-    CNumericLocale() : previous_(uselocale(Locale())) {}
-    ~CNumericLocale() { uselocale(previous_); }
-    CNumericLocale(const CNumericLocale&) = delete;
-    CNumericLocale& operator=(const CNumericLocale&) = delete;
-
-  private:
-    static locale_t Locale() {
-        static const locale_t c = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr));
-        return c;
-    }
-    locale_t previous_;
-};
 
 }  // namespace
 
@@ -208,6 +194,8 @@ void SpeechFile::DebinarizeAsm(const std::string& path) {
         token.clear();
         if (ch == EOF) break;
     }
+    // A read error ends the text early; the samples are then incomplete.
+    if (std::ferror(file.get()) != 0) throw Failure("Binarizing: ошибка чтения файла " + path);
     formats.insert(kSampleVectorFormat);
 }
 
@@ -221,10 +209,9 @@ void Feature::Binarize(const FloatTable& matrix, const std::string& fileName, st
 void Spectrum::DumpText(const std::string& fileName) const {
     if (amplitudeFrames.empty()) throw Failure("Spectrum: нет амплитудного спектра");
     const std::string failure = "Spectrum: не удалось записать файл " + fileName;
-    const FileHandle file(std::fopen(Cp1251ToUtf8(fileName).c_str(), "wbe"));
+    FileHandle file(std::fopen(Cp1251ToUtf8(fileName).c_str(), "wbe"));
     if (!file) throw Failure(failure);
     const std::vector<float>& frame = amplitudeFrames.front();
-    const CNumericLocale numbers;
     std::string text;
     for (std::size_t i = 0; i < frame.size(); ++i) {
         char element[96];
@@ -234,7 +221,7 @@ void Spectrum::DumpText(const std::string& fileName) const {
         // Text mode of the listing's readers: lines end in CR LF.
         if (i % 4 == 3 || i + 1 == frame.size()) text += "\r\n";
     }
-    if (std::fwrite(text.data(), 1, text.size(), file.get()) != text.size() ||
-        std::fflush(file.get()) != 0)
-        throw Failure(failure);
+    std::FILE* out = file.release();
+    const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    if (std::fclose(out) != 0 || !written) throw Failure(failure);
 }

@@ -106,7 +106,9 @@ TEST_F(SampleDumps, HexReaderRefusesBadTokensKeepingTheSamplesBeforeThem) {
         {"0x0001 0xff", "Binarizing: непредсказуемые символы ", {1}},
         {"0x0001 0x1G2", "Binarizing: непредсказуемые символы ", {1}},
         {"0x0003 0x10000 0x0001", "Binarizing: значение не умещается в 16 бит: 0x10000", {3}},
-        {"0x00012345678901", "Binarizing: значение не умещается в 16 бит: 0x00012345678901", {}},
+        {"0x00012345678901234",
+         "Binarizing: значение не умещается в 16 бит: 0x00012345678901...",
+         {}},
     };
     const std::string path = dir / "hex.txt";
     for (const Case& c : cases) {
@@ -207,6 +209,10 @@ TEST_F(SampleDumps, BufferReaderEmptiesTheFileAndNamesWhereTheSamplesCameFrom) {
     EXPECT_EQ(FailureOf([&] { file.DebinarizeBuffer(path, 16000, 16, 4); }), AsUtf8(path));
     EXPECT_EQ(file.samples, (Floats{1, -1, 256}));
     EXPECT_EQ(file.tag.sampleRate, 16000);
+    EXPECT_EQ(file.tag.bitsPerSample, 16);
+    EXPECT_EQ(file.tag.attachedFile, path);
+    EXPECT_EQ(AsUtf8(file.history),
+              AsUtf8("загружен из " + path + " частота: 16000 бит на отсчет: 16"));
     EXPECT_TRUE(file.formats.empty());
 
     // None asked, none read.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <clocale>
 #include <functional>
 #include <string>
 
@@ -17,10 +18,14 @@ void ShowExceptionBox(const std::string& text);
 void RunGuarded(const std::function<void()>& action);
 
 // A QApplication that also guards every event it delivers, for exceptions
-// thrown by event handlers that do not run through RunGuarded.
+// thrown by event handlers that do not run through RunGuarded. Qt takes the
+// user's locale for the C library; numbers keep the "." of the C locale, as
+// command lines, stored texts and dumps read and write them.
 class GuardedApplication : public QApplication {
   public:
-    GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+    GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {
+        std::setlocale(LC_NUMERIC, "C");
+    }
     bool notify(QObject* receiver, QEvent* event) override;
 };
 
