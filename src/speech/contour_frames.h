@@ -16,8 +16,12 @@ namespace contour {
 // `limit` samples are answered as `limit` + 1, so the caller can refuse them
 // without overflowing.
 inline std::int64_t StepSamples(std::int32_t rate, std::int32_t step, std::int64_t limit) {
-    const long double samples =
-        std::trunc(static_cast<long double>(rate) * 0.0001L * static_cast<long double>(step));
+    // The factor is the double 0.0001 widened, not 0.0001L: with the latter
+    // exact products such as 44100 x 900 x 0.0001 fall just below their whole
+    // value and lose a sample.
+    const long double samples = std::trunc(static_cast<long double>(rate) *
+                                           static_cast<long double>(0.0001) *
+                                           static_cast<long double>(step));
     if (!(samples > 0.0L)) return 0;
     if (samples > static_cast<long double>(limit)) return limit + 1;
     return static_cast<std::int64_t>(samples);

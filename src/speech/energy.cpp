@@ -90,10 +90,12 @@ void Compute(AProgress& progress, const DiffSpeech& source, CommonEnergy& result
         // spike: it becomes the mean of its neighbours. Replaced values take
         // part in later tests; the last two values are never replaced.
         if (variant.smooth && v.size() > 2) {
-            const float a = v[v.size() - 3];
+            // Compared in double: in float the tolerance of 1 vanishes above 2^24.
+            const double a = v[v.size() - 3];
             float& b = v[v.size() - 2];
-            const float c = v[v.size() - 1];
-            if ((a < c - 1 && b > a) || (a > c - 1 && b < a)) b = (a + c) * 0.5f;
+            const double c = v[v.size() - 1];
+            if ((a < c - 1 && b > a) || (a > c - 1 && b < a))
+                b = static_cast<float>(a + c) * 0.5f;
         }
         v.push_back(sum);
     }

@@ -19,6 +19,14 @@
 
 namespace {
 
+// The whole part of `value`; one beyond the 64-bit range (or not a number)
+// keeps the general form instead of overflowing the conversion.
+std::string WholeText(float value) {
+    const double whole = std::trunc(static_cast<double>(value));
+    if (std::fabs(whole) < 9.0e18) return std::to_string(static_cast<std::int64_t>(whole));
+    return GeneralText(whole, 7);
+}
+
 // Milliseconds as samples: whole samples per millisecond times the time.
 std::int64_t MsToSamples(const SpeechFile& file, std::int32_t ms) {
     return static_cast<std::int64_t>(file.tag.sampleRate / 1000) * ms;
@@ -159,7 +167,7 @@ void PauseDetector::EstimateByEnergyAndCrossings(const SpeechFile& file, const C
                      std::to_string(MaxPauseLen) + " мс,\n время замера фона " +
                      std::to_string(NoiseETime) + " мс,\n время пропуска фона " +
                      std::to_string(NoisePass) + " мс,\n пороговое количество пересечений уровня " +
-                     std::to_string(static_cast<std::int64_t>(ZeroTresh)) +
+                     WholeText(ZeroTresh) +
                      " мс,\n длина отрезка слова, вылезающего за границы " +
                      std::to_string(ExtLen) + "\n" + energy.history;
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "console/failure.h"
+#include "speech/contour_frames.h"
 #include "speech/energy_computer.h"
 #include "speech/speech_file.h"
 #include "speech/window_generator.h"
@@ -111,6 +112,13 @@ TEST(EnergyComputer, ContoursByHand) {
          4,
          {1, 2, 3, 4, 5},
          {10}},
+        {"the tolerance of 1 holds for values beyond float's whole numbers",
+         true,
+         16000,
+         kRectangularWindow,
+         1,
+         {3e8f, 1, 3e8f, 5},
+         {3e8f, 3e8f, 3e8f, 5}},
         {"short-time energy keeps spikes",
          false,
          16000,
@@ -136,6 +144,20 @@ TEST(EnergyComputer, ContoursByHand) {
         // Only the pseudo-energy records its window.
         EXPECT_EQ(energy.window, c.pseudo ? c.window : 77) << c.what;
     }
+}
+
+// The step in samples is rate x step / 10000 truncated: whole products keep
+// their last sample.
+TEST(Contours, StepInSamples) {
+    struct Case {
+        std::int32_t rate, step;
+        std::int64_t samples;
+    };
+    const Case cases[] = {{22050, 30, 66},     {22050, 1, 2},       {44100, 900, 3969},
+                          {22050, 1800, 3969}, {11025, 3600, 3969}, {8000, 1, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(contour::StepSamples(c.rate, c.step, 1'000'000), c.samples)
+            << c.rate << " " << c.step;
 }
 
 TEST(EnergyComputer, HistoryStepAndDumps) {
