@@ -47,17 +47,11 @@ TEST(AnalysisProcessors, ProgressRecordsCarryTheAlgorithmNamesAndOneEntryPerStag
     const FractalDimensionEstimator estimator;
     const DEReactor reactor;
     const OperationAnalysis operationAnalysis;
-    struct Case {
-        const AProgress& progress;
-        std::string name;
-        std::size_t stages;
-    };
-    const Case cases[] = {
+    ExpectFreshProgress({
         {estimator.progress, "вычисление фрактальной размерности", 2},
         {reactor.progress, "моделирование систем", 2},
         {operationAnalysis.progress, "вычисление операторов и функционалов", 2},
-    };
-    for (const Case& c : cases) ExpectFreshProgress(c.progress, c.name, c.stages);
+    });
 }
 
 }  // namespace

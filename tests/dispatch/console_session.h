@@ -33,5 +33,14 @@ class ConsoleSessionTest : public ::testing::Test {
         return {printed.begin() + 1, printed.end() - 1};
     }
 
+    // The failure text of a command that fails after its parameters passed.
+    std::string Fail(const std::string& line) {
+        const std::vector<std::string> printed = Enter(line);
+        EXPECT_GE(printed.size(), 3u) << line;
+        if (printed.size() < 3) return "";
+        EXPECT_EQ(printed[printed.size() - 2], AsUtf8("что-то не вышло")) << line;
+        return printed.back();
+    }
+
     Workbench bench;
 };

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../speech/temp_dir.h"
+#include "console_session.h"
 #include "dispatch/workbench.h"
 #include "speech/differentiator.h"
 #include "speech/speech_file_list.h"
@@ -20,38 +21,8 @@ Lines Utf8(const Lines& lines) { return AsUtf8(lines); }
 
 const std::string kData = std::string(TAMR_TEST_DATA) + "/speech/";
 
-class SpeechCommandsTest : public ::testing::Test {
+class SpeechCommandsTest : public ConsoleSessionTest {
   protected:
-    SpeechCommandsTest() { bench.Start(); }
-
-    // What the console printed for the line, between its echo and the prompt.
-    Lines Enter(const std::string& line) {
-        const std::size_t mark = bench.workspace.console.Console.LineCount();
-        bench.workspace.console.EnterLine(line);
-        Lines printed = LinesFrom(bench.workspace.console.Console.Lines(), mark);
-        EXPECT_EQ(printed.back(), ">") << line;
-        printed.pop_back();
-        return AsUtf8(printed);
-    }
-
-    // The same, for a command that succeeds: without the confirmation lines.
-    Lines Run(const std::string& line) {
-        Lines printed = Enter(line);
-        EXPECT_GE(printed.size(), 2u) << line;
-        EXPECT_EQ(printed.front(), AsUtf8("параметры корректны.")) << line;
-        EXPECT_EQ(printed.back(), AsUtf8("команда выполнена")) << line;
-        return {printed.begin() + 1, printed.end() - 1};
-    }
-
-    // The failure text of a command that fails after its parameters passed.
-    std::string Fail(const std::string& line) {
-        const Lines printed = Enter(line);
-        EXPECT_GE(printed.size(), 3u) << line;
-        if (printed.size() < 3) return "";
-        EXPECT_EQ(printed[printed.size() - 2], AsUtf8("что-то не вышло")) << line;
-        return printed.back();
-    }
-
     // The index a create command hands back to code that issued it.
     std::int32_t Issue(const std::string& line) {
         const auto created = IssueCommand(bench.workspace, ">" + line);
@@ -80,8 +51,6 @@ class SpeechCommandsTest : public ::testing::Test {
             cells.push_back(grid.Cell(column, row));
         return AsUtf8(cells);
     }
-
-    Workbench bench;
 };
 
 TEST_F(SpeechCommandsTest, ListsFilesAndTheirStateTexts) {

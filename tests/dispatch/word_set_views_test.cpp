@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "dispatch/workbench.h"
+#include "console_session.h"
 #include "support/text.h"
 #include "texts/tamr_agregate.h"
 #include "texts/text_files.h"
@@ -12,20 +12,8 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-class WordSetViewsTest : public ::testing::Test {
+class WordSetViewsTest : public ConsoleSessionTest {
   protected:
-    WordSetViewsTest() { bench.Start(); }
-
-    // What the console printed for the line, between its echo and the prompt.
-    Lines Enter(const std::string& line) {
-        const std::size_t mark = bench.workspace.console.Console.LineCount();
-        bench.workspace.console.EnterLine(line);
-        Lines printed = LinesFrom(bench.workspace.console.Console.Lines(), mark);
-        EXPECT_EQ(printed.back(), ">") << line;
-        printed.pop_back();
-        return AsUtf8(printed);
-    }
-
     void LoadText(const std::string& name, const std::string& bytes) {
         EXPECT_EQ(Enter("load " + dir.Write(name, bytes)),
                   AsUtf8(Lines{"параметры корректны.", "команда выполнена"}));
@@ -44,7 +32,6 @@ class WordSetViewsTest : public ::testing::Test {
     }
 
     ScratchDir dir;
-    Workbench bench;
 };
 
 TEST_F(WordSetViewsTest, CheckStructureListsEverySpanOfTheText) {

@@ -13,16 +13,10 @@ namespace {
 TEST(ImageProcessors, ProgressRecordsCarryTheAlgorithmNamesAndOneEntryPerStage) {
     const PixelConverter pixelConverter;
     const WaveletTransform waveletTransform;
-    struct Case {
-        const AProgress& progress;
-        std::string name;
-        std::size_t stages;
-    };
-    const Case cases[] = {
+    ExpectFreshProgress({
         {pixelConverter.progress, "конвертирование формата записи пикселов", 1},
         {waveletTransform.progress, "дискретное вейвлет-преобразование", 2},
-    };
-    for (const Case& c : cases) ExpectFreshProgress(c.progress, c.name, c.stages);
+    });
 }
 
 }  // namespace

@@ -66,26 +66,20 @@ TEST(RecognitionProcessingObjects, ParametersStartAtTheirDefaults) {
 }
 
 TEST(RecognitionProcessingObjects, ProgressRecordsAreNamedAndFinished) {
-    struct Case {
-        const AProgress& progress;
-        std::string name;
-        std::size_t stages;
-    };
     const DynamicTimeWarping dtw;
     const StampFormer stampFormer;
     const Clusterizer clusterizer;
     const PeripheralParser parser;
     const VectorQuantizer quantizer;
     const ViterbiDecoder viterbi;
-    const Case cases[] = {
+    ExpectFreshProgress({
         {dtw.progress, "динамическое искажение времени", 2},
         {stampFormer.progress, "формирование эталонов", 2},
         {clusterizer.progress, "кластеризация ВП", 2},
         {parser.progress, "загрузка данных из файлов внешнего формата", 2},
         {quantizer.progress, "операции с кластеризованными АФП", 2},
         {viterbi.progress, "оценка вероятности порождения алгоритмом Витерби", 2},
-    };
-    for (const Case& c : cases) ExpectFreshProgress(c.progress, c.name, c.stages);
+    });
 }
 
 }  // namespace

@@ -48,26 +48,20 @@ TEST(SpectralProcessingObjects, ParametersStartAtTheirDefaults) {
 }
 
 TEST(SpectralProcessingObjects, ProgressRecordsAreNamedAndFinished) {
-    struct Case {
-        const AProgress& progress;
-        std::string name;
-        std::size_t stages;
-    };
     const FFTComputer fft;
     const SpectrumConverter spectrumConverter;
     const SpectrumNormalizer spectrumNormalizer;
     const BandFilterEvaluator evaluator;
     const FeatureNormalizer featureNormalizer;
     const FeatureConverter featureConverter;
-    const Case cases[] = {
+    ExpectFreshProgress({
         {fft.progress, "вычисление FFT и IFFT", 2},
         {spectrumConverter.progress, "конвертирование типов спектров", 2},
         {spectrumNormalizer.progress, "нормирование спектра", 2},
         {evaluator.progress, "вычисление выхода гребенки полосовых фильтров", 2},
         {featureNormalizer.progress, "нормирование ВП", 2},
         {featureConverter.progress, "конвертирование типов ВП", 2},
-    };
-    for (const Case& c : cases) ExpectFreshProgress(c.progress, c.name, c.stages);
+    });
 }
 
 }  // namespace

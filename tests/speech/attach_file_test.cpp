@@ -7,20 +7,11 @@
 #include "console/failure.h"
 #include "speech/speech_file.h"
 #include "speech/speech_file_loader.h"
+#include "support/failure_of.h"
 #include "support/text.h"
 #include "temp_dir.h"
 
 namespace {
-
-template <class Action>
-std::string FailureText(Action action) {
-    try {
-        action();
-    } catch (const Failure& failure) {
-        return AsUtf8(failure.what());
-    }
-    return "";
-}
 
 TEST(AttachFile, PathComesFromTheFileName) {
     const std::pair<std::string, std::string> cases[] = {

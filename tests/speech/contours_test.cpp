@@ -15,6 +15,7 @@
 #include "speech/speech_file.h"
 #include "speech/window_generator.h"
 #include "speech/zero_cross_computer.h"
+#include "support/failure_of.h"
 #include "support/text.h"
 #include "temp_dir.h"
 
@@ -35,16 +36,6 @@ DiffSpeech Diffs(Floats values) {
     diff.loaded = true;
     diff.history = "d\n";
     return diff;
-}
-
-template <class Run>
-std::string FailureOf(Run run) {
-    try {
-        run();
-    } catch (const Failure& failure) {
-        return AsUtf8(std::string(failure.what()));
-    }
-    return "";
 }
 
 // 16000 samples per second: a step of 1 (100 us) is one sample; 20000: two.
@@ -290,7 +281,7 @@ TEST(Contours, RefusalsLeaveTheTargetAlone) {
         zero.loaded = true;
         zero.values = {7};
         zero.history = "old";
-        EXPECT_EQ(FailureOf([&] { (*c.run)(file, diff, c.window, c.step, energy, zero); }),
+        EXPECT_EQ(FailureText([&] { (*c.run)(file, diff, c.window, c.step, energy, zero); }),
                   AsUtf8(c.failure))
             << c.failure << " " << c.rate << " " << c.window << " " << c.step;
         EXPECT_TRUE(energy.loaded && zero.loaded);
@@ -303,7 +294,7 @@ TEST(Contours, RefusalsLeaveTheTargetAlone) {
     SpeechFile unloaded = FileAt(16000);
     unloaded.loaded = false;
     CommonEnergy energy;
-    EXPECT_EQ(FailureOf([&] {
+    EXPECT_EQ(FailureText([&] {
                   energyComputer.ShortEnergy(unloaded, Diffs(four), energy, 2, 1, 1, nullptr);
               }),
               AsUtf8("EnergyComputer: не вычислены дифференцированные отсчеты"));
@@ -405,7 +396,7 @@ TEST(ZeroCrossComputer, IntervalParamRefusals) {
         zero.loaded = true;
         zero.values = {7};
         zero.history = "old";
-        EXPECT_EQ(FailureOf([&] {
+        EXPECT_EQ(FailureText([&] {
                       computer.ComputeIntervalParam(file, Diffs(Floats(10, 1.0f)), zero, nullptr);
                   }),
                   AsUtf8(c.failure))
@@ -433,7 +424,7 @@ TEST(EnergyComputer, WindowFailuresLeaveTheContourUnloaded) {
         energy.values = {7};
         energy.computeMs = 5;
         energy.predictedMs = 5;
-        EXPECT_EQ(FailureOf([&] {
+        EXPECT_EQ(FailureText([&] {
                       computer.PseudoEnergy(file, Diffs({1, 2, 3, 4}), energy, kind, 2, 1, nullptr);
                   }),
                   AsUtf8(failure));

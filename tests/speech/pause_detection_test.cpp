@@ -12,6 +12,7 @@
 #include "console/failure.h"
 #include "speech/pause_detector.h"
 #include "speech/speech_file.h"
+#include "support/failure_of.h"
 #include "support/text.h"
 
 namespace {
@@ -31,15 +32,6 @@ std::vector<float> Contour(std::size_t count, const Pairs& ranges, float high) {
     for (const auto& [first, last] : ranges)
         for (auto j = first; j <= last; ++j) values[static_cast<std::size_t>(j)] = high;
     return values;
-}
-
-std::string FailureOf(const std::function<void()>& run) {
-    try {
-        run();
-    } catch (const Failure& failure) {
-        return AsUtf8(failure.what());
-    }
-    return "no failure";
 }
 
 TEST(PauseDetection, EnergyThresholdWordsTable) {
@@ -206,7 +198,7 @@ TEST(PauseDetection, RefusalsLeaveTheBordersAlone) {
     PauseDetector d;
     const auto byEnergy = [&](const CommonEnergy& e, float thr, std::int32_t word,
                               std::int32_t noise) {
-        return FailureOf(
+        return FailureText(
             [&] { d.EstimateByEnergy(file, e, borders, thr, word, 0, noise, nullptr); });
     };
     EXPECT_EQ(byEnergy(empty, 2, 0, 40), AsUtf8("PauseDetector: отсчетов длины волны нет"));
@@ -215,17 +207,17 @@ TEST(PauseDetection, RefusalsLeaveTheBordersAlone) {
     EXPECT_EQ(byEnergy(energy, 2, 0, 100), AsUtf8("PauseDetector: время замера фона некорректно"));
     EXPECT_EQ(byEnergy(energy, 2, -10, 40),
               AsUtf8("PauseDetector: значения минимальных длин некорректны"));
-    EXPECT_EQ(FailureOf([&] {
+    EXPECT_EQ(FailureText([&] {
                   d.EstimateByEnergyAndCrossings(file, energy, borders, noCrossings, nullptr);
               }),
               AsUtf8("PauseDetector: отсчетов пересечений уровня нет"));
     // The default times come to far more than the 100 samples.
-    EXPECT_EQ(FailureOf([&] {
+    EXPECT_EQ(FailureText([&] {
                   d.EstimateByEnergyAndCrossings(file, energy, borders, crossings, nullptr);
               }),
               AsUtf8("PauseDetector: времена настроек некорректны"));
     d.DetectMean = 3;
-    EXPECT_EQ(FailureOf([&] { d.EstimateGeneral(file, borders, nullptr); }),
+    EXPECT_EQ(FailureText([&] { d.EstimateGeneral(file, borders, nullptr); }),
               AsUtf8("PauseDetector: индекс метода говорит о мистическом алгоритме детекции?"));
     EXPECT_EQ(borders.wordBorders, (Pairs{{1, 2}}));
 }

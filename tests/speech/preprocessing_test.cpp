@@ -12,6 +12,7 @@
 #include "speech/sample_converter.h"
 #include "speech/speech_file.h"
 #include "speech/window_generator.h"
+#include "support/failure_of.h"
 #include "support/text.h"
 
 namespace {
@@ -33,17 +34,6 @@ SpeechFile SampleFile(std::int32_t bits, Floats samples) {
     file.samples = std::move(samples);
     file.formats = {kSampleVectorFormat};
     return file;
-}
-
-// The failure text of `run`, in UTF-8; empty when it does not fail.
-template <class Run>
-std::string FailureOf(Run run) {
-    try {
-        run();
-    } catch (const Failure& failure) {
-        return AsUtf8(std::string(failure.what()));
-    }
-    return "";
 }
 
 TEST(SampleConverter, DecodesEachWidthAsSignedLittleEndian) {
@@ -146,16 +136,16 @@ TEST(SampleConverter, RefusalTexts) {
         SpeechFile file = PcmFile(c.bits, {1, 2, 3});
         file.samples = {1.0f};
         file.formats = {c.present};
-        EXPECT_EQ(FailureOf([&] { converter.Convert(file, c.source, c.target, nullptr); }),
+        EXPECT_EQ(FailureText([&] { converter.Convert(file, c.source, c.target, nullptr); }),
                   AsUtf8(c.text));
         EXPECT_FALSE(file.formats.contains(c.target)) << AsUtf8(c.text);
     }
 
     SampleConverter converter;
     SpeechFile empty = SampleFile(16, {});
-    EXPECT_EQ(
-        FailureOf([&] { converter.Convert(empty, kSampleVectorFormat, kPcmBytesFormat, nullptr); }),
-        AsUtf8("SpeechConverter: источник преобразования пуст!"));
+    EXPECT_EQ(FailureText(
+                  [&] { converter.Convert(empty, kSampleVectorFormat, kPcmBytesFormat, nullptr); }),
+              AsUtf8("SpeechConverter: источник преобразования пуст!"));
 }
 
 DiffSpeech Differentiated(const Floats& samples, std::int32_t order) {
@@ -222,8 +212,9 @@ TEST(Differentiator, RefusesBeforeChangingAnything) {
         DiffSpeech result;
         result.loaded = true;
         result.values = {5.0f};
-        EXPECT_EQ(FailureOf([&] { differentiator.Differentiate(file, result, c.order, nullptr); }),
-                  AsUtf8(c.text));
+        EXPECT_EQ(
+            FailureText([&] { differentiator.Differentiate(file, result, c.order, nullptr); }),
+            AsUtf8(c.text));
         EXPECT_EQ(result.values, Floats{5.0f});
         EXPECT_EQ(differentiator.Order, 7);
     }
@@ -283,7 +274,7 @@ TEST(WindowGenerator, IntegerWindowAndRefusals) {
         {kIntegerHanningWindow, 255}, {kIntegerHanningWindow, 0}, {0, 8}, {5, 8}};
     for (const auto& [kind, length] : refused) {
         window = {1.0f};
-        const std::string text = FailureOf([&] { generator.Generate(window, length, kind); });
+        const std::string text = FailureText([&] { generator.Generate(window, length, kind); });
         EXPECT_EQ(text, kind == kIntegerHanningWindow
                             ? AsUtf8("WindowGenerator: требуемый размер окна не совпадает со "
                                      "сгенерированным (для МК)")

@@ -66,26 +66,20 @@ TEST(SpeechProcessingObjects, SoundDevicesUse16BitMonoPcmAt22050) {
 }
 
 TEST(SpeechProcessingObjects, ProgressRecordsAreNamedAndFinished) {
-    struct Case {
-        const AProgress& progress;
-        std::string name;
-        std::size_t stages;
-    };
     const SampleConverter sampleConverter;
     const Differentiator differentiator;
     const EnergyComputer energyComputer;
     const ZeroCrossComputer zeroCross;
     const PauseDetector pauseDetector;
     const WaveGenerator waveGenerator;
-    const Case cases[] = {
+    ExpectFreshProgress({
         {sampleConverter.progress, "конвертирование формата отсчетов", 2},
         {differentiator.progress, "дифференцирование сигнала", 1},
         {energyComputer.progress, "расчет энергии РС", 1},
         {zeroCross.progress, "расчет пересечений уровня", 1},
         {pauseDetector.progress, "расчет границ слов", 1},
         {waveGenerator.progress, "генерация звуковых сигналов", 2},
-    };
-    for (const Case& c : cases) ExpectFreshProgress(c.progress, c.name, c.stages);
+    });
 }
 
 }  // namespace

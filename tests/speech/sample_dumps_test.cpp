@@ -16,6 +16,7 @@
 #include "console/failure.h"
 #include "speech/speech_file.h"
 #include "speech/stage_objects.h"
+#include "support/failure_of.h"
 #include "support/text.h"
 #include "temp_dir.h"
 
@@ -23,16 +24,6 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 using Floats = std::vector<float>;
-
-// The failure text of `run`, in UTF-8; empty when it does not fail.
-std::string FailureOf(const std::function<void()>& run) {
-    try {
-        run();
-    } catch (const Failure& failure) {
-        return AsUtf8(std::string(failure.what()));
-    }
-    return "";
-}
 
 Bytes AsBytes(const std::string& text) { return {text.begin(), text.end()}; }
 
@@ -114,7 +105,7 @@ TEST_F(SampleDumps, HexReaderRefusesBadTokensKeepingTheSamplesBeforeThem) {
     for (const Case& c : cases) {
         WriteBytes(path, AsBytes(c.text));
         Recording(16, {1, 0}).samples = {9};
-        EXPECT_EQ(FailureOf([&] { file.DebinarizeAsm(path); }), AsUtf8(c.failure)) << c.text;
+        EXPECT_EQ(FailureText([&] { file.DebinarizeAsm(path); }), AsUtf8(c.failure)) << c.text;
         EXPECT_EQ(file.samples, c.kept) << c.text;
         EXPECT_TRUE(file.formats.empty()) << c.text;
         EXPECT_EQ(file.rawByteCount(), 0) << c.text;
@@ -126,7 +117,7 @@ TEST_F(SampleDumps, HexReaderRefusesWhatIsNotAnExistingRegularFile) {
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     for (const std::string& path : {dir / "missing.txt", dir.Path(), fifo}) {
         Recording(16, {1, 0}).samples = {9};
-        EXPECT_EQ(FailureOf([&] { file.DebinarizeAsm(path); }),
+        EXPECT_EQ(FailureText([&] { file.DebinarizeAsm(path); }),
                   AsUtf8("Binarizing: не найден файл"))
             << path;
         // Refused before the speech file is touched.
@@ -206,7 +197,7 @@ TEST_F(SampleDumps, BufferReaderEmptiesTheFileAndNamesWhereTheSamplesCameFrom) {
 
     // Fewer samples than asked: the stream's text, the samples read so far,
     // no sample-vector format.
-    EXPECT_EQ(FailureOf([&] { file.DebinarizeBuffer(path, 16000, 16, 4); }), AsUtf8(path));
+    EXPECT_EQ(FailureText([&] { file.DebinarizeBuffer(path, 16000, 16, 4); }), AsUtf8(path));
     EXPECT_EQ(file.samples, (Floats{1, -1, 256}));
     EXPECT_EQ(file.tag.sampleRate, 16000);
     EXPECT_EQ(file.tag.bitsPerSample, 16);
@@ -254,7 +245,7 @@ TEST_F(SampleDumps, RefusalsLeaveNoFileAndTheSpeechFileUntouched) {
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
         Recording(c.sourceBits, {1, 0, 2, 0, 3, 0, 4, 0}).samples = {9};
-        EXPECT_EQ(FailureOf([&] { c.run(file); }), AsUtf8(c.failure)) << "case " << i;
+        EXPECT_EQ(FailureText([&] { c.run(file); }), AsUtf8(c.failure)) << "case " << i;
         EXPECT_FALSE(std::filesystem::exists(Dump())) << "case " << i;
         EXPECT_EQ(file.rawByteCount(), 8) << "case " << i;
         EXPECT_EQ(file.samples, Floats{9}) << "case " << i;
@@ -263,7 +254,7 @@ TEST_F(SampleDumps, RefusalsLeaveNoFileAndTheSpeechFileUntouched) {
 
 TEST_F(SampleDumps, BufferOfAnUnsupportedRecordingWidthLeavesAnEmptyFile) {
     Recording(24, {1, 2, 3, 4, 5, 6});
-    EXPECT_EQ(FailureOf([&] { file.BinarizeBuffer(0, 2, 24); }),
+    EXPECT_EQ(FailureText([&] { file.BinarizeBuffer(0, 2, 24); }),
               AsUtf8("Binarizing: исходное амплитудное разрешение не годится"));
     ASSERT_TRUE(std::filesystem::exists(Dump()));
     EXPECT_TRUE(FileBytes(Dump()).empty());
@@ -293,12 +284,12 @@ TEST_F(SampleDumps, SpectrumListingWritesTheFirstFrameFourToACrLfLine) {
 TEST_F(SampleDumps, SpectrumListingRefusesNoFrameAndAnUncreatableFile) {
     Spectrum spectrum;
     const std::string path = dir / "s.txt";
-    EXPECT_EQ(FailureOf([&] { spectrum.DumpText(path); }),
+    EXPECT_EQ(FailureText([&] { spectrum.DumpText(path); }),
               AsUtf8("Spectrum: нет амплитудного спектра"));
     EXPECT_FALSE(std::filesystem::exists(path));
     spectrum.amplitudeFrames = {{1.0f}};
     const std::string uncreatable = dir / "missing/s.txt";
-    EXPECT_EQ(FailureOf([&] { spectrum.DumpText(uncreatable); }),
+    EXPECT_EQ(FailureText([&] { spectrum.DumpText(uncreatable); }),
               AsUtf8("Spectrum: не удалось записать файл " + uncreatable));
 }
 

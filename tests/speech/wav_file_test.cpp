@@ -9,6 +9,7 @@
 #include "speech/speech_file.h"
 #include "speech/speech_file_loader.h"
 #include "speech/wave_format_tags.h"
+#include "support/failure_of.h"
 #include "support/text.h"
 #include "temp_dir.h"
 
@@ -17,17 +18,6 @@ namespace {
 const std::string kData = std::string(TAMR_TEST_DATA) + "/speech/";
 
 using Bytes = std::vector<std::uint8_t>;
-
-// The message of the failure `action` throws, or "" when it throws none.
-template <class Action>
-std::string FailureText(Action action) {
-    try {
-        action();
-    } catch (const Failure& failure) {
-        return AsUtf8(failure.what());
-    }
-    return "";
-}
 
 // Little-endian samples of a raw oracle file of `width` bytes per sample.
 std::vector<std::int32_t> OracleSamples(const std::string& path, int width) {

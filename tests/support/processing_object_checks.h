@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -20,15 +21,25 @@ struct StartValue {
     double expected;
 };
 
-// A processing object's progress record as its constructor leaves it: named
-// after the algorithm, idle, with one empty sub-stage entry per stage.
-inline void ExpectFreshProgress(const AProgress& progress, const std::string& name,
-                                std::size_t stages) {
-    SCOPED_TRACE(AsUtf8(name));
-    EXPECT_EQ(AsUtf8(progress.Name), AsUtf8(name));
-    EXPECT_TRUE(progress.Done);
-    EXPECT_TRUE(progress.StageNames.empty());
-    EXPECT_TRUE(progress.StageUnits.empty());
-    EXPECT_EQ(progress.SubStageNames, std::vector<std::vector<std::string>>(stages));
-    EXPECT_EQ(progress.SubStageUnits, std::vector<std::vector<std::string>>(stages));
+// A processing object's progress record next to the algorithm name and the
+// number of stages it is made with.
+struct FreshProgress {
+    const AProgress& progress;
+    std::string name;
+    std::size_t stages;
+};
+
+// Each record as its constructor leaves it: named after the algorithm, idle,
+// with one empty sub-stage entry per stage.
+inline void ExpectFreshProgress(std::initializer_list<FreshProgress> records) {
+    for (const FreshProgress& record : records) {
+        SCOPED_TRACE(AsUtf8(record.name));
+        const AProgress& progress = record.progress;
+        EXPECT_EQ(AsUtf8(progress.Name), AsUtf8(record.name));
+        EXPECT_TRUE(progress.Done);
+        EXPECT_TRUE(progress.StageNames.empty());
+        EXPECT_TRUE(progress.StageUnits.empty());
+        EXPECT_EQ(progress.SubStageNames, std::vector<std::vector<std::string>>(record.stages));
+        EXPECT_EQ(progress.SubStageUnits, std::vector<std::vector<std::string>>(record.stages));
+    }
 }

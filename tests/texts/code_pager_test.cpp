@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "console/failure.h"
+#include "support/failure_of.h"
 #include "support/text.h"
-#include "texts/failure_of.h"
 #include "texts/tamr_code_pager.h"
 #include "texts/text_files.h"
 

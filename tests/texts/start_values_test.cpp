@@ -24,12 +24,7 @@ TEST(TextProcessors, ProgressRecordsCarryTheAlgorithmNamesAndOneEntryPerStage) {
     const Tamr_transport_detector transportDetector;
     const ExcludeFilter excludeFilter;
     const PatternExtractor patternExtractor;
-    struct Case {
-        const AProgress& progress;
-        std::string name;
-        std::size_t stages;
-    };
-    const Case cases[] = {
+    ExpectFreshProgress({
         {codePager.progress, "изменение кодовой таблицы", 2},
         {namesDetector.progress, "детекция имен собственных и выделение имен людей", 1},
         {structurizer.progress, "структуризация текста", 2},
@@ -37,8 +32,7 @@ TEST(TextProcessors, ProgressRecordsCarryTheAlgorithmNamesAndOneEntryPerStage) {
         {transportDetector.progress, "детекция и выделение транспорта", 1},
         {excludeFilter.progress, "исключение символов из текста", 2},
         {patternExtractor.progress, "выделение последовательностей в тексте", 2},
-    };
-    for (const Case& c : cases) ExpectFreshProgress(c.progress, c.name, c.stages);
+    });
 }
 
 // The sets are matched byte for byte, so each capitalised form must be there

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "texts/failure_of.h"
+#include "support/failure_of.h"
 #include "texts/text_files.h"
 
 namespace {

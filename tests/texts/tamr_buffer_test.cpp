@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "support/failure_of.h"
 #include "support/text.h"
-#include "texts/failure_of.h"
 #include "texts/text_files.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "console/workspace.h"
+#include "support/failure_of.h"
 #include "support/text.h"
-#include "texts/failure_of.h"
 #include "texts/structurizer.h"
 #include "texts/tamr_agregate.h"
 #include "texts/tamr_code_pager.h"
