@@ -32,6 +32,31 @@ std::string General(float value) {
 AProgress::AProgress(std::string name, int stageCount)
     : SubStageNames(stageCount), SubStageUnits(stageCount), Name(std::move(name)) {}
 
+void AProgress::Begin() {
+    StageNames.clear();
+    StageUnits.clear();
+    Done = false;
+    Stage = 0;
+}
+
+void AProgress::AddStage(std::string name, std::string unit) {
+    StageNames.push_back(std::move(name));
+    StageUnits.push_back(std::move(unit));
+}
+
+void AProgress::StartCount(std::int32_t total) {
+    Total = total;
+    Step = 0.01f * static_cast<float>(total);
+    Current = 0;
+}
+
+void ReportProgress(AProgress& progress, std::int64_t position, ProgressController* controller) {
+    if (static_cast<float>(position - progress.Current) >= progress.Step) {
+        progress.Current = static_cast<std::int32_t>(position);
+        if (controller != nullptr) controller->Update(progress);
+    }
+}
+
 ProgressController::ProgressController(TProgress& window, ui::Application& application)
     : window_(window), application_(application) {
     window_.StopB.OnClick = [this] { StopRequested = true; };

@@ -19,6 +19,13 @@ struct AProgress {
     // without sub-stages.
     AProgress(std::string name, int stageCount);
 
+    // Starts a run: no stages yet, not done, at the first stage.
+    void Begin();
+    // Appends a stage named `name`, counted in `unit`.
+    void AddStage(std::string name, std::string unit);
+    // Counts the current stage from 0 to `total`, reporting every 1 % of it.
+    void StartCount(std::int32_t total);
+
     std::vector<std::string> StageNames;
     std::int32_t Stage = 0;
     std::vector<std::string> StageUnits;
@@ -71,3 +78,19 @@ class ProgressController {
     TProgress& window_;
     ui::Application& application_;
 };
+
+// Reports the run at `position` when it lies at least one update step past
+// the last report. `controller` may be null.
+void ReportProgress(AProgress& progress, std::int64_t position, ProgressController* controller);
+
+// Closes a run: the final report, then the run's cost into `target` (an object
+// with the four cost fields). `controller` may be null.
+template <class Target>
+void FinishRun(AProgress& progress, Target& target, ProgressController* controller) {
+    progress.Done = true;
+    if (controller != nullptr) controller->Update(progress);
+    target.computeMs += progress.ElapsedMs;
+    target.predictedMs += progress.PredictedMs;
+    target.complexityDegree = progress.Degree;
+    target.complexityCoefficient = progress.Coefficient;
+}

@@ -38,23 +38,17 @@ void Differentiator::Differentiate(SpeechFile& file, DiffSpeech& result, std::in
     // Values left in an object not marked loaded must not prefix the result.
     result.Unload();
     result.values.clear();
-    progress.StageNames.clear();
-    progress.StageUnits.clear();
-    progress.Done = false;
-    progress.Stage = 0;
+    progress.Begin();
     result.computeMs = 0;
     result.predictedMs = 0;
-    progress.StageNames.push_back("дифференцирование отсчетов");
-    progress.StageUnits.push_back("отсчет");
+    progress.AddStage("дифференцирование отсчетов", "отсчет");
 
     result.history = "дифференцирование:\nпорядок: " + std::to_string(order) + "\n" + file.history;
     Order = order;
 
     // With an order of at least half the samples there are no values.
     const std::int32_t total = n - 2 * order > 0 ? n - 2 * order : 0;
-    progress.Total = total;
-    progress.Step = 0.01f * static_cast<float>(total);
-    progress.Current = 0;
+    progress.StartCount(total);
     result.values.reserve(static_cast<std::size_t>(total));
     for (std::int32_t i = order; i < n - order; ++i) {
         const auto at = [&](std::int32_t k) { return x[static_cast<std::size_t>(k)]; };
@@ -71,18 +65,10 @@ void Differentiator::Differentiate(SpeechFile& file, DiffSpeech& result, std::in
             result.values.push_back(
                 static_cast<float>(static_cast<double>(sum) * 0.5 * static_cast<double>(order)));
         }
-        if (static_cast<float>(i - progress.Current) >= progress.Step) {
-            progress.Current = i;
-            if (controller != nullptr) controller->Update(progress);
-        }
+        ReportProgress(progress, i, controller);
     }
 
-    progress.Done = true;
-    if (controller != nullptr) controller->Update(progress);
-    result.computeMs += progress.ElapsedMs;
-    result.predictedMs += progress.PredictedMs;
-    result.complexityDegree = progress.Degree;
-    result.complexityCoefficient = progress.Coefficient;
+    FinishRun(progress, result, controller);
     result.loaded = true;
 
     if (dump) {

@@ -77,7 +77,7 @@ void Compute(AProgress& progress, const DiffSpeech& source, CommonEnergy& result
 
     std::vector<float>& v = result.values;
     for (std::int64_t i = h; i < count - h; i += stepSamples) {
-        contour::Advance(progress, i, controller);
+        ReportProgress(progress, i, controller);
         if (window == 0) {
             v.push_back(x[static_cast<std::size_t>(i)]);
             continue;
@@ -94,13 +94,12 @@ void Compute(AProgress& progress, const DiffSpeech& source, CommonEnergy& result
             const double a = v[v.size() - 3];
             float& b = v[v.size() - 2];
             const double c = v[v.size() - 1];
-            if ((a < c - 1 && b > a) || (a > c - 1 && b < a))
-                b = static_cast<float>(a + c) * 0.5f;
+            if ((a < c - 1 && b > a) || (a > c - 1 && b < a)) b = static_cast<float>(a + c) * 0.5f;
         }
         v.push_back(sum);
     }
 
-    contour::Finish(progress, result, controller);
+    FinishRun(progress, result, controller);
 
     if (dump) {
         Serializer in("energy_in.dat", true);

@@ -35,17 +35,11 @@ std::int64_t MsToSamples(const SpeechFile& file, std::int32_t ms) {
 // Clears the record for a run counted in energy values, and empties the
 // target: its previous pairs and its attach-file mark go.
 void Begin(AProgress& progress, WordBorders& result, std::int64_t total) {
-    progress.StageNames.clear();
-    progress.StageUnits.clear();
-    progress.Done = false;
-    progress.Stage = 0;
+    progress.Begin();
     result.computeMs = 0;
     result.predictedMs = 0;
-    progress.StageNames.push_back("расчет границ слов");
-    progress.StageUnits.push_back("отсчет энергии");
-    progress.Total = static_cast<std::int32_t>(total);
-    progress.Step = 0.01f * static_cast<float>(total);
-    progress.Current = 0;
+    progress.AddStage("расчет границ слов", "отсчет энергии");
+    progress.StartCount(static_cast<std::int32_t>(total));
     result.Unload();
     result.wordBorders.clear();
     result.speechBorders.clear();
@@ -98,7 +92,7 @@ void PauseDetector::EstimateByEnergy(const SpeechFile& file, const CommonEnergy&
     IntPairs& words = result.wordBorders;
     std::int32_t start = 0;  // 0 while no word is open
     for (std::int64_t j = 0; j < e; ++j) {
-        contour::Advance(progress, j, controller);
+        ReportProgress(progress, j, controller);
         const float value = v[static_cast<std::size_t>(j)];
         const auto position = static_cast<std::int32_t>(n * j / e);
         if (start == 0 && value > level) {
@@ -125,7 +119,7 @@ void PauseDetector::EstimateByEnergy(const SpeechFile& file, const CommonEnergy&
         }
     }
 
-    contour::Finish(progress, result, controller);
+    FinishRun(progress, result, controller);
     if (dump) Dump(energy, result);
 }
 
@@ -167,8 +161,7 @@ void PauseDetector::EstimateByEnergyAndCrossings(const SpeechFile& file, const C
                      std::to_string(MaxPauseLen) + " мс,\n время замера фона " +
                      std::to_string(NoiseETime) + " мс,\n время пропуска фона " +
                      std::to_string(NoisePass) + " мс,\n пороговое количество пересечений уровня " +
-                     WholeText(ZeroTresh) +
-                     " мс,\n длина отрезка слова, вылезающего за границы " +
+                     WholeText(ZeroTresh) + " мс,\n длина отрезка слова, вылезающего за границы " +
                      std::to_string(ExtLen) + "\n" + energy.history;
 
     float noise = 0.0f;
@@ -188,7 +181,7 @@ void PauseDetector::EstimateByEnergyAndCrossings(const SpeechFile& file, const C
                                         static_cast<std::int32_t>(to));
     };
     for (std::int64_t i = first; i < n; ++i) {
-        contour::Advance(progress, i, controller);
+        ReportProgress(progress, i, controller);
         const float ei = at(ev, static_cast<double>(static_cast<float>(i) / rE));
         const float zi = at(zv, static_cast<double>(static_cast<float>(i) / rZ));
         if (c != -1) ++c;
@@ -225,7 +218,7 @@ void PauseDetector::EstimateByEnergyAndCrossings(const SpeechFile& file, const C
     }
     if (pause != -1) record(a, b);
 
-    contour::Finish(progress, result, controller);
+    FinishRun(progress, result, controller);
     if (dump) Dump(energy, result);
 }
 

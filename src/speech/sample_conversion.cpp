@@ -39,46 +39,23 @@ std::int32_t ClipSample(float value, std::int32_t width) {
 
 }  // namespace
 
-void SampleConverter::BeginStage(std::int32_t total) {
-    progress.Total = total;
-    progress.Step = 0.01f * static_cast<float>(total);
-    progress.Current = 0;
-}
-
-void SampleConverter::Advance(std::int32_t k, ProgressController* controller) {
-    if (static_cast<float>(k - progress.Current) >= progress.Step) {
-        progress.Current = k;
-        if (controller != nullptr) controller->Update(progress);
-    }
-}
-
 void SampleConverter::Convert(SpeechFile& file, std::int32_t source, std::int32_t target,
                               ProgressController* controller) {
     if (!file.formats.contains(source)) throw Failure("SpeechConverter: нет источника");
     if (file.formats.contains(target)) return;
 
-    progress.StageNames.clear();
-    progress.StageUnits.clear();
-    progress.Done = false;
-    progress.Stage = 0;
+    progress.Begin();
     file.computeMs = 0;
     file.predictedMs = 0;
-    progress.StageNames.push_back("конвертирование в промежуточный формат");
-    progress.StageUnits.push_back("отсчет");
-    progress.StageNames.push_back("конвертирование в целевой формат");
-    progress.StageUnits.push_back("отсчет");
+    progress.AddStage("конвертирование в промежуточный формат", "отсчет");
+    progress.AddStage("конвертирование в целевой формат", "отсчет");
 
     std::vector<float> values;
     ToIntermediate(file, values, source, controller);
     progress.Stage = 1;
     ToTarget(file, values, target, controller);
 
-    progress.Done = true;
-    if (controller != nullptr) controller->Update(progress);
-    file.computeMs += progress.ElapsedMs;
-    file.predictedMs += progress.PredictedMs;
-    file.complexityDegree = progress.Degree;
-    file.complexityCoefficient = progress.Coefficient;
+    FinishRun(progress, file, controller);
 }
 
 void SampleConverter::ToIntermediate(SpeechFile& file, std::vector<float>& values,
@@ -86,22 +63,22 @@ void SampleConverter::ToIntermediate(SpeechFile& file, std::vector<float>& value
     values.clear();
     if (source == kPcmBytesFormat) {
         const std::int32_t count = file.rawByteCount();
-        BeginStage(count);
+        progress.StartCount(count);
         if (count == 0) return;
         const std::int32_t width = file.tag.bitsPerSample / 8;
         if (file.tag.bitsPerSample % 8 != 0 || !KnownWidth(width)) throw Failure(kUnknownWidth);
         // Only whole samples are read: a partial one at the end is dropped.
         values.reserve(static_cast<std::size_t>(count / width));
         for (std::int32_t i = 0; i + width <= count; i += width) {
-            Advance(i, controller);
+            ReportProgress(progress, i, controller);
             values.push_back(static_cast<float>(DecodeSample(file.rawBytes.data() + i, width)));
         }
     } else if (source == kSampleVectorFormat) {
         if (file.samples.empty()) throw Failure("SpeechConverter: источник преобразования пуст!");
         const auto count = static_cast<std::int32_t>(file.samples.size());
-        BeginStage(count);
+        progress.StartCount(count);
         for (std::int32_t k = 0; k < count; ++k) {
-            Advance(k, controller);
+            ReportProgress(progress, k, controller);
             values.push_back(file.samples[static_cast<std::size_t>(k)]);
         }
     } else {
@@ -117,10 +94,10 @@ void SampleConverter::ToTarget(SpeechFile& file, const std::vector<float>& value
         const std::int32_t width = file.tag.bitsPerSample / 8;
         const bool known = file.tag.bitsPerSample % 8 == 0 && KnownWidth(width);
         if (known) file.rawBytes.assign(values.size() * static_cast<std::size_t>(width), 0);
-        BeginStage(count);
+        progress.StartCount(count);
         for (std::int32_t k = 0; k < count; ++k) {
             if (!known) throw Failure(kUnknownWidth);
-            Advance(k, controller);
+            ReportProgress(progress, k, controller);
             const auto bits =
                 static_cast<std::uint32_t>(ClipSample(values[static_cast<std::size_t>(k)], width));
             for (std::int32_t b = 0; b < width; ++b)
@@ -129,10 +106,10 @@ void SampleConverter::ToTarget(SpeechFile& file, const std::vector<float>& value
         }
         file.formats.insert(kPcmBytesFormat);
     } else if (target == kSampleVectorFormat) {
-        BeginStage(count);
+        progress.StartCount(count);
         file.samples.clear();
         for (std::int32_t k = 0; k < count; ++k) {
-            Advance(k, controller);
+            ReportProgress(progress, k, controller);
             file.samples.push_back(values[static_cast<std::size_t>(k)]);
         }
         file.formats.insert(kSampleVectorFormat);

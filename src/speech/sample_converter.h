@@ -34,10 +34,4 @@ class SampleConverter {
 
     // Decoding into floats, then storing in the target format.
     AProgress progress{"конвертирование формата отсчетов", 2};
-
-  private:
-    // Starts stage counting over `total` items.
-    void BeginStage(std::int32_t total);
-    // Reports before item `k` when a step's worth of items has passed.
-    void Advance(std::int32_t k, ProgressController* controller);
 };

@@ -26,31 +26,17 @@ std::int64_t SampleCount(std::int32_t sampleRate, std::int32_t length) {
 template <class Sample>
 void WaveGenerator::Fill(SpeechFile& file, const char* stage, ProgressController& controller,
                          Sample sample) {
-    progress.StageNames.clear();
-    progress.StageUnits.clear();
-    progress.Done = false;
-    progress.Stage = 0;
+    progress.Begin();
     file.computeMs = 0;
     file.predictedMs = 0;
-    progress.StageNames.push_back(stage);
-    progress.StageUnits.push_back("отсчет");
+    progress.AddStage(stage, "отсчет");
     const auto n = static_cast<std::int32_t>(file.samples.size());
-    progress.Total = n;
-    progress.Step = 0.01f * static_cast<float>(n);
-    progress.Current = 0;
+    progress.StartCount(n);
     for (std::int32_t i = 0; i < n; ++i) {
         file.samples[static_cast<std::size_t>(i)] = sample(i);
-        if (static_cast<float>(i - progress.Current) >= progress.Step) {
-            progress.Current = i;
-            controller.Update(progress);
-        }
+        ReportProgress(progress, i, &controller);
     }
-    progress.Done = true;
-    controller.Update(progress);
-    file.computeMs += progress.ElapsedMs;
-    file.predictedMs += progress.PredictedMs;
-    file.complexityDegree = progress.Degree;
-    file.complexityCoefficient = progress.Coefficient;
+    FinishRun(progress, file, &controller);
 }
 
 void WaveGenerator::Generate(const std::string& type, SpeechFile& file, std::int32_t sampleRate,

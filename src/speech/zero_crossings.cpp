@@ -107,7 +107,7 @@ void ZeroCrossComputer::CountCrossings(const DiffSpeech& source, ZeroCross& resu
     // Every frame reads x[i - h - 1] to x[i - h + window - 1], inside the
     // differences for every i the loop takes, however few they are.
     for (std::int64_t i = h + 1; i < count - h; i += stepSamples) {
-        contour::Advance(progress, i, controller);
+        ReportProgress(progress, i, controller);
         if (window == 0) {
             result.values.push_back(x[static_cast<std::size_t>(i)]);
             continue;
@@ -123,7 +123,7 @@ void ZeroCrossComputer::CountCrossings(const DiffSpeech& source, ZeroCross& resu
         result.values.push_back(static_cast<float>(crossings) / static_cast<float>(window));
     }
 
-    contour::Finish(progress, result, controller);
+    FinishRun(progress, result, controller);
 
     if (dump) {
         Serializer in("zero_cross_in.dat", true);

@@ -34,12 +34,8 @@ constexpr std::array<unsigned char, 256> kClasses = MakeClasses();
 // Prepares the record for the paragraph or sentence stage; the word tagging
 // that follows adds its own stage after this one.
 void StartSpanStage(AProgress& progress, const char* stage) {
-    progress.StageNames.clear();
-    progress.StageUnits.clear();
-    progress.StageNames.push_back(stage);
-    progress.StageUnits.push_back("слово");
-    progress.Done = false;
-    progress.Stage = 0;
+    progress.Begin();
+    progress.AddStage(stage, "слово");
 }
 
 }  // namespace
@@ -71,9 +67,7 @@ void Structurizer::TagWords(Tamr_Buffer& text, ProgressController* reporter) {
     std::int64_t stride = 0;
     std::int64_t reportAt = std::int64_t{length};  // past the last byte
     if (reporter != nullptr) {
-        progress.Total = length;
-        progress.Step = static_cast<float>(length) * 0.01f;
-        progress.Current = 0;
+        progress.StartCount(length);
         stride = std::max<std::int64_t>(1, static_cast<std::int64_t>(std::ceil(progress.Step)));
         reportAt = stride;
     }

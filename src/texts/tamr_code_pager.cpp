@@ -62,12 +62,8 @@ Tamr_CodePager::Tamr_CodePager() : letters(kLetters) {
 
 std::int32_t Tamr_CodePager::DetectCodepage(Tamr_Buffer& text, ProgressController* reporter) {
     const RunTimer timer;
-    progress.StageNames.clear();
-    progress.StageUnits.clear();
-    progress.Done = false;
-    progress.Stage = 0;
-    progress.StageNames.push_back("определение кодовой страницы");
-    progress.StageUnits.push_back("символ");
+    progress.Begin();
+    progress.AddStage("определение кодовой страницы", "символ");
     text.conversionTime = 0;
     text.predictedTime = 0;
     if (text.fileSize() == 0 || text.data() == nullptr) {
@@ -77,9 +73,7 @@ std::int32_t Tamr_CodePager::DetectCodepage(Tamr_Buffer& text, ProgressControlle
     }
 
     const std::int32_t sampleSize = std::min(text.windowSize(), kSampleLimit);
-    progress.Total = sampleSize;
-    progress.Step = static_cast<float>(sampleSize) * 0.01f;
-    progress.Current = 0;
+    progress.StartCount(sampleSize);
     const auto stride =
         std::max<std::int32_t>(1, static_cast<std::int32_t>(std::ceil(progress.Step)));
 
