@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, when any is missing.
+# With --bench also those that only the benchmarks need.
 set -euo pipefail
 
 # qt6-base-dev brings Qt Widgets and QtTest for the desktop front end; its
 # tests run on the offscreen platform, so no display server is needed.
 packages=(g++ cmake ninja-build ccache libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev)
+# FFTW (single precision) is the yardstick of the FFT benchmark.
+if [ "${1:-}" = "--bench" ]; then packages+=(libfftw3-dev pkg-config); fi
 
 missing=()
 for package in "${packages[@]}"; do

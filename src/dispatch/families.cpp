@@ -6,6 +6,7 @@ void RegisterAllFamilies(Dispatcher& dispatcher) {
     RegisterTextCommands(dispatcher);
     RegisterSpeechListCommands(dispatcher);
     RegisterSpectralCommands(dispatcher);
+    RegisterBandFeatureCommands(dispatcher);
     RegisterSpeechProcessingCommands(dispatcher);
     RegisterSpeechDumpCommands(dispatcher);
     RegisterRecognitionCommands(dispatcher);

@@ -8,6 +8,7 @@ void RegisterListingCommands(Dispatcher& dispatcher);
 void RegisterTextCommands(Dispatcher& dispatcher);
 void RegisterSpeechListCommands(Dispatcher& dispatcher);
 void RegisterSpectralCommands(Dispatcher& dispatcher);
+void RegisterBandFeatureCommands(Dispatcher& dispatcher);
 void RegisterSpeechProcessingCommands(Dispatcher& dispatcher);
 void RegisterSpeechDumpCommands(Dispatcher& dispatcher);
 void RegisterRecognitionCommands(Dispatcher& dispatcher);

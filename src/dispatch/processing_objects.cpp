@@ -1,5 +1,9 @@
 #include "dispatch/processing_objects.h"
 
+#include <filesystem>
+#include <string>
+#include <system_error>
+
 #include "analysis/de_reactor.h"
 #include "analysis/fractal_dimension_estimator.h"
 #include "analysis/operation_analysis.h"
@@ -10,6 +14,7 @@
 #include "images/pixel_converter.h"
 #include "images/wavelet_transform.h"
 #include "metacode/meta_code_generator.h"
+#include "platform/program_directory.h"
 #include "recognition/clusterizer.h"
 #include "recognition/dynamic_time_warping.h"
 #include "recognition/peripheral_parser.h"
@@ -68,6 +73,12 @@ void CreateProcessingObjects(Workspace& workspace) {
     w.imageLoader = MakeOwned<ImageLoader>();
     w.pixelConverter = MakeOwned<PixelConverter>();
     w.fftComputer = MakeOwned<FFTComputer>();
+    // A missing or damaged logarithm table is told at start; only the
+    // microcontroller DFT needs it.
+    std::error_code noDirectory;
+    const std::string logTableMessage = w.fftComputer->LoadLogTable(
+        {std::filesystem::current_path(noDirectory), ProgramDirectory()});
+    if (!logTableMessage.empty()) w.commConsole->Print(logTableMessage);
     w.spectrumConverter = MakeOwned<SpectrumConverter>();
     w.spectrumNormalizer = MakeOwned<SpectrumNormalizer>();
     w.freqBandsGenerator = MakeOwned<FreqBandsGenerator>();

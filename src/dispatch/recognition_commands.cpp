@@ -33,7 +33,7 @@ void SetDtwPenalty(CommandContext& c) {
 }  // namespace
 
 void RegisterRecognitionCommands(Dispatcher& d) {
-    d.Register(300, [](CommandContext& c) { c.workspace.metricsComputer->A = c.floats[0]; });
+    d.Register(300, [](CommandContext& c) { c.workspace.metricsComputer->alfa = c.floats[0]; });
     d.Register(301, [](CommandContext& c) { Dtw(c).DiagonalRate = c.floats[0]; });
     d.Register(302, SetDtwBounds);
     d.Register(303, [](CommandContext& c) {

@@ -1,17 +1,81 @@
-// Spectral and feature commands: the settings of the band-filter evaluator,
-// the feature normaliser and the FFT, stored as typed.
+// Spectral and feature commands: spectra of a file's differentiated signal
+// and the signal rebuilt from a spectrum, their batches over a list, and the
+// settings of the band-filter evaluator, the feature normaliser and the FFT,
+// stored as typed.
 
 #include "console/failure.h"
 #include "dispatch/dispatcher.h"
 #include "dispatch/families.h"
+#include "dispatch/speech_indices.h"
 #include "spectral/band_filter_evaluator.h"
 #include "spectral/feature_normalizer.h"
 #include "spectral/fft_computer.h"
+#include "speech/window_generator.h"
 
 namespace {
 
 BandFilterEvaluator& Bands(CommandContext& c) { return *c.workspace.bandFilterEvaluator; }
 FeatureNormalizer& Norm(CommandContext& c) { return *c.workspace.featureNormalizer; }
+FFTComputer& Fft(CommandContext& c) { return *c.workspace.fftComputer; }
+
+constexpr const char* kBadDiff = "неправильный индекс объекта дифф.отсчетов";
+constexpr const char* kBadSpectrum = "неправильный индекс объекта спектра";
+
+// 168 "compute spectrum" and 264 "compute spectrumex" <list> <file> <diff>
+// <spectrum> <window_type> <range> <step>; 264 adds the conversion, scaling
+// and transform codes, 168 takes 1, 2 and 4.
+void ComputeSpectrumCommand(CommandContext& c, bool extended) {
+    SpeechFile& file = FileAt(c, kSetA);
+    DiffSpeech& diff = SubObjectAt(c, 2, file.diffs, kBadDiff);
+    Spectrum& spectrum = SubObjectAt(c, 3, file.spectra, kBadSpectrum);
+    Fft(c).ComputeSpectrum(file, diff, spectrum, *c.workspace.windowGenerator, c.integers[4],
+                           c.integers[5], c.integers[6], c.workspace.progressController.get(),
+                           extended ? c.integers[7] : kImaginaryZero,
+                           extended ? c.integers[8] : kByLength,
+                           extended ? c.integers[9] : kPackedReal, OutData(c));
+}
+
+// 254 "compute dft", the parameters of 168.
+void ComputeDFTCommand(CommandContext& c) {
+    SpeechFile& file = FileAt(c, kSetA);
+    DiffSpeech& diff = SubObjectAt(c, 2, file.diffs, kBadDiff);
+    Spectrum& spectrum = SubObjectAt(c, 3, file.spectra, kBadSpectrum);
+    Fft(c).ComputeDFT(file, diff, spectrum, *c.workspace.windowGenerator, c.integers[4],
+                      c.integers[5], c.integers[6], c.workspace.progressController.get(),
+                      OutData(c));
+}
+
+// 174 "compute ifft" <list> <source file> <destination file> <spectrum of
+// the source>; the destination may be the source itself.
+void ComputeIFFTCommand(CommandContext& c) {
+    SpeechFileList& list = ListAt(c, kSetA);
+    SpeechFile& source =
+        SubObjectAt(c, 1, list.files, "неправильный индекс речевого файла-источника");
+    SpeechFile& destination =
+        SubObjectAt(c, 2, list.files, "неправильный индекс речевого файла-приемника");
+    const Spectrum& spectrum = SubObjectAt(c, 3, source.spectra, kBadSpectrum);
+    Fft(c).ComputeIFFT(source, destination, spectrum, c.workspace.progressController.get());
+}
+
+// 175 "multicompute spectrum", 255 "multicompute dft" <list> <window_type>
+// <range> <step>; 266 "multicompute spectrumex" adds the three codes.
+void MultiComputeSpectrum(CommandContext& c) {
+    const SpeechFileList& list = ListAt(c, kSetA);
+    Fft(c).ComputeSpectrumList(c.workspace, list, c.integers[0], c.integers[1], c.integers[2],
+                               c.integers[3]);
+}
+
+void MultiComputeSpectrumEx(CommandContext& c) {
+    const SpeechFileList& list = ListAt(c, kSetA);
+    Fft(c).ComputeSpectrumExList(c.workspace, list, c.integers[0], c.integers[1], c.integers[2],
+                                 c.integers[3], c.integers[4], c.integers[5], c.integers[6]);
+}
+
+void MultiComputeDFT(CommandContext& c) {
+    const SpeechFileList& list = ListAt(c, kSetA);
+    Fft(c).ComputeDFTList(c.workspace, list, c.integers[0], c.integers[1], c.integers[2],
+                          c.integers[3]);
+}
 
 // 409 "set" "feature" "economic": a flag of 0 or 1 only.
 void SetEconomic(CommandContext& c) {
@@ -22,6 +86,13 @@ void SetEconomic(CommandContext& c) {
 }  // namespace
 
 void RegisterSpectralCommands(Dispatcher& d) {
+    d.Register(168, [](CommandContext& c) { ComputeSpectrumCommand(c, false); });
+    d.Register(264, [](CommandContext& c) { ComputeSpectrumCommand(c, true); });
+    d.Register(254, ComputeDFTCommand);
+    d.Register(174, ComputeIFFTCommand);
+    d.Register(175, MultiComputeSpectrum);
+    d.Register(266, MultiComputeSpectrumEx);
+    d.Register(255, MultiComputeDFT);
     d.Register(409, SetEconomic);
     d.Register(574, [](CommandContext& c) { Bands(c).evalint = c.integers[0]; });
     d.Register(418, [](CommandContext& c) { Bands(c).wtype = c.integers[0]; });

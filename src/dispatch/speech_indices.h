@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "console/comm_console.h"
 #include "console/failure.h"
 #include "console/workspace.h"
 #include "dispatch/dispatcher.h"
@@ -49,4 +50,11 @@ T& SubObjectAt(CommandContext& c, std::size_t position, std::vector<std::unique_
     const std::int32_t index = c.integers[position];
     if (index < 0 || static_cast<std::size_t>(index) >= objects.size()) throw Failure(failure);
     return *objects[static_cast<std::size_t>(index)];
+}
+
+// Whether the console variable OUTDATA asks for the debug dumps.
+inline bool OutData(CommandContext& c) {
+    const auto& vars = c.workspace.commConsole->IntVars;
+    const auto outData = vars.find("OUTDATA");
+    return outData != vars.end() && outData->second > 0;
 }

@@ -101,13 +101,6 @@ void MultiConvertSpeech(CommandContext& c) {
     RefreshSpeechListGrid(c.workspace);
 }
 
-// Whether the console variable OUTDATA asks for the debug dumps.
-bool OutData(CommandContext& c) {
-    const auto& vars = c.workspace.commConsole->IntVars;
-    const auto outData = vars.find("OUTDATA");
-    return outData != vars.end() && outData->second > 0;
-}
-
 // 121 "diff speech" <list> <file> <diff> <order>
 void DiffSpeechCommand(CommandContext& c) {
     SpeechFile& file = FileAt(c, kSetA);

@@ -5,6 +5,19 @@
 
 #include "console/progress.h"
 
+class Feature;
+class FreqBandsGenerator;
+class FreqFilterGenerator;
+class ProgressController;
+class Spectrum;
+class SpeechFile;
+
+// Source kinds: the slice of a spectrum that the band filters read.
+inline constexpr std::int32_t kAmplitudeSource = 1;
+inline constexpr std::int32_t kLogSource = 2;
+inline constexpr std::int32_t kNormMaxSource = 3;
+inline constexpr std::int32_t kNormWordSource = 4;
+
 // Computes band-filter features from the spectra of a speech file. It also
 // keeps the settings of the direct feature chain, which runs the whole way
 // from differentiated samples to a normalised feature for every file of a
@@ -12,6 +25,22 @@
 // missing for the chain to run.
 class BandFilterEvaluator {
   public:
+    // Fills `feature` with one vector per frame of the `source` slice of
+    // `spectrum`: the outputs of bands lowerbound to dimension - 1 of scale
+    // `scale` under filters of shape `filter`, each stored as
+    // 20 log10(sum + 1). Every refusal comes before the feature is touched.
+    // `dump`: write the debug files.
+    void Filterband(const SpeechFile& file, const Spectrum& spectrum, Feature& feature,
+                    const FreqBandsGenerator& bands, const FreqFilterGenerator& filters,
+                    std::int32_t dimension, std::int32_t scale, std::int32_t filter,
+                    std::int32_t source, ProgressController* controller, bool dump);
+    // The same with each band's sum divided by its index span, or in integer
+    // mode (evalint, amplitude and log slices) shifted right by 16 bits.
+    void FilterbandLog(const SpeechFile& file, const Spectrum& spectrum, Feature& feature,
+                       const FreqBandsGenerator& bands, const FreqFilterGenerator& filters,
+                       std::int32_t dimension, std::int32_t scale, std::int32_t filter,
+                       std::int32_t source, ProgressController* controller, bool dump);
+
     std::int32_t economic = 0;    // not 0: the batch commands dismiss each spectrum after use
     std::int32_t evalint = 0;     // not 0: the log-variant evaluates in integer mode
     std::int32_t wtype = 1;       // chain: window, a WindowTypes code
@@ -30,4 +59,12 @@ class BandFilterEvaluator {
     std::string fnorm;            // chain: feature normalisation, recorded in the origin file
 
     AProgress progress{"вычисление выхода гребенки полосовых фильтров", 2};
+
+  private:
+    // The run shared by both evaluations; `logarithm` picks Filterband's
+    // output.
+    void Evaluate(const SpeechFile& file, const Spectrum& spectrum, Feature& feature,
+                  const FreqBandsGenerator& bands, const FreqFilterGenerator& filters,
+                  std::int32_t dimension, std::int32_t scale, std::int32_t filter,
+                  std::int32_t source, ProgressController* controller, bool dump, bool logarithm);
 };

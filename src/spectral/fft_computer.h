@@ -2,9 +2,32 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
+#include <istream>
+#include <string>
 #include <vector>
 
 #include "console/progress.h"
+
+class DiffSpeech;
+class ProgressController;
+class Spectrum;
+class SpeechFile;
+class SpeechFileList;
+class WindowGenerator;
+class Workspace;
+
+// `ComplexConvertMean`, `NormMean` and `FFTMeans` codes.
+inline constexpr std::int32_t kImaginaryZero = 1;    // real samples, imaginary parts 0
+inline constexpr std::int32_t kPackedPairs = 2;      // even samples real, odd ones imaginary
+inline constexpr std::int32_t kNoScaling = 1;        // bins as computed
+inline constexpr std::int32_t kByLength = 2;         // bins divided by the window length
+inline constexpr std::int32_t kByRootLength = 3;     // bins divided by its square root
+inline constexpr std::int32_t kRadix2Tables = 1;     // radix 2 over twiddle tables, real split
+inline constexpr std::int32_t kMixedRadix = 2;       // any length, mixed radices
+inline constexpr std::int32_t kRadix2Dif = 3;        // radix-2 decimation in frequency
+inline constexpr std::int32_t kPackedReal = 4;       // packed real transform, e^(+i...)
+inline constexpr std::int32_t kMicrocontroller = 5;  // 256-point fixed-point DFT
 
 // Turns frames of a speech signal into Fourier spectra by one of five
 // interchangeable transforms. Two of its paths reproduce the integer
@@ -12,14 +35,89 @@
 // sine table with a logarithm look-up table, and integer windowing.
 class FFTComputer {
   public:
-    // Capacity of each column of the logarithm table.
+    // Capacity of each column of the logarithm table, and the records a
+    // complete table file holds.
     static constexpr std::size_t kLogCapacity = 65536;
+    static constexpr std::int32_t kLogRecords = 6399;
+    // The table file's name; it is looked for in the current directory and
+    // beside the program.
+    static constexpr const char* kLogTableFile = "Logarifm-Calcs.txt";
 
     FFTComputer();
 
+    // --- logarithm table --------------------------------------------------
+    // Reads the table from the first of `directories` that holds the file.
+    // Returns "" when a complete table was read; otherwise the text to show
+    // at start (file missing, or damaged), and the table stays empty.
+    std::string LoadLogTable(const std::vector<std::filesystem::path>& directories);
+    // Reads kLogRecords records from `in` into the table; a damaged or short
+    // table throws a Failure and leaves the table empty.
+    void ReadLogTable(std::istream& in);
+    // The logarithm of a power value of the microcontroller DFT, by binary
+    // search over the table.
+    std::int32_t LogOfPower(std::int32_t power) const;
+
+    // --- transforms -------------------------------------------------------
     // Fills the order-q twiddle tables: cos and -sin of 2 pi i / 2^q for the
     // lower half, by a rotation recurrence; the upper half stays 0.
     void BuildTwiddleTables(std::int32_t order);
+    // Fills re and im (at least n entries each) from frame[offset ...] by
+    // conversion `mean`; kPackedPairs halves n. Other codes throw.
+    static void ConvertToComplex(const std::vector<float>& frame, std::size_t offset,
+                                 std::int32_t& n, std::vector<float>& re, std::vector<float>& im,
+                                 std::int32_t mean);
+    // Bit-reversal permutation of the first n entries of both buffers.
+    static void BitReverse(float* re, float* im, std::int32_t n);
+    // In-place radix-2 transform of 2^order bit-reversed values, twiddles
+    // from the tables (order below orderCount).
+    void Radix2Transform(std::int32_t order, float* re, float* im) const;
+    // The real-signal split step over 2^order values in place.
+    void SplitRealSpectrum(std::int32_t order, float* re, float* im) const;
+    static void Conjugate(std::vector<float>& buffer);
+    // Complex DFT of any length whose prime factors are at most 37, into the
+    // output arrays; other lengths throw.
+    void MixedRadixFFT(std::int32_t n, const float* xRe, const float* xIm, float* yRe, float* yIm);
+    // In-place radix-2 decimation in frequency; sign 1 gives e^(-i...),
+    // sign -1 e^(+i...). Output in natural order.
+    static void Radix2DifFFT(float* re, float* im, std::int32_t n, std::int32_t sign);
+    // In-place forward real transform of n reals in packed layout.
+    static void PackedRealFFT(float* a, std::int32_t n);
+    // The microcontroller's 256-point fixed-point DFT of x, appended to
+    // cosines and sines; other sizes throw.
+    void ComputeHxDFT(const std::vector<float>& x, std::vector<float>& cosines,
+                      std::vector<float>& sines) const;
+
+    // --- spectrum commands ------------------------------------------------
+    // Frames of the differentiated signal `source` of `file` into `target`:
+    // window type, range (the window has 2^range samples), step in 100 us,
+    // conversion, scaling and transform codes. `dump`: write the debug files.
+    void ComputeSpectrum(SpeechFile& file, const DiffSpeech& source, Spectrum& target,
+                         const WindowGenerator& windows, std::int32_t windowType,
+                         std::int32_t range, std::int32_t step, ProgressController* controller,
+                         std::int32_t complexMean, std::int32_t normMean, std::int32_t fftMean,
+                         bool dump);
+    // The same by a direct DFT.
+    void ComputeDFT(SpeechFile& file, const DiffSpeech& source, Spectrum& target,
+                    const WindowGenerator& windows, std::int32_t windowType, std::int32_t range,
+                    std::int32_t step, ProgressController* controller, bool dump);
+    // Rebuilds the signal of `spectrum` (of `source`) into the empty file
+    // `destination`.
+    void ComputeIFFT(SpeechFile& source, SpeechFile& destination, const Spectrum& spectrum,
+                     ProgressController* controller);
+    // The batches over a list: per file a new spectrum, then the single-file
+    // command on it.
+    void ComputeSpectrumList(Workspace& workspace, const SpeechFileList& list,
+                             std::int32_t listIndex, std::int32_t windowType, std::int32_t range,
+                             std::int32_t step);
+    void ComputeSpectrumExList(Workspace& workspace, const SpeechFileList& list,
+                               std::int32_t listIndex, std::int32_t windowType, std::int32_t range,
+                               std::int32_t step, std::int32_t complexMean, std::int32_t normMean,
+                               std::int32_t fftMean);
+    void ComputeDFTList(Workspace& workspace, const SpeechFileList& list, std::int32_t listIndex,
+                        std::int32_t windowType, std::int32_t range, std::int32_t step);
+    // Copies the recording's description (formats, attached path, speaker,
+    // words) from one file to another.
+    static void CopyDescription(const SpeechFile& source, SpeechFile& destination);
 
     std::int32_t orderCount = 12;  // twiddle tables are built for orders 0 .. orderCount - 1
     std::int32_t intConv = 0;      // not 0: frames are windowed in 16-bit integers
@@ -46,4 +144,48 @@ class FFTComputer {
     float c5_4 = -1.5388417f;   // -(sin u5 + sin 2u5)
     float c5_5 = 0.36327127f;   // sin u5 - sin 2u5
     float c8 = 0.70710677f;     // sqrt(1/2)
+
+    // The longest factor list and the largest prime factor a mixed-radix
+    // length may have.
+    static constexpr std::int32_t kMaxFactorCount = 20;
+    static constexpr std::int32_t kMaxPrimeFactor = 37;
+    // The factors of a mixed-radix length into `factors`, in the order the
+    // passes use them; returns their number. Length 1 gives {1}. A length
+    // below 1, with a prime factor above kMaxPrimeFactor or with more than
+    // kMaxFactorCount factors throws.
+    static std::int32_t Factorize(std::int32_t n,
+                                  std::array<std::int32_t, kMaxFactorCount>& factors);
+
+  private:
+    // The steps of the mixed-radix transform, in calling order.
+    void SetUpTransTable(std::int32_t n);
+    void Permute(std::int32_t n, const float* xRe, const float* xIm, float* yRe, float* yIm) const;
+    void TwiddleTransform(std::int32_t sofar, std::int32_t radix, std::int32_t remain, float* yRe,
+                          float* yIm);
+    void InitTrig(std::int32_t radix);
+    // Butterflies in place: of four or five values, and of the working values.
+    void Radix4Kernel(float* re, float* im) const;
+    void Radix5Kernel(float* re, float* im) const;
+    void Radix8Kernel();
+    void Radix10Kernel();
+    void OddRadixKernel(std::int32_t radix);
+
+    // Working values of the mixed-radix transform, overwritten by each one.
+    // The factor lists are 1-based: entry 0 of `remain_` is the length, and
+    // one entry past the last factor is read by the permutation.
+    std::int32_t factorCount_ = 0;
+    std::array<std::int32_t, kMaxFactorCount + 2> factor_{};
+    std::array<std::int32_t, kMaxFactorCount + 2> sofar_{};
+    std::array<std::int32_t, kMaxFactorCount + 2> remain_{};
+    std::array<float, kMaxPrimeFactor> twiddleRe_{};
+    std::array<float, kMaxPrimeFactor> twiddleIm_{};
+    std::array<float, kMaxPrimeFactor> trigRe_{};
+    std::array<float, kMaxPrimeFactor> trigIm_{};
+    std::array<float, kMaxPrimeFactor> zRe_{};
+    std::array<float, kMaxPrimeFactor> zIm_{};
+    // Half sums and differences of the odd-radix kernel.
+    std::array<float, (kMaxPrimeFactor + 1) / 2> vRe_{};
+    std::array<float, (kMaxPrimeFactor + 1) / 2> vIm_{};
+    std::array<float, (kMaxPrimeFactor + 1) / 2> wRe_{};
+    std::array<float, (kMaxPrimeFactor + 1) / 2> wIm_{};
 };

@@ -1,5 +1,7 @@
 #include "spectral/freq_bands_generator.h"
 
+#include "console/failure.h"
+
 FreqBandsGenerator::FreqBandsGenerator()
     : centres{
           // bark: Zwicker's 24 critical bands
@@ -18,3 +20,24 @@ FreqBandsGenerator::FreqBandsGenerator()
            211, 242, 278, 320, 367, 422, 484, 556, 639, 734, 843, 969},
           {4, -7, 10, -13, 17, -21, 26, -30, 36, -42, 49, -57, 67, -77, 90, -106},
       } {}
+
+void FreqBandsGenerator::GenerateBands(std::vector<std::int32_t>& bandCentres,
+                                       std::vector<std::int32_t>& bandWidths, std::int32_t count,
+                                       std::int32_t type) const {
+    bandCentres.clear();
+    bandWidths.clear();
+    if (type == kBarkScale || type == kMelScale) {
+        if (static_cast<std::int64_t>(centres[static_cast<std::size_t>(type - 1)].size()) < count)
+            throw Failure("FreqBandsGenerator: слишком много полос, шкала конечна");
+    } else if (type == kMicrocontrollerScale) {
+        if (count > 16)
+            throw Failure("FreqBandsGenerator: в МК удобно использовать только 16 полос");
+    } else {
+        throw Failure("FreqBandsGenerator: неподдерживаемая шкала полос частот");
+    }
+    const auto scale = static_cast<std::size_t>(type - 1);
+    for (std::int32_t i = 0; i < count; ++i) {
+        bandCentres.push_back(centres[scale][static_cast<std::size_t>(i)]);
+        bandWidths.push_back(widths[scale][static_cast<std::size_t>(i)]);
+    }
+}

@@ -1,7 +1,12 @@
 #include "spectral/freq_filter_generator.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <iterator>
+#include <limits>
+
+#include "console/failure.h"
 
 namespace {
 
@@ -28,11 +33,92 @@ constexpr std::int16_t kOddBandWeights[] = {
     2085, 1570, 1131, 779,   514,   324,   195,   113,
 };
 
-static_assert(std::size(kEvenBandWeights) <= 128 && std::size(kOddBandWeights) <= 128);
+static_assert(std::size(kEvenBandWeights) <= FreqFilterGenerator::kTableSize &&
+              std::size(kOddBandWeights) <= FreqFilterGenerator::kTableSize);
+
+const char* const kOutsideSpectrum = "FreqFilterGenerator: полоса выходит за пределы спектра";
+
+// `value` truncated toward zero; an edge beyond the int32 range (only from a
+// vanishing step) saturates instead of being undefined.
+std::int32_t Truncate(double value) {
+    const double limit = std::numeric_limits<std::int32_t>::max();
+    return static_cast<std::int32_t>(std::clamp(std::trunc(value), -limit, limit));
+}
 
 }  // namespace
 
 FreqFilterGenerator::FreqFilterGenerator() {
-    std::copy(std::begin(kEvenBandWeights), std::end(kEvenBandWeights), Weights.begin());
-    std::copy(std::begin(kOddBandWeights), std::end(kOddBandWeights), Weights.begin() + 128);
+    std::copy(std::begin(kEvenBandWeights), std::end(kEvenBandWeights), mcWeights[0].begin());
+    std::copy(std::begin(kOddBandWeights), std::end(kOddBandWeights), mcWeights[1].begin());
+}
+
+void FreqFilterGenerator::GenerateFilter(std::vector<float>& weights, std::int32_t& first,
+                                         std::int32_t& last, float step, std::int32_t centre,
+                                         std::int32_t width, std::int32_t count,
+                                         std::int32_t type) const {
+    weights.clear();
+    if (!(step > 0.0f))
+        throw Failure("FreqFilterGenerator: неправдоподобное изменение частоты на отсчет спектра");
+    if (count <= 0) throw Failure("FreqFilterGenerator: неправдоподобный размер спектра");
+
+    const double s = step;
+    const double c = centre;
+    const double w = width;
+    // The band's half-width edges must lie within the frame.
+    const auto checkEdges = [&] {
+        const double h = static_cast<double>(width / 2);
+        if (!((c + h) / s < count && (c - h) / s >= 0.0)) throw Failure(kOutsideSpectrum);
+    };
+
+    std::int32_t f = 0;
+    std::int32_t e = 0;
+    if (type == kHermanskyFilter) {
+        checkEdges();
+        // The covered range reaches from 1.3 widths below the centre to 2.5
+        // widths above it.
+        f = std::max(Truncate((c - 1.3 * w) / s), 0);
+        e = Truncate((c + 2.5 * w) / s);
+        first = f;
+        last = e;
+        if (e >= count) throw Failure(kOutsideSpectrum);
+        // Flat between the band's edges; the skirts fall off with the
+        // distance from the edge counted in spectrum values.
+        const double lower = c - 0.5 * w;
+        const double upper = c + 0.5 * w;
+        for (std::int32_t j = f; j <= e; ++j) {
+            const double x = j * s;
+            double weight = 1.0;
+            if (x < lower) {
+                weight = std::pow(10.0, 2.5 * (x - lower) / s);
+            } else if (x > upper) {
+                weight = std::pow(10.0, -(x - upper) / s);
+            }
+            weights.push_back(static_cast<float>(weight));
+        }
+    } else if (type == kRectangularFilter) {
+        checkEdges();
+        f = Truncate((c - 0.5 * w) / s);
+        e = Truncate((c + 0.5 * w) / s);
+        // An odd width can carry an edge half a hertz past the checked one;
+        // the frame must still hold the first and the last value.
+        if (f < 0 || e >= count) throw Failure(kOutsideSpectrum);
+        weights.assign(static_cast<std::size_t>(std::max(e - f + 1, 0)), 1.0f);
+    } else if (type == kMicrocontrollerFilter) {
+        // The band names spectrum values directly; the sign of the last one
+        // picks the table.
+        f = std::abs(centre);
+        e = std::abs(width);
+        const auto& table = mcWeights[width > 0 ? 0 : 1];
+        if (f <= e) {
+            if (static_cast<std::size_t>(e) >= kTableSize)
+                throw Failure("FreqFilterGenerator: полоса выходит за пределы таблицы весов");
+            if (e >= count) throw Failure(kOutsideSpectrum);
+            for (std::int32_t j = f; j <= e; ++j)
+                weights.push_back(static_cast<float>(table[static_cast<std::size_t>(j)]));
+        }
+    } else {
+        throw Failure("FreqFilterGenerator: неизвестный тип фильтра");
+    }
+    first = f;
+    last = e;
 }

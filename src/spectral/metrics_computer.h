@@ -1,8 +1,31 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// `MetricsTypes` codes.
+inline constexpr std::int32_t kHammingMetric = 1;
+inline constexpr std::int32_t kEuclideanMetric = 2;
+inline constexpr std::int32_t kMaximumMetric = 3;
+inline constexpr std::int32_t kSimilarityMetric = 4;
+
 // Lengths of feature vectors and distances between them under one of four
-// metrics.
+// metrics: the sum of absolute values, the Euclidean length, the largest
+// absolute value, and the similarity a / (a + Euclidean length). Sums are
+// kept in float and rounded after every addition, as the recogniser's
+// distances expect.
 class MetricsComputer {
   public:
-    float A = 1.0f;  // parameter a of the similarity a / (a + L2), metric 4
+    // The length of `vector` under `metric`. An unknown metric throws.
+    float Norm(std::int32_t metric, const std::vector<float>& vector) const;
+    // The length of first - second under `metric`. Vectors of different
+    // sizes throw whatever the metric; then an unknown metric throws.
+    float Distance(std::int32_t metric, const std::vector<float>& first,
+                   const std::vector<float>& second) const;
+    // Replaces `text` with the metric's name; an unknown metric throws and
+    // leaves it as it was.
+    void Describe(std::int32_t metric, std::string& text) const;
+
+    float alfa = 1.0f;  // parameter a of the similarity a / (a + L2), metric 4
 };

@@ -301,6 +301,7 @@ void Spectrum::Unload() {
     }
     loaded = false;
     types.clear();
+    analysisWindow.clear();
 }
 
 std::int32_t Spectrum::MemorySize() const {

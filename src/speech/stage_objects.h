@@ -103,7 +103,8 @@ struct ComplexFrame {
 // Short-time spectra in up to five forms, one entry per frame each.
 class Spectrum : public CostFields {
   public:
-    // Empties the frames of a loaded spectrum; the types go in any case.
+    // Empties the frames of a loaded spectrum; the types and the analysis
+    // window go in any case.
     void Unload();
     void Info(std::vector<std::string>& lines) const;
     std::int32_t MemorySize() const;
@@ -124,6 +125,14 @@ class Spectrum : public CostFields {
     std::int32_t windowPower = 0;             // the window holds 2^windowPower samples
     std::string name;
     std::string history;
+    // How the complex frames relate to the DFT X[k] = sum x[m] e^(-2 pi i k m/N)
+    // of each windowed frame, so that the signal can be rebuilt from them:
+    // bin k holds binScale * X[k], conjugated when binsConjugated. Set by the
+    // computation that made the frames; an empty window means they cannot be
+    // inverted. Not stored in the stream.
+    std::vector<float> analysisWindow;
+    double binScale = 0.0;
+    bool binsConjugated = false;
 };
 
 // Feature vectors, one per frame.

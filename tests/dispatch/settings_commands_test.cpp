@@ -52,7 +52,7 @@ TEST_F(SettingsTest, SetCommandsStoreTheTypedValue) {
         double value;
     };
     const Case cases[] = {
-        {"set metric velichko 0.5", [](Workspace& w) { return w.metricsComputer->A; }, 0.5},
+        {"set metric velichko 0.5", [](Workspace& w) { return w.metricsComputer->alfa; }, 0.5},
         {"set dtw diagonal_rate 1.25",
          [](Workspace& w) { return w.dynamicTimeWarping->DiagonalRate; }, 1.25},
         {"set dtw boundsparam 7 8 3.5 0.25 0.75 1.5",

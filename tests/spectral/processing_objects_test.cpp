@@ -34,7 +34,7 @@ TEST(SpectralProcessingObjects, ParametersStartAtTheirDefaults) {
         {"FeatureNormalizer::renorm", normalizer.renorm, 1},
         {"FeatureNormalizer::tozero", normalizer.tozero, false},
         {"FeatureNormalizer::normint", normalizer.normint, false},
-        {"MetricsComputer::A", metrics.A, 1.0},
+        {"MetricsComputer::alfa", metrics.alfa, 1.0},
     };
     for (const StartValue& c : cases) EXPECT_EQ(c.actual, c.expected) << c.member;
 

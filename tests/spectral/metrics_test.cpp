@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "spectral/metrics_computer.h"
+#include "support/failure_of.h"
+#include "support/text.h"
+
+namespace {
+
+using Vector = std::vector<float>;
+
+const std::string kUnknown = "MetricsComputer: неизвестная метрика";
+
+TEST(MetricsComputer, NormsAndDistancesUnderTheFourMetrics) {
+    const MetricsComputer metrics;
+    const struct {
+        std::int32_t metric;
+        float norm;      // of (3, -4)
+        float distance;  // between (1, 2) and itself
+        float negative;  // norm of (-1, -7, -2)
+        float empty;     // norm of no elements
+    } cases[] = {
+        {kHammingMetric, 7.0f, 0.0f, 10.0f, 0.0f},
+        {kEuclideanMetric, 5.0f, 0.0f, 7.3484692f, 0.0f},
+        {kMaximumMetric, 4.0f, 0.0f, 7.0f, 0.0f},
+        {kSimilarityMetric, 1.0f / 6.0f, 1.0f, 1.0f / 8.3484692f, 1.0f},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FLOAT_EQ(metrics.Norm(c.metric, {3, -4}), c.norm) << c.metric;
+        EXPECT_FLOAT_EQ(metrics.Distance(c.metric, {1, 2}, {1, 2}), c.distance) << c.metric;
+        EXPECT_FLOAT_EQ(metrics.Norm(c.metric, {-1, -7, -2}), c.negative) << c.metric;
+        EXPECT_FLOAT_EQ(metrics.Norm(c.metric, {}), c.empty) << c.metric;
+        // The distance is the norm of the difference, whichever way round.
+        EXPECT_FLOAT_EQ(metrics.Distance(c.metric, {4, 1}, {1, 5}), c.norm) << c.metric;
+        EXPECT_FLOAT_EQ(metrics.Distance(c.metric, {1, 5}, {4, 1}), c.norm) << c.metric;
+    }
+}
+
+TEST(MetricsComputer, SumsAreRoundedToFloatAfterEveryAddition) {
+    const MetricsComputer metrics;
+    // 2^24 + 1 is not a float: each 1 added to 2^24 is lost again.
+    const Vector v = {16777216.0f, 1.0f, 1.0f};
+    EXPECT_EQ(metrics.Norm(kHammingMetric, v), 16777216.0f);
+}
+
+TEST(MetricsComputer, RefusesUnknownMetricsAndUnequalSizes) {
+    MetricsComputer metrics;
+    const Vector three(3);
+    const Vector four(4);
+    // The sizes are checked before the metric.
+    EXPECT_EQ(FailureText([&] { metrics.Distance(7, three, four); }),
+              AsUtf8("MetricsComputer: размерности векторов не равны"));
+    for (const std::int32_t metric : {0, 5}) {
+        EXPECT_EQ(FailureText([&] { metrics.Norm(metric, three); }), AsUtf8(kUnknown)) << metric;
+        EXPECT_EQ(FailureText([&] { metrics.Distance(metric, three, three); }), AsUtf8(kUnknown))
+            << metric;
+    }
+    // A parameter that makes the similarity's denominator 0.
+    metrics.alfa = 0.0f;
+    EXPECT_EQ(FailureText([&] { metrics.Distance(kSimilarityMetric, three, three); }),
+              AsUtf8("MetricsComputer: параметр метрики обращает знаменатель в 0"));
+    metrics.alfa = -5.0f;
+    EXPECT_EQ(FailureText([&] {
+                  metrics.Norm(kSimilarityMetric, {3, -4});
+              }),
+              AsUtf8("MetricsComputer: параметр метрики обращает знаменатель в 0"));
+    metrics.alfa = 0.0f;
+    EXPECT_EQ(metrics.Norm(kSimilarityMetric, {3, -4}), 0.0f);
+}
+
+TEST(MetricsComputer, DescribesTheMetric) {
+    MetricsComputer metrics;
+    const std::string prefix = "описанная в [17]книги Брамсова, параметр: ";
+    std::string text = "old";
+    const struct {
+        float alfa;
+        std::int32_t metric;
+        std::string expected;
+    } cases[] = {
+        {1.0f, kHammingMetric, "хемминга"},
+        {1.0f, kEuclideanMetric, "евклидова"},
+        {1.0f, kMaximumMetric, "максимум"},
+        {1.0f, kSimilarityMetric, prefix + "1"},
+        {0.5f, kSimilarityMetric, prefix + "0.5"},
+        {0.1f, kSimilarityMetric, prefix + "0.1000000015"},  // the float's own value
+        {-3e20f, kSimilarityMetric, prefix + "-3.00000006e+20"},
+    };
+    for (const auto& c : cases) {
+        metrics.alfa = c.alfa;
+        metrics.Describe(c.metric, text);
+        EXPECT_EQ(AsUtf8(text), AsUtf8(c.expected)) << c.metric << ' ' << c.alfa;
+    }
+    text = "kept";
+    EXPECT_EQ(FailureText([&] { metrics.Describe(0, text); }), AsUtf8(kUnknown));
+    EXPECT_EQ(text, "kept");
+}
+
+}  // namespace
