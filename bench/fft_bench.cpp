@@ -30,18 +30,18 @@
 
 namespace {
 
-// A frame of speech-like samples: three partials and some noise.
+// A frame of speech-like 16-bit samples: three partials and some noise.
 std::vector<float> Frame(std::int32_t n) {
     std::vector<float> x(static_cast<std::size_t>(n));
     std::uint32_t noise = 12345;
     for (std::int32_t i = 0; i < n; ++i) {
         noise = noise * 1664525u + 1013904223u;
         const double t = static_cast<double>(i) / 22050.0;
-        x[static_cast<std::size_t>(i)] =
-            static_cast<float>(8000.0 * std::sin(2.0 * std::numbers::pi * 220.0 * t) +
-                               3000.0 * std::sin(2.0 * std::numbers::pi * 1300.0 * t) +
-                               1000.0 * std::sin(2.0 * std::numbers::pi * 3100.0 * t) +
-                               (static_cast<double>(noise >> 16) / 65536.0 - 0.5) * 500.0);
+        x[static_cast<std::size_t>(i)] = static_cast<float>(
+            std::round(8000.0 * std::sin(2.0 * std::numbers::pi * 220.0 * t) +
+                       3000.0 * std::sin(2.0 * std::numbers::pi * 1300.0 * t) +
+                       1000.0 * std::sin(2.0 * std::numbers::pi * 3100.0 * t) +
+                       (static_cast<double>(noise >> 16) / 65536.0 - 0.5) * 500.0));
     }
     return x;
 }
@@ -185,7 +185,7 @@ void BM_BandFeatures60s(benchmark::State& state) {
         benchmark::DoNotOptimize(file.features[0]->vectors.data());
     }
     state.counters["realtime_factor"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) / kSeconds,
+        benchmark::Counter(static_cast<double>(state.iterations()) * kSeconds,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["frames"] = static_cast<double>(spectrum.amplitudeFrames.size());
 }

@@ -3,6 +3,7 @@
 // tables with its real-signal split, radix-2 decimation in frequency, the
 // packed real transform, and the microcontroller's fixed-point DFT.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -282,12 +283,23 @@ void FFTComputer::ComputeHxDFT(const std::vector<float>& x, std::vector<float>& 
         throw Failure("FFTComputer: некорректный размер окна преобразования для HxDFT");
     // The device sums 16-bit sine values times samples in a 64-bit
     // accumulator and keeps bits 23 to 38 of the sum as a 16-bit result.
+    // Whole samples (the device's own, and integer-windowed frames) give
+    // whole products, which the accumulator adds exactly; only fractional
+    // samples need each sum truncated in extended precision.
+    const bool whole = std::all_of(x.begin(), x.end(), [](float v) {
+        return std::trunc(v) == v && std::fabs(v) <= 2147483648.0f;
+    });
     const auto accumulate = [&](std::size_t k, std::size_t shift) {
         std::int64_t sum = 0;
-        for (std::size_t j = 0; j < kSize; ++j) {
-            const long double term = static_cast<long double>(x[j]) *
-                                     static_cast<long double>(sineQ15[(j * k + shift) % kSize]);
-            sum = TruncateToInt64(term + static_cast<long double>(sum));
+        if (whole) {
+            for (std::size_t j = 0; j < kSize; ++j)
+                sum += static_cast<std::int64_t>(x[j]) * sineQ15[(j * k + shift) % kSize];
+        } else {
+            for (std::size_t j = 0; j < kSize; ++j) {
+                const long double term = static_cast<long double>(x[j]) *
+                                         static_cast<long double>(sineQ15[(j * k + shift) % kSize]);
+                sum = TruncateToInt64(term + static_cast<long double>(sum));
+            }
         }
         const auto low =
             static_cast<std::uint16_t>(static_cast<std::uint64_t>(sum >> 23) & 0xFFFFu);
