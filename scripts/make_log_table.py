@@ -24,7 +24,10 @@ def main() -> None:
     for i in range(RECORDS):
         db = TOP_DB * (RECORDS - 1 - i) / (RECORDS - 1)
         threshold = max(1, min(2**31 - 1, round(10.0 ** (db / 10.0))))
-        lines.append(f"/* {i} */ DD 0x{threshold:08X}, {10.0 * math.log10(threshold):.2f}\n")
+        # Cut, not rounded, to two decimals: the program keeps the whole
+        # part, which must be that of the logarithm itself.
+        hundredths = math.floor(1000.0 * math.log10(threshold) + 1e-9)
+        lines.append(f"/* {i} */ DD 0x{threshold:08X}, {hundredths // 100}.{hundredths % 100:02d}\n")
     target = pathlib.Path(__file__).resolve().parent.parent / "data" / "Logarifm-Calcs.txt"
     target.write_text("".join(lines), encoding="ascii", newline="\n")
 

@@ -9,7 +9,6 @@
 #include "dispatch/speech_indices.h"
 #include "spectral/band_filter_evaluator.h"
 #include "speech/speech_file.h"
-#include "speech/speech_lists.h"
 #include "speech/stage_objects.h"
 
 namespace {
@@ -31,7 +30,6 @@ void FeatureCommand(CommandContext& c) {
     (w.bandFilterEvaluator.get()->*evaluate)(
         file, spectrum, feature, *w.freqBandsGenerator, *w.freqFilterGenerator, c.integers[4],
         c.integers[5], c.integers[6], source, w.progressController.get(), OutData(c));
-    RefreshSpeechListGrid(w);
 }
 
 }  // namespace

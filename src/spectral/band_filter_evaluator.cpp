@@ -62,7 +62,8 @@ float BinStep(std::int32_t rate, std::int32_t order) {
 // 32-bit integer, larger sums wrapping modulo 2^32, or as a 64-bit integer,
 // larger sums saturating.
 float ShiftedSum(float sum, bool wide) {
-    if (std::isnan(sum)) return 0.0f;
+    // A sum without a value (from damaged frames) has no bits to shift.
+    if (!std::isfinite(sum)) return 0.0f;
     const double t = std::trunc(static_cast<double>(sum));
     if (!wide) {
         double wrapped = std::fmod(t, 4294967296.0);
@@ -145,8 +146,7 @@ void BandFilterEvaluator::Evaluate(const SpeechFile& file, const Spectrum& spect
     for (std::size_t z = lowest; z < bandCount; ++z)
         if (!weights[z].empty()) needed = std::max(needed, static_cast<std::size_t>(lasts[z]) + 1);
     for (const auto& frame : slice)
-        if (frame.size() < needed)
-            throw Failure("FreqFilterGenerator: полоса выходит за пределы спектра");
+        if (frame.size() < needed) throw Failure(kOutsideSpectrumText);
 
     progress.Begin();
     progress.AddStage(logarithm ? "расчет выходов полосовых фильтров FFT"

@@ -29,6 +29,15 @@ inline constexpr std::int32_t kRadix2Dif = 3;        // radix-2 decimation in fr
 inline constexpr std::int32_t kPackedReal = 4;       // packed real transform, e^(+i...)
 inline constexpr std::int32_t kMicrocontroller = 5;  // 256-point fixed-point DFT
 
+// Refusals that both the transforms and the spectrum commands give, the
+// commands before any frame.
+inline constexpr const char* kUnknownConversionText =
+    "FFTComputer: неизвестный тип конверсии в комплексную область";
+inline constexpr const char* kHxDftSizeText =
+    "FFTComputer: некорректный размер окна преобразования для HxDFT";
+inline constexpr const char* kNoTwiddleTableText =
+    "FFTComputer: для окна такой длины нет таблицы поворотных множителей";
+
 // Turns frames of a speech signal into Fourier spectra by one of five
 // interchangeable transforms. Two of its paths reproduce the integer
 // arithmetic of the 8-bit microcontroller: a fixed-point DFT over a 16-bit

@@ -18,8 +18,7 @@ namespace {
 constexpr float kRootHalf = 0.70710677f;
 
 void CheckTableOrder(std::int32_t order, std::int32_t orderCount) {
-    if (order < 0 || order >= orderCount)
-        throw Failure("FFTComputer: для окна такой длины нет таблицы поворотных множителей");
+    if (order < 0 || order >= orderCount) throw Failure(kNoTwiddleTableText);
 }
 
 // Truncation toward zero to a 64-bit integer; values beyond its range stay at
@@ -37,8 +36,7 @@ std::int64_t TruncateToInt64(long double value) {
 void FFTComputer::ConvertToComplex(const std::vector<float>& frame, std::size_t offset,
                                    std::int32_t& n, std::vector<float>& re, std::vector<float>& im,
                                    std::int32_t mean) {
-    if (mean != kImaginaryZero && mean != kPackedPairs)
-        throw Failure("FFTComputer: неизвестный тип конверсии в комплексную область");
+    if (mean != kImaginaryZero && mean != kPackedPairs) throw Failure(kUnknownConversionText);
     const std::size_t count = static_cast<std::size_t>(n);
     if (re.size() < count) re.resize(count);
     if (im.size() < count) im.resize(count);
@@ -144,13 +142,8 @@ void FFTComputer::SplitRealSpectrum(std::int32_t order, float* re, float* im) co
     const std::vector<float>& negSine = negSinTables[static_cast<std::size_t>(order)];
     const std::size_t n = std::size_t{1} << order;
     const float k = static_cast<float>(0.5 / std::numbers::sqrt2);
-    // Every bin needs the values of its partner before the step, so the
-    // results go to separate buffers first.
-    std::vector<float> newRe(n);
-    std::vector<float> newIm(n);
-    for (std::size_t m = 0; m < n; ++m) {
-        float c = 0.0f;
-        float s = 0.0f;
+    // The twiddle of bin m: from the table for even m, computed for odd m.
+    const auto twiddle = [&](std::size_t m, float& c, float& s) {
         if (m % 2 == 0) {
             c = cosine[m / 2];
             s = negSine[m / 2];
@@ -159,17 +152,27 @@ void FFTComputer::SplitRealSpectrum(std::int32_t order, float* re, float* im) co
             c = static_cast<float>(std::cos(angle));
             s = static_cast<float>(-std::sin(angle));
         }
+    };
+    // Bins m and p = n - m read each other's values before the step, so
+    // each pair is computed from its four old values and then written.
+    for (std::size_t m = 0; m <= n / 2; ++m) {
         const std::size_t p = (n - m) % n;
         const float sr = re[m] + re[p];
         const float si = im[m] + im[p];
         const float dr = re[m] - re[p];
         const float di = im[m] - im[p];
-        newRe[m] = (sr + c * si + s * dr) * k;
-        newIm[m] = (di + s * si - c * dr) * k;
-    }
-    for (std::size_t m = 0; m < n; ++m) {
-        re[m] = newRe[m];
-        im[m] = newIm[m];
+        float c = 0.0f;
+        float s = 0.0f;
+        twiddle(m, c, s);
+        const float mRe = (sr + c * si + s * dr) * k;
+        const float mIm = (di + s * si - c * dr) * k;
+        if (p != m) {
+            twiddle(p, c, s);
+            re[p] = (sr + c * si - s * dr) * k;
+            im[p] = (-di + s * si + c * dr) * k;
+        }
+        re[m] = mRe;
+        im[m] = mIm;
     }
 }
 
@@ -206,14 +209,14 @@ void FFTComputer::PackedRealFFT(float* a, std::int32_t n) {
     // One sample is its own bin 0; the steps below would read a second one.
     if (n < 2) return;
     // Written over 1-based positions, as the algorithm is usually given:
-    // d[1] is a[0].
-    float* d = a - 1;
+    // d(1) is a[0].
+    const auto d = [a](std::int32_t i) -> float& { return a[i - 1]; };
     // The n/2-point complex transform with the positive exponent.
     std::int32_t j = 1;
     for (std::int32_t i = 1; i < n; i += 2) {
         if (j > i) {
-            std::swap(d[j], d[i]);
-            std::swap(d[j + 1], d[i + 1]);
+            std::swap(d(j), d(i));
+            std::swap(d(j + 1), d(i + 1));
         }
         std::int32_t m = n / 2;
         while (m >= 2 && j > m) {
@@ -233,12 +236,12 @@ void FFTComputer::PackedRealFFT(float* a, std::int32_t n) {
         for (std::int32_t m = 1; m < mmax; m += 2) {
             for (std::int32_t i = m; i <= n; i += istep) {
                 const std::int32_t k = i + mmax;
-                const double tempr = wr * d[k] - wi * d[k + 1];
-                const double tempi = wr * d[k + 1] + wi * d[k];
-                d[k] = static_cast<float>(d[i] - tempr);
-                d[k + 1] = static_cast<float>(d[i + 1] - tempi);
-                d[i] = static_cast<float>(d[i] + tempr);
-                d[i + 1] = static_cast<float>(d[i + 1] + tempi);
+                const double tempr = wr * d(k) - wi * d(k + 1);
+                const double tempi = wr * d(k + 1) + wi * d(k);
+                d(k) = static_cast<float>(d(i) - tempr);
+                d(k + 1) = static_cast<float>(d(i + 1) - tempi);
+                d(i) = static_cast<float>(d(i) + tempr);
+                d(i + 1) = static_cast<float>(d(i + 1) + tempi);
             }
             const double previous = wr;
             wr = wr * wpr - wi * wpi + wr;
@@ -254,33 +257,32 @@ void FFTComputer::PackedRealFFT(float* a, std::int32_t n) {
     const double wpi = std::sin(theta);
     double wr = 1.0 + wpr;
     double wi = wpi;
-    for (std::int32_t i = 2; i <= n / 4 + 1 && n >= 4; ++i) {
+    for (std::int32_t i = 2; i <= n / 4 + 1; ++i) {
         const std::int32_t i1 = 2 * i - 1;
         const std::int32_t i2 = i1 + 1;
         const std::int32_t i3 = n + 3 - i2;
         const std::int32_t i4 = i3 + 1;
-        const double h1r = c1 * (d[i1] + d[i3]);
-        const double h1i = c1 * (d[i2] - d[i4]);
-        const double h2r = -c2 * (d[i2] + d[i4]);
-        const double h2i = c2 * (d[i1] - d[i3]);
-        d[i1] = static_cast<float>(h1r + wr * h2r - wi * h2i);
-        d[i2] = static_cast<float>(h1i + wr * h2i + wi * h2r);
-        d[i3] = static_cast<float>(h1r - wr * h2r + wi * h2i);
-        d[i4] = static_cast<float>(-h1i + wr * h2i + wi * h2r);
+        const double h1r = c1 * (d(i1) + d(i3));
+        const double h1i = c1 * (d(i2) - d(i4));
+        const double h2r = -c2 * (d(i2) + d(i4));
+        const double h2i = c2 * (d(i1) - d(i3));
+        d(i1) = static_cast<float>(h1r + wr * h2r - wi * h2i);
+        d(i2) = static_cast<float>(h1i + wr * h2i + wi * h2r);
+        d(i3) = static_cast<float>(h1r - wr * h2r + wi * h2i);
+        d(i4) = static_cast<float>(-h1i + wr * h2i + wi * h2r);
         const double previous = wr;
         wr = wr * wpr - wi * wpi + wr;
         wi = wi * wpr + previous * wpi + wi;
     }
-    const float first = d[1];
-    d[1] = first + d[2];
-    d[2] = first - d[2];
+    const float first = d(1);
+    d(1) = first + d(2);
+    d(2) = first - d(2);
 }
 
 void FFTComputer::ComputeHxDFT(const std::vector<float>& x, std::vector<float>& cosines,
                                std::vector<float>& sines) const {
     constexpr std::size_t kSize = 256;
-    if (x.size() != kSize)
-        throw Failure("FFTComputer: некорректный размер окна преобразования для HxDFT");
+    if (x.size() != kSize) throw Failure(kHxDftSizeText);
     // The device sums 16-bit sine values times samples in a 64-bit
     // accumulator and keeps bits 23 to 38 of the sum as a 16-bit result.
     // Whole samples (the device's own, and integer-windowed frames) give

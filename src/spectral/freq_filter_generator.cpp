@@ -36,8 +36,6 @@ constexpr std::int16_t kOddBandWeights[] = {
 static_assert(std::size(kEvenBandWeights) <= FreqFilterGenerator::kTableSize &&
               std::size(kOddBandWeights) <= FreqFilterGenerator::kTableSize);
 
-const char* const kOutsideSpectrum = "FreqFilterGenerator: полоса выходит за пределы спектра";
-
 // `value` truncated toward zero; an edge beyond the int32 range (only from a
 // vanishing step) saturates instead of being undefined.
 std::int32_t Truncate(double value) {
@@ -67,7 +65,7 @@ void FreqFilterGenerator::GenerateFilter(std::vector<float>& weights, std::int32
     // The band's half-width edges must lie within the frame.
     const auto checkEdges = [&] {
         const double h = static_cast<double>(width / 2);
-        if (!((c + h) / s < count && (c - h) / s >= 0.0)) throw Failure(kOutsideSpectrum);
+        if (!((c + h) / s < count && (c - h) / s >= 0.0)) throw Failure(kOutsideSpectrumText);
     };
 
     std::int32_t f = 0;
@@ -80,7 +78,7 @@ void FreqFilterGenerator::GenerateFilter(std::vector<float>& weights, std::int32
         e = Truncate((c + 2.5 * w) / s);
         first = f;
         last = e;
-        if (e >= count) throw Failure(kOutsideSpectrum);
+        if (e >= count) throw Failure(kOutsideSpectrumText);
         // Flat between the band's edges; the skirts fall off with the
         // distance from the edge counted in spectrum values.
         const double lower = c - 0.5 * w;
@@ -101,7 +99,7 @@ void FreqFilterGenerator::GenerateFilter(std::vector<float>& weights, std::int32
         e = Truncate((c + 0.5 * w) / s);
         // An odd width can carry an edge half a hertz past the checked one;
         // the frame must still hold the first and the last value.
-        if (f < 0 || e >= count) throw Failure(kOutsideSpectrum);
+        if (f < 0 || e >= count) throw Failure(kOutsideSpectrumText);
         weights.assign(static_cast<std::size_t>(std::max(e - f + 1, 0)), 1.0f);
     } else if (type == kMicrocontrollerFilter) {
         // The band names spectrum values directly; the sign of the last one
@@ -112,7 +110,7 @@ void FreqFilterGenerator::GenerateFilter(std::vector<float>& weights, std::int32
         if (f <= e) {
             if (static_cast<std::size_t>(e) >= kTableSize)
                 throw Failure("FreqFilterGenerator: полоса выходит за пределы таблицы весов");
-            if (e >= count) throw Failure(kOutsideSpectrum);
+            if (e >= count) throw Failure(kOutsideSpectrumText);
             for (std::int32_t j = f; j <= e; ++j)
                 weights.push_back(static_cast<float>(table[static_cast<std::size_t>(j)]));
         }

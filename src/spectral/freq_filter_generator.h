@@ -9,6 +9,10 @@ inline constexpr std::int32_t kHermanskyFilter = 1;
 inline constexpr std::int32_t kRectangularFilter = 2;
 inline constexpr std::int32_t kMicrocontrollerFilter = 3;
 
+// The refusal of a band that reaches past the values of a spectrum frame.
+inline constexpr const char* kOutsideSpectrumText =
+    "FreqFilterGenerator: полоса выходит за пределы спектра";
+
 // Turns one band into weights over consecutive spectrum values.
 class FreqFilterGenerator {
   public:

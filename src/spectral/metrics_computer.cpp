@@ -47,9 +47,9 @@ float MetricsComputer::Distance(std::int32_t metric, const std::vector<float>& f
                                 const std::vector<float>& second) const {
     if (first.size() != second.size())
         throw Failure("MetricsComputer: размерности векторов не равны");
-    return Measure(metric, alfa, first.size(), [&](std::size_t i) {
-        return static_cast<double>(first[i]) - static_cast<double>(second[i]);
-    });
+    // The difference is taken of the float elements, in float.
+    return Measure(metric, alfa, first.size(),
+                   [&](std::size_t i) { return static_cast<double>(first[i] - second[i]); });
 }
 
 void MetricsComputer::Describe(std::int32_t metric, std::string& text) const {

@@ -140,11 +140,12 @@ void FFTComputer::ComputeSpectrum(SpeechFile& file, const DiffSpeech& source, Sp
     std::vector<float> window;
     windows.Generate(window, static_cast<std::int32_t>(n), windowType);
     const NameTables& names = EnumerationNames();
-    const std::string& conversionName =
-        NameOfCode(names.complexConvertMean, complexMean,
-                   "FFTComputer: неизвестный тип конверсии в комплексную область");
+    // The scaling is judged before the frames, the conversion and the method
+    // at the first frame.
     const std::string& scalingName =
         NameOfCode(names.normMean, normMean, "FFTComputer: уточните нормировку, пожалуйста");
+    const std::string& conversionName =
+        NameOfCode(names.complexConvertMean, complexMean, kUnknownConversionText);
     const std::string& methodName = NameOfCode(
         names.fftMeans, fftMean, "FFTComputer: консоли такой способ вычисления БПФ неизвестен");
     // The decimation-in-frequency transform takes the frame as real values
@@ -154,12 +155,10 @@ void FFTComputer::ComputeSpectrum(SpeechFile& file, const DiffSpeech& source, Sp
     std::int32_t order = 0;
     while ((std::int64_t{1} << order) < converted) ++order;
     if (fftMean == kMicrocontroller) {
-        if (n != kMicrocontrollerLength)
-            throw Failure("FFTComputer: некорректный размер окна преобразования для HxDFT");
+        if (n != kMicrocontrollerLength) throw Failure(kHxDftSizeText);
         if (logCount == 0) throw Failure("FFTComputer: таблица логарифмов не загружена");
     }
-    if (fftMean == kRadix2Tables && order >= orderCount)
-        throw Failure("FFTComputer: для окна такой длины нет таблицы поворотных множителей");
+    if (fftMean == kRadix2Tables && order >= orderCount) throw Failure(kNoTwiddleTableText);
     const float divisor = normMean == kByLength       ? static_cast<float>(n)
                           : normMean == kByRootLength ? std::sqrt(static_cast<float>(n))
                                                       : 1.0f;
@@ -234,14 +233,14 @@ void FFTComputer::ComputeSpectrum(SpeechFile& file, const DiffSpeech& source, Sp
                 PackedRealFFT(re.data(), count);
                 // Bin 0 is real; its place's partner holds the bin n/2, which
                 // the frames do not keep.
-                std::vector<float> real(half, 0.0f);
-                std::vector<float> imaginary(half, 0.0f);
-                real[0] = re[0];
+                ComplexFrame& bins = target.complexFrames.emplace_back();
+                bins.real.assign(half, 0.0f);
+                bins.imaginary.assign(half, 0.0f);
+                bins.real[0] = re[0] / divisor;
                 for (std::size_t k = 1; k < half; ++k) {
-                    real[k] = re[2 * k];
-                    imaginary[k] = re[2 * k + 1];
+                    bins.real[k] = re[2 * k] / divisor;
+                    bins.imaginary[k] = re[2 * k + 1] / divisor;
                 }
-                target.complexFrames.push_back(scaled(real.data(), imaginary.data()));
                 break;
             }
             default: {  // kMicrocontroller: the device's values, unscaled

@@ -46,7 +46,6 @@ class BandFeatureCommandsTest : public ConsoleSessionTest {
 
     SpeechFile& File() { return *bench.workspace.speechFileLists.at(0)->files.at(0); }
     Feature& TheFeature() { return *File().features.at(0); }
-    ui::StringGrid& Grid() { return bench.workspace.fileListForm.SpeechList; }
 };
 
 TEST_F(BandFeatureCommandsTest, EachCommandReadsItsSliceWithItsEvaluation) {
@@ -66,12 +65,9 @@ TEST_F(BandFeatureCommandsTest, EachCommandReadsItsSliceWithItsEvaluation) {
     };
     for (const auto& c : cases) {
         TheFeature() = Feature();
-        Grid().SetCell(2, 1, "stale");
         EXPECT_EQ(Run(std::string(c.command) + " 0 0 0 0 1 1 2"), Lines{}) << c.command;
         EXPECT_EQ(TheFeature().vectors, (FloatTable{{c.output}})) << c.command;
         EXPECT_EQ(TheFeature().types, (std::set<std::int32_t>{c.type})) << c.command;
-        // The speech-list page is refilled.
-        EXPECT_NE(Grid().Cell(2, 1), "stale") << c.command;
     }
 }
 
