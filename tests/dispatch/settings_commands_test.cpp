@@ -85,6 +85,8 @@ TEST_F(SettingsTest, SetCommandsStoreTheTypedValue) {
          [](Workspace& w) { return w.bandFilterEvaluator->lowerbound; }, 2},
         {"set featurenorm normint 7", [](Workspace& w) { return w.featureNormalizer->normint; }, 1},
         {"set spectrum intconv 1", [](Workspace& w) { return w.fftComputer->intConv; }, 1},
+        {"set spectrum intconv 5", [](Workspace& w) { return w.fftComputer->intConv; }, 5},
+        {"set spectrum intconv 0", [](Workspace& w) { return w.fftComputer->intConv; }, 0},
     };
     for (const Case& c : cases) {
         const std::vector<std::string> printed = Enter(c.line);

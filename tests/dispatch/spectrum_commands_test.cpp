@@ -46,8 +46,9 @@ class SpectrumCommandsTest : public ConsoleSessionTest {
     SpeechFile& File(std::size_t i) { return *bench.workspace.speechFileLists.at(0)->files.at(i); }
 
     // The transcript of a batch over a, b and c whose per-file line is
-    // `command` with the indices and then `tail`: b has no differences, so
-    // its line names the index -1 and is refused.
+    // `command` with the indices and then `tail`: a and c name their last
+    // differences, 1; b has none, so its line names the index -1 and is
+    // refused.
     static Lines BatchTranscript(const std::string& command, const std::string& tail) {
         Lines lines{"параметры корректны."};
         const char* names[] = {"a", "b", "c"};
@@ -57,7 +58,7 @@ class SpectrumCommandsTest : public ConsoleSessionTest {
                 lines.end(),
                 {">create spectrum in speechfile " + address + " " + names[i] + "_FFTspectrum",
                  "параметры корректны.", "команда выполнена", ">",
-                 ">" + command + " " + address + (i == 1 ? " -1" : " 0") + " 0 " + tail,
+                 ">" + command + " " + address + (i == 1 ? " -1" : " 1") + " 0 " + tail,
                  "параметры корректны."});
             if (i == 1)
                 lines.insert(lines.end(),
@@ -152,6 +153,11 @@ TEST_F(SpectrumCommandsTest, BatchesMakeASpectrumPerFile) {
         {"multicompute spectrumex 0 3 7 50 2 3 1", "compute spectrumex", "3 7 50 2 3 1", 7},
         {"multicompute dft 0 2 6 100", "compute dft", "2 6 100", 6},
     };
+    // Second differences of a and c, which the batches read.
+    for (const char* address : {"0 0", "0 2"}) {
+        Run(std::string("create diff in speechfile ") + address + " d2");
+        Run(std::string("diff speech ") + address + " 1 2");
+    }
     for (const auto& batch : batches) {
         SCOPED_TRACE(batch.line);
         // The new spectra of earlier batches go first, so each batch makes

@@ -88,10 +88,17 @@ TEST_F(BandFilterTest, FilterbandLogDividesTheSumByTheBandSpan) {
     FilterbandLog(1, kBarkScale, kRectangularFilter, kLogSource);
     EXPECT_EQ(feature.vectors, (FloatTable{{3.0f}}));
 
+    // The sum is rounded to float after each addition: 2^24 + 1 rounds back
+    // to 2^24 twice, where a double sum would reach 2^24 + 2.
+    spectrum.logFrames = {{16777216.0f, 1, 1, 100}};
+    FilterbandLog(1, kBarkScale, kRectangularFilter, kLogSource);
+    EXPECT_EQ(feature.vectors, (FloatTable{{8388608.0f}}));
+
     // A band of one value divides by 1: at 200 Hz per value (6400 Hz, a
     // 32-point FFT) mel band 0 covers value 0 alone.
     file.tag.sampleRate = 6400;
     spectrum.windowPower = 5;
+    spectrum.logFrames = {{1, 2, 3, 100}};
     FilterbandLog(1, kMelScale, kRectangularFilter, kLogSource);
     EXPECT_EQ(feature.vectors, (FloatTable{{1.0f}}));
 }
@@ -156,6 +163,22 @@ TEST_F(BandFilterTest, FeatureRecordsItsSourceAndTheRun) {
     EXPECT_EQ(
         AsUtf8(evaluator.progress.StageNames),
         AsUtf8(std::vector<std::string>{"расчет выходов полосовых фильтров FFT log спектра"}));
+}
+
+// The run reports every 1 % of its frames: the last report is at the last
+// frame that lies a whole step past the one before.
+TEST_F(BandFilterTest, ReportsProgressOverTheFrames) {
+    const struct {
+        std::size_t frames;
+        std::int32_t lastReport;
+    } cases[] = {{100, 99}, {1000, 990}};
+    for (const auto& c : cases) {
+        Amplitudes(FloatTable(c.frames, Frame(8, 1.0f)));
+        Filterband(1, kBarkScale, kRectangularFilter, kAmplitudeSource);
+        ASSERT_EQ(feature.vectors.size(), c.frames);
+        EXPECT_EQ(evaluator.progress.Total, static_cast<std::int32_t>(c.frames));
+        EXPECT_EQ(evaluator.progress.Current, c.lastReport) << c.frames;
+    }
 }
 
 TEST_F(BandFilterTest, LowerBoundDropsTheFirstBandsButTheFilterDumpListsThemAll) {

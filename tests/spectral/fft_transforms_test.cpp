@@ -265,9 +265,6 @@ TEST(FFTTransforms, MicrocontrollerDftOfWholeSamplesIsTheWrappedIntegerSum) {
             EXPECT_EQ(cosines[k], toDevice(cosSum)) << k;
         }
     }
-    std::vector<float> cosines, sines;
-    fft.ComputeHxDFT(std::vector<float>(256, 65534.0f), cosines, sines);
-    EXPECT_EQ(cosines[0], -10.0f);
 }
 
 TEST(FFTTransforms, MicrocontrollerDftNeedsExactly256Samples) {

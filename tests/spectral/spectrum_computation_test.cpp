@@ -157,6 +157,7 @@ TEST_F(SpectrumComputationTest, FramesFollowTheWindowAndTheStep) {
                       AsUtf8("FFTComputer: неправильная длина окна"));
             continue;
         }
+        spectrum.step = 0;  // the DFT must store its own step
         ComputeDft(kHammingWindow, 6, 10);
         EXPECT_EQ(spectrum.complexFrames.size(), c.dftFrames);
         EXPECT_EQ(spectrum.step, 10);
@@ -170,6 +171,7 @@ TEST_F(SpectrumComputationTest, FramesFollowTheWindowAndTheStep) {
         Compute(kHammingWindow, 6, step);
         EXPECT_EQ(spectrum.step, samples) << step;
         EXPECT_EQ(spectrum.complexFrames.size(), (1000u - 64u) / samples + 1) << step;
+        spectrum.step = 0;
         ComputeDft(kHammingWindow, 6, step);
         EXPECT_EQ(spectrum.step, samples) << step;
     }
@@ -212,6 +214,15 @@ TEST_F(SpectrumComputationTest, EachTransformGivesTheFrameSpectrum) {
 
 TEST_F(SpectrumComputationTest, HistoriesNameTheCodesGiven) {
     diff.values = Tones(300);
+    // A run names its stage, and the spectrum holds the cost of that run
+    // alone, not the 777 ms set before it.
+    const auto expectRun = [&](const char* stage) {
+        EXPECT_EQ(AsUtf8(fft.progress.StageNames), AsUtf8(std::vector<std::string>{stage}));
+        EXPECT_EQ(AsUtf8(fft.progress.StageUnits), AsUtf8(std::vector<std::string>{"отсчет"}));
+        EXPECT_TRUE(fft.progress.Done);
+        EXPECT_EQ(spectrum.computeMs, fft.progress.ElapsedMs);
+        EXPECT_EQ(spectrum.predictedMs, fft.progress.PredictedMs);
+    };
     // Transform 3 computes with conversion 1 but names the conversion given.
     Compute(kHanningWindow, 7, 25, 2, 1, 3);
     EXPECT_EQ(AsUtf8(spectrum.history),
@@ -225,7 +236,9 @@ TEST_F(SpectrumComputationTest, HistoriesNameTheCodesGiven) {
     Compute(kHanningWindow, 7, 25, 1, 1, 3);
     EXPECT_EQ(spectrum.complexFrames, withTwo.complexFrames);
 
+    spectrum.computeMs = spectrum.predictedMs = 777;
     Compute(kHammingWindow, 8, 1);
+    expectRun("FFT расчет гармонического спектра сигнала");
     EXPECT_EQ(AsUtf8(spectrum.history),
               AsUtf8("спектр Фурье:\nокно: 1. Окно Хэмминга 256\nшаг 100 мкс\n"
                      "способ конверсии 1. мнимая часть заполняется 0\n"
@@ -233,7 +246,9 @@ TEST_F(SpectrumComputationTest, HistoriesNameTheCodesGiven) {
                      "способ вычисления 4. алгоритм по Numerical Recipes in C из www.nr.com\n"
                      "дифференцирование:\nпорядок: 1\n"));
 
+    spectrum.computeMs = spectrum.predictedMs = 777;
     ComputeDft(kRectangularWindow, 6, 100);
+    expectRun("DFT расчет гармонического спектра сигнала");
     EXPECT_EQ(AsUtf8(spectrum.history),
               AsUtf8("спектр Фурье\nокно: 2. Прямоугольное окно 64\nшаг 10000 мкс\n"
                      "дифференцирование:\nпорядок: 1\n"));
