@@ -10,6 +10,8 @@ void RegisterAllFamilies(Dispatcher& dispatcher) {
     RegisterSpeechProcessingCommands(dispatcher);
     RegisterSpeechDumpCommands(dispatcher);
     RegisterRecognitionCommands(dispatcher);
+    RegisterPatternCommands(dispatcher);
+    RegisterPatternMakingCommands(dispatcher);
     RegisterCodebookCommands(dispatcher);
     RegisterAnalysisCommands(dispatcher);
 }

@@ -12,6 +12,8 @@ void RegisterBandFeatureCommands(Dispatcher& dispatcher);
 void RegisterSpeechProcessingCommands(Dispatcher& dispatcher);
 void RegisterSpeechDumpCommands(Dispatcher& dispatcher);
 void RegisterRecognitionCommands(Dispatcher& dispatcher);
+void RegisterPatternCommands(Dispatcher& dispatcher);
+void RegisterPatternMakingCommands(Dispatcher& dispatcher);
 void RegisterCodebookCommands(Dispatcher& dispatcher);
 void RegisterAnalysisCommands(Dispatcher& dispatcher);
 

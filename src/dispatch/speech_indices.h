@@ -29,6 +29,9 @@ inline constexpr IndexTexts kSetD{"список не существует! по�
                                   "загружать речь в никуда? ни за что!"};
 inline constexpr IndexTexts kSetE{"списка нет или не было", "файл не существует"};
 
+// The pattern-list index of the recognition and pattern-making commands.
+inline constexpr const char* kPatternListIndexText = "неправильный индекс списка эталонов";
+
 inline SpeechFileList& ListAt(CommandContext& c, const IndexTexts& texts) {
     auto& lists = c.workspace.speechFileLists;
     const std::int32_t index = c.integers[0];
@@ -43,10 +46,10 @@ inline SpeechFile& FileAt(CommandContext& c, const IndexTexts& texts) {
     return *files[static_cast<std::size_t>(index)];
 }
 
-// The sub-object of `objects` at the integer at `position` of the command.
-template <class T>
-T& SubObjectAt(CommandContext& c, std::size_t position, std::vector<std::unique_ptr<T>>& objects,
-               const char* failure) {
+// The object of `objects` (owning pointers: a file's sub-objects, or a
+// program-wide list) at the integer at `position` of the command.
+template <class Objects>
+auto& SubObjectAt(CommandContext& c, std::size_t position, Objects& objects, const char* failure) {
     const std::int32_t index = c.integers[position];
     if (index < 0 || static_cast<std::size_t>(index) >= objects.size()) throw Failure(failure);
     return *objects[static_cast<std::size_t>(index)];

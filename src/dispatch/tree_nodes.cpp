@@ -1,8 +1,10 @@
-// The object tree's nodes of the text and speech families.
+// The object tree's nodes of the text, speech and pattern families.
 
 #include "console/object_tree.h"
 #include "console/workspace.h"
 #include "dispatch/console_windows.h"
+#include "recognition/fv_pattern.h"
+#include "recognition/hmm.h"
 #include "speech/speech_file.h"
 #include "speech/speech_file_list.h"
 #include "speech/stage_objects.h"
@@ -69,6 +71,20 @@ void AddSpeechFileLists(TreeBuilder& builder, const ObjectList<SpeechFileList>& 
                     });
 }
 
+// Each pattern list with its word patterns (named by their words), word
+// models and transcriptions.
+void AddPatternLists(TreeBuilder& builder, const ObjectList<FVPatternList>& lists) {
+    builder.AddEach(
+        TreeBuilder::kRoot, lists, kListPicture, kName,
+        [&](int listNode, std::size_t, const FVPatternList& list) {
+            builder.AddEach(
+                listNode, list.patterns, kWordPatternPicture,
+                [](const FVPattern& pattern) -> const std::string& { return pattern.word; });
+            builder.AddEach(listNode, list.models, kHmmPicture, kName);
+            builder.AddEach(listNode, list.transcriptions, kTranscriptionPicture, kName);
+        });
+}
+
 }  // namespace
 
 void InstallTreeNodes(Workspace& workspace) {
@@ -78,5 +94,8 @@ void InstallTreeNodes(Workspace& workspace) {
     });
     tree.SetFamilyNodes(TTreeForm::kSpeechFileLists, [&workspace](TreeBuilder& builder) {
         AddSpeechFileLists(builder, workspace.speechFileLists);
+    });
+    tree.SetFamilyNodes(TTreeForm::kPatternLists, [&workspace](TreeBuilder& builder) {
+        AddPatternLists(builder, workspace.patternLists);
     });
 }

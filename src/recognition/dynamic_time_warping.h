@@ -1,40 +1,187 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "console/progress.h"
+#include "speech/stage_objects.h"
 
-// Recognises the words of a speech file by warping each against every word
-// pattern of a pattern list. The parameters below are the ones the "set dtw"
-// commands change.
+class FVPatternList;
+class MetricsComputer;
+class SpeechFileList;
+class Workspace;
+
+// `DTWTypes`, `DTWSrcTypes`, `DTWBoundTypes`, `DTWTiltBoundType`,
+// `DTWDirectionType` and `DTWNormalizeType` codes.
+inline constexpr std::int32_t kFullDp = 1;
+inline constexpr std::int32_t kRawSource = 1;
+inline constexpr std::int32_t kGlobalMaxSource = 2;
+inline constexpr std::int32_t kWordMaxSource = 3;
+inline constexpr std::int32_t kParallelogram = 1;
+inline constexpr std::int32_t kRhombus = 2;
+inline constexpr std::int32_t kNoCorridor = 3;
+inline constexpr std::int32_t kNoSlopeLimit = 1;
+inline constexpr std::int32_t kSlopeLimit = 2;
+inline constexpr std::int32_t kFromWordStart = 1;
+inline constexpr std::int32_t kFromWordEnd = 2;
+inline constexpr std::int32_t kBySumOfLengths = 1;
+inline constexpr std::int32_t kByPathLength = 2;
+
+// The parameters of one recognition run, in the order the run takes them.
+struct DtwParameters {
+    std::int32_t hypothesisCount = 1;  // hypotheses kept per word
+    std::int32_t scheme = kFullDp;     // a DTWTypes code
+    std::int32_t source = kRawSource;  // a DTWSrcTypes code
+    std::int32_t metric = 1;           // a MetricsTypes code
+    float diagonalFactor = 1.0f;       // factor on the local distance of a diagonal step
+    float alfa = 1.0f;                 // parameter a of metric 4
+    std::int32_t boundType = kNoCorridor;
+    std::int32_t offsetR = 10;  // parallelogram half width along the word axis, frames
+    std::int32_t offsetS = 10;  // parallelogram offset along the pattern axis (range only)
+    float kStartU = 2.0f;       // rhombus slopes: upper and lower from the start,
+    float kStartL = 0.5f;       // upper and lower through the end
+    float kFinishU = 0.5f;
+    float kFinishL = 0.5f;
+    std::int32_t tiltBoundType = kNoSlopeLimit;
+    std::int32_t tiltT = 3;  // equal steps after which the slope limit acts
+    std::int32_t tiltF = 3;  // diagonal steps the slope limit then demands
+    std::int32_t direction = kFromWordStart;
+    std::int32_t errorNorm = kBySumOfLengths;
+    bool visualise = false;  // keep matrices and path of each hypothesis
+};
+
+// What a visualising comparison keeps: rows are pattern frames, columns word
+// frames (from the word's first frame).
+struct DtwPicture {
+    FloatTable local;                // local distances
+    FloatTable mean;                 // accumulated cost over the path's cells
+    std::vector<TractP> trajectory;  // one point per step of the traced path
+};
+
+// Accumulated costs and path lengths over the word x pattern grid, row by
+// row (pattern frame y, word frame x).
+struct DtwCostTable {
+    std::int32_t rows = 0;     // P, pattern frames
+    std::int32_t columns = 0;  // L, word frames
+    std::vector<float> cost;
+    std::vector<std::int32_t> length;  // filled only when visualising
+
+    float At(std::int32_t x, std::int32_t y) const {
+        return cost[static_cast<std::size_t>(y) * static_cast<std::size_t>(columns) +
+                    static_cast<std::size_t>(x)];
+    }
+};
+
+// Step codes of the trace: (word frame, pattern frame) moves.
+inline constexpr std::int32_t kStepWordForward = 1;      // (+1, 0)
+inline constexpr std::int32_t kStepPatternBack = 2;      // (0, -1)
+inline constexpr std::int32_t kStepPatternForward = 3;   // (0, +1)
+inline constexpr std::int32_t kStepWordBack = 4;         // (-1, 0)
+inline constexpr std::int32_t kStepDiagonalForward = 6;  // (+1, +1)
+inline constexpr std::int32_t kStepDiagonalBack = 7;     // (-1, -1)
+inline constexpr std::int32_t kNoPreviousStep = 8;       // what the slope limit starts from
+
+// The slope limit's state along one path.
+struct SlopeState {
+    std::int32_t repeats = 0;
+    std::int32_t lastStep = kNoPreviousStep;
+    std::int32_t forcedLeft = 0;  // diagonals still to be forced
+};
+
+// Candidate steps ordered by cost; a later candidate of exactly the same cost
+// replaces the earlier one.
+using StepCandidates = std::map<float, std::int32_t>;
+
+// Recognises the words of a speech file by warping each word, cut out of a
+// feature object by a word-borders object, against every word pattern of a
+// pattern list, and keeps the best patterns of each word as its hypotheses.
+// The parameters below are the ones the "set dtw" commands change.
 class DynamicTimeWarping {
   public:
-    // Handed to every recognition run.
-    float DiagonalRate = 1.0f;  // extra factor on the local distance of a diagonal step
-    std::int32_t OffsetR = 10;  // corridor offset along the realisation, frames
-    std::int32_t OffsetS = 10;  // corridor offset along the pattern, frames
-    float KStartU = 2.0f;       // slope of the upper bounding line at the start
-    float KStartL = 0.5f;       // slope of the lower bounding line at the start
-    float KFinishU = 0.5f;      // slope of the upper bounding line at the finish
-    float KFinishL = 0.5f;      // slope of the lower bounding line at the finish
-    std::int32_t TiltT = 3;     // equal steps after which the slope constraint acts
-    std::int32_t TiltF = 3;     // diagonal steps the slope constraint then demands
+    // Checks the inputs, describes the run in `hypothesis`, compares every
+    // word with every pattern and stores each word's best `hypothesisCount`
+    // patterns, smallest normalised error first. Every refusal comes before
+    // `hypothesis` changes. A word that cannot be compared under the
+    // parameters (shorter than the corridor) gets no hypotheses; the texts
+    // returned say which words and why, the other words are recognised.
+    std::vector<std::string> Recognize(const Feature& feature, const WordBorders& borders,
+                                       const FVPatternList& patterns, Hypothesis& hypothesis,
+                                       MetricsComputer& metrics, ProgressController* controller,
+                                       const DtwParameters& parameters);
 
-    // 1: steps forced by a bound do not count in the path length. Off until
+    // Recognises every file of `list` against pattern list `patternListIndex`
+    // by typed commands: per file a new hypothesis object, then the
+    // recognition line `recognizeWords` (e.g. "general" or "dtw featureng")
+    // on the file's last feature object and last word-borders object.
+    void RecognizeList(Workspace& workspace, const SpeechFileList& list, std::int32_t listIndex,
+                       std::int32_t patternListIndex, const std::string& recognizeWords,
+                       std::int32_t hypothesisCount, std::int32_t metric, std::int32_t boundType,
+                       std::int32_t tiltBoundType, std::int32_t direction,
+                       std::int32_t errorNorm) const;
+
+    // The full dynamic-programming comparison of word frames first ..
+    // first + length - 1 of `frames` with `pattern`: its normalised error.
+    // `picture` (non-null only when visualising) receives the matrices, sized
+    // pattern frames x length, and the path.
+    float FullDP(const MetricsComputer& metrics, const FloatTable& frames, std::int32_t first,
+                 std::int32_t length, const FloatTable& pattern, const DtwParameters& parameters,
+                 DtwPicture* picture) const;
+
+    // Fills `table` with the accumulated costs from the starting corner of
+    // `direction`; with `picture`, also the local distances, path lengths and
+    // mean costs.
+    void BuildCostTable(const MetricsComputer& metrics, const FloatTable& frames,
+                        std::int32_t first, std::int32_t length, const FloatTable& pattern,
+                        const DtwParameters& parameters, DtwCostTable& table,
+                        DtwPicture* picture) const;
+
+    // Traces one path through `table` from (startX, startY) to the other
+    // corner and returns its normalised error: the sum of the accumulated
+    // costs of every cell of the path.
+    float TracePath(const DtwCostTable& table, std::int32_t startX, std::int32_t startY,
+                    const DtwParameters& parameters, DtwPicture* picture) const;
+
+    // Chooses among `candidates` the step from (x, y) under the corridor and
+    // the slope limit. Sets `forced` when the step is not the cheapest or is
+    // demanded by the slope limit; the result is 0 for an unknown corridor.
+    std::int32_t ChooseStep(std::int32_t rows, std::int32_t columns, std::int32_t x, std::int32_t y,
+                            const StepCandidates& candidates, SlopeState& slope,
+                            const DtwParameters& parameters, bool& forced) const;
+
+    float diagonalRate = 1.0f;  // factor on the local distance of a diagonal step
+    std::int32_t offsetR = 10;  // parallelogram half width along the word axis, frames
+    std::int32_t offsetS = 10;  // parallelogram offset along the pattern axis
+    float kStartU = 2.0f;       // rhombus: upper slope from the start
+    float kStartL = 0.5f;       // lower slope from the start
+    float kFinishU = 0.5f;      // upper slope through the end
+    float kFinishL = 0.5f;      // lower slope through the end
+    std::int32_t tiltT = 3;     // equal steps after which the slope limit acts
+    std::int32_t tiltF = 3;     // diagonal steps the slope limit then demands
+    // 1: steps forced by a limit do not count in the path length. Off until
     // set.
-    std::int32_t Penalty = 0;
+    std::int32_t penalty = 0;
+    std::int32_t hypothesisCount = 0;  // of the last run
 
     // Used by the general recognition commands.
-    std::int32_t Type = 1;       // scheme, a DTWTypes code
-    std::int32_t Src = 1;        // feature source, a DTWSrcTypes code
-    bool SaveVideogram = false;  // keep each hypothesis's distance matrices and path
+    std::int32_t dtwType = 1;    // scheme, a DTWTypes code
+    std::int32_t srcType = 1;    // feature source, a DTWSrcTypes code
+    bool saveVideogram = false;  // keep each hypothesis's matrices and path
+
+    // Of the last run; 0 before the first.
+    std::int32_t metric = 0;
+    std::int32_t boundType = 0;
+    std::int32_t tiltBoundType = 0;
+    std::int32_t direction = 0;
+    std::int32_t errorNorm = 0;
 
     // Refinement of the ranking after the warping.
-    std::int32_t RHChoose = 1;  // hypotheses to refine, a DTWRefiningHChooseTypes code
-    std::int32_t RMech = 1;     // mechanism, a DTWRefiningMechanismTypes code
-    std::int32_t RAreaC = 1;    // areas to refine, a DTWRefiningAreaChooseTypes code
-    std::int32_t RTresh = 1;    // threshold, a DTWRefiningTresholdDefTypes code
-    bool Refining = false;      // refine after the warping
+    std::int32_t refineHypChoose = 1;     // a DTWRefiningHChooseTypes code
+    std::int32_t refineMechanism = 1;     // a DTWRefiningMechanismTypes code
+    std::int32_t refineAreaChoose = 1;    // a DTWRefiningAreaChooseTypes code
+    std::int32_t refineThresholdDef = 1;  // a DTWRefiningTresholdDefTypes code
+    bool refining = false;                // refine after the ranking
 
     AProgress progress{"динамическое искажение времени", 2};
 };

@@ -21,12 +21,12 @@ float Measure(std::int32_t metric, float alfa, std::size_t n, Element element) {
             const double term = std::fabs(x);
             if (term > result) result = static_cast<float>(term);
         } else {
-            const double term = metric == kHammingMetric ? std::fabs(x) : std::pow(x, 2.0);
+            const double term = metric == kHammingMetric ? std::fabs(x) : x * x;
             result = static_cast<float>(static_cast<double>(result) + term);
         }
     }
     if (metric == kEuclideanMetric || metric == kSimilarityMetric)
-        result = static_cast<float>(std::pow(static_cast<double>(result), 0.5));
+        result = static_cast<float>(std::sqrt(static_cast<double>(result)));
     if (metric == kSimilarityMetric) {
         const float denominator = alfa + result;
         if (denominator == 0.0f)

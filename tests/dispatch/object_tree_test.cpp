@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "dispatch/workbench.h"
+#include "recognition/fv_pattern.h"
+#include "recognition/hmm.h"
 #include "speech/speech_file.h"
 #include "speech/speech_file_list.h"
 #include "speech/stage_objects.h"
@@ -188,6 +190,13 @@ TEST_F(ObjectTreeTest, ShowsTheObjectsOfEveryFamilyThatExists) {
     workspace().textLists[0]->wordSets.push_back(std::make_unique<WordSet>("списочная"));
     workspace().textLists[1]->name.clear();
     AddSpeechLists();
+    auto patterns = MakeOwned<FVPatternList>();
+    patterns->name = "цифры";
+    patterns->patterns.push_back(std::make_unique<FVPattern>());
+    patterns->patterns.back()->word = "ноль";
+    patterns->models.push_back(Named<HMM>("модель"));
+    patterns->transcriptions.push_back(Named<TranscriptionPattern>("транскрипция"));
+    workspace().patternLists.push_back(std::move(patterns));
     Enter("exit ?");
 
     const std::string path0 = text0.attachedPath();
@@ -222,6 +231,10 @@ TEST_F(ObjectTreeTest, ShowsTheObjectsOfEveryFamilyThatExists) {
                           "    [0] tr #32",
                           "    [0] seq #34",
                           "  [1] f1 #6 => >diagram speech up 1 1",
+                          "[0] цифры #25",
+                          "  [0] ноль #9",
+                          "  [0] модель #31",
+                          "  [0] транскрипция #32",
                       }));
     EXPECT_EQ(tree().NodeCommands.size(), 5u);
     EXPECT_EQ(tree().OTree.Selected(), ui::TreeView::kNone);
@@ -254,6 +267,13 @@ TEST_F(ObjectTreeTest, RebuildsOnlyWhileShownAndNeverAfterAFailure) {
 TEST_F(ObjectTreeTest, AClickedNodeIssuesItsLineAfterTheSelectionHasMoved) {
     bench.dispatcher.Register(118, RecordDiagram);  // diagram speech up
     AddSpeechLists();
+    auto patterns = MakeOwned<FVPatternList>();
+    patterns->name = "цифры";
+    patterns->patterns.push_back(std::make_unique<FVPattern>());
+    patterns->patterns.back()->word = "ноль";
+    patterns->models.push_back(Named<HMM>("модель"));
+    patterns->transcriptions.push_back(Named<TranscriptionPattern>("транскрипция"));
+    workspace().patternLists.push_back(std::move(patterns));
     Enter("exit ?");
     const int file = NodeWithText("[0] слово");
     const std::size_t mark = Memo().size();
@@ -276,6 +296,13 @@ TEST_F(ObjectTreeTest, AClickedNodeIssuesItsLineAfterTheSelectionHasMoved) {
 
 TEST_F(ObjectTreeTest, ACommandRefusedFromANodeLeavesTheTreeAsItWas) {
     AddSpeechLists();
+    auto patterns = MakeOwned<FVPatternList>();
+    patterns->name = "цифры";
+    patterns->patterns.push_back(std::make_unique<FVPattern>());
+    patterns->patterns.back()->word = "ноль";
+    patterns->models.push_back(Named<HMM>("модель"));
+    patterns->transcriptions.push_back(Named<TranscriptionPattern>("транскрипция"));
+    workspace().patternLists.push_back(std::move(patterns));
     Enter("exit ?");
     const std::uint64_t build = tree().OTree.Build();
     const int report = NodeWithText("[1] r1");
@@ -294,6 +321,13 @@ TEST_F(ObjectTreeTest, ACommandRefusedFromANodeLeavesTheTreeAsItWas) {
 TEST_F(ObjectTreeTest, OnlyAChangeAfterAClickRunsACommand) {
     bench.dispatcher.Register(118, RecordDiagram);
     AddSpeechLists();
+    auto patterns = MakeOwned<FVPatternList>();
+    patterns->name = "цифры";
+    patterns->patterns.push_back(std::make_unique<FVPattern>());
+    patterns->patterns.back()->word = "ноль";
+    patterns->models.push_back(Named<HMM>("модель"));
+    patterns->transcriptions.push_back(Named<TranscriptionPattern>("транскрипция"));
+    workspace().patternLists.push_back(std::move(patterns));
     Enter("exit ?");
     ui::TreeView& view = tree().OTree;
     const int list = NodeWithText("[0] речь");
@@ -318,6 +352,13 @@ TEST_F(ObjectTreeTest, AClickWhileACommandRunsStartsNoCommand) {
     bench.dispatcher.Register(118, RecordDiagram);
     bench.dispatcher.Register(11, ClickFirstSpeechFile);  // showtext
     AddSpeechLists();
+    auto patterns = MakeOwned<FVPatternList>();
+    patterns->name = "цифры";
+    patterns->patterns.push_back(std::make_unique<FVPattern>());
+    patterns->patterns.back()->word = "ноль";
+    patterns->models.push_back(Named<HMM>("модель"));
+    patterns->transcriptions.push_back(Named<TranscriptionPattern>("транскрипция"));
+    workspace().patternLists.push_back(std::move(patterns));
     Enter("exit ?");
     const Lines printed = Enter("showtext 0");
     EXPECT_EQ(printed.back(), ">");

@@ -37,7 +37,7 @@ class SettingsTest : public ::testing::Test {
 TEST_F(SettingsTest, EveryProcessingObjectExistsWithItsStartValues) {
     EXPECT_EQ(w.pauseDetector->DetectMean, 2);
     EXPECT_EQ(w.zeroCrossComputer->Window, 128);
-    EXPECT_FLOAT_EQ(w.dynamicTimeWarping->KStartU, 2.0f);
+    EXPECT_FLOAT_EQ(w.dynamicTimeWarping->kStartU, 2.0f);
     EXPECT_FLOAT_EQ(w.deReactor->R, 28.0f);
     EXPECT_EQ(w.clusterizer->StartRadius, 15);
     EXPECT_EQ(w.viterbiDecoder->Index, -1);
@@ -54,18 +54,18 @@ TEST_F(SettingsTest, SetCommandsStoreTheTypedValue) {
     const Case cases[] = {
         {"set metric velichko 0.5", [](Workspace& w) { return w.metricsComputer->alfa; }, 0.5},
         {"set dtw diagonal_rate 1.25",
-         [](Workspace& w) { return w.dynamicTimeWarping->DiagonalRate; }, 1.25},
+         [](Workspace& w) { return w.dynamicTimeWarping->diagonalRate; }, 1.25},
         {"set dtw boundsparam 7 8 3.5 0.25 0.75 1.5",
-         [](Workspace& w) { return w.dynamicTimeWarping->KFinishL; }, 1.5},
+         [](Workspace& w) { return w.dynamicTimeWarping->kFinishL; }, 1.5},
         {"set dtw boundsparam 7 8 3.5 0.25 0.75 1.5",
-         [](Workspace& w) { return w.dynamicTimeWarping->OffsetS; }, 8},
-        {"set dtw tiltboundsparam 4 5", [](Workspace& w) { return w.dynamicTimeWarping->TiltF; },
+         [](Workspace& w) { return w.dynamicTimeWarping->offsetS; }, 8},
+        {"set dtw tiltboundsparam 4 5", [](Workspace& w) { return w.dynamicTimeWarping->tiltF; },
          5},
-        {"set dtw refining 5", [](Workspace& w) { return w.dynamicTimeWarping->Refining; }, 1},
-        {"set dtw refining 0", [](Workspace& w) { return w.dynamicTimeWarping->Refining; }, 0},
+        {"set dtw refining 5", [](Workspace& w) { return w.dynamicTimeWarping->refining; }, 1},
+        {"set dtw refining 0", [](Workspace& w) { return w.dynamicTimeWarping->refining; }, 0},
         {"set dtw save_videogram -3",
-         [](Workspace& w) { return w.dynamicTimeWarping->SaveVideogram; }, 1},
-        {"set dtw penalty 1", [](Workspace& w) { return w.dynamicTimeWarping->Penalty; }, 1},
+         [](Workspace& w) { return w.dynamicTimeWarping->saveVideogram; }, 1},
+        {"set dtw penalty 1", [](Workspace& w) { return w.dynamicTimeWarping->penalty; }, 1},
         {"set viterbi outs 4", [](Workspace& w) { return w.viterbiDecoder->Outs; }, 4},
         {"set viterbi gindex 2", [](Workspace& w) { return w.viterbiDecoder->GIndex; }, 2},
         {"set cluster nuclearparam 1 2 3 4 5", [](Workspace& w) { return w.clusterizer->MinW; }, 3},
@@ -105,7 +105,7 @@ TEST_F(SettingsTest, FlagsOfTwoValuesRefuseOthers) {
                                                   "неверное значение флага", ">"}))
             << line;
     }
-    EXPECT_EQ(w.dynamicTimeWarping->Penalty, 0);
+    EXPECT_EQ(w.dynamicTimeWarping->penalty, 0);
     EXPECT_EQ(w.bandFilterEvaluator->economic, 0);
 }
 

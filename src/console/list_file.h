@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "console/failure.h"
+#include "console/grid_rows.h"
+#include "console/serializer.h"
+#include "console/workspace.h"
+
+// The file and page operations that the program-wide lists of the object
+// families share: each list class has Write, Read (which replaces what the
+// list holds) and GridRow.
+
+// Saves one object list to `path` through `write`. The stream goes to a file
+// beside the target first, which replaces the target only when everything
+// was written, so a failed save leaves an earlier file whole and no partial
+// file behind. A file that cannot be made throws `path`; a failed write or
+// replacement throws "сериализации провалилась. Опять эти бракоделы из
+// майкрософт...".
+void SaveByReplacing(const std::string& path, const std::function<void(Serializer&)>& write);
+
+// Saves list `index` of `lists` to `path` and prints "Сохранено"; an index
+// out of range is refused before any file is touched.
+template <class List>
+void SaveListFile(Workspace& workspace, const ObjectList<List>& lists, std::int32_t index,
+                  const std::string& path) {
+    if (index < 0 || static_cast<std::size_t>(index) >= lists.size())
+        throw Failure("укажите, пожалуйста, верный индекс");
+    const List& list = *lists[static_cast<std::size_t>(index)];
+    SaveByReplacing(path, [&list](Serializer& stream) { list.Write(stream); });
+    workspace.commConsole->Print("Сохранено");
+}
+
+// Reads the list file at `path` into a fresh list, appends it to `lists` and
+// hands its index back. A file that cannot be read whole throws the stream's
+// text and adds nothing.
+template <class List>
+void RestoreListFile(Workspace& workspace, ObjectList<List>& lists, const std::string& path) {
+    auto list = MakeOwned<List>();
+    {
+        Serializer stream(path, false);
+        list->Read(stream);
+    }
+    lists.push_back(std::move(list));
+    workspace.resultIndexStack.ReportCreated(lists.size());
+}
+
+// Shows the objects window on `page` and refills `grid` with one row per
+// list: its grid cells and its index.
+template <class List>
+void RefreshListPage(Workspace& workspace, TFileListForm::Page page, ui::StringGrid& grid,
+                     const ObjectList<List>& lists) {
+    TFileListForm& form = workspace.fileListForm;
+    form.Show();
+    form.ShowPage(page);
+    std::vector<HxGrid_Info> rows;
+    rows.reserve(lists.size());
+    for (const auto& list : lists) list->GridRow(rows.emplace_back().Cells);
+    RefillGrid(grid, rows);
+}

@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "../speech/temp_dir.h"
+#include "console_session.h"
+#include "dispatch/workbench.h"
+#include "recognition/fv_pattern.h"
+#include "recognition/hmm.h"
+#include "support/text.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+Lines Utf8(const Lines& lines) { return AsUtf8(lines); }
+
+class PatternCommandsTest : public ConsoleSessionTest {
+  protected:
+    // The index a create command hands back to code that issued it.
+    std::int32_t Issue(const std::string& line) {
+        const auto created = IssueCommand(bench.workspace, ">" + line);
+        EXPECT_TRUE(created.has_value()) << line;
+        return created.value_or(-2);
+    }
+
+    Workspace& workspace() { return bench.workspace; }
+    FVPatternList& List(std::size_t i) { return *workspace().patternLists.at(i); }
+
+    // The cells of one row of the pattern-list page.
+    Lines GridRow(int row) {
+        const ui::StringGrid& grid = workspace().fileListForm.PatternList;
+        Lines cells;
+        for (int column = 0; column < grid.ColCount(); ++column)
+            cells.push_back(grid.Cell(column, row));
+        return AsUtf8(cells);
+    }
+};
+
+TEST_F(PatternCommandsTest, ListsAndTheirThreeKindsOfObjects) {
+    EXPECT_EQ(Issue("create patternlist numbers"), 0);
+    EXPECT_EQ(workspace().fileListForm.Pages.ActivePage(), TFileListForm::kPatternLists);
+    EXPECT_EQ(GridRow(1), Utf8({"numbers", "0", "7", "0"}));
+    EXPECT_EQ(Run("state patternlist 0"),
+              Utf8({"в списке находится 0 эталонов", "в списке находится 0 моделей слов из HMM",
+                    "в списке находится 0 транскрипций слов"}));
+
+    // A new pattern is named by its word; models and transcriptions by their names.
+    EXPECT_EQ(Issue("create pattern in patternlist 0 один"), 0);
+    EXPECT_EQ(Issue("create pattern in patternlist 0 два"), 1);
+    EXPECT_EQ(Issue("create model in patternlist 0 три"), 0);
+    EXPECT_EQ(Issue("create transcription in patternlist 0 четыре"), 0);
+    EXPECT_EQ(Run("create transcription in patternlist 0 пять"), Lines{});
+    EXPECT_EQ(List(0).patterns.at(0)->word, "один");
+    EXPECT_TRUE(List(0).patterns.at(0)->speaker.empty());
+    EXPECT_EQ(List(0).models.at(0)->name, "три");
+    EXPECT_EQ(GridRow(1), Utf8({"numbers", "2", "59", "0"}));
+
+    EXPECT_EQ(Run("show all pattern from patternlist 0"),
+              Utf8({"состав объекта pattern:", "0 один", "1 два"}));
+    EXPECT_EQ(Run("show all model from patternlist 0"), Utf8({"состав объекта pattern:", "0 три"}));
+    EXPECT_EQ(Run("show all transcription from patternlist 0"),
+              Utf8({"состав объекта pattern:", "0 четыре", "1 пять"}));
+    EXPECT_EQ(Run("state patternlist 0"),
+              Utf8({"в списке находится 2 эталонов", "0 один ", "1 два ",
+                    "в списке находится 1 моделей слов из HMM", "0 три",
+                    "в списке находится 2 транскрипций слов", "0 четыре", "1 пять"}));
+
+    EXPECT_EQ(Run("state pattern of patternlist 0 1"),
+              Utf8({"объект эталона слова, слово - два", "выгружен из памяти", "загружено 19 байт",
+                    "алгоритм получения: ", "количество ВП эталона: 0", "диктор -не определен",
+                    "файл -не определен", "время получения: 0 миллисекунд",
+                    "предсказанное время получения: 0 миллисекунд", "степень полинома сложности: 0",
+                    "коэффициент полинома сложности: 0"}));
+    List(0).models[0]->states = {-1, 0, -1};
+    List(0).models[0]->transitions = {{0.0f, 1.0f}, {0.0f, 0.5f}};
+    EXPECT_EQ(Run("state model of patternlist 0 0"),
+              Utf8({"объект HMM, имя - три", "загружено 31 байт",
+                    "алгоритм получения: ", "количество состояний: 3", "состояния: -1.0.-1.",
+                    "матрица переходов: ", "0    1    ", "0    0.5    "}));
+    List(0).transcriptions[1]->allophones = {{3, 14, 2}, {7}};
+    EXPECT_EQ(Run("state transcription of patternlist 0 1"),
+              Utf8({"объект транскрипции, имя - пять", "загружено 20 байт",
+                    "алгоритм получения: ", "количество аллофонов: 2", "[3.14.2][7]"}));
+
+    Run("dismiss pattern from patternlist 0 0");
+    Run("dismiss model from patternlist 0 0");
+    Run("dismiss transcription from patternlist 0 1");
+    EXPECT_EQ(
+        Run("state patternlist 0"),
+        Utf8({"в списке находится 1 эталонов", "0 два ", "в списке находится 0 моделей слов из HMM",
+              "в списке находится 1 транскрипций слов", "0 четыре"}));
+    EXPECT_EQ(GridRow(1), Utf8({"numbers", "1", "32", "0"}));
+
+    // Erasing moves the later lists down.
+    Run("create patternlist second");
+    Run("erase patternlist 0");
+    ASSERT_EQ(workspace().patternLists.size(), 1u);
+    EXPECT_EQ(List(0).name, "second");
+    EXPECT_EQ(GridRow(1), Utf8({"second", "0", "6", "0"}));
+    EXPECT_EQ(workspace().fileListForm.PatternList.RowCount(), 3);
+}
+
+TEST_F(PatternCommandsTest, IndexChecksOfTheFamilyTemplate) {
+    TempDir dir;
+    Run("create patternlist l");
+    Run("create pattern in patternlist 0 p");
+    const std::pair<const char*, const char*> cases[] = {
+        {"state patternlist 1", "проверьте индекс - а вдруг он неправильный!?"},
+        {"erase patternlist -1", "область определения индекс забыта..."},
+        {"show all pattern from patternlist 1",
+         "обратите особое внимание на конечность множества индексов"},
+        {"show all transcription from patternlist -1",
+         "обратите особое внимание на конечность множества индексов"},
+        {"create model in patternlist 1 m", "индекс вышел за пределы разумного"},
+        {"state pattern of patternlist 1 0", "такого объекта пока нет. Возможно создать"},
+        {"state pattern of patternlist 0 1", "индекс подобъекта немного не в рамках"},
+        {"state model of patternlist 0 0", "индекс подобъекта немного не в рамках"},
+        {"dismiss transcription from patternlist 1 0", "разрушить легко лишь то, что построено"},
+        {"dismiss pattern from patternlist 0 1", "сделайте этот подобъект и удаляйте..."},
+        {"dismiss model from patternlist 0 0", "сделайте этот подобъект и удаляйте..."},
+    };
+    for (const auto& [line, failure] : cases) EXPECT_EQ(Fail(line), AsUtf8(failure)) << line;
+
+    // A save with an index equal to the number of lists writes no file.
+    const std::string path = dir / "l.ptl";
+    EXPECT_EQ(Fail("serial patternlist 1 " + path), AsUtf8("укажите, пожалуйста, верный индекс"));
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_FALSE(std::filesystem::exists(path + ".part"));
+    EXPECT_EQ(workspace().patternLists.size(), 1u);
+    EXPECT_EQ(List(0).patterns.size(), 1u);
+}
+
+TEST_F(PatternCommandsTest, SerialAndRestore) {
+    TempDir dir;
+    Run("create patternlist цифры");
+    Run("create pattern in patternlist 0 ноль");
+    Run("create model in patternlist 0 один");
+    Run("create transcription in patternlist 0 два");
+    FVPattern& pattern = *List(0).patterns[0];
+    pattern.vectors = {{1.0f, 2.0f}, {3.0f, 4.0f}};
+    pattern.speaker = "d07";
+    pattern.algorithm = "Эталон:\nслово 0";
+    List(0).models[0]->states = {-1, 0, -1};
+    List(0).transcriptions[0]->allophones = {{3, 14, 2}, {7}};
+    Run("create patternlist empty");
+
+    const std::string path = dir / "list one.ptl";
+    EXPECT_EQ(Run("serial patternlist 0 " + path), Utf8({"Сохранено"}));
+    EXPECT_FALSE(std::filesystem::exists(path + ".part"));
+    EXPECT_EQ(Issue("restore patternlist " + path), 2);
+    EXPECT_EQ(Run("restore patternlist " + path), Utf8({"восстановлен список эталонов" + path}));
+    ASSERT_EQ(workspace().patternLists.size(), 4u);
+    EXPECT_EQ(GridRow(3), Utf8({"цифры", "1", "94", "2"}));
+    EXPECT_EQ(GridRow(4), Utf8({"цифры", "1", "94", "3"}));
+    EXPECT_EQ(Run("state pattern of patternlist 3 0"), Run("state pattern of patternlist 0 0"));
+    EXPECT_EQ(Run("state model of patternlist 3 0"), Run("state model of patternlist 0 0"));
+    EXPECT_EQ(Run("state transcription of patternlist 3 0"),
+              Run("state transcription of patternlist 0 0"));
+    Run("serial patternlist 3 " + dir / "again.ptl");
+    EXPECT_EQ(FileBytes(dir / "again.ptl"), FileBytes(path));
+
+    // A file that ends inside the pattern record adds nothing.
+    std::vector<std::uint8_t> bytes = FileBytes(path);
+    bytes.resize(30);
+    WriteBytes(dir / "cut.ptl", bytes);
+    EXPECT_EQ(Fail("restore patternlist " + dir / "cut.ptl"), dir / "cut.ptl");
+    EXPECT_EQ(Fail("restore patternlist " + dir / "none.ptl"), dir / "none.ptl");
+    EXPECT_EQ(workspace().patternLists.size(), 4u);
+    EXPECT_EQ(GridRow(5), Utf8({"", "", "", ""}));
+
+    // A save that cannot replace its target leaves the target, and nothing
+    // beside it.
+    EXPECT_EQ(Fail("serial patternlist 1 " + dir.Path()),
+              AsUtf8("сериализации провалилась. Опять эти бракоделы из майкрософт..."));
+    EXPECT_TRUE(std::filesystem::is_directory(dir.Path()));
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() + ".part"));
+    EXPECT_EQ(Fail("serial patternlist 0 " + dir / "no/dir.ptl"), dir / "no/dir.ptl");
+}
+
+}  // namespace
