@@ -15,12 +15,13 @@
 // families share: each list class has Write, Read (which replaces what the
 // list holds) and GridRow.
 
-// Saves one object list to `path` through `write`. The stream goes to a file
-// beside the target first, which replaces the target only when everything
-// was written, so a failed save leaves an earlier file whole and no partial
-// file behind. A file that cannot be made throws `path`; a failed write or
-// replacement throws "сериализации провалилась. Опять эти бракоделы из
-// майкрософт...".
+// Saves one object list to `path` through `write`. The stream goes to a new
+// file beside the target first, which replaces the target (the file a link
+// names) with its permissions only when everything was written, so a failed
+// save leaves an earlier file whole and no partial file behind. A target that
+// is not a regular file the user may write, or a folder where no file can be
+// made, throws `path`; a failed write or replacement throws "сериализации
+// провалилась. Опять эти бракоделы из майкрософт...".
 void SaveByReplacing(const std::string& path, const std::function<void(Serializer&)>& write);
 
 // Saves list `index` of `lists` to `path` and prints "Сохранено"; an index

@@ -124,22 +124,32 @@ std::vector<std::string> DynamicTimeWarping::Recognize(
             "DynamicalTimeWarping: неправильные коэффициенты прямых у сторон ромба ограничения");
     if (parameters.tiltBoundType == kSlopeLimit && (parameters.tiltT <= 0 || parameters.tiltF < 0))
         throw Failure("DynamicTimeWarping: неправдоподобные значения ограничения наклона");
+    // Metric 4 with a = 0 gives 0 / 0 for equal frames.
+    if (parameters.metric == kSimilarityMetric && parameters.alfa == 0.0f)
+        throw Failure("MetricsComputer: параметр метрики обращает знаменатель в 0");
     if (feature.step == 0) throw Failure("DynamicTimeWarping: шаг ВП равен 0");
+    if (feature.step < 0) throw Failure("DynamicTimeWarping: шаг ВП отрицателен");
 
     const auto frameCount = static_cast<std::int64_t>(frames.size());
     std::vector<WordFrames> words;
     words.reserve(borders.wordBorders.size());
     for (const auto& [start, end] : borders.wordBorders) {
+        if (start < 0 || end < 0)
+            throw Failure("DynamicTimeWarping: границы слов ссылаются на несуществующие ВП");
         const std::int32_t first = start / feature.step;
         const std::int32_t last = end / feature.step;
         if (last < first) throw Failure("DynamicTimeWarping: конец слова начинается раньше начала");
-        // Division truncates towards 0, so a negative border is caught by
-        // its sign rather than by its frame.
-        if (start < 0 || end < 0 || first < 0 || last >= frameCount)
+        if (last >= frameCount)
             throw Failure("DynamicTimeWarping: границы слов ссылаются на несуществующие ВП");
         words.push_back({first, last - first + 1});
     }
+    // Every frame of every word and of every pattern has the dimension of the
+    // first word's first frame, so no comparison can fail on it.
     const std::size_t dimension = frames[static_cast<std::size_t>(words.front().first)].size();
+    for (const WordFrames& word : words)
+        for (std::int32_t k = word.first; k < word.first + word.length; ++k)
+            if (frames[static_cast<std::size_t>(k)].size() != dimension)
+                throw Failure("DynamicTimeWarping: размерности ВП слов не равны");
     for (std::size_t p = 0; p < patterns.patterns.size(); ++p) {
         const FloatTable& vectors = patterns.patterns[p]->vectors;
         if (vectors.empty()) continue;
@@ -197,7 +207,8 @@ std::vector<std::string> DynamicTimeWarping::Recognize(
     hypothesis.computeMs = 0;
     hypothesis.predictedMs = 0;
     progress.AddStage(kStageNames[parameters.scheme - 1], "эталон");
-    progress.StartCount(static_cast<std::int32_t>(words.size() * patterns.patterns.size()));
+    progress.StartCount(ClampedSize(static_cast<std::int64_t>(words.size()) *
+                                    static_cast<std::int64_t>(patterns.patterns.size())));
 
     std::vector<std::string> messages;
     const bool visualise = parameters.visualise;

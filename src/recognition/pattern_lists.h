@@ -8,7 +8,7 @@ class Workspace;
 // The console's operations on its program-wide pattern lists.
 
 // Shows the objects window on its pattern-list page and rewrites one row per
-// list: the index, the name, the number of patterns, the memory estimate.
+// list: the name, the number of patterns, the memory estimate, the index.
 void RefreshFVPatternListGrid(Workspace& workspace);
 
 // Writes list `index` to `path` and prints "Сохранено"; a failed save leaves

@@ -136,6 +136,18 @@ class ObjectTreeTest : public ::testing::Test {
         workspace().speechFileLists.push_back(std::move(second));
     }
 
+    // A pattern list with a pattern (named by its word), a model and a
+    // transcription.
+    void AddPatternList() {
+        auto patterns = MakeOwned<FVPatternList>();
+        patterns->name = "цифры";
+        patterns->patterns.push_back(std::make_unique<FVPattern>());
+        patterns->patterns.back()->word = "ноль";
+        patterns->models.push_back(Named<HMM>("модель"));
+        patterns->transcriptions.push_back(Named<TranscriptionPattern>("транскрипция"));
+        workspace().patternLists.push_back(std::move(patterns));
+    }
+
     Workbench bench;
 };
 
@@ -190,13 +202,7 @@ TEST_F(ObjectTreeTest, ShowsTheObjectsOfEveryFamilyThatExists) {
     workspace().textLists[0]->wordSets.push_back(std::make_unique<WordSet>("списочная"));
     workspace().textLists[1]->name.clear();
     AddSpeechLists();
-    auto patterns = MakeOwned<FVPatternList>();
-    patterns->name = "цифры";
-    patterns->patterns.push_back(std::make_unique<FVPattern>());
-    patterns->patterns.back()->word = "ноль";
-    patterns->models.push_back(Named<HMM>("модель"));
-    patterns->transcriptions.push_back(Named<TranscriptionPattern>("транскрипция"));
-    workspace().patternLists.push_back(std::move(patterns));
+    AddPatternList();
     Enter("exit ?");
 
     const std::string path0 = text0.attachedPath();
@@ -267,13 +273,6 @@ TEST_F(ObjectTreeTest, RebuildsOnlyWhileShownAndNeverAfterAFailure) {
 TEST_F(ObjectTreeTest, AClickedNodeIssuesItsLineAfterTheSelectionHasMoved) {
     bench.dispatcher.Register(118, RecordDiagram);  // diagram speech up
     AddSpeechLists();
-    auto patterns = MakeOwned<FVPatternList>();
-    patterns->name = "цифры";
-    patterns->patterns.push_back(std::make_unique<FVPattern>());
-    patterns->patterns.back()->word = "ноль";
-    patterns->models.push_back(Named<HMM>("модель"));
-    patterns->transcriptions.push_back(Named<TranscriptionPattern>("транскрипция"));
-    workspace().patternLists.push_back(std::move(patterns));
     Enter("exit ?");
     const int file = NodeWithText("[0] слово");
     const std::size_t mark = Memo().size();
@@ -296,13 +295,6 @@ TEST_F(ObjectTreeTest, AClickedNodeIssuesItsLineAfterTheSelectionHasMoved) {
 
 TEST_F(ObjectTreeTest, ACommandRefusedFromANodeLeavesTheTreeAsItWas) {
     AddSpeechLists();
-    auto patterns = MakeOwned<FVPatternList>();
-    patterns->name = "цифры";
-    patterns->patterns.push_back(std::make_unique<FVPattern>());
-    patterns->patterns.back()->word = "ноль";
-    patterns->models.push_back(Named<HMM>("модель"));
-    patterns->transcriptions.push_back(Named<TranscriptionPattern>("транскрипция"));
-    workspace().patternLists.push_back(std::move(patterns));
     Enter("exit ?");
     const std::uint64_t build = tree().OTree.Build();
     const int report = NodeWithText("[1] r1");
@@ -321,13 +313,6 @@ TEST_F(ObjectTreeTest, ACommandRefusedFromANodeLeavesTheTreeAsItWas) {
 TEST_F(ObjectTreeTest, OnlyAChangeAfterAClickRunsACommand) {
     bench.dispatcher.Register(118, RecordDiagram);
     AddSpeechLists();
-    auto patterns = MakeOwned<FVPatternList>();
-    patterns->name = "цифры";
-    patterns->patterns.push_back(std::make_unique<FVPattern>());
-    patterns->patterns.back()->word = "ноль";
-    patterns->models.push_back(Named<HMM>("модель"));
-    patterns->transcriptions.push_back(Named<TranscriptionPattern>("транскрипция"));
-    workspace().patternLists.push_back(std::move(patterns));
     Enter("exit ?");
     ui::TreeView& view = tree().OTree;
     const int list = NodeWithText("[0] речь");
@@ -352,13 +337,6 @@ TEST_F(ObjectTreeTest, AClickWhileACommandRunsStartsNoCommand) {
     bench.dispatcher.Register(118, RecordDiagram);
     bench.dispatcher.Register(11, ClickFirstSpeechFile);  // showtext
     AddSpeechLists();
-    auto patterns = MakeOwned<FVPatternList>();
-    patterns->name = "цифры";
-    patterns->patterns.push_back(std::make_unique<FVPattern>());
-    patterns->patterns.back()->word = "ноль";
-    patterns->models.push_back(Named<HMM>("модель"));
-    patterns->transcriptions.push_back(Named<TranscriptionPattern>("транскрипция"));
-    workspace().patternLists.push_back(std::move(patterns));
     Enter("exit ?");
     const Lines printed = Enter("showtext 0");
     EXPECT_EQ(printed.back(), ">");

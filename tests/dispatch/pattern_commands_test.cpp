@@ -128,8 +128,7 @@ TEST_F(PatternCommandsTest, IndexChecksOfTheFamilyTemplate) {
     // A save with an index equal to the number of lists writes no file.
     const std::string path = dir / "l.ptl";
     EXPECT_EQ(Fail("serial patternlist 1 " + path), AsUtf8("укажите, пожалуйста, верный индекс"));
-    EXPECT_FALSE(std::filesystem::exists(path));
-    EXPECT_FALSE(std::filesystem::exists(path + ".part"));
+    EXPECT_TRUE(dir.Entries().empty());
     EXPECT_EQ(workspace().patternLists.size(), 1u);
     EXPECT_EQ(List(0).patterns.size(), 1u);
 }
@@ -150,7 +149,7 @@ TEST_F(PatternCommandsTest, SerialAndRestore) {
 
     const std::string path = dir / "list one.ptl";
     EXPECT_EQ(Run("serial patternlist 0 " + path), Utf8({"Сохранено"}));
-    EXPECT_FALSE(std::filesystem::exists(path + ".part"));
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"list one.ptl"}));
     EXPECT_EQ(Issue("restore patternlist " + path), 2);
     EXPECT_EQ(Run("restore patternlist " + path), Utf8({"восстановлен список эталонов" + path}));
     ASSERT_EQ(workspace().patternLists.size(), 4u);
@@ -172,12 +171,10 @@ TEST_F(PatternCommandsTest, SerialAndRestore) {
     EXPECT_EQ(workspace().patternLists.size(), 4u);
     EXPECT_EQ(GridRow(5), Utf8({"", "", "", ""}));
 
-    // A save that cannot replace its target leaves the target, and nothing
-    // beside it.
-    EXPECT_EQ(Fail("serial patternlist 1 " + dir.Path()),
-              AsUtf8("сериализации провалилась. Опять эти бракоделы из майкрософт..."));
+    // A folder as the target, or a missing folder, is refused like a path
+    // that cannot be opened.
+    EXPECT_EQ(Fail("serial patternlist 1 " + dir.Path()), dir.Path());
     EXPECT_TRUE(std::filesystem::is_directory(dir.Path()));
-    EXPECT_FALSE(std::filesystem::exists(dir.Path() + ".part"));
     EXPECT_EQ(Fail("serial patternlist 0 " + dir / "no/dir.ptl"), dir / "no/dir.ptl");
 }
 

@@ -192,6 +192,8 @@ TEST_F(PatternMakingCommandsTest, TheBatchSkipsAFileWithoutBordersAndGoesOnAfter
         if (line == AsUtf8("неправильный индекс объекта ВП")) ++failures;
     EXPECT_EQ(failures, 2u);
     EXPECT_EQ(Patterns().patterns.size(), 2u);
+    // The create line takes all after the list index as the pattern's word.
+    EXPECT_EQ(Patterns().patterns[0]->word, "1 b_pattern");
 }
 
 TEST_F(PatternMakingCommandsTest, TheBatchChecksItsIndicesAndItsSource) {

@@ -382,7 +382,7 @@ TEST_F(SpeechCommandsTest, SerialAndRestore) {
     Run("create reportplan in speechlist 0 p");
     const std::string path = dir / "list one.spl";
     EXPECT_EQ(Run("serial speechlist 0 " + path), Utf8({"Сохранено"}));
-    EXPECT_FALSE(std::filesystem::exists(path + ".part"));
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"list one.spl"}));
     EXPECT_EQ(Issue("restore speechlist " + path), 1);
     EXPECT_EQ(Run("restore speechlist " + path),
               Utf8({"восстановлен список речевых файлов" + path}));
@@ -405,10 +405,8 @@ TEST_F(SpeechCommandsTest, SerialAndRestore) {
     EXPECT_EQ(Fail("restore speechlist " + dir / "none.spl"), dir / "none.spl");
     EXPECT_EQ(workspace().speechFileLists.size(), 3u);
     EXPECT_EQ(Fail("serial speechlist 0 " + dir / "no/dir.spl"), dir / "no/dir.spl");
-    EXPECT_EQ(Fail("serial speechlist 0 " + dir.Path()),
-              AsUtf8("сериализации провалилась. Опять эти бракоделы из майкрософт..."));
+    EXPECT_EQ(Fail("serial speechlist 0 " + dir.Path()), dir.Path());
     EXPECT_TRUE(std::filesystem::is_directory(dir.Path()));
-    EXPECT_FALSE(std::filesystem::exists(dir.Path() + ".part"));
 }
 
 TEST_F(SpeechCommandsTest, MultiLoad) {

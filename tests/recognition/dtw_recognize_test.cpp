@@ -238,6 +238,22 @@ TEST(DtwRecognize, RefusesFaultsThatExcludeEachOther) {
          [](Recognition& r) {
              r.borders.wordBorders[1] = {5, -3};
          }},
+        // The lowest border over a step of -1 would overflow the division.
+        {"negative step", "DynamicTimeWarping: шаг ВП отрицателен",
+         [](Recognition& r) {
+             r.feature.step = -1;
+             r.borders.wordBorders[0] = {INT32_MIN, 39};
+         }},
+        // Frame 5 lies inside word 1; only its comparisons would fail.
+        {"uneven word frames", "DynamicTimeWarping: размерности ВП слов не равны",
+         [](Recognition& r) {
+             r.feature.vectors[5] = {10, 10};
+         }},
+        {"similarity with a = 0", "MetricsComputer: параметр метрики обращает знаменатель в 0",
+         [](Recognition& r) {
+             r.parameters.metric = kSimilarityMetric;
+             r.parameters.alfa = 0.0f;
+         }},
     };
     for (const auto& c : cases) {
         Recognition run;
@@ -305,6 +321,9 @@ TEST(DtwRecognize, DescribesTheRun) {
     EXPECT_EQ(run.dtw.progress.StageNames, std::vector<std::string>{"полное ДП"});
     EXPECT_EQ(run.dtw.progress.StageUnits, std::vector<std::string>{"эталон"});
     EXPECT_EQ(run.dtw.progress.Total, 10);  // 2 words x 5 patterns
+    // Reported at every comparison (a step of 0.1) but the empty pattern's,
+    // counted on across the words: the last report is at comparison 7.
+    EXPECT_EQ(run.dtw.progress.Current, 7);
     EXPECT_TRUE(run.dtw.progress.Done);
 }
 
@@ -364,7 +383,9 @@ TEST(DtwRecognize, DiagonalFactorZeroIsAccepted) {
     EXPECT_TRUE(run.Recognize().empty());
     // Word 1 {10,10,10} against {1,3,4}: diagonals add nothing, so T[1][1] = 9 and
     // T[2][2] = 9; the path is the diagonal, 9 + 9 + 9 = 27 over 6.
-    EXPECT_EQ(run.Weights(1), (std::vector<float>{0.0f, 4.5f, 4.5f, run.Weights(1).at(3)}));
+    // Against {1,2,3,4} the table ends in T[3][2] = 15 and the path back
+    // (2,3) (2,2) (1,1) (0,0) sums 15 + 9 + 9 + 9 = 42, over 7.
+    EXPECT_EQ(run.Weights(1), (std::vector<float>{0.0f, 4.5f, 4.5f, 6.0f}));
     EXPECT_EQ(run.Indices(1), (std::vector<std::int32_t>{4, 0, 3, 2}));
 }
 
