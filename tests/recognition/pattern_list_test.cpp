@@ -22,13 +22,6 @@ using Bytes = std::vector<std::uint8_t>;
 
 Lines Utf8(const Lines& lines) { return AsUtf8(lines); }
 
-template <class T>
-Lines InfoOf(const T& object) {
-    Lines lines{"stale"};
-    object.Info(lines);
-    return AsUtf8(lines);
-}
-
 // A pattern of `frames` vectors of `dimension` floats.
 std::unique_ptr<FVPattern> Pattern(const std::string& word, std::size_t frames,
                                    std::size_t dimension) {

@@ -15,13 +15,6 @@ using Lines = std::vector<std::string>;
 
 Lines Utf8(const Lines& lines) { return AsUtf8(lines); }
 
-template <class T>
-Lines InfoOf(const T& object) {
-    Lines lines{"stale"};
-    object.Info(lines);
-    return AsUtf8(lines);
-}
-
 TEST(SpeechFile, ClearKeepsNameTagCostAndAge) {
     SpeechFile file;
     file.name = "n";

@@ -21,3 +21,12 @@ inline std::string AsUtf8(const std::string& text) { return Cp1251ToUtf8(text); 
 inline std::vector<std::string> LinesFrom(const std::vector<std::string>& all, std::size_t from) {
     return {all.begin() + static_cast<std::ptrdiff_t>(std::min(from, all.size())), all.end()};
 }
+
+// The state lines of `object` in UTF-8, written over a stale line, which
+// shows whether Info starts the lines afresh or appends to them.
+template <class T>
+std::vector<std::string> InfoOf(const T& object) {
+    std::vector<std::string> lines{"stale"};
+    object.Info(lines);
+    return AsUtf8(lines);
+}
