@@ -1,11 +1,10 @@
 #include "console/serializer.h"
 
-#include <sys/stat.h>
-
 #include <bit>
 #include <limits>
 
 #include "console/failure.h"
+#include "console/files.h"
 #include "platform/cp1251.h"
 
 namespace {
@@ -59,19 +58,15 @@ Serializer::~Serializer() { Release(); }
 
 void Serializer::Open(const std::string& fileName, bool write) {
     Close();
-    // "e": the descriptor is not inherited by programs the console starts.
-    std::FILE* file = std::fopen(Cp1251ToUtf8(fileName).c_str(), write ? "wbe" : "rbe");
-    if (file == nullptr) throw Failure(fileName);
+    std::FILE* file = nullptr;
     std::uint64_t size = 0;
-    if (!write) {
-        // The file's size bounds every stored length and count; only a regular
-        // file has one (a directory opens here but cannot be read).
-        struct stat status {};
-        if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode)) {
-            std::fclose(file);
-            throw Failure(fileName);
-        }
-        size = static_cast<std::uint64_t>(status.st_size);
+    if (write) {
+        // "e": the descriptor is not inherited by programs the console starts.
+        file = std::fopen(Cp1251ToUtf8(fileName).c_str(), "wbe");
+        if (file == nullptr) throw Failure(fileName);
+    } else {
+        // The file's size bounds every stored length and count.
+        file = OpenForReading(fileName, fileName, &size).release();
     }
     if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
     std::setvbuf(file, buffer_.get(), _IOFBF, kBufferSize);

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+// The two ways every reader and writer of the programs reaches a file. Paths
+// are code page 1251, as the console holds them.
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
+
+// Opens an existing regular file for reading. The open itself never waits:
+// a named pipe or a device would block on opening or reading for ever, so
+// anything but a regular file is refused before a byte is read. A file that
+// cannot be opened throws Failure(`failure`); one that is no regular file
+// throws `failure` with a second line that says so. `size`, when given,
+// receives the file's length.
+FileHandle OpenForReading(const std::string& path, const std::string& failure,
+                          std::uint64_t* size = nullptr);
+
+// A file written beside its target and put in its place only when it is
+// whole, so that a failed save (a full disk, a removed medium) leaves the
+// earlier file as it was and no partial file behind:
+//
+//     ReplacingFile out(path, "операция записи провалилась");
+//     ... write to out.File(), or open a Serializer on out.PartialName() ...
+//     out.Commit();
+//
+// A link is followed (the file it names is replaced, the link stays); the
+// target keeps its permissions, a new file gets the usual ones. A target that
+// opening for writing could not write (a folder, a device or pipe, a file the
+// user may not write) or a folder where no file can be made throws `failure`
+// from the constructor. Commit throws `failure` when a byte did not reach the
+// file; a ReplacingFile destroyed without a commit removes what it wrote.
+class ReplacingFile {
+  public:
+    ReplacingFile(const std::string& path, std::string failure);
+    ~ReplacingFile();
+    ReplacingFile(const ReplacingFile&) = delete;
+    ReplacingFile& operator=(const ReplacingFile&) = delete;
+
+    // The new file, open for writing from its start.
+    std::FILE* File();
+    // Its name, for writers that open it themselves; they must close it
+    // before the commit.
+    const std::string& PartialName() const { return partialName_; }
+
+    // Closes the new file and renames it over the target.
+    void Commit();
+
+  private:
+    [[noreturn]] void Fail();
+
+    std::string failure_;
+    std::string target_;       // the file system's name of the file replaced
+    std::string partial_;      // the file system's name of the new file
+    std::string partialName_;  // the same in code page 1251
+    std::FILE* file_ = nullptr;
+    bool committed_ = false;
+};
+
+// Whether `path` names an existing regular file (following links). Files
+// whose names come from a stored path (the attach file beside a recording)
+// are written only where this holds for the recording itself.
+bool IsRegularFile(const std::string& path);
