@@ -406,8 +406,11 @@ TEST_F(SerializerTest, OpeningFailsWithTheFileNameAsGiven) {
         {PathOf("нет каталога/файл.bin"), true},
         {PathOf(""), false},  // the directory itself cannot be read as a stream
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(FailureOf([&] { Serializer stream(c.fileName, c.write); }), AsUtf8(c.fileName));
+    // The first line is the name; what is no regular file says so below it.
+    for (const Case& c : cases) {
+        const std::string text = FailureOf([&] { Serializer stream(c.fileName, c.write); });
+        EXPECT_EQ(text.substr(0, text.find('\n')), AsUtf8(c.fileName));
+    }
 }
 
 TEST_F(SerializerTest, OpensTheUtf8NameOfA1251NameAndTruncatesWhenWriting) {
