@@ -408,7 +408,8 @@ TEST_F(SerializerTest, OpeningFailsWithTheFileNameAsGiven) {
     };
     // The first line is the name; what is no regular file says so below it.
     for (const Case& c : cases) {
-        const std::string text = FailureOf([&] { Serializer stream(c.fileName, c.write); });
+        const std::string text =
+            FailureOf([&] { Serializer stream(c.fileName, c.write); }).value_or("no failure");
         EXPECT_EQ(text.substr(0, text.find('\n')), AsUtf8(c.fileName));
     }
 }
