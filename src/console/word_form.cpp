@@ -1,12 +1,13 @@
 #include "console/word_form.h"
 
-#include <filesystem>
-#include <fstream>
+#include <cctype>
+#include <cstdio>
 #include <map>
 #include <optional>
 #include <vector>
 
-#include "platform/cp1251.h"
+#include "console/failure.h"
+#include "console/files.h"
 
 namespace {
 
@@ -18,15 +19,25 @@ void WriteHeader(ui::StringGrid& grid, std::vector<int> widths,
 }
 
 // The words of a text file, separated by white space, whole however long
-// they are; nothing when the file cannot be opened.
+// they are; nothing when the file cannot be opened or is no regular file.
 std::optional<std::vector<std::string>> ReadWords(const std::string& path) {
-    const std::string native = Cp1251ToUtf8(path);
-    std::error_code error;
-    if (std::filesystem::is_directory(native, error)) return std::nullopt;
-    std::ifstream in(native, std::ios::binary);
-    if (!in.is_open()) return std::nullopt;
+    FileHandle in;
+    try {
+        in = OpenForReading(path, path);
+    } catch (const Failure&) {
+        return std::nullopt;
+    }
     std::vector<std::string> words;
-    for (std::string word; in >> word;) words.push_back(std::move(word));
+    std::string word;
+    for (int c; (c = std::getc(in.get())) != EOF;) {
+        if (std::isspace(c) == 0) {
+            word += static_cast<char>(c);
+        } else if (!word.empty()) {
+            words.push_back(std::move(word));
+            word.clear();
+        }
+    }
+    if (!word.empty()) words.push_back(std::move(word));
     return words;
 }
 

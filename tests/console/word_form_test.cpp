@@ -1,6 +1,7 @@
 #include "console/word_form.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -158,14 +159,19 @@ TEST_F(WordFormTest, AFileThatDoesNotOpenOrACancelledDialogChangesNothing) {
     form.OpenTxtClick();
     dialogs.Answer({dir.Path()});
     form.Button2Click();
+    // A named pipe would never end.
+    mkfifo((dir / "pipe.txt").c_str(), 0600);
+    dialogs.Answer({dir / "pipe.txt"});
+    form.OpenTxtClick();
     dialogs.Cancel();
     form.OpenTxtClick();
     dialogs.Cancel();
     form.Button2Click();
     EXPECT_EQ(Rows(form.Dict), before);
     EXPECT_EQ(AsUtf8(printed), AsUtf8(Lines{"не найден текстовой файл словаря",
-                                            "не найден текстовой файл исключаемого словаря"}));
-    EXPECT_EQ(dialogs.opened.size(), 4u);
+                                            "не найден текстовой файл исключаемого словаря",
+                                            "не найден текстовой файл словаря"}));
+    EXPECT_EQ(dialogs.opened.size(), 5u);
 }
 
 TEST_F(WordFormTest, ExclusionBlanksTheRowsOfWordsTheFileRepeats) {
