@@ -3,7 +3,8 @@
 #include "console/failure.h"
 #include "console/files.h"
 
-void SaveByReplacing(const std::string& path, const std::function<void(Serializer&)>& write) {
+void SaveByReplacing(const std::string& path, const std::function<void(Serializer&)>& write,
+                     const std::string& failure) {
     ReplacingFile out(path, path);
     try {
         Serializer stream(out.PartialName(), true);
@@ -11,6 +12,6 @@ void SaveByReplacing(const std::string& path, const std::function<void(Serialize
         stream.Close();
         out.Commit();
     } catch (const Failure&) {
-        throw Failure("сериализации провалилась. Опять эти бракоделы из майкрософт...");
+        throw Failure(failure);
     }
 }

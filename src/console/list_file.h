@@ -11,18 +11,28 @@
 #include "console/serializer.h"
 #include "console/workspace.h"
 
+// What a failed save of an object family's file says.
+inline constexpr const char* kSerialFailed =
+    "сериализации провалилась. Опять эти бракоделы из майкрософт...";
+
 // The file and page operations that the program-wide lists of the object
 // families share: each list class has Write, Read (which replaces what the
 // list holds) and GridRow.
 
-// Saves one object list to `path` through `write`. The stream goes to a new
-// file beside the target first, which replaces the target (the file a link
-// names) with its permissions only when everything was written, so a failed
-// save leaves an earlier file whole and no partial file behind. A target that
-// is not a regular file the user may write, or a folder where no file can be
-// made, throws `path`; a failed write or replacement throws "сериализации
-// провалилась. Опять эти бракоделы из майкрософт...".
-void SaveByReplacing(const std::string& path, const std::function<void(Serializer&)>& write);
+// Writes the file at `path` through `write`. The stream goes to a new file
+// beside the target first, which replaces the target (the file a link names)
+// with its permissions only when everything was written, so a failed save
+// leaves an earlier file whole and no partial file behind. A target that is
+// not a regular file the user may write, or a folder where no file can be
+// made, throws `path`; a failed write or replacement throws `failure`.
+void SaveByReplacing(const std::string& path, const std::function<void(Serializer&)>& write,
+                     const std::string& failure = kSerialFailed);
+
+// Writes the trace file `name` of an algorithm's run (its input, window or
+// output) the same way; any failure throws the name.
+inline void SaveTraceFile(const std::string& name, const std::function<void(Serializer&)>& write) {
+    SaveByReplacing(name, write, name);
+}
 
 // Saves list `index` of `lists` to `path` and prints "Сохранено"; an index
 // out of range is refused before any file is touched.

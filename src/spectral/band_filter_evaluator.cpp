@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console/failure.h"
+#include "console/list_file.h"
 #include "console/name_tables.h"
 #include "console/serializer.h"
 #include "spectral/freq_bands_generator.h"
@@ -208,16 +209,16 @@ void BandFilterEvaluator::Evaluate(const SpeechFile& file, const Spectrum& spect
     FinishRun(progress, feature, controller);
 
     if (dump) {
-        Serializer in("feature_in.dat", true);
-        in.WriteFloatTable(slice);
-        Serializer bandsOut("feature_filter.dat", true);
-        bandsOut.WriteSize(bandCount);
-        for (std::size_t z = 0; z < bandCount; ++z) {
-            bandsOut.WriteInt(firsts[z]);
-            bandsOut.WriteInt(lasts[z]);
-        }
-        bandsOut.WriteFloatTable(weights);
-        Serializer out("feature_out.dat", true);
-        out.WriteFloatTable(feature.vectors);
+        SaveTraceFile("feature_in.dat", [&](Serializer& in) { in.WriteFloatTable(slice); });
+        SaveTraceFile("feature_filter.dat", [&](Serializer& bandsOut) {
+            bandsOut.WriteSize(bandCount);
+            for (std::size_t z = 0; z < bandCount; ++z) {
+                bandsOut.WriteInt(firsts[z]);
+                bandsOut.WriteInt(lasts[z]);
+            }
+            bandsOut.WriteFloatTable(weights);
+        });
+        SaveTraceFile("feature_out.dat",
+                      [&](Serializer& out) { out.WriteFloatTable(feature.vectors); });
     }
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "console/failure.h"
+#include "console/list_file.h"
 #include "console/name_tables.h"
 #include "console/serializer.h"
 #include "spectral/fft_computer.h"
@@ -115,16 +116,15 @@ void WindowFrame(std::vector<float>& frame, const std::vector<float>& window,
 // The debug dumps of a run: its input, its window and its complex frames.
 void DumpRun(const char* inName, const char* outName, const std::vector<float>& x,
              const std::vector<float>& window, const std::vector<ComplexFrame>& frames) {
-    Serializer in(inName, true);
-    in.WriteFloats(x);
-    Serializer weights("fft_window.dat", true);
-    weights.WriteFloats(window);
-    Serializer out(outName, true);
-    out.WriteSize(frames.size());
-    for (const ComplexFrame& frame : frames) {
-        out.WriteFloats(frame.real);
-        out.WriteFloats(frame.imaginary);
-    }
+    SaveTraceFile(inName, [&](Serializer& in) { in.WriteFloats(x); });
+    SaveTraceFile("fft_window.dat", [&](Serializer& weights) { weights.WriteFloats(window); });
+    SaveTraceFile(outName, [&](Serializer& out) {
+        out.WriteSize(frames.size());
+        for (const ComplexFrame& frame : frames) {
+            out.WriteFloats(frame.real);
+            out.WriteFloats(frame.imaginary);
+        }
+    });
 }
 
 }  // namespace
