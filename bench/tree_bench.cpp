@@ -6,8 +6,10 @@
 #include <QApplication>
 #include <QWidget>
 #include <memory>
+#include <sstream>
 #include <string>
 
+#include "console/terminal_console.h"
 #include "dispatch/workbench.h"
 #include "speech/speech_file.h"
 #include "speech/speech_file_list.h"
@@ -84,5 +86,32 @@ void BM_RebuildTreeWithView(benchmark::State& state) {
     state.counters["nodes"] = tree.OTree.NodeCount();
 }
 BENCHMARK(BM_RebuildTreeWithView)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+
+// Typed lines on the terminal with 50 lists of 100 speech files held (5,000
+// files, 50,050 objects): no window shows the tree there, so a command costs
+// what the command itself does. A run is 100 lines.
+void BM_TypedLineOnTerminal(benchmark::State& state) {
+    constexpr int kLines = 100;
+    std::string typed;
+    for (int i = 0; i < kLines; ++i) typed += "set var x " + std::to_string(i) + "\n";
+    Workbench bench;
+    std::istringstream in;
+    std::ostream out(nullptr);  // the written session is not kept
+    TerminalConsole terminal(bench.workspace, in, out, true);
+    bench.Start();
+    FillSpeechLists(bench.workspace, 50);
+    ui::Memo& memo = bench.workspace.console.Console;
+    for (auto _ : state) {
+        state.PauseTiming();
+        memo.Clear();
+        memo.AppendLine(">");
+        in.clear();
+        in.str(typed);
+        state.ResumeTiming();
+        terminal.Run();
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kLines);
+}
+BENCHMARK(BM_TypedLineOnTerminal)->Unit(benchmark::kMillisecond);
 
 }  // namespace

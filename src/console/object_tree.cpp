@@ -34,10 +34,17 @@ TTreeForm::TTreeForm(Workspace& workspace)
     OTree.OnChanging = [this](int node, bool& allowChange) { OTreeChanging(node, allowChange); };
     OTree.OnChange = [this] { OTreeChange(); };
     AddControls({&OTree, &Var});
-    Subscribe([this](ui::Control&, ui::Change change) {
-        if (change == ui::Change::Visibility && Visible()) FormShow();
-    });
+    // Visible from the start, with an empty tree: the workspace is still
+    // being built.
     Show();
+    FormShow();
+    Subscribe([this](ui::Control&, ui::Change change) {
+        if (change != ui::Change::Visibility || !Visible()) return;
+        FormShow();
+        // Commands that ran while the window was hidden did not rebuild it.
+        // Inside a running command the rebuild after it does.
+        if (!workspace_.console.CommandRunning()) RebuildTree();
+    });
 }
 
 void TTreeForm::SetFamilyNodes(Family family, NodeBuilder builder) {

@@ -98,7 +98,8 @@ class TreeBuilder {
 
 // The object tree window: every object of the program-wide lists with the
 // sub-objects it owns, and a grid of the console variables. While it is shown
-// the dispatcher rebuilds it after every command that succeeds. A click on a
+// the dispatcher rebuilds it after every command that succeeds; a hidden
+// window costs nothing and is rebuilt when it is shown again. A click on a
 // script, report or speech-file node runs that node's command line through
 // the console.
 class TTreeForm : public ui::Form {

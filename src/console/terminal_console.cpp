@@ -1,22 +1,52 @@
 #include "console/terminal_console.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <istream>
+#include <optional>
 #include <ostream>
+#include <string_view>
 
 #include "platform/cp1251.h"
 
 namespace {
+
 constexpr std::size_t kListWidth = 79;
+
+// Why a typed line cannot become code page 1251 byte for byte, in UTF-8;
+// empty when it can. A character the code page lacks is named by its code
+// point and shown as typed, a malformed byte by its value and place.
+std::string Refusal(std::string_view typed) {
+    const std::optional<Utf8Obstacle> obstacle = FirstUnconvertible(typed);
+    if (!obstacle) return {};
+    char code[16];
+    if (obstacle->malformed) {
+        std::snprintf(code, sizeof code, "0x%02X",
+                      static_cast<unsigned>(static_cast<unsigned char>(typed[obstacle->offset])));
+        return Cp1251ToUtf8("строка не выполнена: байт " + std::string(code) + " (" +
+                            std::to_string(obstacle->offset + 1) +
+                            "-й байт строки) не образует символа UTF-8");
+    }
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(obstacle->codePoint));
+    return Cp1251ToUtf8("строка не выполнена: символа " + std::string(code) + " «") +
+           std::string(typed.substr(obstacle->offset, obstacle->length)) +
+           Cp1251ToUtf8("» нет в кодовой странице 1251");
 }
+
+}  // namespace
 
 TerminalConsole::TerminalConsole(Workspace& workspace, std::istream& in, std::ostream& out,
                                  bool inputEchoed)
     : workspace_(workspace), in_(in), out_(out), inputEchoed_(inputEchoed) {
+    // The terminal shows the console and the command list only; no window
+    // shows the object tree, so no command rebuilds it.
+    workspace_.treeForm.Hide();
     memoToken_ = workspace_.console.Console.Subscribe([this](ui::Control&, ui::Change change) {
         if (change == ui::Change::Content) {
             linesStarted_ = 0;
             columnWritten_ = 0;
         }
+        if (change == ui::Change::Visibility) WriteHiddenEntry();
         WriteMemo();
     });
     listToken_ = workspace_.commands.CList.Subscribe(
@@ -34,6 +64,12 @@ void TerminalConsole::Run() {
     std::string line;
     while (!workspace_.application.TerminateRequested() && std::getline(in_, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
+        // Checked before the line reaches the console, typed or read from a
+        // script: a name or path must not change on the way.
+        if (const std::string refusal = Refusal(line); !refusal.empty()) {
+            Refuse(line, refusal);
+            continue;
+        }
         if (inputEchoed_) {
             // The terminal shows the typed line and has moved to the next.
             typedByUser_ = true;
@@ -41,7 +77,11 @@ void TerminalConsole::Run() {
             typedByUser_ = false;
             workspace_.console.EnterLine({});
         } else {
+            // Echoed when the console shows again during this line's command.
+            hiddenEntry_ =
+                memo.Visible() ? kNoLine : std::max<std::size_t>(memo.LineCount(), 1) - 1;
             workspace_.console.EnterLine(Utf8ToCp1251(line));
+            hiddenEntry_ = kNoLine;
         }
         WriteCommandList();
     }
@@ -49,20 +89,47 @@ void TerminalConsole::Run() {
     out_.flush();
 }
 
-void TerminalConsole::WriteLine(const std::string& text) {
+void TerminalConsole::Refuse(const std::string& typed, const std::string& reason) {
+    const ui::Memo& memo = workspace_.console.Console;
+    if (inputEchoed_) {
+        lineOpen_ = false;  // the user's Enter moved to the next line
+    } else {
+        // The prompt stands open on the terminal unless output is hidden.
+        if (!memo.Visible()) WriteUtf8Line(Cp1251ToUtf8(memo.LastLine()));
+        out_ << typed;
+    }
+    // A refusal is shown even while the console's output is hidden.
+    WriteUtf8Line(reason);
+    if (memo.Visible()) WriteUtf8Line(Cp1251ToUtf8(memo.LastLine()));  // the prompt again
+    out_.flush();
+}
+
+void TerminalConsole::WriteUtf8Line(const std::string& text) {
     if (lineOpen_) out_ << '\n';
-    out_ << Cp1251ToUtf8(text);
+    out_ << text;
     lineOpen_ = true;
+}
+
+void TerminalConsole::WriteLine(const std::string& text) { WriteUtf8Line(Cp1251ToUtf8(text)); }
+
+void TerminalConsole::WriteHiddenEntry() {
+    const auto& lines = workspace_.console.Console.Lines();
+    if (!workspace_.console.Console.Visible() || hiddenEntry_ >= lines.size()) return;
+    WriteLine(lines[hiddenEntry_]);
+    hiddenEntry_ = kNoLine;
 }
 
 void TerminalConsole::WriteMemo() {
     WriteCommandList();
-    const auto& lines = workspace_.console.Console.Lines();
+    const ui::Memo& memo = workspace_.console.Console;
+    const auto& lines = memo.Lines();
     if (linesStarted_ > lines.size()) linesStarted_ = lines.size();
-    if (typedByUser_) {
+    if (typedByUser_ || !memo.Visible()) {
+        // The terminal shows this typing already; a hidden memo shows
+        // nothing of what it gains meanwhile.
         linesStarted_ = lines.size();
-        columnWritten_ = workspace_.console.Console.LastLine().size();
-        lineOpen_ = false;
+        columnWritten_ = memo.LastLine().size();
+        if (typedByUser_) lineOpen_ = false;
         return;
     }
     if (linesStarted_ > 0) {

@@ -9,8 +9,9 @@
 
 // The console on a terminal: lines read from the input are typed into the
 // console memo and entered; what the memo gains is written to the output in
-// UTF-8. The command list window, which "help" fills, is shown as a block of
-// words in the same stream.
+// UTF-8, while the memo is visible. The command list window, which "help"
+// fills, is shown as a block of words in the same stream. A line that would
+// not convert to code page 1251 exactly is refused and never entered.
 class TerminalConsole {
   public:
     // `inputEchoed`: the terminal itself shows what the user types (a tty);
@@ -24,9 +25,12 @@ class TerminalConsole {
     void Run();
 
   private:
+    void Refuse(const std::string& typed, const std::string& reason);
     void WriteMemo();
+    void WriteHiddenEntry();
     void WriteCommandList();
     void WriteLine(const std::string& text);
+    void WriteUtf8Line(const std::string& text);
 
     Workspace& workspace_;
     std::istream& in_;
@@ -40,4 +44,8 @@ class TerminalConsole {
     bool lineOpen_ = false;          // the cursor stands after written text
     bool listPending_ = false;
     bool typedByUser_ = false;  // the terminal shows this typing already
+    // The memo line of a line entered while output was hidden, for its echo
+    // when the memo shows again during its command.
+    static constexpr std::size_t kNoLine = static_cast<std::size_t>(-1);
+    std::size_t hiddenEntry_ = kNoLine;
 };

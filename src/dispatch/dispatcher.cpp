@@ -45,7 +45,8 @@ void Dispatcher::RunCommandLine() {
             CommandContext command{workspace_, texts, integers, floats};
             RunCommand(number, command);
         }
-        // Help requests (number 0) too; never after a failure.
+        // Help requests (number 0) too; never after a failure. A hidden tree
+        // window is not rebuilt: showing it rebuilds it.
         workspace_.treeForm.RebuildTree();
         if (ran) console.Print("команда выполнена");
     } catch (const std::exception& failure) {
@@ -70,10 +71,12 @@ void Dispatcher::RunCommand(int number, CommandContext& command) {
 }
 
 void Dispatcher::ReportFailure(const std::string& text) {
+    // Output hidden by "disableoutput" shows again before the report, so
+    // that a front end which shows only what a visible memo gains shows it.
+    workspace_.console.Console.SetVisible(true);
     CommConsole& console = *workspace_.commConsole;
     console.Print("что-то не вышло");
     console.Print(text);
-    workspace_.console.Console.SetVisible(true);
     workspace_.resultIndexStack.Clear();
 }
 

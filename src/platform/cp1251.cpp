@@ -99,3 +99,13 @@ std::string Utf8ToCp1251(std::string_view text) {
     }
     return out;
 }
+
+std::optional<Utf8Obstacle> FirstUnconvertible(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto [cp, length] = DecodeUtf8(text, i);
+        if (length == 0) return Utf8Obstacle{i, 1, 0, true};
+        if (UnicodeToCp1251(cp) < 0) return Utf8Obstacle{i, length, cp, false};
+        i += length;
+    }
+    return std::nullopt;
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,3 +19,14 @@ std::string Cp1251ToUtf8(std::string_view text);
 
 // Characters the code page lacks, and malformed UTF-8 sequences, become '?'.
 std::string Utf8ToCp1251(std::string_view text);
+
+// The first piece of a UTF-8 text that would not convert exactly: a
+// character the code page lacks (its code point and bytes), or a byte that
+// begins no well-formed sequence (`malformed`, `length` 1).
+struct Utf8Obstacle {
+    std::size_t offset = 0;
+    std::size_t length = 0;
+    char32_t codePoint = 0;
+    bool malformed = false;
+};
+std::optional<Utf8Obstacle> FirstUnconvertible(std::string_view text);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <sstream>
 #include <stdexcept>
 
@@ -334,6 +336,21 @@ TEST(TerminalSession, Transcript) {
     EXPECT_TRUE(bench.workspace.resultIndexStack.Empty());
 }
 
+// Runs the typed lines (UTF-8) on a terminal over a fresh start; returns
+// what it wrote after the start-up lines.
+std::string RunOnTerminal(Workbench& bench, const std::string& typed, bool inputEchoed) {
+    std::istringstream in(typed);
+    std::ostringstream out;
+    TerminalConsole terminal(bench.workspace, in, out, inputEchoed);
+    bench.Start();
+    terminal.Run();
+    const std::string start = AsUtf8(
+        "Привет, мир!\nКоманды тщательно заучены\nСистемные переменные подготовлены\n"
+        "Инициализация завершена успешно.\n");
+    EXPECT_EQ(out.str().substr(0, start.size()), start);
+    return out.str().substr(std::min(start.size(), out.str().size()));
+}
+
 TEST(TerminalSession, ExitEndsTheSessionAndATtyIsNotEchoedTwice) {
     std::istringstream in("exit\nexit ?\n");
     std::ostringstream out;
@@ -348,6 +365,121 @@ TEST(TerminalSession, ExitEndsTheSessionAndATtyIsNotEchoedTwice) {
                                             "Инициализация завершена успешно.\n>"
                                             "параметры корректны.\nприятно поработали!\n"
                                             "команда выполнена\n>\n")));
+}
+
+// "disableoutput" hides the memo; the terminal then writes nothing of what
+// the console prints. A failure shows it again with the failing line, and so
+// does "enableoutput"; a refused line is reported even while hidden.
+TEST(TerminalSession, HiddenOutputIsNotWritten) {
+    Workbench bench;
+    const std::string written = RunOnTerminal(bench,
+                                              "disableoutput\n"
+                                              "set var x 1\n"
+                                              "set var x\n"
+                                              "explore var x\n"
+                                              "disableoutput\n"
+                                              "set strvar p \xE4\xB8\xAD\n"
+                                              "enableoutput\n"
+                                              "explore var x\n",
+                                              false);
+    const std::string refusal = AsUtf8("строка не выполнена: символа U+4E2D «") + "\xE4\xB8\xAD" +
+                                AsUtf8("» нет в кодовой странице 1251");
+    EXPECT_EQ(written,
+              AsUtf8(">disableoutput\n"
+                     "параметры корректны.\n"
+                     ">set var x\n"
+                     "что-то не вышло\n"
+                     "Не хватает параметров? команда <имя_команды ?> уточнит сколько надо!\n"
+                     ">explore var x\n"
+                     "параметры корректны.\n"
+                     "переменная существует и ее значение - 1\n"
+                     "команда выполнена\n"
+                     ">disableoutput\n"
+                     "параметры корректны.\n"
+                     ">set strvar p ") +
+                  "\xE4\xB8\xAD\n" + refusal +
+                  AsUtf8("\n"
+                         ">enableoutput\n"
+                         "команда выполнена\n"
+                         ">explore var x\n"
+                         "параметры корректны.\n"
+                         "переменная существует и ее значение - 1\n"
+                         "команда выполнена\n"
+                         ">\n"));
+    EXPECT_TRUE(bench.workspace.console.Console.Visible());
+}
+
+// A line holding what code page 1251 cannot hold exactly never runs: the
+// terminal names the first such character or byte and prompts again.
+TEST(TerminalSession, LinesThatWouldChangeInConversionAreRefused) {
+    struct Case {
+        std::string value;   // typed after "set strvar p "
+        std::string reason;  // in UTF-8
+    };
+    const auto missing = [](const std::string& code, const std::string& shown) {
+        return AsUtf8("строка не выполнена: символа " + code + " «") + shown +
+               AsUtf8("» нет в кодовой странице 1251");
+    };
+    const auto malformed = [](const std::string& byte, int place) {
+        return AsUtf8("строка не выполнена: байт " + byte + " (" + std::to_string(place) +
+                      "-й байт строки) не образует символа UTF-8");
+    };
+    const Case cases[] = {
+        {"/tmp/\xE4\xB8\xAD/a.wav", missing("U+4E2D", "\xE4\xB8\xAD")},  // CJK in a path
+        {"caf\xC3\xA9", missing("U+00E9", "\xC3\xA9")},                  // Latin e with acute
+        {"\xF0\x9F\x98\x80", missing("U+1F600", "\xF0\x9F\x98\x80")},    // beyond the BMP
+        {"e\xCC\x81", missing("U+0301", "\xCC\x81")},                    // a combining accent
+        {"\xFF", malformed("0xFF", 14)},                                 // not UTF-8
+        {"\xD0", malformed("0xD0", 14)},                                 // cut short
+        {"\xC0\xAF", malformed("0xC0", 14)},                             // an overlong slash
+        {"\xD0\x90\xED\xA0\x80", malformed("0xED", 16)},                 // a surrogate after A
+    };
+    std::string typed;
+    std::string expected;
+    for (const Case& c : cases) {
+        typed += "set strvar p " + c.value + "\n";
+        expected += ">set strvar p " + c.value + "\n" + c.reason + "\n";
+    }
+    // What the code page holds passes byte for byte.
+    const std::string accepted = "set strvar p Ёлка №1 «x»";
+    typed += AsUtf8(accepted) + "\n";
+    expected += AsUtf8(">" + accepted +
+                       "\nпараметры корректны.\nновая переменная была создана\n"
+                       "команда выполнена\n>\n");
+
+    Workbench bench;
+    EXPECT_EQ(RunOnTerminal(bench, typed, false), expected);
+    EXPECT_EQ(bench.workspace.commConsole->StrVars.at("p"), "Ёлка №1 «x»");
+}
+
+TEST(TerminalSession, ATtyShowsARefusalAndThePromptAgain) {
+    Workbench bench;
+    EXPECT_EQ(RunOnTerminal(bench, "set strvar p caf\xC3\xA9\nexplore var p\n", true),
+              ">" + AsUtf8("строка не выполнена: символа U+00E9 «") + "\xC3\xA9" +
+                  AsUtf8("» нет в кодовой странице 1251\n"
+                         ">параметры корректны.\n"
+                         "переменная не существует\n"
+                         "команда выполнена\n"
+                         ">\n"));
+}
+
+// No window shows the object tree on a terminal: commands leave it alone,
+// and showing it (the window bar) builds it as things are.
+TEST(TerminalSession, TheTreeIsBuiltOnlyWhenShown) {
+    Workbench bench;
+    TTreeForm& tree = bench.workspace.treeForm;
+    const std::uint64_t before = tree.OTree.Build();
+    RunOnTerminal(bench, "create speechlist a\ncreate speechlist b\n", false);
+    EXPECT_FALSE(tree.Visible());
+    EXPECT_EQ(tree.OTree.Build(), before);
+    EXPECT_EQ(tree.OTree.NodeCount(), 0);
+
+    bench.workspace.console.WTree.OnClick();
+    EXPECT_TRUE(tree.Visible());
+    ASSERT_EQ(tree.OTree.NodeCount(), 2);
+    EXPECT_EQ(tree.OTree.At(0).text, "[0] a");
+    EXPECT_EQ(tree.OTree.At(1).text, "[1] b");
+    EXPECT_EQ(tree.Var.Cell(0, 1), "APS_LIST_EXPERIMENT_INDEX");
 }
 
 }  // namespace

@@ -248,16 +248,19 @@ TEST_F(ObjectTreeTest, ShowsTheObjectsOfEveryFamilyThatExists) {
 
 TEST_F(ObjectTreeTest, RebuildsOnlyWhileShownAndNeverAfterAFailure) {
     tree().Hide();
+    const std::uint64_t hidden = tree().OTree.Build();
     Enter("create speechlist скрытый");
+    EXPECT_EQ(tree().OTree.Build(), hidden);
     EXPECT_EQ(tree().OTree.NodeCount(), 0);
     EXPECT_EQ(tree().Var.RowCount(), 2);
 
-    // Showing again writes the header and keeps the old state until the
-    // next command.
+    // Showing again writes the header and shows the lists and variables as
+    // they are now.
     tree().Var.SetCell(0, 0, "x");
     tree().Show();
     EXPECT_EQ(AsUtf8(tree().Var.Cell(0, 0)), AsUtf8("Перемнная"));
-    EXPECT_EQ(tree().OTree.NodeCount(), 0);
+    EXPECT_EQ(Dump(), AsUtf8(Lines{"[0] скрытый #25"}));
+    EXPECT_EQ(AsUtf8(tree().Var.Cell(0, 1)), "APS_LIST_EXPERIMENT_INDEX");
     Enter("create speechlist второй");
     EXPECT_EQ(Dump(), AsUtf8(Lines{"[0] скрытый #25", "[1] второй #25"}));
 

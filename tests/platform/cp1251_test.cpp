@@ -61,4 +61,39 @@ TEST(Cp1251, WhatTheCodePageLacksBecomesAQuestionMark) {
     for (const Case& c : cases) EXPECT_EQ(Utf8ToCp1251(c.utf8), c.cp1251) << c.utf8;
 }
 
+// What stops a typed line from converting exactly: the first such piece.
+TEST(Cp1251, FirstUnconvertibleNamesTheFirstPieceThatWouldChange) {
+    struct Case {
+        const char* utf8;
+        std::size_t offset;
+        std::size_t length;
+        char32_t codePoint;
+        bool malformed;
+    };
+    const Case cases[] = {
+        {"ab \xE4\xB8\xAD \xFF", 3, 3, 0x4E2D, false},  // a CJK character, before a bad byte
+        {"\xD0\x81\xC3\xA9", 2, 2, 0x00E9, false},      // YO converts, e with acute does not
+        {"x\xF0\x9F\x98\x80", 1, 4, 0x1F600, false},    // a four-byte sequence
+        {"\xCC\x81", 0, 2, 0x0301, false},              // a combining accent
+        {"\xD1\x8F\xFF", 2, 1, 0, true},                // not UTF-8 at all
+        {"ok\xD0", 2, 1, 0, true},                      // cut short at the end
+        {"\xC0\xAF", 0, 1, 0, true},                    // an overlong slash
+        {"\xED\xA0\x80", 0, 1, 0, true},                // a surrogate
+    };
+    for (const Case& c : cases) {
+        const std::optional<Utf8Obstacle> obstacle = FirstUnconvertible(c.utf8);
+        ASSERT_TRUE(obstacle.has_value()) << c.utf8;
+        EXPECT_EQ(obstacle->offset, c.offset) << c.utf8;
+        EXPECT_EQ(obstacle->length, c.length) << c.utf8;
+        EXPECT_EQ(obstacle->codePoint, c.codePoint) << c.utf8;
+        EXPECT_EQ(obstacle->malformed, c.malformed) << c.utf8;
+    }
+    // Every character of the code page converts, the unassigned byte 0x98
+    // included, as it does in the other direction.
+    std::string all;
+    for (int b = 0; b <= 0xFF; ++b) all += static_cast<char>(b);
+    EXPECT_FALSE(FirstUnconvertible(Cp1251ToUtf8(all)).has_value());
+    EXPECT_FALSE(FirstUnconvertible("").has_value());
+}
+
 }  // namespace
