@@ -1,7 +1,8 @@
 // Dumps of a speech file's data to plain files for other tools, and the
 // readers that bring dumped samples back: feature matrices, raw and
-// hexadecimal samples, the first amplitude spectrum. None of them prints or
-// refreshes anything.
+// hexadecimal samples, the first amplitude spectrum. The dumps named after
+// the recording's path print the name of the file they wrote; nothing else
+// prints or refreshes anything.
 
 #include <cmath>
 #include <cstdint>
@@ -36,17 +37,21 @@ void BinarizeFeature(CommandContext& c) {
     SpeechFile& file = FileAt(c, kSetC);
     const Feature& feature =
         SubObjectAt(c, 2, file.features, "неправильный индекс списка эталонов");
-    Feature::Binarize(feature.*Matrix, file.tag.attachedFile + ".fvp", StepMs(feature, file));
+    const std::int32_t stepMs = StepMs(feature, file);
+    const std::string path = file.BesideRecording(file.tag.attachedFile + ".fvp");
+    Feature::Binarize(feature.*Matrix, path, stepMs);
+    c.console().Print("записан файл " + path);
 }
 
 // 570 "binarize speech buf" <list> <file> <start> <count> <bits>
 void BinarizeSpeechBuffer(CommandContext& c) {
-    FileAt(c, kSetC).BinarizeBuffer(c.integers[2], c.integers[3], c.integers[4]);
+    c.console().Print("записан файл " + FileAt(c, kSetC).BinarizeBuffer(c.integers[2], c.integers[3],
+                                                                          c.integers[4]));
 }
 
 // 571 "binarize speech asm" <list> <file> <start> <count>
 void BinarizeSpeechAsm(CommandContext& c) {
-    FileAt(c, kSetC).BinarizeAsm(c.integers[2], c.integers[3]);
+    c.console().Print("записан файл " + FileAt(c, kSetC).BinarizeAsm(c.integers[2], c.integers[3]));
 }
 
 // 572 "debinarize speech buf" <list> <file> <path> <rate> <bits> <count>:

@@ -43,7 +43,8 @@ void LoadSpeech(CommandContext& c) {
     const std::string& path = c.texts[0];
     SpeechFile& file = FileAt(c, kSetD);
     c.console().Print("формат данного файла: " + Loader(c).TestFormat(path));
-    Loader(c).LoadSpeech(path, file);
+    const std::string note = Loader(c).LoadSpeech(path, file);
+    if (!note.empty()) c.console().Print(note);
     c.console().Print("файл успешно загружен");
     RefreshSpeechListGrid(c.workspace);
 }
@@ -72,12 +73,15 @@ void MultiGenerateSignal(CommandContext& c) {
 // 337 "save speechfile": the file name is the rest of the line.
 void SaveSpeechFile(CommandContext& c) { Loader(c).SaveWav(c.texts[0], FileAt(c, kSetA)); }
 
-// 338 "save attach simple"
-void SaveAttachSimple(CommandContext& c) { Loader(c).SaveAttachSimple(FileAt(c, kSetA)); }
+// 338 "save attach simple": the attach file is named after the recording's
+// path, so the line names the file written.
+void SaveAttachSimple(CommandContext& c) {
+    c.console().Print("записан файл " + Loader(c).SaveAttachSimple(FileAt(c, kSetA)));
+}
 
 // 156 "save attach full": the border index is checked by the loader.
 void SaveAttachFull(CommandContext& c) {
-    Loader(c).SaveAttachFull(FileAt(c, kSetE), c.integers[2]);
+    c.console().Print("записан файл " + Loader(c).SaveAttachFull(FileAt(c, kSetE), c.integers[2]));
 }
 
 // 153 "edit attach", 154 "commit attach": the editor checks the indices.

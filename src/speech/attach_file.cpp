@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <limits>
 #include <memory>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "console/failure.h"
+#include "console/files.h"
 #include "metacode/tagged_text.h"
 #include "platform/cp1251.h"
 #include "speech/speech_file.h"
@@ -19,6 +21,7 @@
 namespace {
 
 constexpr const char* kBadAttachFile = "неверный формат сопроводительного файла";
+constexpr const char* kReadFailed = "операция чтения провалилась";
 
 // The speaker strings with their keys, in file order.
 struct TextField {
@@ -93,24 +96,20 @@ std::vector<std::string> AttachLines(const SpeechFile& file, const WordBorders* 
 void WriteLines(const std::string& path, const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& line : lines) text += line + "\r\n";
-    std::FILE* out = std::fopen(Cp1251ToUtf8(path).c_str(), "wbe");
-    if (out == nullptr) throw Failure("операция записи провалилась");
-    bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-    if (std::fclose(out) != 0) written = false;
-    if (!written) throw Failure("операция записи провалилась");
+    ReplacingFile out(path, "операция записи провалилась");
+    std::fwrite(text.data(), 1, text.size(), out.File());
+    out.Commit();
 }
 
-// The file's lines without their line feeds; false when it cannot be opened
-// or is no regular file (a pipe or a device would never end).
+// The file's lines without their line feeds; false when there is no such
+// file. One that is no regular file (a pipe or a device would never end) or
+// cannot be read is refused.
 bool ReadLines(const std::string& path, std::vector<std::string>& lines) {
-    const std::string name = Cp1251ToUtf8(path);
-    // Checked before opening: opening a pipe would already wait for a writer.
     struct stat status {};
-    if (stat(name.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
-    std::FILE* in = std::fopen(name.c_str(), "rbe");
-    if (in == nullptr) return false;
+    if (stat(Cp1251ToUtf8(path).c_str(), &status) != 0 && errno == ENOENT) return false;
+    const FileHandle in = OpenForReading(path, kReadFailed);
     std::string line;
-    for (int c; (c = std::getc(in)) != EOF;) {
+    for (int c; (c = std::getc(in.get())) != EOF;) {
         if (c == '\n') {
             lines.push_back(std::move(line));
             line.clear();
@@ -118,9 +117,7 @@ bool ReadLines(const std::string& path, std::vector<std::string>& lines) {
             line += static_cast<char>(c);
         }
     }
-    const bool failed = std::ferror(in) != 0;
-    std::fclose(in);
-    if (failed) throw Failure("операция чтения провалилась");
+    if (std::ferror(in.get()) != 0) throw Failure(kReadFailed);
     lines.push_back(std::move(line));
     return true;
 }
@@ -137,17 +134,20 @@ std::string AttachPath(const std::string& recordingPath) {
     return recordingPath + ".txt";
 }
 
-void SpeechFileLoader::SaveAttachSimple(const SpeechFile& file) const {
-    WriteLines(AttachPath(file.tag.attachedFile), AttachLines(file, nullptr));
+std::string SpeechFileLoader::SaveAttachSimple(const SpeechFile& file) const {
+    return SaveAttachFull(file, -1);
 }
 
-void SpeechFileLoader::SaveAttachFull(const SpeechFile& file, std::int32_t borderIndex) const {
+std::string SpeechFileLoader::SaveAttachFull(const SpeechFile& file,
+                                             std::int32_t borderIndex) const {
     const WordBorders* borders = nullptr;
     if (borderIndex >= 0 && static_cast<std::size_t>(borderIndex) < file.borders.size())
         borders = file.borders[static_cast<std::size_t>(borderIndex)].get();
     else if (borderIndex != -1)
         throw Failure("неясно, какие границы сохранять");
-    WriteLines(AttachPath(file.tag.attachedFile), AttachLines(file, borders));
+    const std::string path = AttachPath(file.tag.attachedFile);
+    WriteLines(file.BesideRecording(path), AttachLines(file, borders));
+    return path;
 }
 
 void SpeechFileLoader::ReadAttach(const std::string& path, SpeechFile& file) const {

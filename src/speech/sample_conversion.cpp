@@ -6,6 +6,7 @@
 #include "console/comm_console.h"
 #include "console/failure.h"
 #include "console/workspace.h"
+#include "speech/pcm_samples.h"
 #include "speech/sample_converter.h"
 #include "speech/speech_file.h"
 #include "speech/speech_file_list.h"
@@ -16,26 +17,6 @@ constexpr const char* kUnknownWidth =
     "SpeechConverter: неизвестно, как конвертировать данные из буфера такого формата";
 
 bool KnownWidth(std::int32_t bytes) { return bytes >= 1 && bytes <= 4; }
-
-// The two's-complement sample of `width` bytes stored little-endian at `at`.
-std::int32_t DecodeSample(const std::uint8_t* at, std::int32_t width) {
-    std::uint32_t bits = 0;
-    for (std::int32_t b = 0; b < width; ++b) bits |= static_cast<std::uint32_t>(at[b]) << (8 * b);
-    const std::uint32_t sign = 1u << (8 * width - 1);
-    if (width < 4 && (bits & sign) != 0) bits |= ~((sign << 1) - 1);
-    return static_cast<std::int32_t>(bits);
-}
-
-// `value` truncated toward zero and clipped to the range of a sample of
-// `width` bytes, so an overflowing value saturates instead of wrapping.
-std::int32_t ClipSample(float value, std::int32_t width) {
-    const double top = std::ldexp(1.0, 8 * width - 1);
-    const double v = std::trunc(static_cast<double>(value));
-    if (std::isnan(v)) return 0;
-    if (v >= top - 1.0) return static_cast<std::int32_t>(top - 1.0);
-    if (v <= -top) return static_cast<std::int32_t>(-top);
-    return static_cast<std::int32_t>(v);
-}
 
 }  // namespace
 
@@ -71,7 +52,7 @@ void SampleConverter::ToIntermediate(SpeechFile& file, std::vector<float>& value
         values.reserve(static_cast<std::size_t>(count / width));
         for (std::int32_t i = 0; i + width <= count; i += width) {
             ReportProgress(progress, i, controller);
-            values.push_back(static_cast<float>(DecodeSample(file.rawBytes.data() + i, width)));
+            values.push_back(static_cast<float>(PcmSample(file.rawBytes.data() + i, width)));
         }
     } else if (source == kSampleVectorFormat) {
         if (file.samples.empty()) throw Failure("SpeechConverter: источник преобразования пуст!");
@@ -98,11 +79,9 @@ void SampleConverter::ToTarget(SpeechFile& file, const std::vector<float>& value
         for (std::int32_t k = 0; k < count; ++k) {
             if (!known) throw Failure(kUnknownWidth);
             ReportProgress(progress, k, controller);
-            const auto bits =
-                static_cast<std::uint32_t>(ClipSample(values[static_cast<std::size_t>(k)], width));
-            for (std::int32_t b = 0; b < width; ++b)
-                file.rawBytes[static_cast<std::size_t>(k * width + b)] =
-                    static_cast<std::uint8_t>(bits >> (8 * b));
+            const float value = values[static_cast<std::size_t>(k)];
+            StorePcmSample(ClippedPcmValue(value, width), width,
+                           file.rawBytes.data() + static_cast<std::size_t>(k) * width);
         }
         file.formats.insert(kPcmBytesFormat);
     } else if (target == kSampleVectorFormat) {

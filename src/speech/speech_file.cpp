@@ -2,33 +2,29 @@
 
 #include "console/composable_name.h"
 #include "console/failure.h"
+#include "console/files.h"
 #include "console/name_tables.h"
 #include "speech/number_text.h"
 #include "speech/object_list_stream.h"
 
-void SpeechFile::Clear() {
-    rawBytes.clear();
-    rawBytes.shrink_to_fit();
-    diffs.clear();
-    energies.clear();
-    zeroCrosses.clear();
-    borders.clear();
-    spectra.clear();
-    features.clear();
-    hypotheses.clear();
-    fracdims.clear();
-    transcriptions.clear();
-    sequences.clear();
-    samples.clear();
-    samples.shrink_to_fit();
-    history.clear();
-    formats.clear();
-    words.clear();
-    for (std::string* text :
-         {&dictor, &dictorName, &dictorSurname, &dictorPatronymic, &dictorNation, &dictorBirthplace,
-          &dictorEducation, &dictorGender, &microphone, &soundcard})
-        text->clear();
-    loaded = false;
+void SpeechFile::Clear() { *this = Cleared(); }
+
+SpeechFile SpeechFile::Cleared() const {
+    SpeechFile fresh;
+    static_cast<CostFields&>(fresh) = *this;
+    fresh.name = name;
+    fresh.tag = tag;
+    fresh.dictorAge = dictorAge;
+    return fresh;
+}
+
+std::string SpeechFile::BesideRecording(std::string target) const {
+    if (!IsRegularFile(tag.attachedFile))
+        throw Failure("файл " + target + " не записан: записи " + tag.attachedFile +
+                      " нет или это не обычный файл");
+    if (target == tag.attachedFile)
+        throw Failure("файл " + target + " не записан: это файл самой записи");
+    return target;
 }
 
 namespace {

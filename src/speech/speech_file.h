@@ -36,6 +36,10 @@ class SpeechFile : public CostFields {
     // the words. The name, the tag, the cost fields and the age stay.
     // Everything that puts a new recording into the file starts with it.
     void Clear();
+    // A new speech file holding what Clear keeps of this one. A load fills
+    // it and only then moves it over this one, so that a failed load leaves
+    // this file as it was.
+    SpeechFile Cleared() const;
 
     std::int32_t rawByteCount() const { return static_cast<std::int32_t>(rawBytes.size()); }
 
@@ -47,18 +51,25 @@ class SpeechFile : public CostFields {
     void Read(Serializer& stream);
 
     // Dumps of the recording for other tools, written to the attached file's
-    // path with ".sb" appended. BinarizeBuffer writes the samples `start` to
+    // path with ".sb" appended (BesideRecording), whose name they answer.
+    // BinarizeBuffer writes the samples `start` to
     // `start` + `count` - 1 of the raw bytes, each shifted down to its `bits`
     // high bits, as bare little-endian integers; BinarizeAsm writes them as
     // assembler data words in one stored text.
-    void BinarizeBuffer(std::int32_t start, std::int32_t count, std::int32_t bits) const;
-    void BinarizeAsm(std::int32_t start, std::int32_t count) const;
+    std::string BinarizeBuffer(std::int32_t start, std::int32_t count, std::int32_t bits) const;
+    std::string BinarizeAsm(std::int32_t start, std::int32_t count) const;
     // Read samples back into the emptied file: `count` bare signed integers
     // of `bits` bits from a serial stream, or one 16-bit sample per
-    // hexadecimal token of a text.
+    // hexadecimal token of a text. The file changes only when the whole
+    // read succeeded.
     void DebinarizeBuffer(const std::string& path, std::int32_t rate, std::int32_t bits,
                           std::int32_t count);
     void DebinarizeAsm(const std::string& path);
+    // `target`, a file named after the recording's path, once checked that
+    // it may be written: only beside an existing regular file at that path
+    // and never over it, so that a path stored in a list file cannot make a
+    // file appear, or go, anywhere else.
+    std::string BesideRecording(std::string target) const;
     // Appends "0x" and the four upper-case hexadecimal digits of `value`.
     static void AppendHexWord(std::uint16_t value, std::string& text);
 

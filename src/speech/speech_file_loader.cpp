@@ -12,9 +12,13 @@
 #include "platform/cp1251.h"
 #include "speech/speech_file.h"
 
-void SpeechFileLoader::LoadSpeech(const std::string& path, SpeechFile& file) const {
-    if (TestFormat(path) == "WAV PCM") ReadWav(path, file);
-    ReadAttach(path, file);
+std::string SpeechFileLoader::LoadSpeech(const std::string& path, SpeechFile& file) const {
+    SpeechFile fresh = file.Cleared();
+    std::string note;
+    if (TestFormat(path) == "WAV PCM") note = ReadWav(path, fresh);
+    ReadAttach(path, fresh);
+    file = std::move(fresh);
+    return note;
 }
 
 namespace {
@@ -45,9 +49,8 @@ void SpeechFileLoader::MultiLoad(Workspace& workspace, std::string directory,
     const std::vector<std::string> names = MatchingEntries(directory, mask);
     if (names.empty()) throw Failure("there is no speech files");
     const std::string list = std::to_string(listIndex);
-    std::int32_t count = 0;
+    std::int32_t count = 0;  // the entries that loaded
     for (const std::string& name : names) {
-        ++count;
         // A name with a line break or a blank would split or shift the
         // composed lines; such an entry is refused and the batch goes on.
         if (!IsComposableWord(name)) {
@@ -61,8 +64,9 @@ void SpeechFileLoader::MultiLoad(Workspace& workspace, std::string directory,
         const auto created =
             IssueCommand(workspace, ">create speechfile in speechlist " + list + " " + name);
         if (!created || *created < 0) continue;
-        IssueCommand(workspace, ">load speech " + directory + name + " " + list + " " +
-                                    std::to_string(*created));
+        if (IssueCommand(workspace, ">load speech " + directory + name + " " + list + " " +
+                                        std::to_string(*created)))
+            ++count;
     }
     workspace.commConsole->Print("загружено " + std::to_string(count) + " файлов с речью");
 }

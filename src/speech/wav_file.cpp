@@ -1,8 +1,6 @@
 // WAV files: the format test, the reader and the writer of the speech-file
 // loader.
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -11,7 +9,8 @@
 #include <limits>
 
 #include "console/failure.h"
-#include "platform/cp1251.h"
+#include "console/files.h"
+#include "speech/pcm_samples.h"
 #include "speech/speech_file.h"
 #include "speech/speech_file_loader.h"
 #include "speech/wave_format_tags.h"
@@ -34,28 +33,18 @@ std::uint32_t Load32(const std::uint8_t* in) {
            std::uint32_t{in[3]} << 24;
 }
 
-// A file opened for reading, closed on every path.
+// A WAV file opened for reading, closed on every path. Only a regular file
+// is opened, and without waiting: a named pipe or a device is refused.
 class InputFile {
   public:
-    explicit InputFile(const std::string& path)
-        : file_(std::fopen(Cp1251ToUtf8(path).c_str(), "rbe")) {
-        struct stat status {};
-        if (file_ == nullptr || fstat(fileno(file_), &status) != 0 || !S_ISREG(status.st_mode))
-            throw Failure(kReadFailed);
-        size_ = static_cast<std::uint64_t>(status.st_size);
-    }
-    ~InputFile() {
-        if (file_ != nullptr) std::fclose(file_);
-    }
-    InputFile(const InputFile&) = delete;
-    InputFile& operator=(const InputFile&) = delete;
+    explicit InputFile(const std::string& path) : file_(OpenForReading(path, kReadFailed, &size_)) {}
 
     std::uint64_t Size() const { return size_; }
     std::uint64_t Position() const { return position_; }
 
     void Seek(std::uint64_t position) {
         if (position > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()) ||
-            fseeko(file_, static_cast<off_t>(position), SEEK_SET) != 0)
+            fseeko(file_.get(), static_cast<off_t>(position), SEEK_SET) != 0)
             throw Failure(kReadFailed);
         position_ = position;
     }
@@ -63,15 +52,15 @@ class InputFile {
     // Reads exactly `count` bytes. A file cut off inside its headers is no
     // WAV file; a failing device is a read error.
     void Read(void* to, std::size_t count) {
-        const std::size_t got = std::fread(to, 1, count, file_);
+        const std::size_t got = std::fread(to, 1, count, file_.get());
         position_ += got;
         if (got == count) return;
-        throw Failure(std::ferror(file_) ? kReadFailed : kUnknownFormat);
+        throw Failure(std::ferror(file_.get()) ? kReadFailed : kUnknownFormat);
     }
 
   private:
-    std::FILE* file_;
     std::uint64_t size_ = 0;
+    FileHandle file_;
     std::uint64_t position_ = 0;
 };
 
@@ -85,8 +74,9 @@ struct FormatBlock {
 
 struct WavLayout {
     FormatBlock format;
-    std::uint64_t dataStart = 0;  // just after the data chunk's header
-    std::uint64_t dataSize = 0;   // the stated size, cut to what the file holds
+    std::uint64_t dataStart = 0;   // just after the data chunk's header
+    std::uint64_t statedSize = 0;  // the data chunk's size in its header
+    std::uint64_t dataSize = 0;    // the stated size, cut to what the file holds
 };
 
 // Walks the RIFF header, the format chunk and the chunks after it up to the
@@ -115,6 +105,7 @@ WavLayout Walk(InputFile& in) {
         const std::uint64_t size = Load32(header + 4);
         if (std::memcmp(header, "data", 4) == 0) {
             layout.dataStart = in.Position();
+            layout.statedSize = size;
             layout.dataSize = std::min(size, in.Size() - layout.dataStart);
             return layout;
         }
@@ -141,21 +132,13 @@ void Store32(std::uint8_t* out, std::uint32_t value) {
 }
 
 // Samples as PCM of `bits` (8, 16, 24 or 32) bits: truncated toward zero and
-// held to the width's range; 8-bit samples unsigned.
+// held to the width's range.
 std::vector<std::uint8_t> EncodePcm(const std::vector<float>& samples, std::int32_t bits) {
-    const int width = bits / 8;
-    const double top = std::ldexp(1.0, bits - 1) - 1.0;
+    const std::int32_t width = bits / 8;
     std::vector<std::uint8_t> bytes(samples.size() * static_cast<std::size_t>(width));
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        double value = std::trunc(static_cast<double>(samples[i]));
-        if (std::isnan(value)) value = 0.0;
-        value = std::clamp(value, -top - 1.0, top);
-        auto integer = static_cast<std::int64_t>(value);
-        if (bits == 8) integer += 128;
-        for (int b = 0; b < width; ++b)
-            bytes[i * static_cast<std::size_t>(width) + static_cast<std::size_t>(b)] =
-                static_cast<std::uint8_t>(static_cast<std::uint64_t>(integer) >> (8 * b));
-    }
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        StorePcmSample(ClippedPcmValue(samples[i], width), width,
+                       bytes.data() + i * static_cast<std::size_t>(width));
     return bytes;
 }
 
@@ -170,35 +153,33 @@ std::string SpeechFileLoader::TestFormat(const std::string& path) const {
     return "WAV PCM";
 }
 
-void SpeechFileLoader::ReadWav(const std::string& path, SpeechFile& file) const {
-    file.Clear();
-    try {
-        InputFile in(path);
-        const WavLayout layout = Walk(in);
-        CheckDescribed(layout.format);
-        if (layout.format.channels != 1 || layout.format.bitsPerSample == 0 ||
-            layout.format.formatTag != 1)
-            throw Failure("параметры формата не соответствует принятым ");
-        file.tag.bitsPerSample = layout.format.bitsPerSample;
-        file.tag.sampleRate = static_cast<std::int32_t>(std::min<std::uint32_t>(
-            layout.format.samplesPerSec, std::numeric_limits<std::int32_t>::max()));
-        file.tag.attachedFile = path;
-        file.history = "загружен из PCM WAV файла\n";
-        // The data size is cut to the file's length above, so this never
-        // allocates more than the file holds; the count must fit the stream's
-        // int32 as well.
-        if (layout.dataSize > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
-            throw Failure("Не хватает памяти");
-        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(layout.dataSize));
-        in.Seek(layout.dataStart);
-        in.Read(bytes.data(), bytes.size());
-        file.rawBytes = std::move(bytes);
-        file.loaded = true;
-        file.formats.insert(kPcmBytesFormat);
-    } catch (...) {
-        file.Clear();
-        throw;
-    }
+std::string SpeechFileLoader::ReadWav(const std::string& path, SpeechFile& file) const {
+    SpeechFile fresh = file.Cleared();
+    InputFile in(path);
+    const WavLayout layout = Walk(in);
+    CheckDescribed(layout.format);
+    if (layout.format.channels != 1 || layout.format.bitsPerSample == 0 ||
+        layout.format.formatTag != 1)
+        throw Failure("параметры формата не соответствует принятым ");
+    fresh.tag.bitsPerSample = layout.format.bitsPerSample;
+    fresh.tag.sampleRate = static_cast<std::int32_t>(std::min<std::uint32_t>(
+        layout.format.samplesPerSec, std::numeric_limits<std::int32_t>::max()));
+    fresh.tag.attachedFile = path;
+    fresh.history = "загружен из PCM WAV файла\n";
+    // The data size is cut to the file's length above, so this never
+    // allocates more than the file holds; the count must fit the stream's
+    // int32 as well.
+    if (layout.dataSize > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
+        throw Failure("Не хватает памяти");
+    fresh.rawBytes.resize(static_cast<std::size_t>(layout.dataSize));
+    in.Seek(layout.dataStart);
+    in.Read(fresh.rawBytes.data(), fresh.rawBytes.size());
+    fresh.loaded = true;
+    fresh.formats.insert(kPcmBytesFormat);
+    file = std::move(fresh);
+    if (layout.dataSize == layout.statedSize) return "";
+    return "заголовок обещает " + std::to_string(layout.statedSize) + " байт данных, прочитано " +
+           std::to_string(layout.dataSize);
 }
 
 void SpeechFileLoader::SaveWav(const std::string& path, const SpeechFile& file) const {
@@ -210,14 +191,16 @@ void SpeechFileLoader::SaveWav(const std::string& path, const SpeechFile& file) 
         encoded = EncodePcm(file.samples, bits);
         data = &encoded;
     }
-    if (data->size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max() - 36))
+    if (data->size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max() - 37))
         throw Failure(kWriteFailed);
     const auto n = static_cast<std::uint32_t>(data->size());
+    // A chunk of odd size is followed by a pad byte, which the RIFF size counts.
+    const bool pad = n % 2 == 1;
     const std::int32_t rate = file.tag.sampleRate;
 
     std::uint8_t header[44];
     std::memcpy(header, "RIFF", 4);
-    Store32(header + 4, n + 36);
+    Store32(header + 4, n + 36 + (pad ? 1 : 0));
     std::memcpy(header + 8, "WAVEfmt ", 8);
     Store32(header + 16, 16);
     Store16(header + 20, 1);
@@ -229,12 +212,11 @@ void SpeechFileLoader::SaveWav(const std::string& path, const SpeechFile& file) 
     std::memcpy(header + 36, "data", 4);
     Store32(header + 40, n);
 
-    std::FILE* out = std::fopen(Cp1251ToUtf8(path).c_str(), "wbe");
-    if (out == nullptr) throw Failure(kWriteFailed);
-    bool written = std::fwrite(header, 1, sizeof header, out) == sizeof header;
-    if (written && n > 0) written = std::fwrite(data->data(), 1, n, out) == n;
-    if (std::fclose(out) != 0) written = false;
-    if (!written) throw Failure(kWriteFailed);
+    ReplacingFile out(path, kWriteFailed);
+    std::fwrite(header, 1, sizeof header, out.File());
+    if (n > 0) std::fwrite(data->data(), 1, n, out.File());
+    if (pad) std::fputc(0, out.File());
+    out.Commit();
 }
 
 bool DecodePcm(std::span<const std::uint8_t> bytes, std::int32_t bitsPerSample,
@@ -243,16 +225,7 @@ bool DecodePcm(std::span<const std::uint8_t> bytes, std::int32_t bitsPerSample,
     if (!IsPcmWidth(bitsPerSample)) return false;
     const std::size_t width = static_cast<std::size_t>(bitsPerSample) / 8;
     values.reserve(bytes.size() / width);
-    for (std::size_t i = 0; i + width <= bytes.size(); i += width) {
-        if (width == 1) {
-            values.push_back(static_cast<std::int32_t>(bytes[i]) - 128);
-            continue;
-        }
-        std::uint32_t raw = 0;
-        for (std::size_t b = 0; b < width; ++b) raw |= std::uint32_t{bytes[i + b]} << (8 * b);
-        // Sign-extend from the sample's width.
-        const unsigned shift = static_cast<unsigned>(32 - 8 * width);
-        values.push_back(static_cast<std::int32_t>(raw << shift) >> shift);
-    }
+    for (std::size_t i = 0; i + width <= bytes.size(); i += width)
+        values.push_back(PcmSample(bytes.data() + i, bitsPerSample / 8));
     return true;
 }

@@ -49,21 +49,24 @@ void WaveGenerator::Generate(const std::string& type, SpeechFile& file, std::int
     if (n > std::numeric_limits<std::int32_t>::max())
         throw Failure("WaveGenerator: непонятная длина сигнала");
 
-    file.Clear();
-    file.tag.sampleRate = sampleRate;
-    file.samples.assign(static_cast<std::size_t>(n), 0.0f);
-    file.history = "сгенерирован, ";
+    // Made in a fresh speech file, which takes the place of `file` only when
+    // the signal is whole, so that a refused parameter keeps the recording.
+    SpeechFile fresh = file.Cleared();
+    fresh.tag.sampleRate = sampleRate;
+    fresh.samples.assign(static_cast<std::size_t>(n), 0.0f);
+    fresh.history = "сгенерирован, ";
     if (type == "silence") {
-        GenerateSilence(file, controller);
+        GenerateSilence(fresh, controller);
     } else if (type == "sine") {
         if (parameters.size() < 3) throw Failure("WaveGenerator: мало параметров. должно быть 3");
         if (parameters.size() > 3) throw Failure("WaveGenerator: лишние параметры. должно быть 3");
-        GenerateSine(file, parameters[0], parameters[1], parameters[2], controller);
+        GenerateSine(fresh, parameters[0], parameters[1], parameters[2], controller);
     } else {
         throw Failure("WaveGenerator: неизвестный тип сигнала");
     }
-    file.formats.insert(kSampleVectorFormat);
-    file.loaded = true;
+    fresh.formats.insert(kSampleVectorFormat);
+    fresh.loaded = true;
+    file = std::move(fresh);
 }
 
 void WaveGenerator::GenerateSilence(SpeechFile& file, ProgressController& controller) {

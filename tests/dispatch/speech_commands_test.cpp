@@ -40,6 +40,14 @@ class SpeechCommandsTest : public ConsoleSessionTest {
         Run("load speech " + wav + " 0 2");
     }
 
+    // The first line of a failure, whose reason may follow on a second line.
+    std::string FailFirstLine(const std::string& line) {
+        const Lines printed = Enter(line);
+        const auto failed = std::find(printed.begin(), printed.end(), AsUtf8("что-то не вышло"));
+        EXPECT_TRUE(failed != printed.end() && failed + 1 != printed.end()) << line;
+        return failed != printed.end() && failed + 1 != printed.end() ? *(failed + 1) : "";
+    }
+
     Workspace& workspace() { return bench.workspace; }
     SpeechFileList& List(std::size_t i) { return *workspace().speechFileLists.at(i); }
 
@@ -279,12 +287,12 @@ TEST_F(SpeechCommandsTest, LoadSaveAndAttachFiles) {
 
     // Attach files.
     std::filesystem::remove(dir / "rec.txt");
-    EXPECT_EQ(Run("save attach full 0 0 0"), Lines{});
+    EXPECT_EQ(Run("save attach full 0 0 0"), Utf8({"записан файл " + dir / "rec.txt"}));
     EXPECT_EQ(AsUtf8(FileText(dir / "rec.txt")),
               AsUtf8("dictor#name  d07 endname\r\nwords#list\r\nда\r\nнет\r\nendlist\r\n"
                      "borders#section\r\n1200@5400\r\n8000@11000\r\nendsection\r\n"
                      "freq#number 22050\r\nbps#number 16\r\n"));
-    EXPECT_EQ(Run("save attach simple 0 0"), Lines{});
+    EXPECT_EQ(Run("save attach simple 0 0"), Utf8({"записан файл " + dir / "rec.txt"}));
     EXPECT_EQ(FileText(dir / "rec.txt").find("borders"), std::string::npos);
     const std::pair<const char*, const char*> cases[] = {
         {"save attach full 1 0 0", "списка нет или не было"},
@@ -401,8 +409,8 @@ TEST_F(SpeechCommandsTest, SerialAndRestore) {
     std::vector<std::uint8_t> bytes = FileBytes(path);
     bytes.resize(bytes.size() - 1);
     WriteBytes(dir / "cut.spl", bytes);
-    EXPECT_EQ(Fail("restore speechlist " + dir / "cut.spl"), dir / "cut.spl");
-    EXPECT_EQ(Fail("restore speechlist " + dir / "none.spl"), dir / "none.spl");
+    EXPECT_EQ(FailFirstLine("restore speechlist " + dir / "cut.spl"), dir / "cut.spl");
+    EXPECT_EQ(FailFirstLine("restore speechlist " + dir / "none.spl"), dir / "none.spl");
     EXPECT_EQ(workspace().speechFileLists.size(), 3u);
     EXPECT_EQ(Fail("serial speechlist 0 " + dir / "no/dir.spl"), dir / "no/dir.spl");
     EXPECT_EQ(Fail("serial speechlist 0 " + dir.Path()), dir.Path());
@@ -430,7 +438,8 @@ TEST_F(SpeechCommandsTest, MultiLoad) {
         Utf8({">create speechfile in speechlist 0 B.WAV", "параметры корректны.",
               "команда выполнена", ">", ">load speech " + dir.Path() + "/B.WAV 0 0",
               "параметры корректны.", "формат данного файла: WAV PCM", "файл успешно загружен"}));
-    EXPECT_EQ(printed.back(), AsUtf8("загружено 5 файлов с речью"));
+    // Only the two that loaded are counted.
+    EXPECT_EQ(printed.back(), AsUtf8("загружено 2 файлов с речью"));
     EXPECT_NE(std::find(printed.begin(), printed.end(),
                         AsUtf8("имя содержит пробел и не может стоять в команде: a.wav 0 0 .wav")),
               printed.end());

@@ -19,6 +19,8 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 using Floats = std::vector<float>;
 
+std::vector<std::string> Utf8(const std::vector<std::string>& lines) { return AsUtf8(lines); }
+
 void AppendInt(Bytes& bytes, std::uint32_t value) {
     for (int shift = 0; shift < 32; shift += 8)
         bytes.push_back(static_cast<std::uint8_t>(value >> shift));
@@ -29,6 +31,7 @@ class SpeechDumpCommandsTest : public ConsoleSessionTest {
     // One list holding one 16-bit recording of a.wav in the temporary
     // directory, with one feature and one spectrum.
     SpeechDumpCommandsTest() {
+        WriteBytes(dir / "a.wav", {});
         Enter("create speechlist l");
         Enter("create speechfile in speechlist 0 f");
         SpeechFile& f = File();
@@ -79,7 +82,7 @@ TEST_F(SpeechDumpCommandsTest, EachCommandChecksItsIndicesInOrder) {
     EXPECT_TRUE(File().samples.empty());
     EXPECT_EQ(File().rawByteCount(), 6);
     for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
-        EXPECT_EQ(entry.path().filename(), "raw.bin");
+        EXPECT_TRUE(entry.path().filename() == "raw.bin" || entry.path().filename() == "a.wav");
 }
 
 TEST_F(SpeechDumpCommandsTest, FeatureDumpsWriteTheStepInMillisecondsAndTheChosenMatrix) {
@@ -103,7 +106,7 @@ TEST_F(SpeechDumpCommandsTest, FeatureDumpsWriteTheStepInMillisecondsAndTheChose
     const std::string path = dir / "a.wav.fvp";
     for (const Case& c : cases) {
         feature.step = c.step;
-        EXPECT_EQ(Run(c.line), std::vector<std::string>{}) << c.line;
+        EXPECT_EQ(Run(c.line), Utf8({"записан файл " + path})) << c.line;
         Bytes expected;
         AppendInt(expected, c.step == 220 ? 9 : 10);
         expected.insert(expected.end(), c.matrix.begin(), c.matrix.end());
@@ -117,10 +120,10 @@ TEST_F(SpeechDumpCommandsTest, FeatureDumpsWriteTheStepInMillisecondsAndTheChose
 }
 
 TEST_F(SpeechDumpCommandsTest, SampleDumpsReadBackThroughTheConsole) {
-    EXPECT_EQ(Run("binarize speech asm 0 0 0 3"), std::vector<std::string>{});
+    EXPECT_EQ(Run("binarize speech asm 0 0 0 3"), Utf8({"записан файл " + dir / "a.wav.sb"}));
     EXPECT_EQ(FileText(dir / "a.wav.sb").substr(4), "\nword 0x0001,0xFFFF,0x0100");
 
-    EXPECT_EQ(Run("binarize speech buf 0 0 1 2 16"), std::vector<std::string>{});
+    EXPECT_EQ(Run("binarize speech buf 0 0 1 2 16"), Utf8({"записан файл " + dir / "a.wav.sb"}));
     EXPECT_EQ(FileBytes(dir / "a.wav.sb"), (Bytes{0xFF, 0xFF, 0x00, 0x01}));
     EXPECT_EQ(Run("debinarize speech buf 0 0 " + dir / "a.wav.sb" + " 11025 16 2"),
               std::vector<std::string>{});

@@ -28,7 +28,10 @@ TEST(AttachFile, PathComesFromTheFileName) {
 
 class AttachFileTest : public ::testing::Test {
   protected:
+    // The attach file is written only beside an existing recording.
     AttachFileTest() {
+        WriteBytes(dir / "a1.wav", {});
+        WriteBytes(dir / "b.wav", {});
         file.tag = {16, 22050, 0, 0, dir / "a1.wav"};
         file.dictor = "d07";
         file.dictorAge = 30;
@@ -52,9 +55,9 @@ TEST_F(AttachFileTest, WritersWriteTheDocumentedLines) {
         AsUtf8("dictor#name d07 endname\r\ndictor_age#number 30\r\nwords#list\r\nда\r\nнет\r\n"
                "endlist\r\nborders#section\r\n0@5400\r\n8000@11000\r\nendsection\r\n"
                "freq#number 22050\r\nbps#number 16\r\n"));
-    loader.SaveAttachFull(file, -1);
+    EXPECT_EQ(loader.SaveAttachFull(file, -1), dir / "a1.txt");
     const std::string full = AttachText();
-    loader.SaveAttachSimple(file);
+    EXPECT_EQ(loader.SaveAttachSimple(file), dir / "a1.txt");
     EXPECT_EQ(AttachText(), full);
     EXPECT_EQ(full.find("borders"), std::string::npos);
 
@@ -63,9 +66,20 @@ TEST_F(AttachFileTest, WritersWriteTheDocumentedLines) {
     EXPECT_EQ(FailureText([&] { loader.SaveAttachFull(file, -2); }),
               AsUtf8("неясно, какие границы сохранять"));
 
-    file.tag.attachedFile = dir / "missing/a1.wav";
-    EXPECT_EQ(FailureText([&] { loader.SaveAttachSimple(file); }),
-              AsUtf8("операция записи провалилась"));
+    // Beside no recording, and never over the recording itself.
+    const std::pair<std::string, std::string> refused[] = {
+        {dir / "missing/a1.wav",
+         "файл " + dir / "missing/a1.txt" + " не записан: записи " + dir / "missing/a1.wav" +
+             " нет или это не обычный файл"},
+        {dir.Path(), "файл " + dir.Path() + ".txt не записан: записи " + dir.Path() +
+                         " нет или это не обычный файл"},
+        {dir / "a1.txt", "файл " + dir / "a1.txt" + " не записан: это файл самой записи"},
+    };
+    for (const auto& [recording, failure] : refused) {
+        file.tag.attachedFile = recording;
+        EXPECT_EQ(FailureText([&] { loader.SaveAttachSimple(file); }), AsUtf8(failure));
+    }
+    EXPECT_EQ(AttachText(), full);
 }
 
 TEST_F(AttachFileTest, ReadBackFillsTheSpeechFile) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "speech/differentiator.h"
 #include "speech/sample_converter.h"
 #include "speech/speech_file.h"
+#include "speech/speech_file_loader.h"
 #include "speech/window_generator.h"
 #include "support/failure_of.h"
 #include "support/text.h"
@@ -36,14 +39,15 @@ SpeechFile SampleFile(std::int32_t bits, Floats samples) {
     return file;
 }
 
-TEST(SampleConverter, DecodesEachWidthAsSignedLittleEndian) {
+TEST(SampleConverter, DecodesEachWidthLittleEndianWithUnsignedBytes) {
     struct Case {
         std::int32_t bits;
         Bytes bytes;
         Floats samples;
     };
     const Case cases[] = {
-        {8, {0x00, 0x7F, 0x80, 0xFF}, {0, 127, -128, -1}},
+        // 8-bit WAV samples are unsigned, 128 the silence.
+        {8, {0x00, 0x7F, 0x80, 0xFF}, {-128, -1, 0, 127}},
         {16, {0xFF, 0xFF, 0x00, 0x80, 0xFF, 0x7F}, {-1, -32768, 32767}},
         {24, {0x00, 0x00, 0x80, 0x01, 0x02, 0x03}, {-8388608, 0x030201}},
         {32, {0xFE, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x01, 0x00}, {-2, 65536}},
@@ -63,6 +67,27 @@ TEST(SampleConverter, DecodesEachWidthAsSignedLittleEndian) {
     }
 }
 
+// An 8-bit unsigned WAV file made by SoX decodes to SoX's own values
+// (`sox tiny8.wav -t dat -`, scaled by 128): silence is 0, not -128.
+TEST(SampleConverter, EightBitWavMatchesSox) {
+    const std::string data = std::string(TAMR_TEST_DATA) + "/speech/";
+    Floats expected;
+    std::ifstream dat(data + "tiny8.dat");
+    for (std::string line; std::getline(dat, line);) {
+        if (line.empty() || line[0] == ';') continue;
+        std::istringstream fields(line);
+        double time = 0;
+        double value = 0;
+        fields >> time >> value;
+        expected.push_back(static_cast<float>(value * 128));
+    }
+    ASSERT_EQ(expected.size(), 16u);
+    SpeechFile file;
+    SpeechFileLoader().ReadWav(data + "tiny8.wav", file);
+    SampleConverter().Convert(file, kPcmBytesFormat, kSampleVectorFormat, nullptr);
+    EXPECT_EQ(file.samples, expected);
+}
+
 TEST(SampleConverter, EncodesTruncatedAndClippedSamplesAndRoundTrips) {
     struct Case {
         std::int32_t bits;
@@ -74,7 +99,7 @@ TEST(SampleConverter, EncodesTruncatedAndClippedSamplesAndRoundTrips) {
         {16, {-2.7f, 2.7f}, {0xFE, 0xFF, 0x02, 0x00}},
         // Out-of-range values saturate instead of keeping their low bytes.
         {16, {40000.0f, -40000.0f}, {0xFF, 0x7F, 0x00, 0x80}},
-        {8, {300.0f, -129.0f, -5.0f}, {0x7F, 0x80, 0xFB}},
+        {8, {300.0f, -129.0f, -5.0f}, {0xFF, 0x00, 0x7B}},
         {24, {1e9f, -1e9f}, {0xFF, 0xFF, 0x7F, 0x00, 0x00, 0x80}},
         {32, {3e9f, -3e9f}, {0xFF, 0xFF, 0xFF, 0x7F, 0x00, 0x00, 0x00, 0x80}},
     };

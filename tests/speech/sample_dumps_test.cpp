@@ -18,6 +18,7 @@
 #include "speech/stage_objects.h"
 #include "support/failure_of.h"
 #include "support/text.h"
+#include "speech_file_snapshot.h"
 #include "temp_dir.h"
 
 namespace {
@@ -38,8 +39,10 @@ Bytes StoredText(const std::string& text) {
 
 class SampleDumps : public ::testing::Test {
   protected:
-    // A recording of `bits` bits per sample holding `bytes`, attached to a.wav.
+    // A recording of `bits` bits per sample holding `bytes`, attached to
+    // a.wav, which exists: the dumps are written only beside it.
     SpeechFile& Recording(std::int32_t bits, Bytes bytes) {
+        if (!std::filesystem::exists(dir / "a.wav")) WriteBytes(dir / "a.wav", {});
         file.tag = {bits, 22050, bits, 22050, dir / "a.wav"};
         file.loaded = true;
         file.rawBytes = std::move(bytes);
@@ -87,43 +90,55 @@ TEST_F(SampleDumps, HexWordsReadBackAsSixteenBitSamples) {
     EXPECT_EQ(file.rawByteCount(), 0);
 }
 
-TEST_F(SampleDumps, HexReaderRefusesBadTokensKeepingTheSamplesBeforeThem) {
+TEST_F(SampleDumps, HexReaderRefusesBadTokensLeavingTheFileAsItWas) {
     struct Case {
         std::string text;
         std::string failure;
-        Floats kept;
     };
     const Case cases[] = {
-        {"0x0001 0xff", "Binarizing: непредсказуемые символы ", {1}},
-        {"0x0001 0x1G2", "Binarizing: непредсказуемые символы ", {1}},
-        {"0x0003 0x10000 0x0001", "Binarizing: значение не умещается в 16 бит: 0x10000", {3}},
-        {"0x00012345678901234",
-         "Binarizing: значение не умещается в 16 бит: 0x00012345678901...",
-         {}},
+        {"0x0001 0xff", "Binarizing: непредсказуемые символы "},
+        {"0x0001 0x1G2", "Binarizing: непредсказуемые символы "},
+        {"0x0003 0x10000 0x0001", "Binarizing: значение не умещается в 16 бит: 0x10000"},
+        {"0x00012345678901234", "Binarizing: значение не умещается в 16 бит: 0x00012345678901..."},
     };
     const std::string path = dir / "hex.txt";
     for (const Case& c : cases) {
         WriteBytes(path, AsBytes(c.text));
         Recording(16, {1, 0}).samples = {9};
         EXPECT_EQ(FailureText([&] { file.DebinarizeAsm(path); }), AsUtf8(c.failure)) << c.text;
-        EXPECT_EQ(file.samples, c.kept) << c.text;
-        EXPECT_TRUE(file.formats.empty()) << c.text;
-        EXPECT_EQ(file.rawByteCount(), 0) << c.text;
+        EXPECT_EQ(file.samples, Floats{9}) << c.text;
+        EXPECT_EQ(file.formats, std::set<std::int32_t>{kPcmBytesFormat}) << c.text;
+        EXPECT_EQ(file.rawByteCount(), 2) << c.text;
     }
 }
 
 TEST_F(SampleDumps, HexReaderRefusesWhatIsNotAnExistingRegularFile) {
     const std::string fifo = dir / "pipe";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    for (const std::string& path : {dir / "missing.txt", dir.Path(), fifo}) {
+    const std::string notRegular = ": это не обычный файл (папка, канал или устройство)";
+    const std::pair<std::string, std::string> cases[] = {
+        {dir / "missing.txt", ""},
+        {dir.Path(), "\n" + dir.Path() + notRegular},
+        {fifo, "\n" + fifo + notRegular},
+    };
+    for (const auto& [path, reason] : cases) {
         Recording(16, {1, 0}).samples = {9};
         EXPECT_EQ(FailureText([&] { file.DebinarizeAsm(path); }),
-                  AsUtf8("Binarizing: не найден файл"))
+                  AsUtf8("Binarizing: не найден файл" + reason))
             << path;
         // Refused before the speech file is touched.
         EXPECT_EQ(file.samples, Floats{9}) << path;
         EXPECT_EQ(file.rawByteCount(), 2) << path;
     }
+}
+
+TEST_F(SampleDumps, HexReaderOnlyReads) {
+    const std::string path = dir / "hex.txt";
+    WriteBytes(path, AsBytes("0x0001 0x0002"));
+    ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+    Recording(16, {1, 0});
+    file.DebinarizeAsm(path);
+    EXPECT_EQ(file.samples, (Floats{1, 2}));
 }
 
 TEST_F(SampleDumps, BufferKeepsTheHighBitsOfEachSampleInItsWidth) {
@@ -140,8 +155,9 @@ TEST_F(SampleDumps, BufferKeepsTheHighBitsOfEachSampleInItsWidth) {
         {16, sixteen, 8, {0x12, 0xFF, 0x7F}},
         {16, sixteen, 12, {0x23, 0x01, 0xFF, 0xFF, 0xFF, 0x07}},
         {16, sixteen, 0, {0x00, 0x00, 0xFF, 0xFF, 0x00, 0x00}},
-        {8, {0x80, 0x7F, 0x01}, 8, {0x80, 0x7F, 0x01}},
-        {8, {0x80, 0x7F, 0x01}, 4, {0xF8, 0x07, 0x00}},
+        // 8-bit recordings are unsigned: 0x80 is 0, written signed.
+        {8, {0x80, 0x7F, 0x01}, 8, {0x00, 0xFF, 0x81}},
+        {8, {0x80, 0x7F, 0x01}, 4, {0x00, 0xFF, 0xF8}},
         {32, thirtyTwo, 32, thirtyTwo},
         {32, thirtyTwo, 24, {0x56, 0x34, 0x12, 0x00, 0xFF, 0xFF, 0xFF, 0xFF}},
         {32, thirtyTwo, 16, {0x34, 0x12, 0xFF, 0xFF}},
@@ -165,7 +181,7 @@ TEST_F(SampleDumps, BufferDumpReadsBackIntoTheSameSamples) {
         Floats samples;
     };
     const Case cases[] = {
-        {8, {0x00, 0x7F, 0x80, 0xFF}, {0, 127, -128, -1}},
+        {8, {0x00, 0x7F, 0x80, 0xFF}, {-128, -1, 0, 127}},
         {16, {0x01, 0x00, 0xFF, 0xFF, 0x00, 0x01, 0x00, 0x80}, {1, -1, 256, -32768}},
         {32, {0xFE, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x01, 0x00}, {-2, 65536}},
     };
@@ -195,16 +211,11 @@ TEST_F(SampleDumps, BufferReaderEmptiesTheFileAndNamesWhereTheSamplesCameFrom) {
     EXPECT_TRUE(file.features.empty());
     EXPECT_FALSE(file.loaded);
 
-    // Fewer samples than asked: the stream's text, the samples read so far,
-    // no sample-vector format.
-    EXPECT_EQ(FailureText([&] { file.DebinarizeBuffer(path, 16000, 16, 4); }), AsUtf8(path));
+    // Fewer samples than asked: the stream's text, and the file as it was.
+    EXPECT_EQ(FirstLine(FailureOf([&] { file.DebinarizeBuffer(path, 16000, 16, 4); })), path);
     EXPECT_EQ(file.samples, (Floats{1, -1, 256}));
-    EXPECT_EQ(file.tag.sampleRate, 16000);
-    EXPECT_EQ(file.tag.bitsPerSample, 16);
-    EXPECT_EQ(file.tag.attachedFile, path);
-    EXPECT_EQ(AsUtf8(file.history),
-              AsUtf8("загружен из " + path + " частота: 16000 бит на отсчет: 16"));
-    EXPECT_TRUE(file.formats.empty());
+    EXPECT_EQ(file.tag.sampleRate, 0);
+    EXPECT_EQ(file.formats, std::set<std::int32_t>{kSampleVectorFormat});
 
     // None asked, none read.
     file.DebinarizeBuffer(path, 16000, 8, -1);
@@ -235,6 +246,7 @@ TEST_F(SampleDumps, RefusalsLeaveNoFileAndTheSpeechFileUntouched) {
         {16, [](SpeechFile& f) { f.BinarizeBuffer(1, INT_MAX, 16); }, badRange},
         {0, [](SpeechFile& f) { f.BinarizeBuffer(0, 1, 0); }, badSource},
         {0, [](SpeechFile& f) { f.BinarizeBuffer(0, 1, 1); }, unreachable},
+        {24, [](SpeechFile& f) { f.BinarizeBuffer(0, 2, 24); }, badSource},
         {16, [&](SpeechFile& f) { f.DebinarizeBuffer(raw, -1, 16, 1); },
          "Binarizing: неверная частота для этого файла"},
         {16, [&](SpeechFile& f) { f.DebinarizeBuffer(raw, 8000, 12, 1); },
@@ -250,14 +262,6 @@ TEST_F(SampleDumps, RefusalsLeaveNoFileAndTheSpeechFileUntouched) {
         EXPECT_EQ(file.rawByteCount(), 8) << "case " << i;
         EXPECT_EQ(file.samples, Floats{9}) << "case " << i;
     }
-}
-
-TEST_F(SampleDumps, BufferOfAnUnsupportedRecordingWidthLeavesAnEmptyFile) {
-    Recording(24, {1, 2, 3, 4, 5, 6});
-    EXPECT_EQ(FailureText([&] { file.BinarizeBuffer(0, 2, 24); }),
-              AsUtf8("Binarizing: исходное амплитудное разрешение не годится"));
-    ASSERT_TRUE(std::filesystem::exists(Dump()));
-    EXPECT_TRUE(FileBytes(Dump()).empty());
 }
 
 TEST_F(SampleDumps, FeatureMatrixIsStoredAfterTheStepAndReplacesTheFile) {

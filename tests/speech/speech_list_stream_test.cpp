@@ -8,6 +8,7 @@
 #include "console/serializer.h"
 #include "speech/speech_file_list.h"
 #include "support/text.h"
+#include "speech_file_snapshot.h"
 #include "temp_dir.h"
 
 namespace {
@@ -207,7 +208,8 @@ TEST(SpeechListStream, DamagedFilesAreRefused) {
             Restore(damaged);
             ADD_FAILURE() << "a cut after " << length << " bytes was read";
         } catch (const Failure& failure) {
-            EXPECT_EQ(std::string(failure.what()), damaged);
+            // The reason may follow on a second line.
+            EXPECT_EQ(FirstLine(failure.what()), damaged);
         }
     }
 

@@ -11,6 +11,7 @@
 #include "speech/wave_format_tags.h"
 #include "support/failure_of.h"
 #include "support/text.h"
+#include "speech_file_snapshot.h"
 #include "temp_dir.h"
 
 namespace {
@@ -207,8 +208,8 @@ TEST_F(WavFileTest, MissingFileAndTruncatedCopies) {
     SpeechFile file;
     EXPECT_EQ(FailureText([&] { loader.TestFormat(dir / "none.wav"); }),
               AsUtf8("операция чтения провалилась"));
-    EXPECT_EQ(FailureText([&] { loader.ReadWav(dir.Path(), file); }),
-              AsUtf8("операция чтения провалилась"));
+    EXPECT_EQ(FirstLine(FailureOf([&] { loader.ReadWav(dir.Path(), file); })),
+              "операция чтения провалилась");
 
     // Every cut inside the headers is refused; a cut inside the samples
     // loads what is there.
@@ -249,6 +250,32 @@ TEST_F(WavFileTest, SaveWritesTheHeaderSoxWrites) {
 
     EXPECT_EQ(FailureText([&] { loader.SaveWav(dir / "no/such/dir.wav", file); }),
               AsUtf8("операция записи провалилась"));
+}
+
+TEST_F(WavFileTest, ShortDataChunkLoadsWhatIsThereAndSaysSo) {
+    const Bytes pcm = {1, 0, 2, 0, 3, 0};
+    Bytes overstated = MakeWav(16, {{"data", pcm}});
+    Put32(overstated, 40, 1000);
+    SpeechFile file;
+    EXPECT_EQ(AsUtf8(loader.ReadWav(Write("short.wav", overstated), file)),
+              AsUtf8("заголовок обещает 1000 байт данных, прочитано 6"));
+    EXPECT_EQ(file.rawBytes, pcm);
+    EXPECT_EQ(loader.ReadWav(Write("whole.wav", MakeWav(16, {{"data", pcm}})), file), "");
+}
+
+TEST_F(WavFileTest, OddDataGetsItsPadByte) {
+    SpeechFile file;
+    file.tag = {8, 8000, 8, 8000, ""};
+    file.rawBytes = {0x80, 0x81, 0x82};
+    const std::string saved = dir / "odd.wav";
+    loader.SaveWav(saved, file);
+    const Bytes bytes = FileBytes(saved);
+    ASSERT_EQ(bytes.size(), 44u + 3 + 1);
+    EXPECT_EQ(Bytes(bytes.begin() + 4, bytes.begin() + 8), (Bytes{40, 0, 0, 0}));
+    EXPECT_EQ(Bytes(bytes.begin() + 40, bytes.end()), (Bytes{3, 0, 0, 0, 0x80, 0x81, 0x82, 0}));
+    SpeechFile back;
+    EXPECT_EQ(loader.ReadWav(saved, back), "");
+    EXPECT_EQ(back.rawBytes, file.rawBytes);
 }
 
 TEST_F(WavFileTest, SamplesAloneAreSavedAsPcm) {

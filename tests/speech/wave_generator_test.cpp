@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -89,51 +90,45 @@ TEST_F(WaveGeneratorTest, Refusals) {
         std::int32_t length;
         std::vector<std::int32_t> parameters;
         const char* failure;
-        bool cleared;  // the file was cleared before the failure
     };
     const Case cases[] = {
-        {"sine", 0, 10, {1000, 0, 1}, "WaveGenerator: неверное количество отсчетов в с", false},
-        {"sine", 8000, -1, {1000, 0, 1}, "WaveGenerator: непонятная длина сигнала", false},
+        {"sine", 0, 10, {1000, 0, 1}, "WaveGenerator: неверное количество отсчетов в с"},
+        {"sine", 8000, -1, {1000, 0, 1}, "WaveGenerator: непонятная длина сигнала"},
         {"sine",
          2147483647,
          2147483647,
          {1000, 0, 1},
-         "WaveGenerator: непонятная длина сигнала",
-         false},
-        {"sine", 8000, 10, {1000, 0}, "WaveGenerator: мало параметров. должно быть 3", true},
-        {"sine", 8000, 10, {1000, 0, 1, 2}, "WaveGenerator: лишние параметры. должно быть 3", true},
-        {"sine", 8000, 10, {0, 0, 1}, "WaveGenerator: неправильный период синуса", true},
+         "WaveGenerator: непонятная длина сигнала"},
+        {"sine", 8000, 10, {1000, 0}, "WaveGenerator: мало параметров. должно быть 3"},
+        {"sine", 8000, 10, {1000, 0, 1, 2}, "WaveGenerator: лишние параметры. должно быть 3"},
+        {"sine", 8000, 10, {0, 0, 1}, "WaveGenerator: неправильный период синуса"},
         {"sine",
          8000,
          10,
          {1000, -1, 1},
-         "WaveGenerator: фаза должна лежать в пределах от 0 до периода",
-         true},
+         "WaveGenerator: фаза должна лежать в пределах от 0 до периода"},
         {"sine",
          8000,
          10,
          {1000, 1001, 1},
-         "WaveGenerator: фаза должна лежать в пределах от 0 до периода",
-         true},
-        {"sine", 8000, 10, {1000, 0, 0}, "WaveGenerator: амплитуда указана неверно", true},
-        {"Sine", 8000, 10, {1000, 0, 1}, "WaveGenerator: неизвестный тип сигнала", true},
+         "WaveGenerator: фаза должна лежать в пределах от 0 до периода"},
+        {"sine", 8000, 10, {1000, 0, 0}, "WaveGenerator: амплитуда указана неверно"},
+        {"Sine", 8000, 10, {1000, 0, 1}, "WaveGenerator: неизвестный тип сигнала"},
     };
+    // Every refusal leaves the recording as it was.
     for (const Case& c : cases) {
         SCOPED_TRACE(c.failure);
         file = SpeechFile();
         file.loaded = true;
         file.formats = {1};
+        file.rawBytes = {1, 2};
         file.tag.sampleRate = 11025;
         EXPECT_EQ(Generate(c.type, c.rate, c.length, c.parameters), AsUtf8(c.failure));
-        EXPECT_EQ(file.loaded, !c.cleared);
-        if (c.cleared) {
-            EXPECT_TRUE(file.formats.empty());
-            EXPECT_EQ(file.samples, std::vector<float>(80, 0.0f));
-            EXPECT_EQ(file.tag.sampleRate, 8000);
-            EXPECT_EQ(AsUtf8(file.history).rfind(AsUtf8("сгенерирован, "), 0), 0u);
-        } else {
-            EXPECT_EQ(file.tag.sampleRate, 11025);
-        }
+        EXPECT_TRUE(file.loaded);
+        EXPECT_EQ(file.formats, std::set<std::int32_t>{1});
+        EXPECT_EQ(file.rawBytes, (std::vector<std::uint8_t>{1, 2}));
+        EXPECT_TRUE(file.samples.empty());
+        EXPECT_EQ(file.tag.sampleRate, 11025);
     }
 }
 
