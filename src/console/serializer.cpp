@@ -1,6 +1,7 @@
 #include "console/serializer.h"
 
 #include <bit>
+#include <cmath>
 #include <limits>
 
 #include "console/failure.h"
@@ -50,6 +51,17 @@ constexpr std::size_t kInnerCountBytes = 4;                // an empty inner con
 constexpr std::size_t kKeyAndCountBytes = kTextBytes + 4;  // a key with an empty inner container
 constexpr std::size_t kTextAndIntBytes = kTextBytes + 4;   // an inner map entry
 
+// A number of bytes in words: "1 байт", "2 байта", "5 байт".
+std::string Bytes(std::uint64_t count) {
+    const std::uint64_t last = count % 10;
+    const bool few = last >= 2 && last <= 4 && (count % 100 < 12 || count % 100 > 14);
+    return std::to_string(count) + (few ? " байта" : " байт");
+}
+
+std::string BeyondTheFile(std::uint64_t unread) {
+    return " больше остатка файла, " + Bytes(unread);
+}
+
 }  // namespace
 
 Serializer::Serializer(const std::string& fileName, bool write) { Open(fileName, write); }
@@ -73,6 +85,7 @@ void Serializer::Open(const std::string& fileName, bool write) {
     file_ = file;
     fileName_ = fileName;
     write_ = write;
+    size_ = size;
     unread_ = size;
 }
 
@@ -81,7 +94,7 @@ bool Serializer::Release() noexcept {
     const bool closed = std::fclose(file_) == 0;
     file_ = nullptr;
     fileName_.clear();
-    unread_ = 0;
+    size_ = unread_ = 0;
     return closed || !write_;
 }
 
@@ -91,6 +104,15 @@ void Serializer::Close() {
 }
 
 void Serializer::Fail() const { throw Failure(fileName_); }
+
+void Serializer::Fail(std::uint64_t offset, const std::string& reason) const {
+    throw Failure(fileName_ + "\nбайт " + std::to_string(offset) + ": " + reason);
+}
+
+void Serializer::Require(std::size_t size, const char* what) const {
+    if (size > unread_)
+        Fail(Offset(), std::string(what) + " (" + Bytes(size) + ")" + BeyondTheFile(unread_));
+}
 
 // The stream belongs to one command on one thread, so the stdio lock is
 // skipped. Scalars go byte by byte through the inlined unlocked character
@@ -107,17 +129,20 @@ void Serializer::Put(const void* bytes, std::size_t size) {
     }
 }
 
-void Serializer::Get(void* bytes, std::size_t size) {
-    if (file_ == nullptr || size > unread_) Fail();
+void Serializer::Get(void* bytes, std::size_t size, const char* what) {
+    if (file_ == nullptr) Fail();
+    Require(size, what);
+    // What fails past this point is a read error, or a file cut short while
+    // it is read.
     auto* to = static_cast<unsigned char*>(bytes);
     if (size <= kScalarBytes) {
         for (std::size_t i = 0; i < size; ++i) {
             const int byte = getc_unlocked(file_);
-            if (byte == EOF) Fail();
+            if (byte == EOF) Fail(Offset(), "ошибка чтения файла");
             to[i] = static_cast<unsigned char>(byte);
         }
     } else if (fread_unlocked(to, 1, size, file_) != size) {
-        Fail();
+        Fail(Offset(), "ошибка чтения файла");
     }
     unread_ -= size;
 }
@@ -131,18 +156,24 @@ void Serializer::WriteCount(std::size_t count) {
 }
 
 std::size_t Serializer::ReadCount(std::size_t minimumBytes) {
+    const std::uint64_t at = Offset();
     std::int32_t count = 0;
     ReadInt(count);
     if (count <= 0) return 0;
     const auto elements = static_cast<std::size_t>(count);
-    if (elements * minimumBytes > unread_) Fail();
+    if (elements * minimumBytes > unread_)
+        Fail(at, "число элементов " + std::to_string(count) + " (не менее " +
+                     std::to_string(minimumBytes) + " байт каждый)" + BeyondTheFile(unread_));
     return elements;
 }
 
 std::size_t Serializer::ReadLength() {
+    const std::uint64_t at = Offset();
     std::int32_t length = 0;
     ReadInt(length);
-    if (length < 0 || static_cast<std::uint64_t>(length) > unread_) Fail();
+    if (length < 0) Fail(at, "длина текста " + std::to_string(length) + " отрицательна");
+    if (static_cast<std::uint64_t>(length) > unread_)
+        Fail(at, "длина текста " + std::to_string(length) + BeyondTheFile(unread_));
     return static_cast<std::size_t>(length);
 }
 
@@ -154,7 +185,7 @@ void Serializer::WriteInt(std::int32_t value) {
 
 void Serializer::ReadInt(std::int32_t& value) {
     unsigned char bytes[4];
-    Get(bytes, sizeof bytes);
+    Get(bytes, sizeof bytes, "целое число");
     value = static_cast<std::int32_t>(Load32(bytes));
 }
 
@@ -174,13 +205,26 @@ void Serializer::WriteFloat(float value) {
 
 void Serializer::ReadFloat(float& value) {
     unsigned char bytes[4];
-    Get(bytes, sizeof bytes);
+    Get(bytes, sizeof bytes, "число с плавающей точкой");
     value = std::bit_cast<float>(Load32(bytes));
+}
+
+void Serializer::ReadFiniteFloat(float& value) { ReadFloatValue(value, true); }
+
+void Serializer::ReadFloatValue(float& value, bool finite) {
+    const std::uint64_t at = Offset();
+    ReadFloat(value);
+    if (finite && !std::isfinite(value))
+        Fail(at, std::string("значение ") +
+                     (std::isnan(value) ? "nan"
+                      : value > 0       ? "inf"
+                                        : "-inf") +
+                     ", ожидалось конечное число");
 }
 
 void Serializer::WriteByte(std::uint8_t value) { Put(&value, 1); }
 
-void Serializer::ReadByte(std::uint8_t& value) { Get(&value, 1); }
+void Serializer::ReadByte(std::uint8_t& value) { Get(&value, 1, "однобайтовое число"); }
 
 void Serializer::WriteShort(std::int16_t value) {
     unsigned char bytes[2];
@@ -190,16 +234,16 @@ void Serializer::WriteShort(std::int16_t value) {
 
 void Serializer::ReadShort(std::int16_t& value) {
     unsigned char bytes[2];
-    Get(bytes, sizeof bytes);
+    Get(bytes, sizeof bytes, "короткое целое");
     value = static_cast<std::int16_t>(Load16(bytes));
 }
 
 void Serializer::WriteBlock(const void* data, std::size_t size) { Put(data, size); }
 
 void Serializer::ReadBlock(std::vector<char>& buffer, std::size_t size) {
-    if (size > unread_) Fail();
+    Require(size, "блок");  // before anything is allocated
     std::vector<char> block(size);
-    Get(block.data(), size);
+    Get(block.data(), size, "блок");
     buffer = std::move(block);
 }
 
@@ -212,15 +256,18 @@ void Serializer::ReadString(std::string& text) {
     text.clear();
     const std::size_t length = ReadLength();
     text.resize(length);
-    Get(text.data(), length);
+    Get(text.data(), length, "текст");
 }
 
 void Serializer::WriteCString(const char* text) { WriteString(std::string_view(text)); }
 
 std::size_t Serializer::ReadCString(std::span<char> buffer) {
+    const std::uint64_t at = Offset();
     const std::size_t length = ReadLength();
-    if (length > buffer.size()) Fail();
-    Get(buffer.data(), length);
+    if (length > buffer.size())
+        Fail(at,
+             "длина текста " + std::to_string(length) + " больше буфера, " + Bytes(buffer.size()));
+    Get(buffer.data(), length, "текст");
     return length;
 }
 
@@ -283,11 +330,15 @@ void Serializer::WriteFloats(const std::vector<float>& values) {
     for (float value : values) WriteFloat(value);
 }
 
-void Serializer::ReadFloats(std::vector<float>& values) {
+void Serializer::ReadFloats(std::vector<float>& values) { ReadFloatVector(values, false); }
+
+void Serializer::ReadFiniteFloats(std::vector<float>& values) { ReadFloatVector(values, true); }
+
+void Serializer::ReadFloatVector(std::vector<float>& values, bool finite) {
     values.clear();
     const std::size_t count = ReadCount(kIntBytes);
     values.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) ReadFloat(values.emplace_back());
+    for (std::size_t i = 0; i < count; ++i) ReadFloatValue(values.emplace_back(), finite);
 }
 
 void Serializer::WriteFloatTable(const FloatTable& table) {
@@ -295,12 +346,16 @@ void Serializer::WriteFloatTable(const FloatTable& table) {
     for (const auto& row : table) WriteFloats(row);
 }
 
-void Serializer::ReadFloatTable(FloatTable& table) {
+void Serializer::ReadFloatTable(FloatTable& table) { ReadFloatRows(table, false); }
+
+void Serializer::ReadFiniteFloatTable(FloatTable& table) { ReadFloatRows(table, true); }
+
+void Serializer::ReadFloatRows(FloatTable& table, bool finite) {
     table.clear();
     const std::size_t count = ReadCount(kInnerCountBytes);
     for (std::size_t i = 0; i < count; ++i) {
         std::vector<float> row;
-        ReadFloats(row);
+        ReadFloatVector(row, finite);
         table.push_back(std::move(row));
     }
 }

@@ -36,9 +36,13 @@ using StringAssocMap =
 // The binary stream over one file through which the object families save
 // and restore their objects. A file is the bare concatenation of the values
 // in call order, little-endian, without header or padding; its layout is the
-// writer's. Every failure (a file that cannot be opened, a failed write, a
-// read past the end, a stored length or count that the rest of the file
-// cannot hold) throws Failure with the file name as the caller gave it.
+// writer's. Every failure throws Failure whose first line is the file name as
+// the caller gave it: a file that cannot be opened (a second line says when
+// it is no regular file) and a failed write throw the name alone; a read that
+// fails (past the end, a stored length or count that the rest of the file
+// cannot hold, a negative length, a number that must be finite and is not)
+// adds a second line naming the value, its byte offset, what was expected
+// and what is left of the file.
 //
 // Texts are code page 1251 bytes and ordered byte by byte as unsigned values,
 // which is std::string's own order, so sets and maps are written as they
@@ -70,6 +74,8 @@ class Serializer {
     void ReadBool(bool& value);
     void WriteFloat(float value);
     void ReadFloat(float& value);
+    // For values that computations use: NaN and the infinities fail.
+    void ReadFiniteFloat(float& value);
     void WriteByte(std::uint8_t value);
     void ReadByte(std::uint8_t& value);
     void WriteShort(std::int16_t value);
@@ -108,6 +114,9 @@ class Serializer {
     void ReadFloats(std::vector<float>& values);
     void WriteFloatTable(const FloatTable& table);
     void ReadFloatTable(FloatTable& table);
+    // The same, failing at the first element that is NaN or infinite.
+    void ReadFiniteFloats(std::vector<float>& values);
+    void ReadFiniteFloatTable(FloatTable& table);
     void WriteStrings(const std::vector<std::string>& texts);
     void ReadStrings(std::vector<std::string>& texts);
     void WriteIntPairs(const IntPairs& pairs);
@@ -135,17 +144,28 @@ class Serializer {
 
   private:
     void Put(const void* bytes, std::size_t size);
-    void Get(void* bytes, std::size_t size);
+    // Reads `size` bytes of the value `what` (named in a failure).
+    void Get(void* bytes, std::size_t size, const char* what);
     void WriteCount(std::size_t count);
     // Reads a text's length; throws when it is negative or beyond the file.
     std::size_t ReadLength();
+    void ReadFloatValue(float& value, bool finite);
+    void ReadFloatVector(std::vector<float>& values, bool finite);
+    void ReadFloatRows(FloatTable& table, bool finite);
     // Closes the file and reports whether everything written reached it.
     bool Release() noexcept;
+    // The offset of the next byte to read.
+    std::uint64_t Offset() const { return size_ - unread_; }
     [[noreturn]] void Fail() const;
+    // Throws the file name with `reason`, which names the byte `offset`.
+    [[noreturn]] void Fail(std::uint64_t offset, const std::string& reason) const;
+    // Fails when `size` bytes of the value `what` are more than the file has left.
+    void Require(std::size_t size, const char* what) const;
 
     std::FILE* file_ = nullptr;
     std::string fileName_;
     bool write_ = false;
     std::unique_ptr<char[]> buffer_;  // the file's buffer; outlives the FILE
+    std::uint64_t size_ = 0;          // the length of a read stream's file
     std::uint64_t unread_ = 0;        // bytes of a read stream not read yet
 };

@@ -2,9 +2,10 @@
 // and parameters, the description of the run, every word against every
 // pattern, and each word's best patterns kept as its hypotheses.
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,6 +39,17 @@ struct WordFrames {
 std::string Float(float value) { return GeneralText(static_cast<double>(value), 7); }
 
 }  // namespace
+
+void RankByError(std::vector<PatternError>& errors) {
+    // A NaN compares false with everything, so it is kept out of the order
+    // of the finite errors, which would otherwise be no order at all.
+    std::stable_sort(errors.begin(), errors.end(),
+                     [](const PatternError& a, const PatternError& b) {
+                         const bool aFinite = std::isfinite(a.error);
+                         if (aFinite != std::isfinite(b.error)) return aFinite;
+                         return aFinite && a.error < b.error;
+                     });
+}
 
 std::vector<std::string> DynamicTimeWarping::Recognize(
     const Feature& feature, const WordBorders& borders, const FVPatternList& patterns,
@@ -223,15 +235,14 @@ std::vector<std::string> DynamicTimeWarping::Recognize(
             hypothesis.wordHypotheses.emplace_back();
             continue;
         }
-        // Patterns by error; patterns of equal error in comparison order.
-        std::map<float, std::vector<std::size_t>> ranking;
+        std::vector<PatternError> ranking;
         std::vector<DtwPicture> pictures(visualise ? patterns.patterns.size() : 0);
         for (std::size_t p = 0; p < patterns.patterns.size(); ++p) {
             const FloatTable& pattern = patterns.patterns[p]->vectors;
             if (pattern.empty()) continue;
             const float error = FullDP(metrics, frames, word.first, word.length, pattern,
                                        parameters, visualise ? &pictures[p] : nullptr);
-            ranking[error].push_back(p);
+            ranking.push_back({p, error});
             ReportProgress(progress, compared, controller);
             ++compared;
         }
@@ -239,27 +250,25 @@ std::vector<std::string> DynamicTimeWarping::Recognize(
         std::vector<Assumpt> best;
         const auto& border = borders.wordBorders[w];
         const auto wanted = static_cast<std::size_t>(parameters.hypothesisCount);
-        for (const auto& [error, indices] : ranking) {
-            for (const std::size_t p : indices) {
-                if (best.size() == wanted) break;
-                const FVPattern& pattern = *patterns.patterns[p];
-                Assumpt assumpt;
-                assumpt.word = pattern.word;
-                assumpt.dictor = pattern.speaker;
-                assumpt.file = pattern.file;
-                assumpt.patternIndex = static_cast<std::int32_t>(p);
-                assumpt.wordBegin = border.first;
-                assumpt.wordEnd = border.second;
-                assumpt.weight = error;
-                assumpt.patternHistory = pattern.algorithm;
-                if (visualise) {
-                    assumpt.trajectory = std::move(pictures[p].trajectory);
-                    assumpt.distanceMatrix = std::move(pictures[p].local);
-                    assumpt.dtwMatrix = std::move(pictures[p].mean);
-                }
-                best.push_back(std::move(assumpt));
-            }
+        RankByError(ranking);
+        for (const auto& [p, error] : ranking) {
             if (best.size() == wanted) break;
+            const FVPattern& pattern = *patterns.patterns[p];
+            Assumpt assumpt;
+            assumpt.word = pattern.word;
+            assumpt.dictor = pattern.speaker;
+            assumpt.file = pattern.file;
+            assumpt.patternIndex = static_cast<std::int32_t>(p);
+            assumpt.wordBegin = border.first;
+            assumpt.wordEnd = border.second;
+            assumpt.weight = error;
+            assumpt.patternHistory = pattern.algorithm;
+            if (visualise) {
+                assumpt.trajectory = std::move(pictures[p].trajectory);
+                assumpt.distanceMatrix = std::move(pictures[p].local);
+                assumpt.dtwMatrix = std::move(pictures[p].mean);
+            }
+            best.push_back(std::move(assumpt));
         }
         hypothesis.wordHypotheses.push_back(std::move(best));
     }

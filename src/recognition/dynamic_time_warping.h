@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -89,6 +90,18 @@ struct SlopeState {
     std::int32_t lastStep = kNoPreviousStep;
     std::int32_t forcedLeft = 0;  // diagonals still to be forced
 };
+
+// One compared pattern of a word: its index in the pattern list and its error.
+struct PatternError {
+    std::size_t pattern = 0;
+    float error = 0.0f;
+};
+
+// Orders a word's compared patterns into hypotheses: smallest error first,
+// equal errors in comparison order. An error that is NaN or infinite (from
+// values that overflowed) ranks after every finite one, whatever its sign,
+// and such errors keep their comparison order.
+void RankByError(std::vector<PatternError>& errors);
 
 // Candidate steps ordered by cost; a later candidate of exactly the same cost
 // replaces the earlier one.

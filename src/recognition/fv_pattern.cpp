@@ -67,7 +67,9 @@ void FVPattern::Read(Serializer& stream) {
     stream.ReadFloat(complexityCoefficient);
     stream.ReadString(speaker);
     stream.ReadString(file);
-    stream.ReadFloatTable(vectors);
+    // The vectors are compared by the recognition, which a NaN or an infinity
+    // would make meaningless.
+    stream.ReadFiniteFloatTable(vectors);
 }
 
 // ---- FVPatternList

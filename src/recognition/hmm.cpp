@@ -53,5 +53,6 @@ void HMM::Read(Serializer& stream) {
     stream.ReadString(name);
     stream.ReadString(algorithm);
     stream.ReadInts(states);
-    stream.ReadFloatTable(transitions);
+    // Probabilities, which the decoder takes the logarithm of.
+    stream.ReadFiniteFloatTable(transitions);
 }

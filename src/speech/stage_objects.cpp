@@ -349,15 +349,17 @@ void Spectrum::Read(Serializer& stream) {
     stream.ReadInt(step);
     stream.ReadInt(windowPower);
     stream.ReadIntSet(types);
+    // The frames feed later computations, which a NaN or an infinity would
+    // spoil; the computations that make them store none.
     for (std::size_t frames = ReadCount(stream, kComplexFrameBytes); frames > 0; --frames) {
         ComplexFrame& frame = complexFrames.emplace_back();
-        stream.ReadFloats(frame.real);
-        stream.ReadFloats(frame.imaginary);
+        stream.ReadFiniteFloats(frame.real);
+        stream.ReadFiniteFloats(frame.imaginary);
     }
-    stream.ReadFloatTable(amplitudeFrames);
-    stream.ReadFloatTable(logFrames);
-    stream.ReadFloatTable(normMaxFrames);
-    stream.ReadFloatTable(normWordFrames);
+    stream.ReadFiniteFloatTable(amplitudeFrames);
+    stream.ReadFiniteFloatTable(logFrames);
+    stream.ReadFiniteFloatTable(normMaxFrames);
+    stream.ReadFiniteFloatTable(normWordFrames);
 }
 
 void Feature::Unload() {
@@ -404,9 +406,10 @@ void Feature::Read(Serializer& stream) {
     ReadCost(stream, *this);
     stream.ReadInt(step);
     stream.ReadIntSet(types);
-    stream.ReadFloatTable(vectors);
-    stream.ReadFloatTable(normMaxVectors);
-    stream.ReadFloatTable(normWordVectors);
+    // As the spectrum's frames: the vectors feed the recognition.
+    stream.ReadFiniteFloatTable(vectors);
+    stream.ReadFiniteFloatTable(normMaxVectors);
+    stream.ReadFiniteFloatTable(normWordVectors);
 }
 
 // ---- Hypothesis

@@ -1,13 +1,11 @@
 #include "texts/tamr_buffer.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <limits>
 
 #include "console/failure.h"
-#include "platform/cp1251.h"
+#include "console/files.h"
 #include "texts/structurizer.h"
 #include "texts/tamr_code_pager.h"
 
@@ -15,11 +13,6 @@ namespace {
 
 // Bytes copied per step when a text larger than its window is written out.
 constexpr std::size_t kCopyChunk = std::size_t{1} << 20;
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
 bool IsTxtSuffix(const std::string& path) {
     if (path.size() < 4) return false;
@@ -65,31 +58,22 @@ void Tamr_Buffer::clearContent() {
     attachedPath_ = std::move(path);
 }
 
-// Opens `path` for reading; only a regular file will do.
-void Tamr_Buffer::OpenAttached(const std::string& path) {
-    // A zero byte (possible in a path read from a file) would cut the name
-    // short and open another file.
-    if (path.find('\0') != std::string::npos) throw Failure("unable to open " + path);
-    // "e": the descriptor is not inherited by programs the console starts.
-    file_ = std::fopen(Cp1251ToUtf8(path).c_str(), "rbe");
-    struct stat status {};
-    if (file_ != nullptr && (fstat(fileno(file_), &status) != 0 || !S_ISREG(status.st_mode)))
-        CloseFile();
-    if (file_ == nullptr) throw Failure("unable to open " + path);
+std::uint64_t Tamr_Buffer::OpenAttached(const std::string& path) {
+    std::uint64_t size = 0;
+    file_ = OpenForReading(path, "unable to open " + path, &size).release();
     openPath_ = path;
+    return size;
 }
 
 void Tamr_Buffer::loadFile(const std::string& path) {
     clear();
-    OpenAttached(path);
-    struct stat status {};
-    fstat(fileno(file_), &status);
+    const std::uint64_t size = OpenAttached(path);
     // A size the int32 positions cannot address is as unusable as none.
-    if (status.st_size <= 0 || status.st_size > std::numeric_limits<std::int32_t>::max()) {
+    if (size == 0 || size > std::numeric_limits<std::int32_t>::max()) {
         CloseFile();
         throw Failure("unable to determine size of " + path);
     }
-    fileSize_ = static_cast<std::int32_t>(status.st_size);
+    fileSize_ = static_cast<std::int32_t>(size);
     attachedPath_ = path;
     try {
         windowSize_ = std::min(fileSize_, kWindowLimit);
@@ -287,11 +271,10 @@ void Tamr_Buffer::restore(Serializer& stream) {
         const std::int32_t checkedSize = windowSize_;
         windowStart_ = windowSize_ = windowEnd_ = 0;
 
-        OpenAttached(path);
+        const std::uint64_t opened = OpenAttached(path);
         attachedPath_ = path;
-        struct stat status {};
-        fstat(fileno(file_), &status);
-        if (status.st_size < fileSize_) throw Failure("readed less bytes than needed in " + path);
+        if (opened < static_cast<std::uint64_t>(fileSize_))
+            throw Failure("readed less bytes than needed in " + path);
         data_ = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(checkedSize));
         if (bytesStored) {
             std::copy(storedBytes.begin(), storedBytes.end(), data_.get());
@@ -329,30 +312,25 @@ void Tamr_Buffer::WriteWholeText(std::FILE* out, const std::string& fileName) {
     copyFromFile(windowEnd_, fileSize_);
 }
 
+// The text goes to a new file beside the target, which takes the target's
+// place only when it is whole: a failed save leaves the earlier file as it
+// was, and a text larger than its window can be saved over the very file it
+// is read from, whose open handle keeps the old bytes until the rename.
 void Tamr_Buffer::SaveText(const std::string& fileName) {
-    const std::string target = Cp1251ToUtf8(fileName);
-    const bool largerThanWindow = file_ != nullptr && fileSize_ > windowSize_;
-    if (largerThanWindow) {
-        // The rest of the text is read from the open file while the target
-        // is written; opening that same file for writing would empty it
-        // first. The attached path may already name the target (command 10
-        // renames before saving), so the open file itself is compared.
-        struct stat source {};
-        struct stat existing {};
-        if (fstat(fileno(file_), &source) == 0 && stat(target.c_str(), &existing) == 0 &&
-            source.st_dev == existing.st_dev && source.st_ino == existing.st_ino)
-            throw Failure("unable to open " + fileName);
-    }
-    FileHandle out(std::fopen(target.c_str(), "wbe"));
-    if (!out) throw Failure("unable to open " + fileName);
-    if (largerThanWindow) {
-        WriteWholeText(out.get(), fileName);
-    } else if (windowSize_ > 0 && std::fwrite(data_.get(), 1, static_cast<std::size_t>(windowSize_),
-                                              out.get()) != static_cast<std::size_t>(windowSize_)) {
+    ReplacingFile out(fileName, "unable to open " + fileName);
+    if (file_ != nullptr && fileSize_ > windowSize_) {
+        WriteWholeText(out.File(), fileName);
+    } else if (windowSize_ > 0 &&
+               std::fwrite(data_.get(), 1, static_cast<std::size_t>(windowSize_), out.File()) !=
+                   static_cast<std::size_t>(windowSize_)) {
         throw Failure("write attempt failed in " + fileName);
     }
     // Buffered bytes that cannot reach the disk fail only when closing.
-    if (std::fclose(out.release()) != 0) throw Failure(fileName);
+    try {
+        out.Commit();
+    } catch (const Failure&) {
+        throw Failure(fileName);
+    }
 }
 
 void Tamr_Buffer::AddPathSuffix(std::string_view suffix) {

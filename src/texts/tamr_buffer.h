@@ -70,7 +70,8 @@ class Tamr_Buffer {
     void restore(Serializer& stream);
 
     // Writes the whole text to the file: a text larger than its window is
-    // written window by window from its file, recoded as its window was.
+    // written window by window from its file, recoded as its window was. The
+    // file is replaced only when the new one is whole.
     void SaveText(const std::string& fileName);
     // Inserts `suffix` before the last "." of the attached path that is not
     // its first character; a path without one stays as it is.
@@ -122,7 +123,9 @@ class Tamr_Buffer {
 
   private:
     char& MoveWindow(std::int32_t position);
-    void OpenAttached(const std::string& path);
+    // Opens `path` for reading, only a regular file and without waiting, and
+    // returns its size.
+    std::uint64_t OpenAttached(const std::string& path);
     void CloseFile();
     // Refuses a record whose window, spans or sub-objects do not fit the
     // text, and repairs paragraph and sentence ends that lie before their

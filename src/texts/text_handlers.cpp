@@ -6,6 +6,7 @@
 
 #include "console/failure.h"
 #include "console/grid_rows.h"
+#include "console/list_file.h"
 #include "console/serializer.h"
 #include "console/workspace.h"
 #include "texts/tamr_agregate.h"
@@ -70,14 +71,10 @@ void SerialTextList(Workspace& workspace, std::int32_t listIndex, const std::str
         workspace.commConsole->Print("такой список не зарегистрирован");
         return;
     }
-    Serializer stream(path, true);
-    try {
-        workspace.textLists[static_cast<std::size_t>(listIndex)]->Save(stream);
-        stream.Close();
-    } catch (const Failure&) {
-        workspace.commConsole->Print("звиняй, ОС сегодня не в настроении");
-        throw;
-    }
+    const Tamr_Agregate& list = *workspace.textLists[static_cast<std::size_t>(listIndex)];
+    SaveByReplacing(
+        path, [&list](Serializer& stream) { list.Save(stream); },
+        "звиняй, ОС сегодня не в настроении");
     workspace.commConsole->Print("ваш приказ выполнен!");
 }
 

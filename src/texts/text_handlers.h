@@ -20,8 +20,9 @@ void LoadText(Workspace& workspace, const std::string& path);
 // Reads a text-list file into a new text list, its texts into the work text
 // list. A file that does not read whole fails the command and adds nothing.
 void RestoreTextList(Workspace& workspace, const std::string& path);
-// Writes a text list to a text-list file; a bad index leaves the file alone,
-// a failed write fails the command.
+// Writes a text list to a text-list file, replacing the file only when the
+// new one is whole; a bad index leaves the file alone, a failed write fails
+// the command.
 void SerialTextList(Workspace& workspace, std::int32_t listIndex, const std::string& path);
 
 // Deletes a text of the work text list. The text lists lose their references

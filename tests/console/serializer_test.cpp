@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -68,6 +69,12 @@ std::optional<std::string> FailureOf(const std::function<void()>& action) {
         return AsUtf8(failure.what());
     }
     return std::nullopt;
+}
+
+// The first line of a read failure: the file name; the reason follows it.
+std::optional<std::string> FirstLine(const std::optional<std::string>& failure) {
+    if (!failure) return failure;
+    return failure->substr(0, failure->find('\n'));
 }
 
 // The largest single heap allocation made while `action` runs; known only
@@ -331,10 +338,10 @@ TEST_F(SerializerTest, WritesEachKindAsItsExactLittleEndianBytesAndReadsItBack) 
         EXPECT_EQ(Hex(FileBytes(path)), c.hex) << c.name;
         Serializer in(path, false);
         c.readBack(in);
-        EXPECT_EQ(FailureOf([&] {
+        EXPECT_EQ(FirstLine(FailureOf([&] {
                       std::uint8_t extra = 0;
                       in.ReadByte(extra);
-                  }),
+                  })),
                   path)
             << c.name << ": the reader stopped before the value's end";
     }
@@ -410,7 +417,7 @@ TEST_F(SerializerTest, OpeningFailsWithTheFileNameAsGiven) {
     for (const Case& c : cases) {
         const std::string text =
             FailureOf([&] { Serializer stream(c.fileName, c.write); }).value_or("no failure");
-        EXPECT_EQ(text.substr(0, text.find('\n')), AsUtf8(c.fileName));
+        EXPECT_EQ(FirstLine(text), AsUtf8(c.fileName));
     }
 }
 
@@ -461,10 +468,10 @@ TEST_F(SerializerTest, ReadsBackASequenceOfEveryKindAndFailsOnEveryShorterCopy) 
     const std::string cut = PathOf("cut.bin");
     for (std::size_t length = 0; length < bytes.size(); ++length) {
         PutFile(cut, bytes.substr(0, length));
-        EXPECT_EQ(FailureOf([&] {
+        EXPECT_EQ(FirstLine(FailureOf([&] {
                       Serializer in(cut, false);
                       ReadEverything(in);
-                  }),
+                  })),
                   cut)
             << "cut after " << length << " of " << bytes.size() << " bytes";
     }
@@ -592,7 +599,7 @@ TEST_F(SerializerTest, ImpossibleLengthsAndCountsFailWithoutAllocating) {
         std::optional<std::string> failure;
         const auto largest =
             AllocationWatch::LargestDuring([&] { failure = FailureOf([&] { c.read(in); }); });
-        EXPECT_EQ(failure, path) << c.name;
+        EXPECT_EQ(FirstLine(failure), path) << c.name;
         if (largest) {
             EXPECT_LT(*largest, 4096u) << c.name;
         }
@@ -601,12 +608,92 @@ TEST_F(SerializerTest, ImpossibleLengthsAndCountsFailWithoutAllocating) {
     EXPECT_TRUE(ints.empty());
 }
 
+// A read of one value of the kind `reader` takes, for tables of failing reads.
+template <class T>
+std::function<void(Serializer&)> Into(void (Serializer::*reader)(T&)) {
+    return [reader](Serializer& in) {
+        T value{};
+        (in.*reader)(value);
+    };
+}
+
+// The second line of a read failure says which value at which byte failed,
+// what it needed and what the file had left.
+TEST_F(SerializerTest, ReadFailuresGiveTheReasonOnASecondLine) {
+    struct Case {
+        std::string hex;
+        std::function<void(Serializer&)> read;
+        std::string reason;
+    };
+    const std::string eleven = "61 61 61 61 61 61 61 61 61 61 61";
+    const Case cases[] = {
+        {"01 00", Into(&Serializer::ReadInt),
+         "байт 0: целое число (4 байта) больше остатка файла, 2 байта"},
+        {"01 00 00 00 02",
+         [](Serializer& in) {
+             std::int32_t i;
+             float f;
+             in.ReadInt(i);
+             in.ReadFloat(f);
+         },
+         "байт 4: число с плавающей точкой (4 байта) больше остатка файла, 1 байт"},
+        {"01", Into(&Serializer::ReadShort),
+         "байт 0: короткое целое (2 байта) больше остатка файла, 1 байт"},
+        {"88 13 00 00 " + eleven + " 61 61 61 61 61 61 61 61 61", Into(&Serializer::ReadLWords),
+         "байт 0: число элементов 5000 (не менее 12 байт каждый) больше остатка файла, 20 байт"},
+        {"01 00 00 00 FF FF FF 7F", Into(&Serializer::ReadIntTable),
+         "байт 4: число элементов 2147483647 (не менее 4 байт каждый) больше остатка файла, 0 "
+         "байт"},
+        {"FB FF FF FF", Into(&Serializer::ReadString), "байт 0: длина текста -5 отрицательна"},
+        {"14 00 00 00 " + eleven, Into(&Serializer::ReadString),
+         "байт 0: длина текста 20 больше остатка файла, 11 байт"},
+        {"61 62",
+         [](Serializer& in) {
+             std::vector<char> b;
+             in.ReadBlock(b, 5);
+         },
+         "байт 0: блок (5 байт) больше остатка файла, 2 байта"},
+        {"06 00 00 00 61 62 63 64 65 66",
+         [](Serializer& in) {
+             std::array<char, 4> buffer{};
+             in.ReadCString(buffer);
+         },
+         "байт 0: длина текста 6 больше буфера, 4 байта"},
+        {"01 00 00 00 02 00 00 00 00 00 80 3F 00 00 C0 7F", Into(&Serializer::ReadFiniteFloatTable),
+         "байт 12: значение nan, ожидалось конечное число"},
+        {"01 00 00 00 00 00 80 7F", Into(&Serializer::ReadFiniteFloats),
+         "байт 4: значение inf, ожидалось конечное число"},
+        {"00 00 80 FF", Into(&Serializer::ReadFiniteFloat),
+         "байт 0: значение -inf, ожидалось конечное число"},
+    };
+    const std::string path = PathOf("reason.bin");
+    for (const Case& c : cases) {
+        PutFile(path, FromHex(c.hex));
+        Serializer in(path, false);
+        EXPECT_EQ(FailureOf([&] { c.read(in); }), AsUtf8(path + "\n" + c.reason)) << c.hex;
+    }
+    // The plain readers keep what the file holds, NaN included.
+    PutFile(path, FromHex("01 00 00 00 00 00 C0 7F"));
+    Serializer in(path, false);
+    std::vector<float> values;
+    in.ReadFloats(values);
+    ASSERT_EQ(values.size(), 1u);
+    EXPECT_TRUE(std::isnan(values[0]));
+
+    // A file cut short after it was opened ends before its size said.
+    PutFile(path, FromHex("01 00 00 00 02 00 00 00"));
+    Serializer shrinking(path, false);
+    fs::resize_file(path, 2);
+    EXPECT_EQ(FailureOf([&] { Into(&Serializer::ReadInt)(shrinking); }),
+              AsUtf8(path + "\nбайт 0: ошибка чтения файла"));
+}
+
 TEST_F(SerializerTest, AZeroTerminatedTextLongerThanTheBufferLeavesTheBufferAlone) {
     const std::string path = PathOf("long.bin");
     { Serializer(path, true).WriteCString("abcdef"); }
     Serializer in(path, false);
     std::array<char, 4> buffer = {'-', '-', '-', '-'};
-    EXPECT_EQ(FailureOf([&] { in.ReadCString(buffer); }), path);
+    EXPECT_EQ(FirstLine(FailureOf([&] { in.ReadCString(buffer); })), path);
     EXPECT_EQ(std::string(buffer.data(), buffer.size()), "----");
 }
 

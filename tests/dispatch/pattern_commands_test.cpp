@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -10,6 +11,7 @@
 #include "dispatch/workbench.h"
 #include "recognition/fv_pattern.h"
 #include "recognition/hmm.h"
+#include "support/full_folder.h"
 #include "support/text.h"
 
 namespace {
@@ -28,6 +30,22 @@ class PatternCommandsTest : public ConsoleSessionTest {
     }
 
     Workspace& workspace() { return bench.workspace; }
+
+    // What a failed restore must leave as it was: the page, and the state and
+    // saved bytes of every list.
+    Lines Snapshot(const TempDir& dir) {
+        Lines lines;
+        for (int row = 1; row < workspace().fileListForm.PatternList.RowCount(); ++row)
+            for (const std::string& cell : GridRow(row)) lines.push_back(cell);
+        for (std::size_t i = 0; i < workspace().patternLists.size(); ++i) {
+            for (const std::string& line : Run("state patternlist " + std::to_string(i)))
+                lines.push_back(line);
+            Run("serial patternlist " + std::to_string(i) + " " + dir / "snapshot.ptl");
+            const std::vector<std::uint8_t> bytes = FileBytes(dir / "snapshot.ptl");
+            lines.emplace_back(bytes.begin(), bytes.end());
+        }
+        return lines;
+    }
     FVPatternList& List(std::size_t i) { return *workspace().patternLists.at(i); }
 
     // The cells of one row of the pattern-list page.
@@ -162,20 +180,76 @@ TEST_F(PatternCommandsTest, SerialAndRestore) {
     Run("serial patternlist 3 " + dir / "again.ptl");
     EXPECT_EQ(FileBytes(dir / "again.ptl"), FileBytes(path));
 
-    // A file that ends inside the pattern record adds nothing.
-    std::vector<std::uint8_t> bytes = FileBytes(path);
-    bytes.resize(30);
-    WriteBytes(dir / "cut.ptl", bytes);
-    EXPECT_EQ(Fail("restore patternlist " + dir / "cut.ptl"), dir / "cut.ptl");
-    EXPECT_EQ(Fail("restore patternlist " + dir / "none.ptl"), dir / "none.ptl");
-    EXPECT_EQ(workspace().patternLists.size(), 4u);
-    EXPECT_EQ(GridRow(5), Utf8({"", "", "", ""}));
-
     // A folder as the target, or a missing folder, is refused like a path
     // that cannot be opened.
     EXPECT_EQ(Fail("serial patternlist 1 " + dir.Path()), dir.Path());
     EXPECT_TRUE(std::filesystem::is_directory(dir.Path()));
     EXPECT_EQ(Fail("serial patternlist 0 " + dir / "no/dir.ptl"), dir / "no/dir.ptl");
+}
+
+// Each refused file: the command fails with the file's name and, below it,
+// why; the lists, their page and what they save are as they were.
+TEST_F(PatternCommandsTest, ARestoreThatFailsSaysWhyAndChangesNothing) {
+    TempDir dir;
+    Run("create patternlist цифры");
+    Run("create pattern in patternlist 0 ноль");
+    List(0).patterns[0]->vectors = {{1.0f, 2.0f}};
+    Run("serial patternlist 0 " + dir / "good.ptl");
+    // 77 bytes: the name, the pattern count at 9, the pattern's one vector
+    // (its float count at 57, its floats at 61 and 65), the model and
+    // transcription counts.
+    const std::vector<std::uint8_t> good = FileBytes(dir / "good.ptl");
+    ASSERT_EQ(good.size(), 77u);
+    const auto patched = [&](std::size_t at, std::uint32_t value) {
+        std::vector<std::uint8_t> bytes = good;
+        for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+        return bytes;
+    };
+    WriteBytes(dir / "cut.ptl", {good.begin(), good.begin() + 63});
+    WriteBytes(dir / "nan.ptl", patched(61, 0x7FC00000));
+    WriteBytes(dir / "inf.ptl", patched(65, 0x7F800000));
+    WriteBytes(dir / "count.ptl", patched(9, 5000));
+    ASSERT_EQ(mkfifo((dir / "pipe.ptl").c_str(), 0600), 0);
+
+    const struct {
+        std::string name;
+        std::string reason;  // empty: the name alone
+    } cases[] = {
+        // The row's count is refused before its first float is read.
+        {"cut.ptl",
+         "байт 57: число элементов 2 (не менее 4 байт каждый) больше остатка файла, 2 байта"},
+        {"nan.ptl", "байт 61: значение nan, ожидалось конечное число"},
+        {"inf.ptl", "байт 65: значение inf, ожидалось конечное число"},
+        {"count.ptl",
+         "байт 9: число элементов 5000 (не менее 4 байт каждый) больше остатка файла, 64 байта"},
+        {"pipe.ptl", dir / "pipe.ptl" + ": это не обычный файл (папка, канал или устройство)"},
+        {"none.ptl", ""},
+    };
+    const Lines before = Snapshot(dir);
+    for (const auto& c : cases) {
+        const std::string path = dir / c.name;
+        Lines expected = {"параметры корректны.", "что-то не вышло", path};
+        if (!c.reason.empty()) expected.push_back(c.reason);
+        EXPECT_EQ(Enter("restore patternlist " + path), Utf8(expected));
+        EXPECT_EQ(Snapshot(dir), before) << c.name;
+    }
+}
+
+// A save that cannot be written whole fails and leaves the earlier file.
+TEST_F(PatternCommandsTest, ASaveOnAFullDiskFailsAndKeepsTheEarlierFile) {
+    FullFolder folder;
+    if (!folder.Ready()) GTEST_SKIP() << folder.Why();
+    Run("create patternlist l");
+    Run("create pattern in patternlist 0 p");
+    const std::string path = folder / "l.ptl";
+    Run("serial patternlist 0 " + path);
+    const std::vector<std::uint8_t> earlier = FileBytes(path);
+    List(0).patterns[0]->vectors.assign(1000, std::vector<float>(20, 1.0f));
+    folder.Fill();
+    EXPECT_EQ(Fail("serial patternlist 0 " + path),
+              AsUtf8("сериализации провалилась. Опять эти бракоделы из майкрософт..."));
+    EXPECT_EQ(FileBytes(path), earlier);
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"l.ptl"}));
 }
 
 }  // namespace

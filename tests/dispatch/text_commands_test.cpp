@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "console_session.h"
 #include "dispatch/workbench.h"
+#include "support/full_folder.h"
 #include "support/text.h"
 #include "texts/tamr_agregate.h"
 #include "texts/text_files.h"
@@ -40,8 +43,30 @@ class TextCommandsTest : public ConsoleSessionTest {
         return AsUtf8(cells);
     }
 
+    // What a failed load or restore must leave as it was: both pages of the
+    // objects window, the state of every text, and every list shown and as
+    // it saves.
+    std::vector<std::string> Snapshot() {
+        std::vector<std::string> lines;
+        for (const ui::StringGrid* grid : {&fileGrid(), &bench.workspace.fileListForm.BufferList})
+            for (int row = 1; row < grid->RowCount(); ++row)
+                for (const std::string& cell : GridRow(*grid, row)) lines.push_back(cell);
+        for (std::int32_t i = 0; i < texts().Count(); ++i)
+            for (const std::string& line : Run("state text " + std::to_string(i)))
+                lines.push_back(line);
+        for (std::size_t i = 0; i < bench.workspace.textLists.size(); ++i) {
+            const std::string index = std::to_string(i);
+            for (const std::string& line : Run("show textlist " + index)) lines.push_back(line);
+            Run("serial files " + index + " " + dir.File("snapshot.fl"));
+            lines.push_back(ReadBytes(dir.File("snapshot.fl")));
+        }
+        return lines;
+    }
+
     ScratchDir dir;
 };
+
+constexpr const char* kNotRegular = ": это не обычный файл (папка, канал или устройство)";
 
 TEST_F(TextCommandsTest, LoadConvertSaveAndStructurize) {
     const std::string path = Copy("russian_koi8r.txt", "news.txt");
@@ -83,15 +108,43 @@ TEST_F(TextCommandsTest, LoadConvertSaveAndStructurize) {
     EXPECT_EQ(bench.workspace.textForm.Text.Texts()[0], "Лаборатория речевых технологий");
 }
 
-TEST_F(TextCommandsTest, ALoadThatFailsAddsNothingAndFailsTheCommand) {
+// Each refused file: the command fails with the loader's text (a second
+// line says what is no regular file, and a pipe is refused without waiting);
+// the texts, the lists and what they save are as they were.
+TEST_F(TextCommandsTest, ALoadThatFailsSaysWhyAndChangesNothing) {
+    Run("load " + Copy("russian_1251.txt", "a.txt"));
+    Run("structurize text 0");
+    Run("create textlist один");
+    Run("assign textlist 0 0");
+    const std::string pipe = dir.File("pipe.txt");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    std::filesystem::create_directory(dir.File("folder.txt"));
+    const std::string empty = dir.Write("empty.txt", "");
+    const std::string unknown = dir.Write("a.text", "abc");
     const std::string missing = dir.File("missing.txt");
-    EXPECT_EQ(Enter("load " + missing),
-              Utf8({"параметры корректны.", "имя " + missing + " отсылает на деревню дедушке",
-                    "что-то не вышло", "unable to open " + missing}));
-    EXPECT_EQ(texts().Count(), 0);
+    const struct {
+        std::string path;
+        std::vector<std::string> failure;
+    } cases[] = {
+        {missing, {"unable to open " + missing}},
+        {empty, {"unable to determine size of " + empty}},
+        {unknown, {"unknown format in " + unknown}},
+        {pipe, {"unable to open " + pipe, pipe + kNotRegular}},
+        {dir.File("folder.txt"),
+         {"unable to open " + dir.File("folder.txt"), dir.File("folder.txt") + kNotRegular}},
+    };
+    const std::vector<std::string> before = Snapshot();
+    for (const auto& c : cases) {
+        std::vector<std::string> expected = {"параметры корректны.",
+                                             "имя " + c.path + " отсылает на деревню дедушке",
+                                             "что-то не вышло"};
+        expected.insert(expected.end(), c.failure.begin(), c.failure.end());
+        EXPECT_EQ(Enter("load " + c.path), Utf8(expected));
+        EXPECT_EQ(Snapshot(), before) << c.path;
+    }
     // Code that issues the command learns that it failed.
     EXPECT_EQ(IssueCommand(bench.workspace, ">load " + missing), std::nullopt);
-    EXPECT_EQ(IssueCommand(bench.workspace, ">load " + Copy("russian_1251.txt", "a.txt")), 0);
+    EXPECT_EQ(IssueCommand(bench.workspace, ">load " + Copy("russian_1251.txt", "b.txt")), 1);
 }
 
 TEST_F(TextCommandsTest, BatchConversionGoesPastAnEnglishText) {
@@ -142,41 +195,108 @@ TEST_F(TextCommandsTest, TextListsAreSavedAndRestoredEqual) {
     EXPECT_EQ(texts().Count(), 5);
 }
 
-TEST_F(TextCommandsTest, ListFilesThatFailChangeNothing) {
+// Each refused text-list file, and each list file naming a text that cannot
+// be read: the command fails with the stream's or the text's failure (the
+// reason or what is no regular file below it) and adds nothing anywhere.
+TEST_F(TextCommandsTest, ARestoreOfATextListThatFailsSaysWhyAndChangesNothing) {
+    Run("load " + Copy("russian_1251.txt", "a.txt"));
+    Run("load " + Copy("russian_1251.txt", "b.txt"));
+    Run("structurize text 0");
+    Run("create textlist один");
+    Run("assign textlist 0 0");
+    Run("serial files 0 " + dir.File("good.fl"));
+    const std::string good = ReadBytes(dir.File("good.fl"));
+    // The file starts with the length of the list's name and ends with the
+    // count of the list's own selections.
+    dir.Write("length.fl", "\xFB\xFF\xFF\xFF" + good.substr(4));  // -5
+    dir.Write("cut.fl", good.substr(0, good.size() - 3));
+    const std::string pipe = dir.File("pipe.fl");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+
+    // A list whose text names a pipe, and one whose selection names word
+    // spans its text does not have (it has none).
+    Run("create textlist два");
+    Run("assign textlist 1 1");
+    Run("serial files 1 " + dir.File("inner.fl"));
+    Tamr_Buffer& second = texts().At(1);
+    second.wordSets.push_back(std::make_unique<WordSet>("чужая"));
+    second.wordSets[0]->AddOccurrence("дом", kCommonWord, 0, {0, 0});
+    Run("serial files 1 " + dir.File("spans.fl"));
+    second.wordSets.clear();
+    const std::string inner = dir.File("b.txt");
+    std::filesystem::remove(inner);
+    ASSERT_EQ(mkfifo(inner.c_str(), 0600), 0);
+
+    const std::string invalid = "список некорректен";
+    const struct {
+        std::string name;
+        std::vector<std::string> lines;  // after "параметры корректны."
+    } cases[] = {
+        {"cut.fl",
+         {invalid, "что-то не вышло", dir.File("cut.fl"),
+          "байт " + std::to_string(good.size() - 4) +
+              ": целое число (4 байта) больше остатка файла, 1 байт"}},
+        {"length.fl",
+         {invalid, "что-то не вышло", dir.File("length.fl"),
+          "байт 0: длина текста -5 отрицательна"}},
+        {"spans.fl", {invalid, "что-то не вышло", dir.File("spans.fl")}},
+        {"inner.fl", {invalid, "что-то не вышло", "unable to open " + inner, inner + kNotRegular}},
+        {"pipe.fl", {"что-то не вышло", pipe, pipe + kNotRegular}},
+        {"none.fl", {"что-то не вышло", dir.File("none.fl")}},
+    };
+    const std::vector<std::string> before = Snapshot();
+    for (const auto& c : cases) {
+        std::vector<std::string> expected = {"параметры корректны."};
+        expected.insert(expected.end(), c.lines.begin(), c.lines.end());
+        EXPECT_EQ(Enter("restore files " + dir.File(c.name)), Utf8(expected));
+        EXPECT_EQ(Snapshot(), before) << c.name;
+    }
+}
+
+TEST_F(TextCommandsTest, ABadListIndexOrADeviceLeavesTheFilesAlone) {
     Run("load " + Copy("russian_1251.txt", "a.txt"));
     Run("create textlist один");
     Run("assign textlist 0 0");
     const std::string file = dir.File("one.fl");
     Run("serial files 0 " + file);
     const std::string good = ReadBytes(file);
-    dir.Write("cut.fl", good.substr(0, good.size() - 3));
-    EXPECT_EQ(Enter("restore files " + dir.File("cut.fl")),
-              Utf8({"параметры корректны.", "список некорректен", "что-то не вышло",
-                    dir.File("cut.fl")}));
-    EXPECT_EQ(Fail("restore files " + dir.File("none.fl")), Utf8({dir.File("none.fl")}));
-    EXPECT_EQ(texts().Count(), 1);
-    EXPECT_EQ(bench.workspace.textLists.size(), 1u);
-
-    // A selection that names word spans the text does not have (it has none)
-    // makes the record unusable.
-    texts().At(0).wordSets.push_back(std::make_unique<WordSet>("чужая"));
-    texts().At(0).wordSets[0]->AddOccurrence("дом", kCommonWord, 0, {0, 0});
-    Run("serial files 0 " + dir.File("spans.fl"));
-    EXPECT_EQ(Enter("restore files " + dir.File("spans.fl")),
-              Utf8({"параметры корректны.", "список некорректен", "что-то не вышло",
-                    dir.File("spans.fl")}));
-    EXPECT_EQ(texts().Count(), 1);
-    EXPECT_EQ(bench.workspace.textLists.size(), 1u);
-
-    // A bad index leaves an existing file as it was; a failed write fails.
     EXPECT_EQ(Run("serial files 5 " + file), Utf8({"такой список не зарегистрирован"}));
     EXPECT_TRUE(ReadBytes(file) == good);
-    EXPECT_FALSE(std::filesystem::exists(dir.File("x.fl")));
     EXPECT_EQ(Run("serial files 5 " + dir.File("x.fl")), Utf8({"такой список не зарегистрирован"}));
     EXPECT_FALSE(std::filesystem::exists(dir.File("x.fl")));
+    // A device is no file to replace: nothing is written to it.
     EXPECT_EQ(Enter("serial files 0 /dev/full"),
-              Utf8({"параметры корректны.", "звиняй, ОС сегодня не в настроении", "что-то не вышло",
-                    "/dev/full"}));
+              Utf8({"параметры корректны.", "что-то не вышло", "/dev/full"}));
+}
+
+// The two text writers on a full disk: the command fails and the earlier
+// file is as it was, with nothing left beside it.
+TEST_F(TextCommandsTest, SavesOnAFullDiskFailAndKeepTheEarlierFiles) {
+    FullFolder folder;
+    if (!folder.Ready()) GTEST_SKIP() << folder.Why();
+    const std::string source = folder / "news.txt";
+    {
+        const std::string bytes = Fixture("russian_koi8r.txt");
+        std::ofstream(source, std::ios::binary).write(bytes.data(), bytes.size());
+    }
+    Run("load " + source);
+    Run("create textlist один");
+    Run("assign textlist 0 0");
+    const std::string list = folder / "one.fl";
+    Run("serial files 0 " + list);
+    const std::string savedList = ReadBytes(list);
+    const std::string target = folder / "news_KOI_8R.txt";
+    std::ofstream(target) << "earlier";
+    folder.Fill();
+
+    EXPECT_EQ(Enter("savetext 0"), Utf8({"параметры корректны.", "что-то не вышло",
+                                         "write attempt failed in " + target}));
+    EXPECT_EQ(ReadBytes(target), "earlier");
+    EXPECT_EQ(Enter("serial files 0 " + list), Utf8({"параметры корректны.", "что-то не вышло",
+                                                     "звиняй, ОС сегодня не в настроении"}));
+    EXPECT_TRUE(ReadBytes(list) == savedList);
+    EXPECT_EQ(folder.Entries(),
+              (std::vector<std::string>{"news.txt", "news_KOI_8R.txt", "one.fl"}));
 }
 
 TEST_F(TextCommandsTest, DeletingATextLeavesNoListOrViewPointingAtIt) {

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -375,6 +378,40 @@ TEST(DtwRecognize, RanksPatternsByErrorKeepingEqualErrorsInOrder) {
     EXPECT_TRUE(best.trajectory.empty());
     EXPECT_TRUE(best.distanceMatrix.empty());
     EXPECT_TRUE(best.dtwMatrix.empty());
+}
+
+// An error that is NaN or infinite ranks after every finite one, whatever
+// its sign, in comparison order; finite errors rank by value, ties in
+// comparison order.
+TEST(DtwRecognize, NonFiniteErrorsRankLastInComparisonOrder) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        std::vector<float> errors;
+        std::vector<std::size_t> order;
+    } cases[] = {
+        {{nan, 2.0f, inf, 1.0f, -inf, 2.0f, nan}, {3, 1, 5, 0, 2, 4, 6}},
+        {{nan, nan, 0.5f}, {2, 0, 1}},
+        {{-inf, 0.0f, -0.0f}, {1, 2, 0}},
+        {{}, {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<PatternError> errors;
+        for (std::size_t i = 0; i < c.errors.size(); ++i) errors.push_back({i, c.errors[i]});
+        RankByError(errors);
+        std::vector<std::size_t> order;
+        for (const PatternError& ranked : errors) order.push_back(ranked.pattern);
+        EXPECT_EQ(order, c.order) << c.errors.size();
+    }
+
+    // A pattern whose values make the error NaN comes last for every word,
+    // after the patterns ranked as before.
+    Recognition run;
+    run.Add("нечисло", {nan});
+    run.Recognize();
+    EXPECT_EQ(run.Indices(0), (std::vector<std::int32_t>{2, 0, 3, 4, 5}));
+    EXPECT_EQ(run.Indices(1), (std::vector<std::int32_t>{4, 0, 3, 2, 5}));
+    EXPECT_TRUE(std::isnan(run.Weights(0).back()));
 }
 
 TEST(DtwRecognize, DiagonalFactorZeroIsAccepted) {

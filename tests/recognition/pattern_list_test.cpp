@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -285,25 +286,52 @@ TEST_F(PatternListFileTest, LayoutOfEveryRecord) {
     ASSERT_EQ(read->transcriptions.size(), 1u);
     EXPECT_EQ(read->transcriptions[0]->allophones, (IntTable{{3, 14}}));
 
-    // Every cut of the file, inside any record, is refused.
+    // Every cut of the file, inside any record, is refused; the first line of
+    // the failure is the file's name.
+    const std::string in = dir / "in.ptl";
     for (std::size_t size = 0; size < image.bytes.size(); ++size) {
         const Bytes cut(image.bytes.begin(),
                         image.bytes.begin() + static_cast<std::ptrdiff_t>(size));
-        EXPECT_EQ(FailureOf([&] { Load(cut); }), dir / "in.ptl") << size;
+        const std::string failure = FailureOf([&] { Load(cut); });
+        EXPECT_EQ(failure.substr(0, failure.find('\n')), in) << size;
     }
-    // Counts the rest of the file cannot hold, and a negative text length.
+    // Counts the rest of the file (135 bytes) cannot hold, a negative text
+    // length and numbers that are not finite, each named on the second line.
+    const auto bits = [](float value) { return std::bit_cast<std::int32_t>(value); };
+    const float infinity = std::numeric_limits<float>::infinity();
     const std::size_t patternCount = 5;
     const std::size_t wordLength = 9;
-    for (const auto& [at, value] :
-         std::vector<std::pair<std::size_t, std::int32_t>>{{patternCount, 0x7fffffff},
-                                                           {vectorCount, 1000},
-                                                           {modelCount, 0x40000000},
-                                                           {stateCount, 0x7fffffff},
-                                                           {transcriptionCount, 100},
-                                                           {wordLength, -1}}) {
+    const std::size_t firstFloat = vectorCount + 8;
+    const std::size_t transition = transcriptionCount - 4;
+    const struct {
+        std::size_t at;
+        std::int32_t value;
+        std::string reason;
+    } damages[] = {
+        {patternCount, 0x7fffffff,
+         "байт 5: число элементов 2147483647 (не менее 4 байт каждый) больше остатка файла, "
+         "126 байт"},
+        {vectorCount, 1000,
+         "байт 51: число элементов 1000 (не менее 4 байт каждый) больше остатка файла, 80 байт"},
+        {modelCount, 0x40000000,
+         "байт 67: число элементов 1073741824 (не менее 4 байт каждый) больше остатка файла, "
+         "64 байта"},
+        {stateCount, 0x7fffffff,
+         "байт 81: число элементов 2147483647 (не менее 4 байт каждый) больше остатка файла, "
+         "50 байт"},
+        {transcriptionCount, 100,
+         "байт 105: число элементов 100 (не менее 4 байт каждый) больше остатка файла, 26 байт"},
+        {wordLength, -1, "байт 9: длина текста -1 отрицательна"},
+        {firstFloat, bits(std::numeric_limits<float>::quiet_NaN()),
+         "байт 59: значение nan, ожидалось конечное число"},
+        {firstFloat + 4, bits(-infinity), "байт 63: значение -inf, ожидалось конечное число"},
+        {transition, bits(infinity), "байт 101: значение inf, ожидалось конечное число"},
+    };
+    ASSERT_EQ(image.bytes.size(), 135u);
+    for (const auto& damage : damages) {
         Image damaged = image;
-        damaged.Patch(at, value);
-        EXPECT_EQ(FailureOf([&] { Load(damaged.bytes); }), dir / "in.ptl") << at;
+        damaged.Patch(damage.at, damage.value);
+        EXPECT_EQ(FailureOf([&] { Load(damaged.bytes); }), in + "\n" + damage.reason) << damage.at;
     }
 }
 

@@ -40,6 +40,15 @@ class LargeText : public ::testing::Test {
     static std::string* whole_;
 };
 
+// The bytes with their Windows-1251 letters recoded to KOI-8R.
+std::string ToKoi8R(const Tamr_CodePager& pager, std::string bytes) {
+    for (char& c : bytes) {
+        const std::int8_t letter = pager.codeToLetter[0][static_cast<unsigned char>(c)];
+        if (letter >= 0) c = static_cast<char>(pager.letters[1][letter]);
+    }
+    return bytes;
+}
+
 std::unique_ptr<ScratchDir> LargeText::dir_;
 std::string* LargeText::whole_ = nullptr;
 
@@ -88,11 +97,7 @@ TEST_F(LargeText, ConversionAndSavingCoverTheWholeFile) {
     pager.Recode(kWindows1251, kKoi8R, text, nullptr);
     text.SaveText(Path("large_koi.txt"));
 
-    std::string expected = *whole_;
-    for (char& c : expected) {
-        const std::int8_t letter = pager.codeToLetter[0][static_cast<unsigned char>(c)];
-        if (letter >= 0) c = static_cast<char>(pager.letters[1][letter]);
-    }
+    const std::string expected = ToKoi8R(pager, *whole_);
     EXPECT_TRUE(ReadBytes(Path("large_koi.txt")) == expected);
 
     // A window read after the conversion is converted too, and a second
@@ -101,11 +106,25 @@ TEST_F(LargeText, ConversionAndSavingCoverTheWholeFile) {
     pager.Recode(kKoi8R, kWindows1251, text, nullptr);
     text.SaveText(Path("large_back.txt"));
     EXPECT_TRUE(ReadBytes(Path("large_back.txt")) == *whole_);
+}
 
-    // Writing over its own file would lose the bytes beyond the window.
-    const std::string own = Path("large.txt");
-    EXPECT_EQ(FailureOf([&] { text.SaveText(own); }), "unable to open " + own);
-    EXPECT_EQ(ReadBytes(own).size(), whole_->size());
+// The new file takes the old one's place only when whole, so a text larger
+// than its window can be saved over the file it reads: the bytes beyond the
+// window come from the old file, and so do windows read after the save.
+TEST_F(LargeText, SavingOverItsOwnFileKeepsEveryByte) {
+    ScratchDir dir;
+    const std::string own = dir.Write("own.txt", *whole_);
+    Tamr_Buffer text;
+    text.loadFile(own);
+    text.charAt(kLimit + 5);  // the window at the end: the start is read from the file
+    Tamr_CodePager pager;
+    pager.Recode(kWindows1251, kKoi8R, text, nullptr);
+    EXPECT_EQ(FailureOf([&] { text.SaveText(own); }), "no failure");
+
+    const std::string expected = ToKoi8R(pager, *whole_);
+    EXPECT_TRUE(ReadBytes(own) == expected);
+    EXPECT_EQ(text.charAt(3), expected[3]);
+    EXPECT_EQ(text.charAt(kLimit + 7), expected[kLimit + 7]);
 }
 
 // Saving as command 10 does: the attached path takes the code page's suffix

@@ -1,6 +1,7 @@
 #include "texts/tamr_buffer.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <functional>
 #include <string>
@@ -33,10 +34,18 @@ TEST(TextLoading, FailuresLeaveTheTextCleared) {
     };
     const std::string missing = dir.File("missing.txt");
     const std::string empty = dir.Write("empty.txt", "");
+    // A named pipe is refused at once, without waiting for a writer.
+    const std::string pipe = dir.File("pipe.txt");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const auto notRegular = [](const std::string& path) {
+        return "unable to open " + path + "\n" + path +
+               ": это не обычный файл (папка, канал или устройство)";
+    };
     std::vector<Case> cases = {
         {missing, "unable to open " + missing},
         {empty, "unable to determine size of " + empty},
-        {dir.File("."), "unable to open " + dir.File(".")},  // a directory
+        {dir.File("."), notRegular(dir.File("."))},
+        {pipe, notRegular(pipe)},
     };
     for (const char* name : {"a.text", "a.txt.bak", "a.tx"}) {
         const std::string path = dir.Write(name, "abc");
@@ -200,8 +209,8 @@ TEST(TextObject, SaveTextWritesTheWindowAndFailsClearly) {
 
     const std::string nowhere = dir.File("no/such/dir.txt");
     EXPECT_EQ(FailureOf([&] { text.SaveText(nowhere); }), "unable to open " + nowhere);
-    // /dev/full takes the open and refuses the bytes when they are flushed.
-    EXPECT_EQ(FailureOf([&] { text.SaveText("/dev/full"); }), "/dev/full");
+    // A device is no file to replace; nothing is written to it.
+    EXPECT_EQ(FailureOf([&] { text.SaveText("/dev/full"); }), "unable to open /dev/full");
     EXPECT_EQ(WindowBytes(text), "built");
 }
 
