@@ -45,8 +45,8 @@ void BinarizeFeature(CommandContext& c) {
 
 // 570 "binarize speech buf" <list> <file> <start> <count> <bits>
 void BinarizeSpeechBuffer(CommandContext& c) {
-    c.console().Print("записан файл " + FileAt(c, kSetC).BinarizeBuffer(c.integers[2], c.integers[3],
-                                                                          c.integers[4]));
+    c.console().Print("записан файл " +
+                      FileAt(c, kSetC).BinarizeBuffer(c.integers[2], c.integers[3], c.integers[4]));
 }
 
 // 571 "binarize speech asm" <list> <file> <start> <count>

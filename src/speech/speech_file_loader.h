@@ -63,7 +63,6 @@ class SpeechFileLoader {
 // name replaced by ".txt" (appended when the file name has none).
 std::string AttachPath(const std::string& recordingPath);
 
-
 // The integer values of PCM samples of 8, 16, 24 or 32 bits (PcmSample). A
 // trailing partial sample is dropped. False for any other width.
 bool DecodePcm(std::span<const std::uint8_t> bytes, std::int32_t bitsPerSample,

@@ -37,7 +37,8 @@ std::uint32_t Load32(const std::uint8_t* in) {
 // is opened, and without waiting: a named pipe or a device is refused.
 class InputFile {
   public:
-    explicit InputFile(const std::string& path) : file_(OpenForReading(path, kReadFailed, &size_)) {}
+    explicit InputFile(const std::string& path)
+        : file_(OpenForReading(path, kReadFailed, &size_)) {}
 
     std::uint64_t Size() const { return size_; }
     std::uint64_t Position() const { return position_; }

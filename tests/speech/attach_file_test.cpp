@@ -68,9 +68,8 @@ TEST_F(AttachFileTest, WritersWriteTheDocumentedLines) {
 
     // Beside no recording, and never over the recording itself.
     const std::pair<std::string, std::string> refused[] = {
-        {dir / "missing/a1.wav",
-         "файл " + dir / "missing/a1.txt" + " не записан: записи " + dir / "missing/a1.wav" +
-             " нет или это не обычный файл"},
+        {dir / "missing/a1.wav", "файл " + dir / "missing/a1.txt" + " не записан: записи " +
+                                     dir / "missing/a1.wav" + " нет или это не обычный файл"},
         {dir.Path(), "файл " + dir.Path() + ".txt не записан: записи " + dir.Path() +
                          " нет или это не обычный файл"},
         {dir / "a1.txt", "файл " + dir / "a1.txt" + " не записан: это файл самой записи"},

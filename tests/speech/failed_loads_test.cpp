@@ -13,9 +13,9 @@
 
 #include "speech/speech_file.h"
 #include "speech/speech_file_loader.h"
+#include "speech_file_snapshot.h"
 #include "support/failure_of.h"
 #include "support/text.h"
-#include "speech_file_snapshot.h"
 #include "temp_dir.h"
 
 namespace {
@@ -34,7 +34,8 @@ class FailedLoads : public ::testing::Test {
     FailedLoads() {
         const std::string wav = dir / "kept.wav";
         WriteBytes(wav, FileBytes(kData + "speech16.wav"));
-        WriteBytes(dir / "kept.txt", AsBytes("dictor#name d07 endname\r\nwords#list да endlist\r\n"));
+        WriteBytes(dir / "kept.txt",
+                   AsBytes("dictor#name d07 endname\r\nwords#list да endlist\r\n"));
         file.name = "kept";
         loader.LoadSpeech(wav, file);
         file.diffs.push_back(std::make_unique<DiffSpeech>());
@@ -95,10 +96,12 @@ TEST_F(FailedLoads, WavAndAttachRefusalsKeepTheRecording) {
         {dir / "piped.wav", readFailed + "\n" + pipedAttach + kNotRegular},
     };
     for (const Case& c : cases) {
-        ExpectRefused(c.path, [&] { loader.LoadSpeech(c.path, file); }, c.failure);
+        ExpectRefused(
+            c.path, [&] { loader.LoadSpeech(c.path, file); }, c.failure);
         // The WAV reader alone keeps the file too.
         if (c.failure == badFormat)
-            ExpectRefused(c.path, [&] { loader.ReadWav(c.path, file); }, c.failure);
+            ExpectRefused(
+                c.path, [&] { loader.ReadWav(c.path, file); }, c.failure);
     }
 }
 

@@ -16,9 +16,9 @@
 #include "console/failure.h"
 #include "speech/speech_file.h"
 #include "speech/stage_objects.h"
+#include "speech_file_snapshot.h"
 #include "support/failure_of.h"
 #include "support/text.h"
-#include "speech_file_snapshot.h"
 #include "temp_dir.h"
 
 namespace {

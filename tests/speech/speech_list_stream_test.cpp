@@ -7,8 +7,8 @@
 #include "console/failure.h"
 #include "console/serializer.h"
 #include "speech/speech_file_list.h"
-#include "support/text.h"
 #include "speech_file_snapshot.h"
+#include "support/text.h"
 #include "temp_dir.h"
 
 namespace {

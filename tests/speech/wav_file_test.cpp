@@ -9,9 +9,9 @@
 #include "speech/speech_file.h"
 #include "speech/speech_file_loader.h"
 #include "speech/wave_format_tags.h"
+#include "speech_file_snapshot.h"
 #include "support/failure_of.h"
 #include "support/text.h"
-#include "speech_file_snapshot.h"
 #include "temp_dir.h"
 
 namespace {
