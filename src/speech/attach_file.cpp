@@ -1,10 +1,8 @@
 // Attach files: the #-tagged text beside a recording that names its speaker,
 // equipment, words, word borders and nominal format.
 
-#include <sys/stat.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <limits>
 #include <memory>
@@ -101,13 +99,15 @@ void WriteLines(const std::string& path, const std::vector<std::string>& lines) 
     out.Commit();
 }
 
-// The file's lines without their line feeds; false when there is no such
-// file. One that is no regular file (a pipe or a device would never end) or
-// cannot be read is refused.
+// The file's lines without their line feeds; false when it cannot be opened
+// as a regular file (a pipe or a device would never end), which is no failure.
 bool ReadLines(const std::string& path, std::vector<std::string>& lines) {
-    struct stat status {};
-    if (stat(Cp1251ToUtf8(path).c_str(), &status) != 0 && errno == ENOENT) return false;
-    const FileHandle in = OpenForReading(path, kReadFailed);
+    FileHandle in;
+    try {
+        in = OpenForReading(path, kReadFailed);
+    } catch (const Failure&) {
+        return false;
+    }
     std::string line;
     for (int c; (c = std::getc(in.get())) != EOF;) {
         if (c == '\n') {

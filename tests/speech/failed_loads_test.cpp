@@ -74,8 +74,6 @@ TEST_F(FailedLoads, WavAndAttachRefusalsKeepTheRecording) {
     // Good recordings whose attach files are refused.
     WriteBytes(dir / "age.wav", FileBytes(kData + "speech16.wav"));
     WriteBytes(dir / "age.txt", AsBytes("dictor_age#value 30\r\n"));
-    WriteBytes(dir / "piped.wav", FileBytes(kData + "speech16.wav"));
-    const std::string pipedAttach = Fifo("piped.txt");
     const std::string fifo = Fifo("pipe.wav");
     struct Case {
         std::string path;
@@ -93,7 +91,6 @@ TEST_F(FailedLoads, WavAndAttachRefusalsKeepTheRecording) {
         {dir.Path(), readFailed + "\n" + dir.Path() + kNotRegular},
         {fifo, readFailed + "\n" + fifo + kNotRegular},
         {dir / "age.wav", "неверный формат сопроводительного файла"},
-        {dir / "piped.wav", readFailed + "\n" + pipedAttach + kNotRegular},
     };
     for (const Case& c : cases) {
         ExpectRefused(
@@ -103,6 +100,11 @@ TEST_F(FailedLoads, WavAndAttachRefusalsKeepTheRecording) {
             ExpectRefused(
                 c.path, [&] { loader.ReadWav(c.path, file); }, c.failure);
     }
+    // An attach file that is a pipe is not read, and is no failure.
+    WriteBytes(dir / "piped.wav", FileBytes(kData + "speech16.wav"));
+    Fifo("piped.txt");
+    EXPECT_EQ(FailureText([&] { loader.LoadSpeech(dir / "piped.wav", file); }), "");
+    EXPECT_TRUE(file.loaded);
 }
 
 TEST_F(FailedLoads, SampleReaderRefusalsKeepTheRecording) {
