@@ -5,6 +5,7 @@
 
 #include "console/comm_console.h"
 #include "console/failure.h"
+#include "console/list_file.h"
 #include "console/serializer.h"
 #include "console/workspace.h"
 #include "speech/differentiator.h"
@@ -72,10 +73,8 @@ void Differentiator::Differentiate(SpeechFile& file, DiffSpeech& result, std::in
     result.loaded = true;
 
     if (dump) {
-        Serializer in("diff_in.dat", true);
-        in.WriteFloats(file.samples);
-        Serializer out("diff_out.dat", true);
-        out.WriteFloats(result.values);
+        SaveTraceFile("diff_in.dat", [&](Serializer& in) { in.WriteFloats(file.samples); });
+        SaveTraceFile("diff_out.dat", [&](Serializer& out) { out.WriteFloats(result.values); });
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "console/comm_console.h"
 #include "console/failure.h"
+#include "console/list_file.h"
 #include "console/name_tables.h"
 #include "console/serializer.h"
 #include "console/workspace.h"
@@ -102,12 +103,9 @@ void Compute(AProgress& progress, const DiffSpeech& source, CommonEnergy& result
     FinishRun(progress, result, controller);
 
     if (dump) {
-        Serializer in("energy_in.dat", true);
-        in.WriteFloats(x);
-        Serializer weights("energy_window.dat", true);
-        weights.WriteFloats(w);
-        Serializer out("energy_out.dat", true);
-        out.WriteFloats(result.values);
+        SaveTraceFile("energy_in.dat", [&](Serializer& in) { in.WriteFloats(x); });
+        SaveTraceFile("energy_window.dat", [&](Serializer& weights) { weights.WriteFloats(w); });
+        SaveTraceFile("energy_out.dat", [&](Serializer& out) { out.WriteFloats(result.values); });
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "console/comm_console.h"
 #include "console/failure.h"
+#include "console/list_file.h"
 #include "console/name_tables.h"
 #include "console/serializer.h"
 #include "console/workspace.h"
@@ -47,10 +48,8 @@ void Begin(AProgress& progress, WordBorders& result, std::int64_t total) {
 }
 
 void Dump(const CommonEnergy& energy, const WordBorders& result) {
-    Serializer in("borderin.dat", true);
-    in.WriteFloats(energy.values);
-    Serializer out("borderout.dat", true);
-    out.WriteIntPairs(result.wordBorders);
+    SaveTraceFile("borderin.dat", [&](Serializer& in) { in.WriteFloats(energy.values); });
+    SaveTraceFile("borderout.dat", [&](Serializer& out) { out.WriteIntPairs(result.wordBorders); });
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "console/comm_console.h"
 #include "console/failure.h"
+#include "console/list_file.h"
 #include "console/name_tables.h"
 #include "console/serializer.h"
 #include "console/workspace.h"
@@ -126,10 +127,9 @@ void ZeroCrossComputer::CountCrossings(const DiffSpeech& source, ZeroCross& resu
     FinishRun(progress, result, controller);
 
     if (dump) {
-        Serializer in("zero_cross_in.dat", true);
-        in.WriteFloats(x);
-        Serializer out("zero_cross_out.dat", true);
-        out.WriteFloats(result.values);
+        SaveTraceFile("zero_cross_in.dat", [&](Serializer& in) { in.WriteFloats(x); });
+        SaveTraceFile("zero_cross_out.dat",
+                      [&](Serializer& out) { out.WriteFloats(result.values); });
     }
 }
 

@@ -110,7 +110,9 @@ TEST_F(FileMenuTest, ListsRestoresTheTextListsThatRead) {
 
     dialogs.Answer({good, cut, missing, good});
     EXPECT_EQ(Click(console().MListOpen),
-              Utf8({"список некорректен", cut, missing, "Загружено 2 файлов", ">"}));
+              Utf8({"список некорректен", cut,
+                    "байт 93: целое число (4 байта) больше остатка файла, 2 байта", missing,
+                    "Загружено 2 файлов", ">"}));
     EXPECT_EQ(bench.workspace.textLists.size(), 3u);
     EXPECT_EQ(texts().Count(), 3);
     EXPECT_EQ(bench.workspace.fileListForm.BufferList.RowCount(), 5);
