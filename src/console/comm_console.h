@@ -12,6 +12,8 @@
 #include "ui/list_box.h"
 #include "ui/memo.h"
 
+class Workspace;
+
 // The command-language object: the grammar, the index from a command's first
 // word to its syntaxes, the console variables, and the console memo through
 // which every part of the program prints and from which typed lines are read.
@@ -52,6 +54,19 @@ class CommConsole {
     // Appends to the hint window what matches the line typed so far.
     void ShowSyntaxHint();
 
+    // The script language. Splits a script line into words at blanks, CR and
+    // LF dropped; appends to `words`.
+    static void TokenizeScriptLine(std::vector<std::string>& words, std::string_view line);
+    // Checks the form of every line; prints "синтаксис скрипта корректен" or
+    // throws the first error.
+    void CheckScript(const std::vector<std::string>& lines);
+    // Checks the lines, then runs them: each command line typed into the
+    // console as code issues a command, stopping at the first that fails.
+    // The run works on its own copy, so a script changed or freed by its own
+    // commands is never read; at most kMaxScriptNesting runs are active.
+    void RunScript(std::vector<std::string> lines, Workspace& workspace);
+    static constexpr int kMaxScriptNesting = 64;
+
     const std::vector<Syntax>& Syntaxes() const { return syntaxes_; }
     const std::map<std::string, std::vector<std::int32_t>>& FirstWordIndex() const {
         return firstWordIndex_;
@@ -82,8 +97,15 @@ class CommConsole {
                            std::vector<std::string>& texts, std::vector<std::int32_t>& integers,
                            std::vector<float>& floats);
 
+    // The text a script's command line types for the word: the value of the
+    // variable it names, or the word itself.
+    std::string Value(const std::string& word) const;
+    // Defines the console variable `name` from a declaration's value word.
+    void Declare(const std::string& name, std::string value, std::int32_t last);
+
     ui::Memo& memo_;
     HelpWindows help_;
+    int activeScripts_ = 0;
     std::vector<Syntax> syntaxes_;
     std::map<std::string, std::vector<std::int32_t>> firstWordIndex_;
 };
