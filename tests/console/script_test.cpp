@@ -45,7 +45,7 @@ TEST(ScriptFile, LfAndCrLfCopiesLoadAlike) {
     const Script lf = Loaded(kScripts + "main_lf.txt");
     EXPECT_EQ(crlf.Lines, lf.Lines);
     EXPECT_EQ(crlf.Description, lf.Description);
-    EXPECT_EQ(crlf.Lines.size(), 19u);
+    EXPECT_EQ(crlf.Lines.size(), 20u);
     EXPECT_EQ(crlf.Lines[5], "");  // empty lines stay in place
     EXPECT_EQ(crlf.Lines.back(), "show textlist lst");
     EXPECT_EQ(crlf.Name, "main");
