@@ -9,14 +9,19 @@ std::vector<std::string> RichEdit::Texts() const {
     return texts;
 }
 
-void RichEdit::AppendLine(std::string text, std::uint32_t colour, bool bold) {
-    lines_.push_back({std::move(text), colour, bold});
+void RichEdit::AppendLine(std::string text, std::uint32_t colour, bool bold, bool italic) {
+    lines_.push_back({std::move(text), colour, bold, italic});
     Notify(Change::Appended);
 }
 
 void RichEdit::SetTexts(const std::vector<std::string>& texts) {
     lines_.clear();
     for (const std::string& text : texts) lines_.push_back({text});
+    Notify(Change::Content);
+}
+
+void RichEdit::SetLines(std::vector<Line> lines) {
+    lines_ = std::move(lines);
     Notify(Change::Content);
 }
 

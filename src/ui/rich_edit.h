@@ -15,14 +15,19 @@ class RichEdit : public Control {
         std::string text;
         std::uint32_t colour = 0x000000;  // 0xRRGGBB
         bool bold = false;
+        bool italic = false;
     };
 
     using Control::Control;
 
     const std::vector<Line>& Lines() const { return lines_; }
     std::vector<std::string> Texts() const;
-    void AppendLine(std::string text, std::uint32_t colour = 0x000000, bool bold = false);
+    void AppendLine(std::string text, std::uint32_t colour = 0x000000, bool bold = false,
+                    bool italic = false);
+    // Lines in the default look (black, regular).
     void SetTexts(const std::vector<std::string>& texts);
+    // Lines with their own looks: what a view writes back after the user's edit.
+    void SetLines(std::vector<Line> lines);
     void Clear();
 
     bool ReadOnly() const { return readOnly_; }

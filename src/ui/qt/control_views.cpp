@@ -264,8 +264,27 @@ class MemoView : public QPlainTextEdit {
     Subscription subscription_;
 };
 
-// Rich edit: lines in their colour and weight; user edits write back the
-// texts of all lines.
+// The look of a rich edit's line as a character format, and back.
+QTextCharFormat FormatOf(const RichEdit::Line& line) {
+    QTextCharFormat format;
+    format.setForeground(QColor::fromRgb(line.colour & 0xFFFFFF));
+    format.setFontWeight(line.bold ? QFont::Bold : QFont::Normal);
+    format.setFontItalic(line.italic);
+    return format;
+}
+
+// A block's line with the look of its first character (of the block itself
+// when it is empty), where the user's typing takes its look from.
+RichEdit::Line LineOf(const QTextBlock& block) {
+    const QTextFragment first = block.begin().fragment();
+    const QTextCharFormat format = first.isValid() ? first.charFormat() : block.charFormat();
+    return {ToCp1251(block.text()), format.foreground().color().rgb() & 0xFFFFFFu,
+            format.fontWeight() >= QFont::Bold, format.fontItalic()};
+}
+
+// Rich edit: lines in their colour, weight and slant. Every edit of the user
+// writes the lines back at once, each with the look the window shows, so the
+// model holds what the user sees before any handler reads it.
 class RichEditView : public QTextEdit {
   public:
     explicit RichEditView(RichEdit& edit)
@@ -305,10 +324,12 @@ class RichEditView : public QTextEdit {
         cursor.movePosition(QTextCursor::End);
         for (; shownLines_ < edit_.Lines().size(); ++shownLines_) {
             const RichEdit::Line& line = edit_.Lines()[shownLines_];
-            QTextCharFormat format;
-            format.setForeground(QColor::fromRgb(line.colour & 0xFFFFFF));
-            format.setFontWeight(line.bold ? QFont::Bold : QFont::Normal);
-            if (shownLines_ > 0) cursor.insertBlock(QTextBlockFormat(), format);
+            const QTextCharFormat format = FormatOf(line);
+            if (shownLines_ > 0) {
+                cursor.insertBlock(QTextBlockFormat(), format);
+            } else {
+                cursor.setBlockCharFormat(format);
+            }
             cursor.insertText(BlockText(line.text), format);
         }
     }
@@ -316,11 +337,13 @@ class RichEditView : public QTextEdit {
     void WriteBack() {
         if (writingWidget_) return;
         FlagScope writing(writingModel_);
-        std::vector<std::string> texts;
+        std::vector<RichEdit::Line> lines;
         for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
-            texts.push_back(ToCp1251(block.text()));
-        if (texts.size() == 1 && texts[0].empty() && edit_.Lines().empty()) return;
-        edit_.SetTexts(texts);
+            lines.push_back(LineOf(block));
+        // A document always has a block; an empty one is an edit without lines.
+        if (lines.size() == 1 && lines[0].text.empty()) lines.clear();
+        if (lines.empty() && edit_.Lines().empty()) return;
+        edit_.SetLines(std::move(lines));
         shownLines_ = edit_.Lines().size();
     }
 

@@ -19,7 +19,8 @@ void Prepare(QFileDialog& dialog, const std::string& name, const std::string& fi
              const std::string& mask) {
     dialog.setObjectName(FromCp1251(name));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setNameFilter(FilterEntry(filterText, mask));
+    // A dialog without a filter lists every file.
+    if (!mask.empty()) dialog.setNameFilter(FilterEntry(filterText, mask));
 }
 
 }  // namespace
