@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/button.h"
+#include "ui/file_dialogs.h"
 #include "ui/form.h"
 #include "ui/memo.h"
 #include "ui/page_control.h"
@@ -29,6 +30,10 @@ class TTextForm : public ui::Form {
     ui::Button RunScript{"RunScript", ""};
     ui::Button OpenScript{"OpenScript", ""};
     ui::Button SaveScript{"SaveScript", ""};
+    // The script page's dialogs: its open button lists script files; its
+    // save button takes any name and adds ".txt" itself.
+    const ui::OpenFileDialog OpenScriptD{"OpenScriptD", "файлы скриптов(*.txt)", "*.txt"};
+    const ui::SaveFileDialog SaveScriptD{"SaveScriptD", "", "", ""};
     ui::Memo CodeletMemo{"CodeletMemo"};
     ui::Memo TaskMemo{"TaskMemo"};
     ui::Memo ResultMemo{"ResultMemo"};

@@ -1,6 +1,7 @@
-// The object tree's nodes of the text, speech and pattern families.
+// The object tree's nodes of the text, script, speech and pattern families.
 
 #include "console/object_tree.h"
+#include "console/script.h"
 #include "console/workspace.h"
 #include "dispatch/console_windows.h"
 #include "recognition/fv_pattern.h"
@@ -50,6 +51,13 @@ void AddStageObjects(TreeBuilder& builder, int fileNode, const SpeechFile& file)
     builder.AddEach(fileNode, file.sequences, kEventSequencePicture, kName);
 }
 
+// Each script; a click shows it for editing.
+void AddScripts(TreeBuilder& builder, const ObjectList<Script>& scripts) {
+    for (std::size_t i = 0; i < scripts.size(); ++i)
+        builder.Add(TreeBuilder::kRoot, i, scripts[i]->Name, kScriptPicture,
+                    ">edit script " + std::to_string(i));
+}
+
 // Each speech-file list with its report plans, its reports (a click prints
 // the report) and its speech files (a click draws the file on the upper
 // diagram) with their per-stage objects.
@@ -91,6 +99,9 @@ void InstallTreeNodes(Workspace& workspace) {
     TTreeForm& tree = workspace.treeForm;
     tree.SetFamilyNodes(TTreeForm::kTextLists, [&workspace](TreeBuilder& builder) {
         AddTextLists(builder, workspace.textLists);
+    });
+    tree.SetFamilyNodes(TTreeForm::kScripts, [&workspace](TreeBuilder& builder) {
+        AddScripts(builder, workspace.scripts);
     });
     tree.SetFamilyNodes(TTreeForm::kSpeechFileLists, [&workspace](TreeBuilder& builder) {
         AddSpeechFileLists(builder, workspace.speechFileLists);

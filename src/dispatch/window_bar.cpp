@@ -2,6 +2,7 @@
 // dictionary, text and attachment windows through which the user brings any
 // of the program's main windows back to the front.
 
+#include "console/script_views.h"
 #include "console/workspace.h"
 #include "dispatch/console_windows.h"
 #include "speech/voice_file_data.h"
@@ -49,5 +50,7 @@ void ConnectWindowBars(Workspace& w) {
 
     ConnectBar(w, w.wordForm, w.wordForm.SpeedButton2);
     ConnectBar(w, w.textForm, w.textForm.WDict);
+    // The text window's script page has buttons of its own beside the bar.
+    ConnectScriptPage(w);
     if (w.voiceFileData) ConnectBar(w, *w.voiceFileData, w.voiceFileData->WDict);
 }

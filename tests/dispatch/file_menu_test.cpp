@@ -236,9 +236,8 @@ TEST_F(FileMenuTest, ACancelledDialogLoadsNothing) {
 }
 
 TEST_F(FileMenuTest, EntriesOfFamiliesNotYetBuiltRefuse) {
-    for (ui::MenuItem* item :
-         {&console().Dict_Menu_Open, &console().AML1, &console().MStateOpen, &console().MCDictOpen,
-          &console().MScriptOpen, &console().MImageOpen}) {
+    for (ui::MenuItem* item : {&console().Dict_Menu_Open, &console().AML1, &console().MStateOpen,
+                               &console().MCDictOpen, &console().MImageOpen}) {
         EXPECT_EQ(
             Click(*item),
             Utf8({"пункт меню \"" + item->Caption() + "\" в этой версии еще не реализован", ">"}))
