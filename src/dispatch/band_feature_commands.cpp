@@ -1,5 +1,8 @@
 // Band-filter feature commands: the outputs of a bank of band filters over
-// one slice of a spectrum of a speech file, into one of its features.
+// one slice of a spectrum of a speech file, into one of its features; the
+// same for every file of a list, the direct chain from samples to
+// normalised features, and the file recording how a list's features were
+// made.
 
 #include <cstdint>
 
@@ -8,6 +11,7 @@
 #include "dispatch/families.h"
 #include "dispatch/speech_indices.h"
 #include "spectral/band_filter_evaluator.h"
+#include "speech/differentiator.h"
 #include "speech/speech_file.h"
 #include "speech/stage_objects.h"
 
@@ -32,6 +36,15 @@ void FeatureCommand(CommandContext& c) {
         c.integers[5], c.integers[6], source, w.progressController.get(), OutData(c));
 }
 
+// "multifeature ..." <list> <dimension> <scale_type> <filter_type>.
+template <std::int32_t source, bool logVariant>
+void MultiFeatureCommand(CommandContext& c) {
+    const SpeechFileList& list = ListAt(c, kSetA);
+    c.workspace.bandFilterEvaluator->FilterbandList(c.workspace, list, c.integers[0],
+                                                    c.integers[1], c.integers[2], c.integers[3],
+                                                    source, logVariant);
+}
+
 }  // namespace
 
 void RegisterBandFeatureCommands(Dispatcher& d) {
@@ -44,4 +57,23 @@ void RegisterBandFeatureCommands(Dispatcher& d) {
     d.Register(374, FeatureCommand<kFilterbandLog, kNormMaxSource>);
     d.Register(376, FeatureCommand<kFilterbandLog, kNormWordSource>);
     d.Register(602, FeatureCommand<kFilterbandLog, kAmplitudeSource>);
+    d.Register(191, MultiFeatureCommand<kAmplitudeSource, false>);
+    d.Register(377, MultiFeatureCommand<kNormMaxSource, false>);
+    d.Register(379, MultiFeatureCommand<kNormWordSource, false>);
+    d.Register(192, MultiFeatureCommand<kLogSource, true>);
+    d.Register(378, MultiFeatureCommand<kNormMaxSource, true>);
+    d.Register(380, MultiFeatureCommand<kNormWordSource, true>);
+    // 431 "multieval directfeature" <list>.
+    d.Register(431, [](CommandContext& c) {
+        const SpeechFileList& list = ListAt(c, kSetA);
+        c.workspace.bandFilterEvaluator->EvaluateDirectFeatureList(c.workspace, list,
+                                                                   c.integers[0]);
+    });
+    // 568 "binarize feature origin" <list> <path>.
+    d.Register(568, [](CommandContext& c) {
+        const SpeechFileList& list = ListAt(c, kSetA);
+        Workspace& w = c.workspace;
+        w.bandFilterEvaluator->WriteFeatureOrigin(c.texts[0], list, w.differentiator->Order,
+                                                  *w.featureNormalizer);
+    });
 }

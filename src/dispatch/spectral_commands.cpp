@@ -1,15 +1,19 @@
 // Spectral and feature commands: spectra of a file's differentiated signal
-// and the signal rebuilt from a spectrum, their batches over a list, and the
-// settings of the band-filter evaluator, the feature normaliser and the FFT,
-// stored as typed.
+// and the signal rebuilt from a spectrum, the conversion and normalisation of
+// spectra and features, their batches over a list, and the settings of the
+// band-filter evaluator, the feature normaliser and the FFT, stored as typed.
 
 #include "console/failure.h"
 #include "dispatch/dispatcher.h"
 #include "dispatch/families.h"
 #include "dispatch/speech_indices.h"
 #include "spectral/band_filter_evaluator.h"
+#include "spectral/feature_converter.h"
 #include "spectral/feature_normalizer.h"
 #include "spectral/fft_computer.h"
+#include "spectral/spectrum_converter.h"
+#include "spectral/spectrum_normalizer.h"
+#include "speech/speech_lists.h"
 #include "speech/window_generator.h"
 
 namespace {
@@ -20,6 +24,8 @@ FFTComputer& Fft(CommandContext& c) { return *c.workspace.fftComputer; }
 
 constexpr const char* kBadDiff = "неправильный индекс объекта дифф.отсчетов";
 constexpr const char* kBadSpectrum = "неправильный индекс объекта спектра";
+constexpr const char* kBadFeature = "неправильный индекс объекта ВП";
+constexpr const char* kBadBorders = "неправильный индекс объекта границ слов";
 
 // 168 "compute spectrum" and 264 "compute spectrumex" <list> <file> <diff>
 // <spectrum> <window_type> <range> <step>; 264 adds the conversion, scaling
@@ -83,9 +89,131 @@ void SetEconomic(CommandContext& c) {
     Bands(c).economic = c.integers[0];
 }
 
+// 176 "convert spectrum" <list> <file> <spectrum> <from> <to>.
+void ConvertSpectrum(CommandContext& c) {
+    SpeechFile& file = FileAt(c, kSetA);
+    Spectrum& spectrum = SubObjectAt(c, 2, file.spectra, kBadSpectrum);
+    c.workspace.spectrumConverter->Convert(c.workspace, spectrum, c.integers[0], c.integers[1],
+                                           c.integers[2], c.integers[3], c.integers[4],
+                                           c.workspace.progressController.get(), OutData(c));
+}
+
+// 197 "convert feature" <list> <file> <feature> <from> <to>.
+void ConvertFeature(CommandContext& c) {
+    SpeechFile& file = FileAt(c, kSetA);
+    Feature& feature = SubObjectAt(c, 2, file.features, kBadFeature);
+    c.workspace.featureConverter->Convert(c.workspace, feature, c.integers[0], c.integers[1],
+                                          c.integers[2], c.integers[3], c.integers[4],
+                                          c.workspace.progressController.get());
+}
+
+// "norm spectrum|logspectrum gmax|vgmax" <list> <file> <spectrum>, and the
+// "wmax|vwmax" forms with <borders> after.
+template <std::int32_t source, std::int32_t kind, bool inWord>
+void NormSpectrum(CommandContext& c) {
+    SpeechFile& file = FileAt(c, kSetA);
+    Spectrum& spectrum = SubObjectAt(c, 2, file.spectra, kBadSpectrum);
+    SpectrumNormalizer& normalizer = *c.workspace.spectrumNormalizer;
+    ProgressController* controller = c.workspace.progressController.get();
+    if constexpr (inWord)
+        normalizer.NormalizeInWord(spectrum, SubObjectAt(c, 3, file.borders, kBadBorders), source,
+                                   kind, controller, OutData(c));
+    else
+        normalizer.NormalizeGlobal(spectrum, source, kind, controller, OutData(c));
+}
+
+// "multinorm spectrum|logspectrum ..." <list>.
+template <std::int32_t source, std::int32_t kind, bool inWord>
+void MultiNormSpectrum(CommandContext& c) {
+    const SpeechFileList& list = ListAt(c, kSetA);
+    SpectrumNormalizer& normalizer = *c.workspace.spectrumNormalizer;
+    if constexpr (inWord)
+        normalizer.NormalizeInWordList(c.workspace, list, c.integers[0], source, kind);
+    else
+        normalizer.NormalizeGlobalList(c.workspace, list, c.integers[0], source, kind);
+}
+
+// "norm feature gmax|vgmax" <list> <file> <feature>, and the "wmax|vwmax"
+// forms with <borders> after.
+template <std::int32_t kind, bool inWord>
+void NormFeature(CommandContext& c) {
+    SpeechFile& file = FileAt(c, kSetA);
+    Feature& feature = SubObjectAt(c, 2, file.features, kBadFeature);
+    ProgressController* controller = c.workspace.progressController.get();
+    if constexpr (inWord)
+        Norm(c).NormalizeInWord(feature, SubObjectAt(c, 3, file.borders, kBadBorders), kind,
+                                controller, OutData(c));
+    else
+        Norm(c).NormalizeGlobal(feature, kind, controller, OutData(c));
+}
+
+template <std::int32_t kind, bool inWord>
+void MultiNormFeature(CommandContext& c) {
+    const SpeechFileList& list = ListAt(c, kSetA);
+    if constexpr (inWord)
+        Norm(c).NormalizeInWordList(c.workspace, list, c.integers[0], kind);
+    else
+        Norm(c).NormalizeGlobalList(c.workspace, list, c.integers[0], kind);
+}
+
+// 506 "norm feature general" <list> <file> <feature>: the normalisation the
+// settings choose; the speech-list page shows the result.
+void NormFeatureGeneral(CommandContext& c) {
+    SpeechFile& file = FileAt(c, kSetA);
+    Feature& feature = SubObjectAt(c, 2, file.features, kBadFeature);
+    Norm(c).Normalize(file, feature, *c.workspace.metricsComputer,
+                      c.workspace.progressController.get(), OutData(c));
+    RefreshSpeechListGrid(c.workspace);
+}
+
+// 507 "multinorm feature general" <list>.
+void MultiNormFeatureGeneral(CommandContext& c) {
+    const SpeechFileList& list = ListAt(c, kSetA);
+    Norm(c).NormalizeGeneralList(c.workspace, list, c.integers[0]);
+    RefreshSpeechListGrid(c.workspace);
+}
+
 }  // namespace
 
 void RegisterSpectralCommands(Dispatcher& d) {
+    d.Register(176, ConvertSpectrum);
+    d.Register(177, [](CommandContext& c) {
+        const SpeechFileList& list = ListAt(c, kSetA);
+        c.workspace.spectrumConverter->ConvertList(c.workspace, list, c.integers[0],
+                                                   c.integers[1], c.integers[2]);
+    });
+    d.Register(197, ConvertFeature);
+    d.Register(198, [](CommandContext& c) {
+        const SpeechFileList& list = ListAt(c, kSetA);
+        c.workspace.featureConverter->ConvertList(c.workspace, list, c.integers[0],
+                                                  c.integers[1], c.integers[2]);
+    });
+    d.Register(178, NormSpectrum<kAmplitudeFrames, 1, false>);
+    d.Register(363, NormSpectrum<kAmplitudeFrames, 2, false>);
+    d.Register(361, NormSpectrum<kLogFrames, 1, false>);
+    d.Register(365, NormSpectrum<kLogFrames, 2, false>);
+    d.Register(179, NormSpectrum<kAmplitudeFrames, 1, true>);
+    d.Register(364, NormSpectrum<kAmplitudeFrames, 2, true>);
+    d.Register(362, NormSpectrum<kLogFrames, 1, true>);
+    d.Register(366, NormSpectrum<kLogFrames, 2, true>);
+    d.Register(180, MultiNormSpectrum<kAmplitudeFrames, 1, false>);
+    d.Register(369, MultiNormSpectrum<kAmplitudeFrames, 2, false>);
+    d.Register(367, MultiNormSpectrum<kLogFrames, 1, false>);
+    d.Register(371, MultiNormSpectrum<kLogFrames, 2, false>);
+    d.Register(181, MultiNormSpectrum<kAmplitudeFrames, 1, true>);
+    d.Register(370, MultiNormSpectrum<kAmplitudeFrames, 2, true>);
+    d.Register(368, MultiNormSpectrum<kLogFrames, 1, true>);
+    d.Register(372, MultiNormSpectrum<kLogFrames, 2, true>);
+    d.Register(193, NormFeature<1, false>);
+    d.Register(267, NormFeature<2, false>);
+    d.Register(194, NormFeature<1, true>);
+    d.Register(268, NormFeature<2, true>);
+    d.Register(195, MultiNormFeature<1, false>);
+    d.Register(269, MultiNormFeature<2, false>);
+    d.Register(196, MultiNormFeature<1, true>);
+    d.Register(270, MultiNormFeature<2, true>);
+    d.Register(506, NormFeatureGeneral);
+    d.Register(507, MultiNormFeatureGeneral);
     d.Register(168, [](CommandContext& c) { ComputeSpectrumCommand(c, false); });
     d.Register(264, [](CommandContext& c) { ComputeSpectrumCommand(c, true); });
     d.Register(254, ComputeDFTCommand);

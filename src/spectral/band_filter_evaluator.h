@@ -6,11 +6,14 @@
 #include "console/progress.h"
 
 class Feature;
+class FeatureNormalizer;
 class FreqBandsGenerator;
 class FreqFilterGenerator;
 class ProgressController;
 class Spectrum;
 class SpeechFile;
+class SpeechFileList;
+class Workspace;
 
 // Source kinds: the slice of a spectrum that the band filters read.
 inline constexpr std::int32_t kAmplitudeSource = 1;
@@ -40,6 +43,23 @@ class BandFilterEvaluator {
                        const FreqBandsGenerator& bands, const FreqFilterGenerator& filters,
                        std::int32_t dimension, std::int32_t scale, std::int32_t filter,
                        std::int32_t source, ProgressController* controller, bool dump);
+
+    // For every file of `list`: a new feature and the single-file command
+    // of `source` (Filterband's, or FilterbandLog's when `logVariant`) on its
+    // last spectrum; with economic set, that spectrum is dismissed after.
+    void FilterbandList(Workspace& workspace, const SpeechFileList& list, std::int32_t listIndex,
+                        std::int32_t dimension, std::int32_t scale, std::int32_t filter,
+                        std::int32_t source, bool logVariant);
+    // For every file of `list`, the chain of typed lines from a new spectrum
+    // of its last differences to a normalised feature, by the settings below.
+    void EvaluateDirectFeatureList(Workspace& workspace, const SpeechFileList& list,
+                                   std::int32_t listIndex);
+    // Writes `path`/<list name>.fvd: the recording format of the list's first
+    // file, the differentiation order, the chain's settings, two settings of
+    // `normalizer` and the history of the first file's first feature.
+    void WriteFeatureOrigin(const std::string& path, const SpeechFileList& list,
+                            std::int32_t differenceOrder,
+                            const FeatureNormalizer& normalizer) const;
 
     std::int32_t economic = 0;    // not 0: the batch commands dismiss each spectrum after use
     std::int32_t evalint = 0;     // not 0: the log-variant evaluates in integer mode
