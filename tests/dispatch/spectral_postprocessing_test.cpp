@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../speech/temp_dir.h"
+#include "console/name_tables.h"
 #include "console_session.h"
 #include "spectral/band_filter_evaluator.h"
 #include "spectral/feature_normalizer.h"
@@ -270,6 +271,73 @@ TEST_F(SpectralPostprocessingTest, FeatureOriginFileInBothForms) {
     Run("create feature in speechfile 1 0 f");
     EXPECT_EQ(Fail("binarize feature origin 1 " + dir.Path()),
               AsUtf8("BandFilterEvaluator: имя списка речевых файлов не годится для имени файла"));
+}
+
+TEST_F(SpectralPostprocessingTest, GeneralFeatureNormalisationOverThreeFiles) {
+    ComputeSpectra();
+    Run("multiconvert spectrum 0 1 2");
+    Run("multifeature filterband 0 20 1 1");
+    for (const char* file : {"0", "2"}) Run(std::string("create borders in speechfile 0 ") + file + " w");
+    const Lines printed = Run("multinorm feature general 0");
+    EXPECT_EQ(Issued(printed),
+              AsUtf8(Lines{">set featurenorm bindex 0", ">norm feature general 0 0 0 ",
+                           ">set featurenorm bindex -1", ">norm feature general 0 1 0 ",
+                           ">set featurenorm bindex 0", ">norm feature general 0 2 0 "}));
+    EXPECT_EQ(printed.back(), AsUtf8("нормирован ВП у 3 файлов"));
+    // b's feature was never filled: its bindex of -1 is refused first.
+    EXPECT_EQ(std::count(printed.begin(), printed.end(),
+                         AsUtf8("FeatureNormalizer: неверный индекс объекта границ слов, будьте "
+                                "внимательны")),
+              1);
+    const Feature& feature = *File(2).features.at(0);
+    EXPECT_EQ(feature.types, (std::set<std::int32_t>{1, 7}));
+    const NameTables& names = EnumerationNames();
+    EXPECT_TRUE(feature.history.ends_with("\n тип нормирования: " + names.featureNormTypes[2] +
+                                          "\n метрика для нормирования к себе: " +
+                                          names.metricsTypes[1]));
+    // With renormalisation by 100 the longest vector is 100 long.
+    Run("set featurenorm isrenorm 1");
+    Run("set featurenorm renorm 100");
+    Run("norm feature general 0 2 0");
+    float longest = 0.0f;
+    for (const auto& vector : feature.normMaxVectors) {
+        float sum = 0.0f;
+        for (const float e : vector) sum += e * e;
+        longest = std::max(longest, std::sqrt(sum));
+    }
+    EXPECT_NEAR(longest, 100.0f, 1e-3f);
+}
+
+// Three files of a 1 kHz tone: the batch's features peak in the band that
+// holds 1 kHz and equal the single-file command's.
+TEST_F(ConsoleSessionTest, ToneThroughTheBandFilterBatch) {
+    const std::string tone = std::string(TAMR_TEST_DATA) + "/spectral/tone1k.wav";
+    Run("create speechlist t");
+    for (int i = 0; i < 3; ++i) {
+        const std::string address = "0 " + std::to_string(i);
+        Run("create speechfile in speechlist 0 f" + std::to_string(i));
+        Run("load speech " + tone + " " + address);
+        Run("convert speech " + address + " 1 2");
+        Run("create diff in speechfile " + address + " d");
+        Run("diff speech " + address + " 0 1");
+        Run("create spectrum in speechfile " + address + " s");
+        Run("compute spectrum " + address + " 0 0 1 9 100");
+    }
+    Run("multiconvert spectrum 0 1 2");
+    // Bark band 8 spans 920-1080 Hz, mel band 9 938-1062 Hz.
+    for (const auto& [scale, band] : {std::pair{1, 8}, std::pair{2, 9}}) {
+        const std::string tail = " 20 " + std::to_string(scale) + " 1";
+        EXPECT_EQ(Run("multifeature filterband 0" + tail).back(), AsUtf8("рассчитан ВП у 3 файлов"));
+        SpeechFile& file = *bench.workspace.speechFileLists.at(0)->files.at(1);
+        const Feature& batch = *file.features.back();
+        const std::string single = std::to_string(file.features.size());
+        Run("create feature in speechfile 0 1 x");
+        Run("feature filterband 0 1 0 " + single + tail);
+        EXPECT_EQ(file.features.back()->vectors, batch.vectors);
+        ASSERT_FALSE(batch.vectors.empty());
+        for (const auto& vector : batch.vectors)
+            EXPECT_EQ(std::max_element(vector.begin(), vector.end()) - vector.begin(), band);
+    }
 }
 
 }  // namespace
