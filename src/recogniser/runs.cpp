@@ -1,0 +1,274 @@
+#include <algorithm>
+
+#include "console/failure.h"
+#include "recogniser/engine.h"
+#include "recogniser/wav.h"
+
+namespace {
+
+constexpr std::size_t kMostFiles = 1000;
+constexpr int kRate = 22050;
+
+// The percentage of `part` in `whole`, as the reports write it.
+std::string Percent(std::int32_t part, std::int32_t whole) {
+    return GeneralFive(static_cast<float>(part) / static_cast<float>(whole) * 100.0f);
+}
+
+std::string Count(std::int32_t part, std::int32_t whole) {
+    return std::to_string(part) + " [" + Percent(part, whole) + "%]";
+}
+
+const char* const kLoadingFile = "загрузка файла ";
+
+}  // namespace
+
+void Engine::FeedWav(const std::string& path) {
+    ReadWavSamples(path, [this](const std::int16_t* samples, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i) ProcessSample(samples[i]);
+    });
+}
+
+bool Engine::LoadSettingsFile(const std::string& path) {
+    SetState(1);
+    std::string text;
+    if (!ReadWholeFile(path, text)) return true;
+    try {
+        settings = ParseSettings(SplitLines(text), settings);
+    } catch (const Failure& failure) {
+        ShowMessageText(failure.what());
+        return false;
+    }
+    return true;
+}
+
+void Engine::SaveSettingsFile(const std::string& chosen) const {
+    SaveSettings(SettingsFileName(chosen), settings);
+}
+
+bool Engine::LoadPatterns(const std::vector<std::string>& files) {
+    if (!Stopped()) return false;
+    std::size_t n = std::min(files.size(), kMostFiles);
+    for (int i = 0; i < kSlotCount; ++i) speechLoader.ClearSlot(i, patternCount);
+    speechLoader.patternWordSet.clear();
+    speechLoader.ResetSlots();
+    bool loaded = true;
+    try {
+        for (std::size_t i = 0; i < n; ++i) {
+            SetState(4);
+            ResetRecogniser();
+            ShowMessageText(kLoadingFile + std::to_string(i));
+            currentPattern = static_cast<std::int16_t>(i);
+            speechLoader.ClearSlot(static_cast<int>(i), patternCount);
+            FeedWav(files[i]);
+            speechLoader.ReadPatternDescription(DescriptionPathForReading(files[i]),
+                                                static_cast<int>(i),
+                                                recogniserState == 4 || recogniserState == 6);
+            speechLoader.slotWavPaths[i] = files[i];
+            if (recogniserState == 1) {
+                n = i;
+                break;
+            }
+        }
+    } catch (const Failure& failure) {
+        ShowMessageText(failure.what());
+        n = 0;
+        speechLoader.ResetSlots();
+        loaded = false;
+    }
+    if (n > 0) ShowMessageText("загрузка окончена");
+    patternCount = static_cast<std::int16_t>(n);
+    SetState(1);
+    return loaded;
+}
+
+// A file that cannot be read ends the run with its text in the message
+// field; the loaded patterns stay as they are.
+bool Engine::RecogniseFiles(const std::vector<std::string>& files) {
+    if (!Stopped()) return false;
+    const std::size_t n = std::min(files.size(), kMostFiles);
+    bool read = true;
+    try {
+        for (std::size_t i = 0; i < n; ++i) {
+            SetState(9);
+            ResetRecogniser();
+            ShowMessageText(kLoadingFile + std::to_string(i));
+            FeedWav(files[i]);
+        }
+    } catch (const Failure& failure) {
+        ShowMessageText(failure.what());
+        read = false;
+    }
+    SetState(1);
+    return read;
+}
+
+bool Engine::BorderTest() {
+    if (!Stopped()) return false;
+    markedPatternCount = detectorMissCount = borderMissCount = 0;
+    borderTestResults.clear();
+    for (int slot = 0; slot < patternCount; ++slot) {
+        currentPattern = static_cast<std::int16_t>(slot);
+        SetState(15);
+        ResetRecogniser();
+        ShowMessageText(kLoadingFile + std::to_string(slot));
+        wordStartSample = wordEndSample = 0;
+        testWordSeen = 0;
+        const std::string& word = speechLoader.slotWords[slot];
+        if (speechLoader.slotBegins[slot] == -1) {
+            borderTestResults[word] = 1;
+            continue;
+        }
+        try {
+            FeedWav(speechLoader.slotWavPaths[slot]);
+        } catch (const Failure& failure) {
+            ShowMessageText(failure.what());
+            SetState(1);
+            return false;
+        }
+        if (recogniserState == 1) {
+            ShowMessageText("тест прерван");
+            return true;
+        }
+        if (wordStartSample == 0 && wordEndSample == 0) {
+            ++markedPatternCount;
+            ++detectorMissCount;
+            borderTestResults[word] = 6;
+        }
+    }
+    SetState(1);
+    if (markedPatternCount == 0) {
+        ShowMessageText("все эталоны без границ");
+        return true;
+    }
+    ShowMessageText("тест завершен");
+    const std::int32_t m = markedPatternCount;
+    sink_.ShowStatistics({
+        "Тест детектора границ завершен",
+        "  всего эталонов                     " + std::to_string(patternCount),
+        "  с помеченными границами  " + Count(m, patternCount),
+        "  не сработал детектор           " + Count(detectorMissCount, m),
+        "  ошибочных границ             " + Count(borderMissCount, m),
+        "  всего ошибок                      " + Count(detectorMissCount + borderMissCount, m),
+    });
+    static const char* const kTexts[] = {" : правильно",        " : нет границ",
+                                         " : пропуск-пропуск",  " : лишнее-лишнее",
+                                         " : пропуск-лишнее",   " : лишнее-пропуск",
+                                         " : не детектировано"};
+    std::vector<std::string> lines = {"расшифровка теста по словам:"};
+    for (const auto& [key, code] : borderTestResults) lines.push_back(key + kTexts[code]);
+    sink_.ShowHypotheses(lines);
+    return true;
+}
+
+bool Engine::AccuracyTest() {
+    if (!Stopped()) return false;
+    accuracyAttempts = accuracyWrongWord = accuracyMissed = accuracyFalseAccept =
+        accuracyNoBorders = 0;
+    accuracyTestResults.clear();
+    for (int slot = 0; slot < patternCount; ++slot) {
+        currentPattern = static_cast<std::int16_t>(slot);
+        SetState(17);
+        ResetRecogniser();
+        ShowMessageText(kLoadingFile + std::to_string(slot));
+        wordStartSample = wordEndSample = 0;
+        testWord = speechLoader.slotWords[slot];
+        testPath = speechLoader.slotWavPaths[slot];
+        testWordSeen = 0;
+        try {
+            FeedWav(testPath);
+        } catch (const Failure& failure) {
+            ShowMessageText(failure.what());
+            SetState(1);
+            return false;
+        }
+        if (recogniserState == 1) {
+            ShowMessageText("тест прерван");
+            return true;
+        }
+        if (wordStartSample == 0 && wordEndSample == 0) {
+            ++accuracyAttempts;
+            ++accuracyNoBorders;
+            AddTestResult(accuracyTestResults, testWord, 4);
+        }
+    }
+    SetState(1);
+    if (accuracyAttempts == 0) {
+        ShowMessageText("нет эталонов");
+        return true;
+    }
+    ShowMessageText("тест завершен");
+    const std::int32_t a = accuracyAttempts;
+    const std::int32_t errors =
+        accuracyWrongWord + accuracyMissed + accuracyFalseAccept + accuracyNoBorders;
+    sink_.ShowStatistics({
+        "Тест качества распознавания завершен",
+        "  всего эталонов                      " + std::to_string(patternCount),
+        "  попыток распознавания       " + Count(a, patternCount),
+        "  прямых ошибок                    " + Count(accuracyWrongWord, a),
+        "  пропущенных попыток        " + Count(accuracyMissed, a),
+        "  допуск внесловарных           " + Count(accuracyFalseAccept, a),
+        "  не детектированы границы  " + Count(accuracyNoBorders, a),
+        "  WER                                      " + Count(errors, a),
+    });
+    static const char* const kTexts[] = {" : правильно", " : прямая ошибка", " : пропуск",
+                                         " : ошибка 2 рода", " : границ нет"};
+    std::vector<std::string> lines = {"расшифровка теста по словам:"};
+    for (const auto& [key, code] : accuracyTestResults) lines.push_back(key + kTexts[code]);
+    sink_.ShowHypotheses(lines);
+    return true;
+}
+
+void Engine::DeleteWord(int slot) {
+    if (slot < 0 || slot >= patternCount) return;
+    currentPattern = static_cast<std::int16_t>(slot);
+    SetState(1);
+    SpeechLoader& s = speechLoader;
+    for (int i = slot; i < patternCount - 1; ++i) {
+        s.slotFrameCounts[i] = s.slotFrameCounts[i + 1];
+        s.slotFrames[i] = s.slotFrames[i + 1];
+        s.slotWords[i] = s.slotWords[i + 1];
+        s.slotWavPaths[i] = s.slotWavPaths[i + 1];
+        s.slotBegins[i] = s.slotBegins[i + 1];
+        s.slotEnds[i] = s.slotEnds[i + 1];
+    }
+    --patternCount;
+    s.patternWordSet.clear();
+    for (int i = 0; i < patternCount; ++i) s.patternWordSet.insert(s.slotWords[i]);
+    ShowWordList();
+}
+
+bool Engine::ShowWord(int slot) {
+    if (slot < 0 || slot >= patternCount) {
+        ShowMessageText("не выделено ничего");
+        return false;
+    }
+    if (recogniserState != 1) {
+        ShowMessageText("остановите процесс сперва");
+        return false;
+    }
+    currentPattern = static_cast<std::int16_t>(slot);
+    SetState(9);
+    ResetRecogniser();
+    ShowMessageText(kLoadingFile);
+    try {
+        FeedWav(speechLoader.slotWavPaths[slot]);
+    } catch (const Failure& failure) {
+        ShowMessageText(failure.what());
+        SetState(1);
+        return false;
+    }
+    shownPattern = slot;
+    SetState(1);
+    return true;
+}
+
+void Engine::MarkBorders() {
+    if (shownPattern < 0) {
+        ShowMessageText("нет эталона с границами на диаграмме");
+        return;
+    }
+    speechLoader.slotBegins[shownPattern] = wordStartSample;
+    speechLoader.slotEnds[shownPattern] = wordEndSample;
+    speechLoader.WritePatternDescription(speechLoader.slotWavPaths[shownPattern], kRate,
+                                         shownPattern);
+}

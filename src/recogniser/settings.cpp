@@ -1,0 +1,112 @@
+#include "recogniser/settings.h"
+
+#include <cstdio>
+#include <limits>
+#include <string_view>
+
+#include "console/failure.h"
+#include "console/files.h"
+#include "metacode/tagged_text.h"
+
+namespace {
+
+// The integer settings with their keys and limits, in file order around the
+// two reals; `Store` keeps the width the setting has.
+struct IntegerKey {
+    const char* key;
+    std::int32_t least;
+    std::int32_t most;
+};
+
+constexpr std::int32_t kNoLimit = std::numeric_limits<std::int32_t>::max();
+
+void CheckLimit(const IntegerKey& key, std::int32_t value) {
+    if (value >= key.least && value <= key.most) return;
+    std::string range = key.most == kNoLimit
+                            ? "не меньше " + std::to_string(key.least)
+                            : "от " + std::to_string(key.least) + " до " + std::to_string(key.most);
+    throw Failure(std::string("недопустимое значение настройки ") + key.key + ": " +
+                  std::to_string(value) + " (допустимо " + range + ")");
+}
+
+// The first integer of the key's entry, checked; false when the text has no
+// integer under that key (a missing key keeps its setting).
+bool TakeInteger(const TaggedEntries& entries, const IntegerKey& key, std::int32_t& value) {
+    const auto found = entries.find(key.key);
+    if (found == entries.end() || found->second.ints.empty()) return false;
+    CheckLimit(key, found->second.ints.front());
+    value = found->second.ints.front();
+    return true;
+}
+
+bool TakeReal(const TaggedEntries& entries, const char* key, float& value) {
+    const auto found = entries.find(key);
+    if (found == entries.end() || found->second.reals.empty()) return false;
+    value = found->second.reals.front();
+    return true;
+}
+
+}  // namespace
+
+std::vector<std::string> SettingsLines(const RecogniserSettings& s) {
+    const auto integer = [](const char* head, std::int32_t value) {
+        return std::string(head) + std::to_string(value);
+    };
+    return {
+        integer("BUF_A_LEN#value ", s.BUF_A_LEN),
+        "SUM_TRESHOLD#parameter " + FormatReal(s.SUM_TRESHOLD),
+        integer("ZERO_CROSS_TRESHOLD#value ", s.ZERO_CROSS_TRESHOLD),
+        integer("BORDER_EXTEND#value ", s.BORDER_EXTEND),
+        integer("MIN_SPEECH_LEN#value ", s.MIN_SPEECH_LEN),
+        integer("MAX_PAUSE_LEN#value ", s.MAX_PAUSE_LEN),
+        integer("detectmean#value ", s.detectmean),
+        integer("FRAME_STEP#value ", s.FRAME_STEP),
+        integer("REAL_BORDER#value ", s.REAL_BORDER),
+        "REJECT_TRESHOLD#parameter " + FormatReal(s.REJECT_TRESHOLD),
+        integer("BORDER_VARIATION#value ", s.BORDER_VARIATION),
+    };
+}
+
+std::string SettingsFileName(const std::string& chosen) {
+    const std::size_t slash = chosen.find_last_of("/\\");
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const std::size_t point = chosen.rfind('.');
+    if (point == std::string::npos || point < nameStart) return chosen + ".txt";
+    return chosen.substr(0, point) + ".txt";
+}
+
+void SaveSettings(const std::string& path, const RecogniserSettings& settings) {
+    const std::string failure = "операция записи провалилась";
+    ReplacingFile out(path, failure);
+    for (const std::string& line : SettingsLines(settings)) {
+        if (std::fputs(line.c_str(), out.File()) < 0 || std::fputs("\r\n", out.File()) < 0)
+            throw Failure(failure);
+    }
+    out.Commit();
+}
+
+RecogniserSettings ParseSettings(const std::vector<std::string>& lines,
+                                 RecogniserSettings current) {
+    TaggedEntries entries;
+    ParseTaggedText(lines, entries, "", TaggedKinds::kRecogniser);
+
+    // Everything is taken into a copy first, so a refused value leaves the
+    // settings as they were.
+    RecogniserSettings s = current;
+    std::int32_t value = 0;
+    if (TakeInteger(entries, {"BUF_A_LEN", 1, 16384}, value))
+        s.BUF_A_LEN = static_cast<std::int16_t>(value);
+    TakeReal(entries, "SUM_TRESHOLD", s.SUM_TRESHOLD);
+    TakeInteger(entries, {"ZERO_CROSS_TRESHOLD", 0, kNoLimit}, s.ZERO_CROSS_TRESHOLD);
+    TakeInteger(entries, {"BORDER_EXTEND", 0, kNoLimit}, s.BORDER_EXTEND);
+    TakeInteger(entries, {"MIN_SPEECH_LEN", 0, kNoLimit}, s.MIN_SPEECH_LEN);
+    TakeInteger(entries, {"MAX_PAUSE_LEN", 0, kNoLimit}, s.MAX_PAUSE_LEN);
+    if (TakeInteger(entries, {"detectmean", 1, 4}, value))
+        s.detectmean = static_cast<std::int8_t>(value);
+    // The frame countdown is a 16-bit counter.
+    TakeInteger(entries, {"FRAME_STEP", 1, 32767}, s.FRAME_STEP);
+    TakeInteger(entries, {"REAL_BORDER", 1, kNoLimit}, s.REAL_BORDER);
+    TakeReal(entries, "REJECT_TRESHOLD", s.REJECT_TRESHOLD);
+    TakeInteger(entries, {"BORDER_VARIATION", 0, kNoLimit}, s.BORDER_VARIATION);
+    return s;
+}

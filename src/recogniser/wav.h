@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+// WAV files as the recogniser reads and writes them: 16-bit mono PCM.
+
+// Reads the file's samples in file order and hands them to `consume` in
+// pieces, never holding the whole file. Accepts "WAVEfmt " at offset 8, a
+// format block of 16 to 200 bytes, at most one "fact" chunk and then "data";
+// the samples run to the end of the file whatever the "data" size says, an
+// odd last byte dropped. Anything else than one-channel 16-bit PCM is refused.
+// Failures are thrown with the reader's texts; the pieces handed over before
+// a failure stay handed over.
+void ReadWavSamples(const std::string& path,
+                    const std::function<void(const std::int16_t*, std::size_t)>& consume);
+
+// Writes `count` samples as a WAV file with the 44-byte header. Throws
+// "операция записи провалилась" when the file cannot be written.
+void WriteWav(const std::string& path, const std::int16_t* samples, std::size_t count,
+              std::int32_t rate);
