@@ -1,0 +1,141 @@
+// ardel: the isolated-word recogniser run from the command line. The options
+// are the window's commands, carried out in the order given; what the window
+// would show is printed on standard output in UTF-8.
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "console/failure.h"
+#include "platform/cp1251.h"
+#include "recogniser/engine.h"
+
+namespace {
+
+const char* const kHelp =
+    "Usage: ardel [options]\n"
+    "Runs the word recogniser without its window; options are carried out in order.\n"
+    "  --settings FILE          load the settings file\n"
+    "  --save-settings FILE     save the settings (the name gets the extension .txt)\n"
+    "  --patterns WAV...        load reference recordings (a .txt description beside each)\n"
+    "  --recognise WAV...       recognise the words of recordings\n"
+    "  --border-test            compare detected word borders with the marked ones\n"
+    "  --accuracy-test          recognise every reference against the others\n"
+    "  --word-list FILE         read a word list into the current dictionary\n"
+    "  --write-word-list FILE   write the current dictionary\n"
+    "  --curdic                 write the pattern words to curdic.txt\n"
+    "  --delete-word N          delete reference N (counted from 0)\n"
+    "  --show-word N            play reference N again as a recognition\n"
+    "  --mark-borders           take the borders of the last shown reference as its marked ones\n"
+    "  --help                   this text\n"
+    "Exit status 1 when a command fails; its text goes to standard error.\n";
+
+void Print(const std::string& text1251) { std::cout << Cp1251ToUtf8(text1251) << '\n'; }
+
+// The window's fields as terminal lines.
+class TerminalSink : public RecogniserSink {
+  public:
+    void ShowState(const std::string& text) override { state = text; }
+    void ShowMessage(const std::string& text) override {
+        message = text;
+        Print("Сообщение: " + text);
+    }
+    void ShowWordList(const std::vector<std::string>&) override {}
+    void ShowHypotheses(const std::vector<std::string>& lines) override {
+        Print("Гипотезы: ");
+        for (const std::string& line : lines) Print(line);
+    }
+    void ShowStatistics(const std::vector<std::string>& lines) override {
+        for (const std::string& line : lines) Print(line);
+    }
+    void DrawDiagrams() override {}
+
+    std::string state;
+    std::string message;
+};
+
+bool IsOption(const std::string& argument) { return argument.rfind("--", 0) == 0; }
+
+// Carries out the options in order; 1 when one failed, with its text on
+// standard error.
+int Run(const std::vector<std::string>& args) {
+    TerminalSink sink;
+    auto engine = std::make_unique<Engine>(sink);
+    const auto fail = [](const std::string& text1251) {
+        std::cerr << Cp1251ToUtf8(text1251) << '\n';
+        return 1;
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& option = args[i];
+        const auto value = [&]() -> std::string {
+            if (i + 1 >= args.size() || IsOption(args[i + 1]))
+                throw Failure("не задано значение опции " + option);
+            return args[++i];
+        };
+        const auto files = [&] {
+            std::vector<std::string> list;
+            while (i + 1 < args.size() && !IsOption(args[i + 1])) list.push_back(args[++i]);
+            return list;
+        };
+        const auto number = [&] {
+            const std::string text = value();
+            char* end = nullptr;
+            const long n = std::strtol(text.c_str(), &end, 10);
+            if (text.empty() || *end != '\0') throw Failure("не число: " + text);
+            return static_cast<int>(n);
+        };
+        bool done = true;
+        if (option == "--help") {
+            std::cout << kHelp;
+        } else if (option == "--settings") {
+            done = engine->LoadSettingsFile(value());
+        } else if (option == "--save-settings") {
+            engine->SaveSettingsFile(value());
+        } else if (option == "--patterns") {
+            done = engine->LoadPatterns(files());
+        } else if (option == "--recognise") {
+            done = engine->RecogniseFiles(files());
+        } else if (option == "--border-test") {
+            done = engine->BorderTest();
+        } else if (option == "--accuracy-test") {
+            done = engine->AccuracyTest();
+        } else if (option == "--word-list") {
+            engine->speechLoader.ReadWordList(value());
+        } else if (option == "--write-word-list") {
+            engine->speechLoader.WriteWordList(value());
+        } else if (option == "--curdic") {
+            engine->speechLoader.SaveCurrentDictionary();
+        } else if (option == "--delete-word") {
+            engine->DeleteWord(number());
+        } else if (option == "--show-word") {
+            done = engine->ShowWord(number());
+        } else if (option == "--mark-borders") {
+            engine->MarkBorders();
+        } else {
+            return fail("неизвестная опция: " + option + " (список: --help)");
+        }
+        if (!done) return fail(sink.message);
+    }
+    Print("Состояние: " + sink.state);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) args.push_back(Utf8ToCp1251(argv[i]));
+    if (args.empty()) {
+        std::cout << kHelp;
+        return 0;
+    }
+    try {
+        return Run(args);
+    } catch (const Failure& failure) {
+        std::cerr << Cp1251ToUtf8(failure.what()) << '\n';
+        return 1;
+    }
+}

@@ -1,0 +1,280 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/cp1251.h"
+#include "recogniser/recording_sink.h"
+#include "speech/temp_dir.h"
+
+namespace {
+
+const char* const kWords[] = {"один", "два",    "три",    "четыре", "пять",
+                              "шесть", "семь", "восемь", "девять", "десять"};
+
+// The fixture recordings of one voice (0 to 2), as code page 1251 paths.
+std::vector<std::string> Voice(int voice, const std::string& folder = WordsFolder()) {
+    std::vector<std::string> files;
+    for (const char* word : kWords) files.push_back(folder + "/" + word + std::to_string(voice) + ".wav");
+    return files;
+}
+
+std::vector<std::string> AllVoices() {
+    std::vector<std::string> files;
+    for (int voice = 0; voice < 3; ++voice) {
+        const auto some = Voice(voice);
+        files.insert(files.end(), some.begin(), some.end());
+    }
+    return files;
+}
+
+// Copies a recording and its description under another name.
+void CopyRecording(const std::string& from, const std::string& to) {
+    namespace fs = std::filesystem;
+    const auto utf8 = [](const std::string& path) { return fs::path(Cp1251ToUtf8(path)); };
+    fs::copy_file(utf8(from), utf8(to));
+    fs::copy_file(utf8(DescriptionPathForReading(from)), utf8(DescriptionPathForReading(to)));
+}
+
+int CountEnding(const std::vector<std::string>& lines, const std::string& ending) {
+    int count = 0;
+    for (const std::string& line : lines)
+        count += line.size() >= ending.size() &&
+                 line.compare(line.size() - ending.size(), ending.size(), ending) == 0;
+    return count;
+}
+
+std::string Figure(int part, int whole) {
+    return std::to_string(part) + " [" +
+           GeneralFive(static_cast<float>(part) / static_cast<float>(whole) * 100.0f) + "%]";
+}
+
+TEST(RecogniserRuns, LoadingFillsOneSlotPerRecording) {
+    EngineFixture f;
+    ASSERT_TRUE(f.engine->LoadPatterns(AllVoices()));
+    EXPECT_EQ(f.engine->patternCount, 30);
+    EXPECT_EQ(f.sink.Message(), "загрузка окончена");
+    EXPECT_EQ(f.sink.state, "остановлено");
+    ASSERT_EQ(f.sink.wordList.size(), 30u);
+    EXPECT_EQ(f.sink.wordList[4], "пять");
+    EXPECT_EQ(f.engine->speechLoader.patternWordSet.size(), 10u);
+    for (int slot = 0; slot < 30; ++slot) EXPECT_GE(f.engine->speechLoader.slotFrameCounts[slot], 20) << slot;
+}
+
+TEST(RecogniserRuns, AnUnreadableReferenceEmptiesTheStore) {
+    EngineFixture f;
+    auto files = Voice(0);
+    files.resize(5);
+    files[2] = WordsFolder() + "/missing.wav";
+    EXPECT_FALSE(f.engine->LoadPatterns(files));
+    EXPECT_EQ(f.sink.Message(), "операция чтения провалилась");
+    EXPECT_EQ(f.engine->patternCount, 0);
+    EXPECT_TRUE(f.sink.wordList.empty());
+    EXPECT_TRUE(f.engine->speechLoader.slotFrames[0].empty());
+}
+
+TEST(RecogniserRuns, RecognitionFindsTheSameRecordingAndKeepsPatternsAfterAFailure) {
+    EngineFixture f;
+    ASSERT_TRUE(f.engine->LoadPatterns(Voice(0)));
+    ASSERT_TRUE(f.engine->RecogniseFiles({Voice(0)[3]}));
+    EXPECT_EQ(f.sink.Message(), "четыре");
+    ASSERT_FALSE(f.sink.hypotheses.empty());
+    EXPECT_EQ(f.sink.hypotheses[0], "0 - четыре");
+
+    EXPECT_FALSE(f.engine->RecogniseFiles({Voice(0)[1], WordsFolder() + "/missing.wav", Voice(0)[2]}));
+    EXPECT_EQ(f.sink.Message(), "операция чтения провалилась");
+    EXPECT_EQ(f.sink.hypotheses[0], "0 - два");  // the first file was recognised
+    EXPECT_EQ(f.engine->recogniserState, 1);
+    EXPECT_EQ(f.engine->patternCount, 10);
+    EXPECT_FALSE(f.engine->speechLoader.slotFrames[9].empty());
+}
+
+// Border detection on the spoken fixtures. No detector ever reports two
+// words in one recording. The detectors 2 and 4 (the default) find the word
+// in every recording, and the default one's start lies within 20 ms (441
+// samples) of the known start of the speech. The first detector misses a
+// few words whose crossing count falls between segments, and the third,
+// which weighs only the difference energy, the shortest words.
+TEST(RecogniserRuns, EveryDetectorFindsTheWordsOfTheRecordings) {
+    const int mostMissed[] = {0, 2, 0, 2, 0};
+    for (int detector = 1; detector <= 4; ++detector) {
+        int missed = 0;
+        for (const std::string& file : AllVoices()) {
+            SCOPED_TRACE(std::to_string(detector) + " " + Cp1251ToUtf8(file));
+            EngineFixture f;
+            f.engine->settings.detectmean = static_cast<std::int8_t>(detector);
+            f.engine->SetState(9);
+            f.engine->ResetRecogniser();
+            f.engine->FeedWav(file);
+            EXPECT_LE(f.sink.diagrams, 1);
+            missed += f.sink.diagrams == 0;
+            if (detector != 4) continue;
+            SpeechLoader marks;
+            marks.ReadPatternDescription(DescriptionPathForReading(file), 0, false);
+            EXPECT_NEAR(f.engine->wordStartSample, marks.slotBegins[0], 441);
+        }
+        EXPECT_LE(missed, mostMissed[detector]) << "detector " << detector;
+    }
+}
+
+// Every recording has an identical twin under another name: each is
+// recognised as its twin, and borders marked from a replay are found again.
+TEST(RecogniserRuns, TwinsGiveNoErrorInEitherTest) {
+    TempDir dir;
+    std::vector<std::string> files;
+    for (const std::string& file : Voice(0)) {
+        const std::string name = file.substr(file.rfind('/') + 1);
+        const std::string stem = name.substr(0, name.size() - 4);
+        CopyRecording(file, dir / name);
+        CopyRecording(file, dir / (stem + "twin.wav"));
+        files.push_back(dir / name);
+        files.push_back(dir / (stem + "twin.wav"));
+    }
+    EngineFixture f;
+    ASSERT_TRUE(f.engine->LoadPatterns(files));
+    ASSERT_TRUE(f.engine->AccuracyTest());
+    EXPECT_EQ(f.sink.Message(), "тест завершен");
+    ASSERT_EQ(f.sink.statistics.size(), 8u);
+    EXPECT_EQ(f.sink.statistics[7], "  WER                                      0 [0%]");
+    EXPECT_EQ(CountEnding(f.sink.hypotheses, " : правильно"), 20);
+
+    for (int slot = 0; slot < 20; ++slot) {
+        ASSERT_TRUE(f.engine->ShowWord(slot));
+        f.engine->MarkBorders();
+    }
+    ASSERT_TRUE(f.engine->LoadPatterns(files));  // the marked borders come from the descriptions
+    ASSERT_TRUE(f.engine->BorderTest());
+    ASSERT_EQ(f.sink.statistics.size(), 6u);
+    EXPECT_EQ(f.sink.statistics[5], "  всего ошибок                      0 [0%]");
+    EXPECT_EQ(f.sink.hypotheses.size(), 11u);  // one line per word
+    EXPECT_EQ(CountEnding(f.sink.hypotheses, " : правильно"), 10);
+}
+
+// Ten words in three voices: the reports' figures follow from the per-word
+// lines.
+TEST(RecogniserRuns, ReportsAgreeWithTheirPerWordLines) {
+    EngineFixture f;
+    ASSERT_TRUE(f.engine->LoadPatterns(AllVoices()));
+    ASSERT_TRUE(f.engine->AccuracyTest());
+    const auto& words = f.sink.hypotheses;
+    ASSERT_EQ(words.size(), 31u);
+    EXPECT_EQ(words[0], "расшифровка теста по словам:");
+    const int attempts = 30;
+    const int wrong = CountEnding(words, " : прямая ошибка");
+    const int missed = CountEnding(words, " : пропуск");
+    const int accepted = CountEnding(words, " : ошибка 2 рода");
+    const int noBorders = CountEnding(words, " : границ нет");
+    EXPECT_EQ(CountEnding(words, " : правильно") + wrong + missed + accepted + noBorders, 30);
+    const std::vector<std::string> expected = {
+        "Тест качества распознавания завершен",
+        "  всего эталонов                      30",
+        "  попыток распознавания       " + Figure(attempts, 30),
+        "  прямых ошибок                    " + Figure(wrong, attempts),
+        "  пропущенных попыток        " + Figure(missed, attempts),
+        "  допуск внесловарных           " + Figure(accepted, attempts),
+        "  не детектированы границы  " + Figure(noBorders, attempts),
+        "  WER                                      " +
+            Figure(wrong + missed + accepted + noBorders, attempts),
+    };
+    EXPECT_EQ(f.sink.statistics, expected);
+
+    ASSERT_TRUE(f.engine->BorderTest());
+    const auto& borders = f.sink.hypotheses;
+    int misses = 0;
+    for (const std::string& line : borders) misses += line.find('_') != std::string::npos;
+    const int undetected = CountEnding(borders, " : не детектировано");
+    EXPECT_EQ(undetected, 0);
+    const std::vector<std::string> expectedBorders = {
+        "Тест детектора границ завершен",
+        "  всего эталонов                     30",
+        "  с помеченными границами  30 [100%]",
+        "  не сработал детектор           " + Figure(undetected, 30),
+        "  ошибочных границ             " + Figure(misses, 30),
+        "  всего ошибок                      " + Figure(undetected + misses, 30),
+    };
+    EXPECT_EQ(f.sink.statistics, expectedBorders);
+}
+
+TEST(RecogniserRuns, RunsRefuseOutsideStateOne) {
+    EngineFixture f;
+    f.engine->SetState(8);
+    EXPECT_FALSE(f.engine->BorderTest());
+    EXPECT_EQ(f.sink.Message(), "остановите текущий процесс сперва");
+    EXPECT_FALSE(f.engine->ShowWord(0));
+    EXPECT_EQ(f.sink.Message(), "не выделено ничего");
+    f.engine->SetState(1);
+    EXPECT_TRUE(f.engine->AccuracyTest());
+    EXPECT_EQ(f.sink.Message(), "нет эталонов");
+    EXPECT_TRUE(f.engine->BorderTest());
+    EXPECT_EQ(f.sink.Message(), "все эталоны без границ");
+    f.engine->MarkBorders();
+    EXPECT_EQ(f.sink.Message(), "нет эталона с границами на диаграмме");
+}
+
+// ---- The program ---------------------------------------------------------
+
+struct Output {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+Output RunArdel(const std::string& arguments) {
+    TempDir dir;
+    const std::string command = std::string(ARDEL_PROGRAM) + " " + arguments + " > " +
+                                (dir / "out") + " 2> " + (dir / "err");
+    const int status = std::system(command.c_str());
+    return {WEXITSTATUS(status), Utf8ToCp1251(FileText(dir / "out")), Utf8ToCp1251(FileText(dir / "err"))};
+}
+
+std::string Quoted(const std::vector<std::string>& files) {
+    std::string text;
+    for (const std::string& file : files) text += " '" + Cp1251ToUtf8(file) + "'";
+    return text;
+}
+
+TEST(ArdelProgram, HelpAndFailures) {
+    const Output help = RunArdel("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("--accuracy-test"), std::string::npos);
+
+    const Output unknown = RunArdel("--listen");
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_EQ(unknown.err, "неизвестная опция: --listen (список: --help)\n");
+
+    const Output missing = RunArdel("--recognise /no/such.wav");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, "операция чтения провалилась\n");
+}
+
+// Words said by the other voices are recognised against the first voice's
+// references better than by chance (one in ten).
+TEST(ArdelProgram, RecognisesOtherVoicesBetterThanChance) {
+    std::vector<std::string> tests = Voice(1);
+    const auto more = Voice(2);
+    tests.insert(tests.end(), more.begin(), more.end());
+    const Output run = RunArdel("--patterns" + Quoted(Voice(0)) + " --recognise" + Quoted(tests));
+    ASSERT_EQ(run.status, 0) << run.err;
+
+    // After "загрузка файла i" the next message is the word recognised in file i.
+    std::istringstream lines(run.out);
+    int file = -1;
+    int right = 0;
+    for (std::string line; std::getline(lines, line);) {
+        const std::string prefix = "Сообщение: ";
+        if (line.rfind(prefix, 0) != 0) continue;
+        const std::string message = line.substr(prefix.size());
+        if (message.rfind("загрузка файла ", 0) == 0) {
+            file = std::stoi(message.substr(std::string("загрузка файла ").size()));
+        } else if (file >= 0) {
+            right += message == kWords[file % 10];
+            file = -1;
+        }
+    }
+    std::printf("recognised %d of 20 words of other voices\n", right);
+    EXPECT_GT(right, 2);
+}
+
+}  // namespace

@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <fstream>
+
+#include "recogniser/recording_sink.h"
+#include "recogniser/settings.h"
+#include "speech/temp_dir.h"
+#include "support/failure_of.h"
+
+namespace {
+
+const char* const kDefaultFile =
+    "BUF_A_LEN#value 256\r\n"
+    "SUM_TRESHOLD#parameter 5.000000\r\n"
+    "ZERO_CROSS_TRESHOLD#value 30\r\n"
+    "BORDER_EXTEND#value 2\r\n"
+    "MIN_SPEECH_LEN#value 5512\r\n"
+    "MAX_PAUSE_LEN#value 4410\r\n"
+    "detectmean#value 4\r\n"
+    "FRAME_STEP#value 220\r\n"
+    "REAL_BORDER#value 25\r\n"
+    "REJECT_TRESHOLD#parameter 1.000000\r\n"
+    "BORDER_VARIATION#value 200\r\n";
+
+TEST(RecogniserSettings, SavingTheStartValuesWritesTheElevenLines) {
+    TempDir dir;
+    EngineFixture f;
+    f.engine->SaveSettingsFile(dir / "s.cfg");
+    EXPECT_EQ(FileText(dir / "s.txt"), kDefaultFile);
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"s.txt"});
+}
+
+TEST(RecogniserSettings, SavedNameGetsTheTextExtension) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"x.cfg", "x.txt"}, {"x", "x.txt"}, {"x.txt", "x.txt"}, {"d.1/x", "d.1/x.txt"}};
+    for (const auto& [chosen, written] : cases) EXPECT_EQ(SettingsFileName(chosen), written);
+}
+
+// A changed value of every setting survives a save and a load, under a
+// locale whose decimal separator is a comma.
+TEST(RecogniserSettings, LoadRestoresEverySettingUnderACommaLocale) {
+    RecogniserSettings changed;
+    changed.BUF_A_LEN = 300;
+    changed.SUM_TRESHOLD = 7.25f;
+    changed.ZERO_CROSS_TRESHOLD = 41;
+    changed.BORDER_EXTEND = 3;
+    changed.MIN_SPEECH_LEN = 4000;
+    changed.MAX_PAUSE_LEN = 3000;
+    changed.detectmean = 2;
+    changed.FRAME_STEP = 110;
+    changed.REAL_BORDER = 12;
+    changed.REJECT_TRESHOLD = 0.5f;
+    changed.BORDER_VARIATION = 150;
+    TempDir dir;
+    SaveSettings(dir / "s.txt", changed);
+
+    const std::string previous = std::setlocale(LC_ALL, nullptr);
+    const bool comma = std::setlocale(LC_ALL, "ru_RU.UTF-8") != nullptr;
+    EngineFixture f;
+    EXPECT_TRUE(f.engine->LoadSettingsFile(dir / "s.txt"));
+    std::setlocale(LC_ALL, previous.c_str());
+    if (!comma) GTEST_SKIP() << "the locale ru_RU.UTF-8 is not installed";
+
+    const RecogniserSettings& s = f.engine->settings;
+    EXPECT_EQ(s.BUF_A_LEN, 300);
+    EXPECT_EQ(s.SUM_TRESHOLD, 7.25f);
+    EXPECT_EQ(s.ZERO_CROSS_TRESHOLD, 41);
+    EXPECT_EQ(s.BORDER_EXTEND, 3);
+    EXPECT_EQ(s.MIN_SPEECH_LEN, 4000);
+    EXPECT_EQ(s.MAX_PAUSE_LEN, 3000);
+    EXPECT_EQ(s.detectmean, 2);
+    EXPECT_EQ(s.FRAME_STEP, 110);
+    EXPECT_EQ(s.REAL_BORDER, 12);
+    EXPECT_EQ(s.REJECT_TRESHOLD, 0.5f);
+    EXPECT_EQ(s.BORDER_VARIATION, 150);
+    EXPECT_EQ(f.sink.state, "остановлено");
+}
+
+TEST(RecogniserSettings, MissingKeysKeepTheirValuesAndALaterLineWins) {
+    const RecogniserSettings s = ParseSettings(
+        {"FRAME_STEP#value 110", "REJECT_TRESHOLD#parameter 0.5", "FRAME_STEP#value 55",
+         "DETECTMEAN#value 2"},
+        RecogniserSettings{});
+    EXPECT_EQ(s.FRAME_STEP, 55);
+    EXPECT_EQ(s.REJECT_TRESHOLD, 0.5f);
+    EXPECT_EQ(s.detectmean, 4);  // keys are matched with their case
+    EXPECT_EQ(s.BUF_A_LEN, 256);
+    EXPECT_EQ(s.SUM_TRESHOLD, 5.0f);
+}
+
+// A refused text applies nothing, also the keys before the refused one.
+TEST(RecogniserSettings, RefusedValuesApplyNothing) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"BUF_A_LEN#value 00", "incorrect number: 00"},
+        {"BUF_A_LEN 256", "data out of param definition: BUF_A_LEN"},
+        {"BUF_A_LEN#value 70000",
+         "недопустимое значение настройки BUF_A_LEN: 70000 (допустимо от 1 до 16384)"},
+        {"BUF_A_LEN#value -1",
+         "недопустимое значение настройки BUF_A_LEN: -1 (допустимо от 1 до 16384)"},
+        {"FRAME_STEP#value 0",
+         "недопустимое значение настройки FRAME_STEP: 0 (допустимо от 1 до 32767)"},
+        {"REAL_BORDER#value 0",
+         "недопустимое значение настройки REAL_BORDER: 0 (допустимо не меньше 1)"},
+        {"detectmean#value 260",
+         "недопустимое значение настройки detectmean: 260 (допустимо от 1 до 4)"},
+        {"MAX_PAUSE_LEN#value -5",
+         "недопустимое значение настройки MAX_PAUSE_LEN: -5 (допустимо не меньше 0)"},
+        {"SUM_TRESHOLD#parameter 7,5", "incorrect number: 7,5"},
+    };
+    for (const auto& [line, failure] : cases) {
+        SCOPED_TRACE(line);
+        TempDir dir;
+        {
+            std::ofstream out(dir / "s.txt", std::ios::binary);
+            out << "ZERO_CROSS_TRESHOLD#value 44\r\n" << line << "\r\n";
+        }
+        EngineFixture f;
+        EXPECT_FALSE(f.engine->LoadSettingsFile(dir / "s.txt"));
+        EXPECT_EQ(f.sink.Message(), failure);
+        EXPECT_EQ(f.engine->settings.ZERO_CROSS_TRESHOLD, 30);
+        EXPECT_EQ(f.engine->settings.BUF_A_LEN, 256);
+    }
+}
+
+TEST(RecogniserSettings, AMissingFileChangesNothingAndSaysNothing) {
+    TempDir dir;
+    EngineFixture f;
+    f.engine->settings.FRAME_STEP = 99;
+    EXPECT_TRUE(f.engine->LoadSettingsFile(dir / "none.txt"));
+    EXPECT_EQ(f.engine->settings.FRAME_STEP, 99);
+    EXPECT_EQ(f.sink.messages, std::vector<std::string>{"нет"});
+}
+
+TEST(RecogniserSettings, TheCorridorFollowsTheLoadedWidthAtTheNextStateChange) {
+    EngineFixture f;
+    f.engine->settings = ParseSettings({"REAL_BORDER#value 10"}, f.engine->settings);
+    EXPECT_EQ(f.engine->settings.PATTERN_BORDER, 25);
+    f.engine->SetState(9);
+    EXPECT_EQ(f.engine->settings.PATTERN_BORDER, 10);
+}
+
+}  // namespace
