@@ -40,9 +40,9 @@ void FeatureCommand(CommandContext& c) {
 template <std::int32_t source, bool logVariant>
 void MultiFeatureCommand(CommandContext& c) {
     const SpeechFileList& list = ListAt(c, kSetA);
-    c.workspace.bandFilterEvaluator->FilterbandList(c.workspace, list, c.integers[0],
-                                                    c.integers[1], c.integers[2], c.integers[3],
-                                                    source, logVariant);
+    c.workspace.bandFilterEvaluator->FilterbandList(c.workspace, list, c.integers[0], c.integers[1],
+                                                    c.integers[2], c.integers[3], source,
+                                                    logVariant);
 }
 
 }  // namespace

@@ -179,14 +179,14 @@ void RegisterSpectralCommands(Dispatcher& d) {
     d.Register(176, ConvertSpectrum);
     d.Register(177, [](CommandContext& c) {
         const SpeechFileList& list = ListAt(c, kSetA);
-        c.workspace.spectrumConverter->ConvertList(c.workspace, list, c.integers[0],
-                                                   c.integers[1], c.integers[2]);
+        c.workspace.spectrumConverter->ConvertList(c.workspace, list, c.integers[0], c.integers[1],
+                                                   c.integers[2]);
     });
     d.Register(197, ConvertFeature);
     d.Register(198, [](CommandContext& c) {
         const SpeechFileList& list = ListAt(c, kSetA);
-        c.workspace.featureConverter->ConvertList(c.workspace, list, c.integers[0],
-                                                  c.integers[1], c.integers[2]);
+        c.workspace.featureConverter->ConvertList(c.workspace, list, c.integers[0], c.integers[1],
+                                                  c.integers[2]);
     });
     d.Register(178, NormSpectrum<kAmplitudeFrames, 1, false>);
     d.Register(363, NormSpectrum<kAmplitudeFrames, 2, false>);

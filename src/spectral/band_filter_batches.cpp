@@ -52,14 +52,14 @@ void BandFilterEvaluator::FilterbandList(Workspace& workspace, const SpeechFileL
                                          std::int32_t scale, std::int32_t filter,
                                          std::int32_t source, bool logVariant) {
     const std::string keyword = KeywordOf(source, logVariant);
-    const std::string tail = Joined(
-        {std::to_string(dimension), std::to_string(scale), std::to_string(filter)});
+    const std::string tail =
+        Joined({std::to_string(dimension), std::to_string(scale), std::to_string(filter)});
     file_batch::Run(
         workspace, list, listIndex, "feature", "_FFT_band",
         [&](const SpeechFile& file, const std::string& address, std::int32_t created) {
             const std::string spectrum = file_batch::Last(file.spectra);
-            std::vector<std::string> lines{">feature " + keyword + " " + address + " " +
-                                           spectrum + " " + std::to_string(created) + " " + tail};
+            std::vector<std::string> lines{">feature " + keyword + " " + address + " " + spectrum +
+                                           " " + std::to_string(created) + " " + tail};
             if (economic != 0)
                 lines.push_back(">dismiss spectrum from speechfile " + address + " " + spectrum);
             return lines;
@@ -75,16 +75,15 @@ void BandFilterEvaluator::EvaluateDirectFeatureList(Workspace& workspace,
     for (std::size_t i = 0; i < list.files.size(); ++i) {
         const SpeechFile& file = *list.files[i];
         const std::string address = std::to_string(listIndex) + " " + std::to_string(i);
-        const auto spectrum = IssueCommand(
-            workspace, ">create spectrum in speechfile " + address + " " + file.name +
-                           "_FFTspectrum");
+        const auto spectrum = IssueCommand(workspace, ">create spectrum in speechfile " + address +
+                                                          " " + file.name + "_FFTspectrum");
         // Without its new spectrum the file has nothing to fill.
         if (!spectrum || *spectrum < 0) continue;
-        IssueCommand(workspace, Joined({">compute spectrumex", address, file_batch::Last(file.diffs),
-                                        std::to_string(*spectrum), std::to_string(wtype),
-                                        std::to_string(fftrange), std::to_string(fftstep),
-                                        std::to_string(complex), std::to_string(snorm),
-                                        std::to_string(fftmean)}));
+        IssueCommand(workspace, Joined({">compute spectrumex", address,
+                                        file_batch::Last(file.diffs), std::to_string(*spectrum),
+                                        std::to_string(wtype), std::to_string(fftrange),
+                                        std::to_string(fftstep), std::to_string(complex),
+                                        std::to_string(snorm), std::to_string(fftmean)}));
         if (fftmean != 5)
             IssueCommand(workspace, Joined({">convert spectrum", address,
                                             file_batch::Last(file.spectra), "1", "5"}));
@@ -100,19 +99,19 @@ void BandFilterEvaluator::EvaluateDirectFeatureList(Workspace& workspace,
             normalization += std::to_string(frame_normalization::ChosenBorders(file)) + " ";
         }
         IssueCommand(workspace, normalization);
-        const auto feature = IssueCommand(workspace, ">create feature in speechfile " + address +
-                                                         " " + file.name + "_FFT_band");
+        const auto feature = IssueCommand(
+            workspace, ">create feature in speechfile " + address + " " + file.name + "_FFT_band");
         if (!feature || *feature < 0) continue;
         ++processed;
         IssueCommand(workspace,
                      Joined({"feature " + fsource, address, file_batch::Last(file.spectra),
-                             std::to_string(*feature), std::to_string(fdim),
-                             std::to_string(fbandt), std::to_string(ffiltt)}));
+                             std::to_string(*feature), std::to_string(fdim), std::to_string(fbandt),
+                             std::to_string(ffiltt)}));
         if (economic != 0)
             IssueCommand(workspace, Joined({">dismiss spectrum from speechfile", address,
                                             file_batch::Last(file.spectra)}));
-        IssueCommand(workspace,
-                     "norm feature general " + address + " " + file_batch::Last(file.features) + " ");
+        IssueCommand(workspace, "norm feature general " + address + " " +
+                                    file_batch::Last(file.features) + " ");
     }
     workspace.commConsole->Print("преобразован ВП у " + std::to_string(processed) + " файлов");
 }
@@ -132,18 +131,18 @@ void BandFilterEvaluator::WriteFeatureOrigin(const std::string& path, const Spee
         throw Failure("BandFilterEvaluator: имя списка речевых файлов не годится для имени файла");
 
     const std::int32_t domain = CodeOf(snormdomain, kDomains);
-    const std::int32_t featureSource =
-        CodeOf(fsource, {"filterband", "filterbandlog", "filterbandnormglobal",
-                         "filterbandlognormglobal", "filterbandnormgword", "filterbandlognormword"});
+    const std::int32_t featureSource = CodeOf(
+        fsource, {"filterband", "filterbandlog", "filterbandnormglobal", "filterbandlognormglobal",
+                  "filterbandnormgword", "filterbandlognormword"});
     const std::int32_t featureDomain = CodeOf(fnorm, kDomains);
     SaveByReplacing(path + "/" + list.name + ".fvd", [&](Serializer& out) {
         // A text that names no code leaves its field out.
         const auto optional = [&out](std::int32_t code) {
             if (code != 0) out.WriteInt(code);
         };
-        for (const std::int32_t value : {first.tag.bitsPerSample, first.tag.sampleRate,
-                                         differenceOrder, wtype, fftrange, fftstep, snorm, fftmean,
-                                         snormsource == "spectrum" ? 1 : 2})
+        for (const std::int32_t value :
+             {first.tag.bitsPerSample, first.tag.sampleRate, differenceOrder, wtype, fftrange,
+              fftstep, snorm, fftmean, snormsource == "spectrum" ? 1 : 2})
             out.WriteInt(value);
         optional(domain);
         for (const std::int32_t value : {fdim, lowerbound, fbandt, ffiltt}) out.WriteInt(value);

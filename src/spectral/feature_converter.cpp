@@ -1,8 +1,8 @@
 #include "spectral/feature_converter.h"
 
 #include <string>
+#include <vector>
 
-#include "console/comm_console.h"
 #include "console/failure.h"
 #include "console/workspace.h"
 #include "spectral/frame_normalization.h"
@@ -12,9 +12,8 @@
 #include "speech/stage_objects.h"
 
 void FeatureConverter::Convert(Workspace& workspace, Feature& feature, std::int32_t listIndex,
-                               std::int32_t fileIndex, std::int32_t featureIndex,
-                               std::int32_t from, std::int32_t to,
-                               ProgressController* controller) {
+                               std::int32_t fileIndex, std::int32_t featureIndex, std::int32_t from,
+                               std::int32_t to, ProgressController* controller) {
     namespace fn = frame_normalization;
     if (from == to || feature.types.contains(to)) return;
     if (!feature.loaded) throw Failure("FeatureConverter: ВП не загружен");
@@ -27,9 +26,10 @@ void FeatureConverter::Convert(Workspace& workspace, Feature& feature, std::int3
             "FeatureConverter: такое преобразование невозможно - недостаточно информации о "
             "границах слов в источнике");
     if (to == 5 || to == 7) {
-        IssueCommand(workspace, std::string(to == 5 ? ">norm feature gmax " : ">norm feature vgmax ") +
-                                    std::to_string(listIndex) + " " + std::to_string(fileIndex) +
-                                    " " + std::to_string(featureIndex) + " ");
+        IssueCommand(workspace,
+                     std::string(to == 5 ? ">norm feature gmax " : ">norm feature vgmax ") +
+                         std::to_string(listIndex) + " " + std::to_string(fileIndex) + " " +
+                         std::to_string(featureIndex) + " ");
         return;
     }
     // Bark codes are odd, mel codes even; 1, 2 are of the spectrum, 3, 4 of
@@ -54,11 +54,13 @@ void FeatureConverter::Convert(Workspace& workspace, Feature& feature, std::int3
 
 void FeatureConverter::ConvertList(Workspace& workspace, const SpeechFileList& list,
                                    std::int32_t listIndex, std::int32_t from, std::int32_t to) {
-    for (std::size_t i = 0; i < list.files.size(); ++i)
-        IssueCommand(workspace, ">convert feature " + std::to_string(listIndex) + " " +
-                                    std::to_string(i) + " " +
-                                    file_batch::Last(list.files[i]->features) + " " +
-                                    std::to_string(from) + " " + std::to_string(to));
-    workspace.commConsole->Print("преобразован ВП у " + std::to_string(list.files.size()) +
-                                 " файлов");
+    frame_normalization::ForEachFile(
+        workspace, list, false,
+        [&](const SpeechFile& file, std::size_t i) {
+            return std::vector<std::string>{">convert feature " + std::to_string(listIndex) + " " +
+                                            std::to_string(i) + " " +
+                                            file_batch::Last(file.features) + " " +
+                                            std::to_string(from) + " " + std::to_string(to)};
+        },
+        "преобразован ВП у ");
 }

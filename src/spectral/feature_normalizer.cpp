@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "console/comm_console.h"
 #include "console/failure.h"
 #include "console/list_file.h"
 #include "console/name_tables.h"
@@ -39,7 +38,8 @@ void Record(Feature& feature, std::int32_t code, std::int32_t other) {
 
 void Dump(bool dump, const Feature& feature, const FloatTable& result) {
     if (!dump) return;
-    SaveTraceFile("feature_norm_in.dat", [&](Serializer& s) { s.WriteFloatTable(feature.vectors); });
+    SaveTraceFile("feature_norm_in.dat",
+                  [&](Serializer& s) { s.WriteFloatTable(feature.vectors); });
     SaveTraceFile("feature_norm_out.dat", [&](Serializer& s) { s.WriteFloatTable(result); });
 }
 
@@ -55,13 +55,9 @@ void DivideInIntegers(std::vector<float>& vector, float x) {
     }
 }
 
-void Summary(Workspace& workspace, const SpeechFileList& list) {
-    workspace.commConsole->Print("нормирован ВП у " + std::to_string(list.files.size()) +
-                                 " файлов");
-}
+constexpr const char* kClosing = "нормирован ВП у ";
 
-std::string Line(const char* head, std::int32_t listIndex, std::size_t i,
-                 const SpeechFile& file) {
+std::string Line(const char* head, std::int32_t listIndex, std::size_t i, const SpeechFile& file) {
     return std::string(head) + std::to_string(listIndex) + " " + std::to_string(i) + " " +
            file_batch::Last(file.features) + " ";
 }
@@ -87,11 +83,9 @@ void FeatureNormalizer::NormalizeGlobal(Feature& feature, std::int32_t kind,
 void FeatureNormalizer::NormalizeInWord(Feature& feature, const WordBorders& borders,
                                         std::int32_t kind, ProgressController* controller,
                                         bool dump) {
-    if (!feature.loaded || !borders.loaded)
-        throw Failure("FeatureNormalizer: данные не загружены");
+    if (!feature.loaded || !borders.loaded) throw Failure("FeatureNormalizer: данные не загружены");
     if (feature.vectors.empty()) throw Failure(kTexts.noData);
-    if (borders.wordBorders.empty())
-        throw Failure("FeatureNormalizer: в границах слов нет данных");
+    if (borders.wordBorders.empty()) throw Failure("FeatureNormalizer: в границах слов нет данных");
     CheckKind(kind);
     feature.computeMs = 0;
     feature.predictedMs = 0;
@@ -112,14 +106,13 @@ void FeatureNormalizer::Normalize(const SpeechFile& file, Feature& feature,
     if (type < 1 || static_cast<std::size_t>(type) > names.featureNormTypes.size())
         throw Failure("FeatureNormalizer: неверный способ нормирования");
     if (bindex < 0 || static_cast<std::size_t>(bindex) >= file.borders.size())
-        throw Failure(
-            "FeatureNormalizer: неверный индекс объекта границ слов, будьте внимательны");
+        throw Failure("FeatureNormalizer: неверный индекс объекта границ слов, будьте внимательны");
     if (feature.vectors.empty()) throw Failure("FeatureNormalizer: нет данных в объекте ВП");
     if (metric < 1 || static_cast<std::size_t>(metric) > names.metricsTypes.size())
         throw Failure("FeatureNormalizer: неверный тип метрики");
-    feature.history += "\n тип нормирования: " + NameOfCode(names.featureNormTypes, type, "") +
-                       "\n метрика для нормирования к себе: " +
-                       NameOfCode(names.metricsTypes, metric, "");
+    feature.history +=
+        "\n тип нормирования: " + NameOfCode(names.featureNormTypes, type, "") +
+        "\n метрика для нормирования к себе: " + NameOfCode(names.metricsTypes, metric, "");
     const WordBorders& borders = *file.borders[static_cast<std::size_t>(bindex)];
     switch (type) {
         case 1:
@@ -145,8 +138,7 @@ void FeatureNormalizer::NormalizeUnitLength(const SpeechFile& file, Feature& fea
                                             const MetricsComputer& metrics,
                                             ProgressController* controller) {
     if (bindex < 0 || static_cast<std::size_t>(bindex) >= file.borders.size())
-        throw Failure(
-            "FeatureNormalizer: неверный индекс объекта границ слов, будьте внимательны");
+        throw Failure("FeatureNormalizer: неверный индекс объекта границ слов, будьте внимательны");
     const WordBorders& borders = *file.borders[static_cast<std::size_t>(bindex)];
     const std::int32_t step = feature.step;
     if (step <= 0) throw Failure(kTexts.zeroStep);
@@ -215,34 +207,36 @@ void FeatureNormalizer::NormalizeGlobalList(Workspace& workspace, const SpeechFi
                                             std::int32_t listIndex, std::int32_t kind) {
     CheckKind(kind);
     const char* head = kind == fn::kElementMaximum ? ">norm feature gmax " : ">norm feature vgmax ";
-    for (std::size_t i = 0; i < list.files.size(); ++i)
-        IssueCommand(workspace, Line(head, listIndex, i, *list.files[i]));
-    Summary(workspace, list);
+    fn::ForEachFile(
+        workspace, list, false,
+        [&](const SpeechFile& file, std::size_t i) {
+            return std::vector<std::string>{Line(head, listIndex, i, file)};
+        },
+        kClosing);
 }
 
 void FeatureNormalizer::NormalizeInWordList(Workspace& workspace, const SpeechFileList& list,
                                             std::int32_t listIndex, std::int32_t kind) {
     CheckKind(kind);
     const char* head = kind == fn::kElementMaximum ? ">norm feature wmax " : ">norm feature vwmax ";
-    for (std::size_t i = 0; i < list.files.size(); ++i) {
-        const SpeechFile& file = *list.files[i];
-        if (file.borders.empty()) {
-            workspace.commConsole->Print("у файла с речью индекс " + std::to_string(i) +
-                                         " нет границ слов");
-            continue;
-        }
-        IssueCommand(workspace, Line(head, listIndex, i, file) +
-                                    std::to_string(fn::ChosenBorders(file)) + " ");
-    }
-    Summary(workspace, list);
+    fn::ForEachFile(
+        workspace, list, true,
+        [&](const SpeechFile& file, std::size_t i) {
+            return std::vector<std::string>{Line(head, listIndex, i, file) +
+                                            std::to_string(fn::ChosenBorders(file)) + " "};
+        },
+        kClosing);
 }
 
 void FeatureNormalizer::NormalizeGeneralList(Workspace& workspace, const SpeechFileList& list,
                                              std::int32_t listIndex) {
-    for (std::size_t i = 0; i < list.files.size(); ++i) {
-        const SpeechFile& file = *list.files[i];
-        IssueCommand(workspace, ">set featurenorm bindex " + file_batch::Last(file.borders));
-        IssueCommand(workspace, Line(">norm feature general ", listIndex, i, file));
-    }
-    Summary(workspace, list);
+    // The borders' index is set anew before each file's normalisation.
+    fn::ForEachFile(
+        workspace, list, false,
+        [&](const SpeechFile& file, std::size_t i) {
+            return std::vector<std::string>{
+                ">set featurenorm bindex " + file_batch::Last(file.borders),
+                Line(">norm feature general ", listIndex, i, file)};
+        },
+        kClosing);
 }

@@ -4,9 +4,12 @@
 #include <cstddef>
 #include <limits>
 
+#include "console/comm_console.h"
 #include "console/failure.h"
 #include "console/progress.h"
+#include "console/workspace.h"
 #include "speech/speech_file.h"
+#include "speech/speech_file_list.h"
 #include "speech/stage_objects.h"
 
 namespace frame_normalization {
@@ -73,8 +76,8 @@ void Global(const FloatTable& source, FloatTable& target, std::int32_t kind, con
     }
 }
 
-void InWord(const FloatTable& source, FloatTable& target, const IntPairs& words,
-            std::int32_t step, std::int32_t kind, const char* unit, AProgress& progress,
+void InWord(const FloatTable& source, FloatTable& target, const IntPairs& words, std::int32_t step,
+            std::int32_t kind, const char* unit, AProgress& progress,
             ProgressController* controller, const Texts& texts) {
     if (source.empty()) throw Failure(texts.noData);
     if (step <= 0) throw Failure(texts.zeroStep);
@@ -120,6 +123,23 @@ std::int32_t ChosenBorders(const SpeechFile& file) {
     for (std::size_t b = 0; b < file.borders.size(); ++b)
         if (file.borders[b]->attached) return static_cast<std::int32_t>(b);
     return static_cast<std::int32_t>(file.borders.size()) - 1;
+}
+
+void ForEachFile(
+    Workspace& workspace, const SpeechFileList& list, bool inWord,
+    const std::function<std::vector<std::string>(const SpeechFile& file, std::size_t i)>& lines,
+    const std::string& closing) {
+    for (std::size_t i = 0; i < list.files.size(); ++i) {
+        const SpeechFile& file = *list.files[i];
+        if (inWord && file.borders.empty()) {
+            workspace.commConsole->Print("у файла с речью индекс " + std::to_string(i) +
+                                         " нет границ слов");
+            continue;
+        }
+        for (const std::string& line : lines(file, i)) IssueCommand(workspace, line);
+    }
+    // Every file counts, whatever its lines did.
+    workspace.commConsole->Print(closing + std::to_string(list.files.size()) + " файлов");
 }
 
 }  // namespace frame_normalization

@@ -5,6 +5,8 @@
 // the decibel scale.
 
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "console/serializer.h"
@@ -12,6 +14,8 @@
 struct AProgress;
 class ProgressController;
 class SpeechFile;
+class SpeechFileList;
+class Workspace;
 
 namespace frame_normalization {
 
@@ -39,8 +43,8 @@ void Global(const FloatTable& source, FloatTable& target, std::int32_t kind, con
 // The same within each word of `words` (first and last sample), the frames
 // a / step to b / step of each, one after another into `target`. Every word
 // is checked before `target` is touched.
-void InWord(const FloatTable& source, FloatTable& target, const IntPairs& words,
-            std::int32_t step, std::int32_t kind, const char* unit, AProgress& progress,
+void InWord(const FloatTable& source, FloatTable& target, const IntPairs& words, std::int32_t step,
+            std::int32_t kind, const char* unit, AProgress& progress,
             ProgressController* controller, const Texts& texts);
 
 // 20 log10(x + 1); values of -1 and below, which have no logarithm, give 0.
@@ -51,5 +55,13 @@ float FromDecibels(float x);
 // The word borders a batch normalises a file within: the first attached
 // ones, else the last; the file must hold some.
 std::int32_t ChosenBorders(const SpeechFile& file);
+
+// A batch without new objects: for every file i of `list`, issues the lines
+// of `lines`; with `inWord` a file without word borders is named and skipped.
+// Then prints `closing`, the number of files of the list and " файлов".
+void ForEachFile(
+    Workspace& workspace, const SpeechFileList& list, bool inWord,
+    const std::function<std::vector<std::string>(const SpeechFile& file, std::size_t i)>& lines,
+    const std::string& closing);
 
 }  // namespace frame_normalization

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "console/comm_console.h"
 #include "console/failure.h"
 #include "console/list_file.h"
 #include "console/workspace.h"
@@ -18,10 +17,10 @@ namespace {
 
 // What each pair does, rows `from` 1 to 11, columns `to` 1 to 15: D direct,
 // M a normalisation command, C two conversion steps, S, W, N and U refusals.
-constexpr const char* kMatrix[] = {
-    "-DCWCCWCWCWUUUU", "S-MWDCWMWCWCCCC", "SS-SNNNNNNNDUUU", "SNN-NNNNNNNUDUU",
-    "SDCW-MWCWMWUUUU", "SSSSN-NNNNNUUUU", "SSSSNN-NNNNUUUU", "SSSSNNN-NNNUUDU",
-    "SSSSNNNN-NNUUUD", "SSSSNNNNN-NUUUU", "SSSSNNNNNN-UUUU"};
+constexpr const char* kMatrix[] = {"-DCWCCWCWCWUUUU", "S-MWDCWMWCWCCCC", "SS-SNNNNNNNDUUU",
+                                   "SNN-NNNNNNNUDUU", "SDCW-MWCWMWUUUU", "SSSSN-NNNNNUUUU",
+                                   "SSSSNN-NNNNUUUU", "SSSSNNN-NNNUUDU", "SSSSNNNN-NNUUUD",
+                                   "SSSSNNNNN-NUUUU", "SSSSNNNNNN-UUUU"};
 
 // The code a chained pair passes through.
 std::int32_t Intermediate(std::int32_t from, std::int32_t to) {
@@ -29,11 +28,16 @@ std::int32_t Intermediate(std::int32_t from, std::int32_t to) {
     if (from == 5) return 2;
     // From 2: into a log of a normalised slice through that slice.
     switch (to) {
-        case 12: return 3;
-        case 13: return 4;
-        case 14: return 8;
-        case 15: return 9;
-        default: return 5;
+        case 12:
+            return 3;
+        case 13:
+            return 4;
+        case 14:
+            return 8;
+        case 15:
+            return 9;
+        default:
+            return 5;
     }
 }
 
@@ -44,10 +48,14 @@ const char* NormalizationOf(std::int32_t from, std::int32_t to) {
 
 const char* StageOf(std::int32_t from) {
     switch (from) {
-        case 1: return "преобразование комплексного гармонического спектра в действительный";
-        case 2: return "преобразование действительного спектра в логарифмированный";
-        case 5: return "преобразование логарифмированного гармонического спектра в действительный";
-        default: return "логарифмированние нормированного спектра";
+        case 1:
+            return "преобразование комплексного гармонического спектра в действительный";
+        case 2:
+            return "преобразование действительного спектра в логарифмированный";
+        case 5:
+            return "преобразование логарифмированного гармонического спектра в действительный";
+        default:
+            return "логарифмированние нормированного спектра";
     }
 }
 
@@ -71,8 +79,8 @@ std::vector<float> Mapped(const std::vector<float>& frame, float (*formula)(floa
 
 void SpectrumConverter::Convert(Workspace& workspace, Spectrum& spectrum, std::int32_t listIndex,
                                 std::int32_t fileIndex, std::int32_t spectrumIndex,
-                                std::int32_t from, std::int32_t to,
-                                ProgressController* controller, bool dump) {
+                                std::int32_t from, std::int32_t to, ProgressController* controller,
+                                bool dump) {
     if (from == to) return;
     if (!spectrum.loaded) throw Failure("SpectrumConverter: спектр не загружен");
     if (!spectrum.types.contains(from)) throw Failure("SpectrumConverter: нет источника");
@@ -80,8 +88,8 @@ void SpectrumConverter::Convert(Workspace& workspace, Spectrum& spectrum, std::i
     if (from < 1 || from > 11)
         throw Failure("SpectrumConverter: неизвестный тип исходного спектра");
     const char action = to < 1 || to > 15 ? 'U' : kMatrix[from - 1][to - 1];
-    const std::string address = std::to_string(listIndex) + " " + std::to_string(fileIndex) +
-                                " " + std::to_string(spectrumIndex);
+    const std::string address = std::to_string(listIndex) + " " + std::to_string(fileIndex) + " " +
+                                std::to_string(spectrumIndex);
     const auto step = [&](std::int32_t a, std::int32_t b) {
         IssueCommand(workspace, ">convert spectrum " + address + " " + std::to_string(a) + " " +
                                     std::to_string(b));
@@ -167,11 +175,13 @@ void SpectrumConverter::Direct(Spectrum& spectrum, std::int32_t from, std::int32
 
 void SpectrumConverter::ConvertList(Workspace& workspace, const SpeechFileList& list,
                                     std::int32_t listIndex, std::int32_t from, std::int32_t to) {
-    for (std::size_t i = 0; i < list.files.size(); ++i)
-        IssueCommand(workspace, ">convert spectrum " + std::to_string(listIndex) + " " +
-                                    std::to_string(i) + " " +
-                                    file_batch::Last(list.files[i]->spectra) + " " +
-                                    std::to_string(from) + " " + std::to_string(to));
-    workspace.commConsole->Print("преобразован спектр у " + std::to_string(list.files.size()) +
-                                 " файлов");
+    frame_normalization::ForEachFile(
+        workspace, list, false,
+        [&](const SpeechFile& file, std::size_t i) {
+            return std::vector<std::string>{">convert spectrum " + std::to_string(listIndex) + " " +
+                                            std::to_string(i) + " " +
+                                            file_batch::Last(file.spectra) + " " +
+                                            std::to_string(from) + " " + std::to_string(to)};
+        },
+        "преобразован спектр у ");
 }

@@ -1,8 +1,8 @@
 #include "spectral/spectrum_normalizer.h"
 
 #include <string>
+#include <vector>
 
-#include "console/comm_console.h"
 #include "console/failure.h"
 #include "console/list_file.h"
 #include "console/workspace.h"
@@ -68,16 +68,10 @@ std::string Head(std::int32_t source, std::int32_t kind, bool inWord) {
            (kind == fn::kFrameMaximum ? "v" : "") + (inWord ? "wmax " : "gmax ");
 }
 
-void Summary(Workspace& workspace, const SpeechFileList& list) {
-    workspace.commConsole->Print("преобразован спектр у " + std::to_string(list.files.size()) +
-                                 " файлов");
-}
-
 }  // namespace
 
-void SpectrumNormalizer::NormalizeGlobal(Spectrum& spectrum, std::int32_t source,
-                                         std::int32_t kind, ProgressController* controller,
-                                         bool dump) {
+void SpectrumNormalizer::NormalizeGlobal(Spectrum& spectrum, std::int32_t source, std::int32_t kind,
+                                         ProgressController* controller, bool dump) {
     if (!spectrum.loaded) throw Failure("SpectrumNormalizer: спектр не загружен");
     CheckFrames(spectrum);
     const FloatTable& slice = SourceSlice(spectrum, source);
@@ -113,26 +107,26 @@ void SpectrumNormalizer::NormalizeInWord(Spectrum& spectrum, const WordBorders& 
 void SpectrumNormalizer::NormalizeGlobalList(Workspace& workspace, const SpeechFileList& list,
                                              std::int32_t listIndex, std::int32_t source,
                                              std::int32_t kind) {
-    for (std::size_t i = 0; i < list.files.size(); ++i)
-        IssueCommand(workspace, Head(source, kind, false) + std::to_string(listIndex) + " " +
-                                    std::to_string(i) + " " +
-                                    file_batch::Last(list.files[i]->spectra) + " ");
-    Summary(workspace, list);
+    const std::string head = Head(source, kind, false) + std::to_string(listIndex) + " ";
+    fn::ForEachFile(
+        workspace, list, false,
+        [&](const SpeechFile& file, std::size_t i) {
+            return std::vector<std::string>{head + std::to_string(i) + " " +
+                                            file_batch::Last(file.spectra) + " "};
+        },
+        "преобразован спектр у ");
 }
 
 void SpectrumNormalizer::NormalizeInWordList(Workspace& workspace, const SpeechFileList& list,
                                              std::int32_t listIndex, std::int32_t source,
                                              std::int32_t kind) {
-    for (std::size_t i = 0; i < list.files.size(); ++i) {
-        const SpeechFile& file = *list.files[i];
-        if (file.borders.empty()) {
-            workspace.commConsole->Print("у файла с речью индекс " + std::to_string(i) +
-                                         " нет границ слов");
-            continue;
-        }
-        IssueCommand(workspace, Head(source, kind, true) + std::to_string(listIndex) + " " +
-                                    std::to_string(i) + " " + file_batch::Last(file.spectra) +
-                                    " " + std::to_string(fn::ChosenBorders(file)) + " ");
-    }
-    Summary(workspace, list);
+    const std::string head = Head(source, kind, true) + std::to_string(listIndex) + " ";
+    fn::ForEachFile(
+        workspace, list, true,
+        [&](const SpeechFile& file, std::size_t i) {
+            return std::vector<std::string>{head + std::to_string(i) + " " +
+                                            file_batch::Last(file.spectra) + " " +
+                                            std::to_string(fn::ChosenBorders(file)) + " "};
+        },
+        "преобразован спектр у ");
 }

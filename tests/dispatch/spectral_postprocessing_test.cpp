@@ -6,9 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 #include <cstdint>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,7 +32,8 @@ const std::string kWav = std::string(TAMR_TEST_DATA) + "/speech/speech16.wav";
 Lines Issued(const Lines& printed) {
     Lines issued;
     for (std::size_t i = 0; i < printed.size(); ++i)
-        if (printed[i].starts_with(">") && printed[i].size() > 1) issued.push_back(printed[i]);
+        if (printed[i].starts_with(">") && printed[i].size() > 1)
+            issued.push_back(printed[i]);
         else if (i > 0 && printed[i - 1] == ">" && !printed[i].starts_with(">") &&
                  (printed[i].starts_with("norm") || printed[i].starts_with("feature")))
             issued.push_back(printed[i]);
@@ -70,13 +71,28 @@ class SpectralPostprocessingTest : public ConsoleSessionTest {
 
 TEST_F(SpectralPostprocessingTest, ConversionIntoANormalisedLogSpectrumNestsItsSteps) {
     ComputeSpectra();
-    const Lines expected = AsUtf8(Lines{
-        "параметры корректны.", ">convert spectrum 0 0 0 1 5", "параметры корректны.",
-        ">convert spectrum 0 0 0 1 2", "параметры корректны.", "команда выполнена", ">",
-        ">convert spectrum 0 0 0 2 5", "параметры корректны.", "команда выполнена", ">",
-        "команда выполнена", ">", ">convert spectrum 0 0 0 5 6", "параметры корректны.",
-        ">norm logspectrum gmax 0 0 0 ", "параметры корректны.", "команда выполнена", ">",
-        "команда выполнена", ">", "команда выполнена"});
+    const Lines expected = AsUtf8(Lines{"параметры корректны.",
+                                        ">convert spectrum 0 0 0 1 5",
+                                        "параметры корректны.",
+                                        ">convert spectrum 0 0 0 1 2",
+                                        "параметры корректны.",
+                                        "команда выполнена",
+                                        ">",
+                                        ">convert spectrum 0 0 0 2 5",
+                                        "параметры корректны.",
+                                        "команда выполнена",
+                                        ">",
+                                        "команда выполнена",
+                                        ">",
+                                        ">convert spectrum 0 0 0 5 6",
+                                        "параметры корректны.",
+                                        ">norm logspectrum gmax 0 0 0 ",
+                                        "параметры корректны.",
+                                        "команда выполнена",
+                                        ">",
+                                        "команда выполнена",
+                                        ">",
+                                        "команда выполнена"});
     EXPECT_EQ(Enter("convert spectrum 0 0 0 1 6"), expected);
     EXPECT_EQ(SpectrumOf(0).types, (std::set<std::int32_t>{1, 2, 5, 6}));
     EXPECT_EQ(SpectrumOf(0).normMaxFrames.size(), SpectrumOf(0).logFrames.size());
@@ -144,30 +160,30 @@ TEST_F(SpectralPostprocessingTest, BatchesOverThreeFiles) {
     ComputeSpectra();
     Run("multiconvert spectrum 0 1 2");
     const Lines printed = Run("multinorm spectrum gmax 0");
-    EXPECT_EQ(Issued(printed), AsUtf8(Lines{">norm spectrum gmax 0 0 0 ",
-                                            ">norm spectrum gmax 0 1 -1 ",
-                                            ">norm spectrum gmax 0 2 0 "}));
+    EXPECT_EQ(Issued(printed),
+              AsUtf8(Lines{">norm spectrum gmax 0 0 0 ", ">norm spectrum gmax 0 1 -1 ",
+                           ">norm spectrum gmax 0 2 0 "}));
     EXPECT_EQ(printed.back(), AsUtf8("преобразован спектр у 3 файлов"));
     EXPECT_TRUE(SpectrumOf(2).types.contains(3));
     // In word: b has no borders and is named; a and c use their borders.
     Run("create borders in speechfile 0 0 w");
     const Lines inWord = Run("multinorm spectrum wmax 0");
-    EXPECT_NE(std::find(inWord.begin(), inWord.end(), AsUtf8("у файла с речью индекс 1 нет границ слов")),
-              inWord.end());
+    EXPECT_NE(
+        std::find(inWord.begin(), inWord.end(), AsUtf8("у файла с речью индекс 1 нет границ слов")),
+        inWord.end());
     EXPECT_EQ(inWord.back(), AsUtf8("преобразован спектр у 3 файлов"));
 
     Run("set feature economic 1");
     const Lines bands = Run("multifeature filterband 0 20 1 1");
-    EXPECT_EQ(Issued(bands),
-              AsUtf8(Lines{">create feature in speechfile 0 0 a_FFT_band",
-                           ">feature filterband 0 0 0 0 20 1 1",
-                           ">dismiss spectrum from speechfile 0 0 0",
-                           ">create feature in speechfile 0 1 b_FFT_band",
-                           ">feature filterband 0 1 -1 0 20 1 1",
-                           ">dismiss spectrum from speechfile 0 1 -1",
-                           ">create feature in speechfile 0 2 c_FFT_band",
-                           ">feature filterband 0 2 0 0 20 1 1",
-                           ">dismiss spectrum from speechfile 0 2 0"}));
+    EXPECT_EQ(
+        Issued(bands),
+        AsUtf8(Lines{
+            ">create feature in speechfile 0 0 a_FFT_band", ">feature filterband 0 0 0 0 20 1 1",
+            ">dismiss spectrum from speechfile 0 0 0",
+            ">create feature in speechfile 0 1 b_FFT_band", ">feature filterband 0 1 -1 0 20 1 1",
+            ">dismiss spectrum from speechfile 0 1 -1",
+            ">create feature in speechfile 0 2 c_FFT_band", ">feature filterband 0 2 0 0 20 1 1",
+            ">dismiss spectrum from speechfile 0 2 0"}));
     EXPECT_EQ(bands.back(), AsUtf8("рассчитан ВП у 3 файлов"));
     EXPECT_TRUE(File(0).spectra.empty());
     const Lines features = Run("multiconvert feature 0 1 3");
@@ -177,19 +193,21 @@ TEST_F(SpectralPostprocessingTest, BatchesOverThreeFiles) {
 
 TEST_F(SpectralPostprocessingTest, DirectFeatureChainRunTwice) {
     for (const char* line :
-         {"set directfeature wtype 1", "set directfeature fftrange 9", "set directfeature fftstep 100",
-          "set directfeature complex 1", "set directfeature snorm 2", "set directfeature fftmean 4",
+         {"set directfeature wtype 1", "set directfeature fftrange 9",
+          "set directfeature fftstep 100", "set directfeature complex 1",
+          "set directfeature snorm 2", "set directfeature fftmean 4",
           "set directfeature snormsource logspectrum", "set directfeature snormdomain gmax",
           "set directfeature fsource filterbandlog", "set directfeature fdim 20",
           "set directfeature fbandt 1", "set directfeature ffiltt 1", "set feature economic 1"})
         Run(line);
     const Lines first = Issued(Run("multieval directfeature 0"));
-    const Lines expected = AsUtf8(Lines{
-        ">create spectrum in speechfile 0 0 a_FFTspectrum", ">compute spectrumex 0 0 0 0 1 9 100 1 2 4",
-        ">convert spectrum 0 0 0 1 5", ">convert spectrum 0 0 0 1 2",
-        ">convert spectrum 0 0 0 2 5", "norm logspectrum gmax 0 0 0 ",
-        ">create feature in speechfile 0 0 a_FFT_band", "feature filterbandlog 0 0 0 0 20 1 1",
-        ">dismiss spectrum from speechfile 0 0 0", "norm feature general 0 0 0 "});
+    const Lines expected =
+        AsUtf8(Lines{">create spectrum in speechfile 0 0 a_FFTspectrum",
+                     ">compute spectrumex 0 0 0 0 1 9 100 1 2 4", ">convert spectrum 0 0 0 1 5",
+                     ">convert spectrum 0 0 0 1 2", ">convert spectrum 0 0 0 2 5",
+                     "norm logspectrum gmax 0 0 0 ", ">create feature in speechfile 0 0 a_FFT_band",
+                     "feature filterbandlog 0 0 0 0 20 1 1",
+                     ">dismiss spectrum from speechfile 0 0 0", "norm feature general 0 0 0 "});
     // Eight lines a file and the two steps nested in the conversion of the
     // files that have a spectrum.
     ASSERT_EQ(first.size(), 28u);
@@ -207,8 +225,9 @@ TEST_F(SpectralPostprocessingTest, DirectFeatureChainRunTwice) {
     EXPECT_EQ(Lines(second.begin(), second.begin() + 10), again);
     // In word without borders the chain stops with its own failure.
     Run("set directfeature snormdomain wmax");
-    EXPECT_EQ(Fail("multieval directfeature 0"),
-              AsUtf8("BandFilterEvaluator: некорректный вызов нормирования в слове, нет границ слов"));
+    EXPECT_EQ(
+        Fail("multieval directfeature 0"),
+        AsUtf8("BandFilterEvaluator: некорректный вызов нормирования в слове, нет границ слов"));
 }
 
 // The int32 values and the closing text of an origin file.
@@ -277,7 +296,8 @@ TEST_F(SpectralPostprocessingTest, GeneralFeatureNormalisationOverThreeFiles) {
     ComputeSpectra();
     Run("multiconvert spectrum 0 1 2");
     Run("multifeature filterband 0 20 1 1");
-    for (const char* file : {"0", "2"}) Run(std::string("create borders in speechfile 0 ") + file + " w");
+    for (const char* file : {"0", "2"})
+        Run(std::string("create borders in speechfile 0 ") + file + " w");
     const Lines printed = Run("multinorm feature general 0");
     EXPECT_EQ(Issued(printed),
               AsUtf8(Lines{">set featurenorm bindex 0", ">norm feature general 0 0 0 ",
@@ -292,9 +312,9 @@ TEST_F(SpectralPostprocessingTest, GeneralFeatureNormalisationOverThreeFiles) {
     const Feature& feature = *File(2).features.at(0);
     EXPECT_EQ(feature.types, (std::set<std::int32_t>{1, 7}));
     const NameTables& names = EnumerationNames();
-    EXPECT_TRUE(feature.history.ends_with("\n тип нормирования: " + names.featureNormTypes[2] +
-                                          "\n метрика для нормирования к себе: " +
-                                          names.metricsTypes[1]));
+    EXPECT_TRUE(
+        feature.history.ends_with("\n тип нормирования: " + names.featureNormTypes[2] +
+                                  "\n метрика для нормирования к себе: " + names.metricsTypes[1]));
     // With renormalisation by 100 the longest vector is 100 long.
     Run("set featurenorm isrenorm 1");
     Run("set featurenorm renorm 100");
@@ -327,7 +347,8 @@ TEST_F(ConsoleSessionTest, ToneThroughTheBandFilterBatch) {
     // Bark band 8 spans 920-1080 Hz, mel band 9 938-1062 Hz.
     for (const auto& [scale, band] : {std::pair{1, 8}, std::pair{2, 9}}) {
         const std::string tail = " 20 " + std::to_string(scale) + " 1";
-        EXPECT_EQ(Run("multifeature filterband 0" + tail).back(), AsUtf8("рассчитан ВП у 3 файлов"));
+        EXPECT_EQ(Run("multifeature filterband 0" + tail).back(),
+                  AsUtf8("рассчитан ВП у 3 файлов"));
         SpeechFile& file = *bench.workspace.speechFileLists.at(0)->files.at(1);
         const Feature& batch = *file.features.back();
         const std::string single = std::to_string(file.features.size());

@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <set>
-#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,7 +27,8 @@
 
 namespace {
 
-const FloatTable kFrames{{0.0f, 1.5f, 3.0f, 9.0f}, {2.0f, 0.25f, 99.0f, 4.0f}, {7.0f, 0.5f, 1.0f, 0.0f}};
+const FloatTable kFrames{
+    {0.0f, 1.5f, 3.0f, 9.0f}, {2.0f, 0.25f, 99.0f, 4.0f}, {7.0f, 0.5f, 1.0f, 0.0f}};
 
 std::map<std::string, std::vector<float>> Reference() {
     std::ifstream in(std::string(TAMR_TEST_DATA) + "/spectral/normalization_reference.txt");
@@ -154,8 +155,7 @@ TEST(NormalizationTest, SegmentPastTheLastVectorIsCutAndToZeroClearsTheRest) {
     file.borders[0]->wordBorders = {{0, 60}};
     Feature feature = LoadedFeature({{3.0f, 4.0f}, {6.0f, 8.0f}, {0.0f, 5.0f}});
     normalizer.NormalizeUnitLength(file, feature, MetricsComputer(), nullptr);
-    EXPECT_EQ(feature.vectors,
-              (FloatTable{{0.0f, 0.0f}, {0.6f, 0.8f}, {0.0f, 1.0f}}));
+    EXPECT_EQ(feature.vectors, (FloatTable{{0.0f, 0.0f}, {0.6f, 0.8f}, {0.0f, 1.0f}}));
 }
 
 TEST(NormalizationTest, ZeroMaximumKeepsZerosAndInWordMaxima) {
@@ -171,8 +171,9 @@ TEST(NormalizationTest, ZeroMaximumKeepsZerosAndInWordMaxima) {
     borders.loaded = true;
     borders.wordBorders = {{0, 20}, {50, 61}};
     SpectrumNormalizer().NormalizeInWord(words, borders, kAmplitudeFrames, 1, nullptr, false);
-    EXPECT_EQ(words.normWordFrames, (FloatTable{{1.0f / 3, -1}, {2.0f / 3, 2.0f / 3},
-                                                {1.0f / 3, 1.0f / 3}, {0.5f, 0}, {0, 1}}));
+    EXPECT_EQ(words.normWordFrames,
+              (FloatTable{
+                  {1.0f / 3, -1}, {2.0f / 3, 2.0f / 3}, {1.0f / 3, 1.0f / 3}, {0.5f, 0}, {0, 1}}));
     EXPECT_TRUE(words.types.contains(4));
 
     // Refusals before anything changes: a border past the frames, a step of 0.
