@@ -20,6 +20,7 @@ const char* const kHelp =
     "Runs the word recogniser without its window; options are carried out in order.\n"
     "  --settings FILE          load the settings file\n"
     "  --save-settings FILE     save the settings (the name gets the extension .txt)\n"
+    "  --set KEY=VALUE          change one setting, KEY as in the settings file\n"
     "  --patterns WAV...        load reference recordings (a .txt description beside each)\n"
     "  --recognise WAV...       recognise the words of recordings\n"
     "  --border-test            compare detected word borders with the marked ones\n"
@@ -92,6 +93,12 @@ int Run(const std::vector<std::string>& args) {
             std::cout << kHelp;
         } else if (option == "--settings") {
             done = engine->LoadSettingsFile(value());
+        } else if (option == "--set") {
+            const std::string pair = value();
+            const std::size_t equals = pair.find('=');
+            if (equals == std::string::npos) throw Failure("ожидается KEY=VALUE: " + pair);
+            engine->settings =
+                SetSetting(pair.substr(0, equals), pair.substr(equals + 1), engine->settings);
         } else if (option == "--save-settings") {
             engine->SaveSettingsFile(value());
         } else if (option == "--patterns") {

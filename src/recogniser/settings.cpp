@@ -110,3 +110,13 @@ RecogniserSettings ParseSettings(const std::vector<std::string>& lines,
     TakeInteger(entries, {"BORDER_VARIATION", 0, kNoLimit}, s.BORDER_VARIATION);
     return s;
 }
+
+RecogniserSettings SetSetting(const std::string& key, const std::string& value,
+                              const RecogniserSettings& current) {
+    // The file's own line for the key gives its kind.
+    for (const std::string& line : SettingsLines(current)) {
+        if (line.compare(0, key.size() + 1, key + "#") == 0)
+            return ParseSettings({line.substr(0, line.find(' ') + 1) + value}, current);
+    }
+    throw Failure("неизвестная настройка: " + key);
+}

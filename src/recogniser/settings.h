@@ -41,3 +41,8 @@ void SaveSettings(const std::string& path, const RecogniserSettings& settings);
 // a text that names the key; in either case nothing of the text is applied.
 RecogniserSettings ParseSettings(const std::vector<std::string>& lines,
                                  RecogniserSettings current);
+
+// `current` with one setting given by its file key and value text, checked
+// as a line of the file would be. An unknown key is refused.
+RecogniserSettings SetSetting(const std::string& key, const std::string& value,
+                              const RecogniserSettings& current);

@@ -278,3 +278,42 @@ TEST(ArdelProgram, RecognisesOtherVoicesBetterThanChance) {
 }
 
 }  // namespace
+
+namespace {
+
+// The default detector's borders against praat's silence detection
+// (praat_borders.praat beside the fixtures, its figures committed): the
+// word's start within 50 ms of praat's sounding interval. The end comes up
+// to 130 ms later: it is moved two frames (20 ms) after the closing pause,
+// and the quiet tail of a word that praat's -25 dB threshold calls silence
+// is still above five times the noise maximum.
+TEST(RecogniserRuns, BordersAgreeWithPraat) {
+    std::ifstream in(std::string(TAMR_TEST_DATA) + "/recogniser/praat_borders.txt");
+    int files = 0;
+    double worstStart = 0;
+    double worstEnd = 0;
+    for (std::string name; in >> name;) {
+        double start = 0;
+        double end = 0;
+        in >> start >> end;
+        SCOPED_TRACE(name);
+        EngineFixture f;
+        f.engine->SetState(9);
+        f.engine->ResetRecogniser();
+        f.engine->FeedWav(WordsFolder() + "/" + Utf8ToCp1251(name));
+        ASSERT_EQ(f.sink.diagrams, 1);
+        // Sample count c is the sample at (c - 1) / 22050 s.
+        const double detectedStart = (f.engine->wordStartSample - 1) / 22050.0;
+        const double detectedEnd = (f.engine->wordEndSample - 1) / 22050.0;
+        EXPECT_NEAR(detectedStart, start, 0.05);
+        EXPECT_GE(detectedEnd, end - 0.05);
+        EXPECT_LE(detectedEnd, end + 0.15);
+        worstStart = std::max(worstStart, std::abs(detectedStart - start));
+        worstEnd = std::max(worstEnd, std::abs(detectedEnd - end));
+        ++files;
+    }
+    EXPECT_EQ(files, 30);
+    std::printf("largest differences from praat: start %.4f s, end %.4f s\n", worstStart, worstEnd);
+}
+
+}  // namespace

@@ -123,6 +123,18 @@ TEST(RecogniserSettings, RefusedValuesApplyNothing) {
     }
 }
 
+TEST(RecogniserSettings, OneSettingIsSetByItsKeyWithTheFileChecks) {
+    RecogniserSettings s = SetSetting("SUM_TRESHOLD", "7.5", RecogniserSettings{});
+    s = SetSetting("detectmean", "2", s);
+    EXPECT_EQ(s.SUM_TRESHOLD, 7.5f);
+    EXPECT_EQ(s.detectmean, 2);
+    EXPECT_EQ(FailureOf([&] { SetSetting("BUF_A_LEN", "0", s); }),
+              "недопустимое значение настройки BUF_A_LEN: 0 (допустимо от 1 до 16384)");
+    EXPECT_EQ(FailureOf([&] { SetSetting("PATTERN_BORDER", "3", s); }),
+              "неизвестная настройка: PATTERN_BORDER");
+    EXPECT_EQ(SetSetting("REAL_BORDER", "10", s).REAL_BORDER, 10);
+}
+
 TEST(RecogniserSettings, AMissingFileChangesNothingAndSaysNothing) {
     TempDir dir;
     EngineFixture f;
