@@ -158,6 +158,13 @@ class Engine {
     // The common start of every run: false, with the message, outside state 1.
     bool Stopped();
     void ShowWordList();
+    // A test's slot: its state, a fresh run, the message, cleared borders.
+    void StartTestSlot(int slot, std::uint8_t state);
+    // Plays a test recording. A failure ends the test with its text as the
+    // message and state 1; a stop during the recording ends it with
+    // "тест прерван".
+    enum class Played { kOn, kFailed, kStopped };
+    Played PlayTestRecording(const std::string& path);
 
     RecogniserSink& sink_;
 };

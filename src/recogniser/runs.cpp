@@ -20,7 +20,38 @@ std::string Count(std::int32_t part, std::int32_t whole) {
 
 const char* const kLoadingFile = "загрузка файла ";
 
+// The per-word lines of a test: a head line, then every key with the text
+// of its code.
+std::vector<std::string> ResultLines(const std::map<std::string, std::int32_t>& results,
+                                     const char* const* texts) {
+    std::vector<std::string> lines = {"расшифровка теста по словам:"};
+    for (const auto& [key, code] : results) lines.push_back(key + texts[code]);
+    return lines;
+}
+
 }  // namespace
+
+void Engine::StartTestSlot(int slot, std::uint8_t state) {
+    currentPattern = static_cast<std::int16_t>(slot);
+    SetState(state);
+    ResetRecogniser();
+    ShowMessageText(kLoadingFile + std::to_string(slot));
+    wordStartSample = wordEndSample = 0;
+    testWordSeen = 0;
+}
+
+Engine::Played Engine::PlayTestRecording(const std::string& path) {
+    try {
+        FeedWav(path);
+    } catch (const Failure& failure) {
+        ShowMessageText(failure.what());
+        SetState(1);
+        return Played::kFailed;
+    }
+    if (recogniserState != 1) return Played::kOn;
+    ShowMessageText("тест прерван");
+    return Played::kStopped;
+}
 
 void Engine::FeedWav(const std::string& path) {
     ReadWavSamples(path, [this](const std::int16_t* samples, std::size_t count) {
@@ -107,28 +138,15 @@ bool Engine::BorderTest() {
     markedPatternCount = detectorMissCount = borderMissCount = 0;
     borderTestResults.clear();
     for (int slot = 0; slot < patternCount; ++slot) {
-        currentPattern = static_cast<std::int16_t>(slot);
-        SetState(15);
-        ResetRecogniser();
-        ShowMessageText(kLoadingFile + std::to_string(slot));
-        wordStartSample = wordEndSample = 0;
-        testWordSeen = 0;
+        StartTestSlot(slot, 15);
         const std::string& word = speechLoader.slotWords[slot];
         if (speechLoader.slotBegins[slot] == -1) {
             borderTestResults[word] = 1;
             continue;
         }
-        try {
-            FeedWav(speechLoader.slotWavPaths[slot]);
-        } catch (const Failure& failure) {
-            ShowMessageText(failure.what());
-            SetState(1);
-            return false;
-        }
-        if (recogniserState == 1) {
-            ShowMessageText("тест прерван");
-            return true;
-        }
+        if (const Played played = PlayTestRecording(speechLoader.slotWavPaths[slot]);
+            played != Played::kOn)
+            return played == Played::kStopped;
         if (wordStartSample == 0 && wordEndSample == 0) {
             ++markedPatternCount;
             ++detectorMissCount;
@@ -154,9 +172,7 @@ bool Engine::BorderTest() {
                                          " : пропуск-пропуск",  " : лишнее-лишнее",
                                          " : пропуск-лишнее",   " : лишнее-пропуск",
                                          " : не детектировано"};
-    std::vector<std::string> lines = {"расшифровка теста по словам:"};
-    for (const auto& [key, code] : borderTestResults) lines.push_back(key + kTexts[code]);
-    sink_.ShowHypotheses(lines);
+    sink_.ShowHypotheses(ResultLines(borderTestResults, kTexts));
     return true;
 }
 
@@ -166,25 +182,11 @@ bool Engine::AccuracyTest() {
         accuracyNoBorders = 0;
     accuracyTestResults.clear();
     for (int slot = 0; slot < patternCount; ++slot) {
-        currentPattern = static_cast<std::int16_t>(slot);
-        SetState(17);
-        ResetRecogniser();
-        ShowMessageText(kLoadingFile + std::to_string(slot));
-        wordStartSample = wordEndSample = 0;
+        StartTestSlot(slot, 17);
         testWord = speechLoader.slotWords[slot];
         testPath = speechLoader.slotWavPaths[slot];
-        testWordSeen = 0;
-        try {
-            FeedWav(testPath);
-        } catch (const Failure& failure) {
-            ShowMessageText(failure.what());
-            SetState(1);
-            return false;
-        }
-        if (recogniserState == 1) {
-            ShowMessageText("тест прерван");
-            return true;
-        }
+        if (const Played played = PlayTestRecording(testPath); played != Played::kOn)
+            return played == Played::kStopped;
         if (wordStartSample == 0 && wordEndSample == 0) {
             ++accuracyAttempts;
             ++accuracyNoBorders;
@@ -212,9 +214,7 @@ bool Engine::AccuracyTest() {
     });
     static const char* const kTexts[] = {" : правильно", " : прямая ошибка", " : пропуск",
                                          " : ошибка 2 рода", " : границ нет"};
-    std::vector<std::string> lines = {"расшифровка теста по словам:"};
-    for (const auto& [key, code] : accuracyTestResults) lines.push_back(key + kTexts[code]);
-    sink_.ShowHypotheses(lines);
+    sink_.ShowHypotheses(ResultLines(accuracyTestResults, kTexts));
     return true;
 }
 

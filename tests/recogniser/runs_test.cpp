@@ -197,6 +197,31 @@ TEST(RecogniserRuns, ReportsAgreeWithTheirPerWordLines) {
     EXPECT_EQ(f.sink.statistics, expectedBorders);
 }
 
+// A test recording that cannot be read ends the test with its text; the
+// loaded patterns stay loaded.
+TEST(RecogniserRuns, AnUnreadableTestRecordingEndsTheTestAndKeepsThePatterns) {
+    TempDir dir;
+    std::vector<std::string> files;
+    for (int i = 0; i < 3; ++i) {
+        files.push_back(dir / ("w" + std::to_string(i) + ".wav"));
+        CopyRecording(Voice(0)[i], files.back());
+    }
+    for (const bool accuracy : {true, false}) {
+        SCOPED_TRACE(accuracy);
+        EngineFixture f;
+        ASSERT_TRUE(f.engine->LoadPatterns(files));
+        std::filesystem::copy_file(files[1], dir / "kept.wav");
+        std::filesystem::remove(files[1]);
+        EXPECT_FALSE(accuracy ? f.engine->AccuracyTest() : f.engine->BorderTest());
+        EXPECT_EQ(f.sink.Message(), "операция чтения провалилась");
+        EXPECT_EQ(f.engine->recogniserState, 1);
+        EXPECT_TRUE(f.sink.statistics.empty());
+        EXPECT_EQ(f.engine->patternCount, 3);
+        EXPECT_FALSE(f.engine->speechLoader.slotFrames[2].empty());
+        std::filesystem::rename(dir / "kept.wav", files[1]);
+    }
+}
+
 TEST(RecogniserRuns, RunsRefuseOutsideStateOne) {
     EngineFixture f;
     f.engine->SetState(8);
