@@ -26,7 +26,7 @@ class QuietSink : public RecogniserSink {
     void DrawDiagrams() override {}
 };
 
-const char* const kWords[] = {"один", "два",    "три",    "четыре", "пять",
+const char* const kWords[] = {"один",  "два",  "три",    "четыре", "пять",
                               "шесть", "семь", "восемь", "девять", "десять"};
 
 std::vector<std::string> References() {
@@ -42,12 +42,14 @@ std::string TenMinutesOfSpeech() {
     while (all.size() < 600u * 22050) {
         for (int voice = 0; voice < 3; ++voice)
             for (const char* word : kWords)
-                ReadWavSamples(std::string(TAMR_TEST_DATA) + "/recogniser/words/" + word +
-                                   std::to_string(voice) + ".wav",
-                               [&](const std::int16_t* s, std::size_t n) { all.insert(all.end(), s, s + n); });
+                ReadWavSamples(
+                    std::string(TAMR_TEST_DATA) + "/recogniser/words/" + word +
+                        std::to_string(voice) + ".wav",
+                    [&](const std::int16_t* s, std::size_t n) { all.insert(all.end(), s, s + n); });
     }
     all.resize(600u * 22050);
-    const std::string path = (std::filesystem::temp_directory_path() / "ardel_bench_10min.wav").string();
+    const std::string path =
+        (std::filesystem::temp_directory_path() / "ardel_bench_10min.wav").string();
     WriteWav(path, all.data(), all.size(), 22050);
     return path;
 }
@@ -58,9 +60,8 @@ void FileRunOfTenMinutes(benchmark::State& state) {
     auto engine = std::make_unique<Engine>(sink);
     engine->LoadPatterns(References());
     for (auto _ : state) engine->RecogniseFiles({path});
-    state.counters["realtime_factor"] =
-        benchmark::Counter(600.0 * static_cast<double>(state.iterations()),
-                           benchmark::Counter::kIsRate);
+    state.counters["realtime_factor"] = benchmark::Counter(
+        600.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     std::filesystem::remove(path);
 }
 BENCHMARK(FileRunOfTenMinutes)->Unit(benchmark::kMillisecond)->UseRealTime();

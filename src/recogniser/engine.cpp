@@ -13,28 +13,36 @@ constexpr int kNoiseSamples = 2200;
 // The detection state that a noise-estimation state leads to, or 0.
 int DetectionStateAfter(int state) {
     switch (state) {
-        case 2: return 3;
-        case 4: return 6;
-        case 9: return 8;
-        case 11: return 12;
-        case 13: return 14;
-        case 15: return 16;
-        case 17: return 18;
-        default: return 0;
+        case 2:
+            return 3;
+        case 4:
+            return 6;
+        case 9:
+            return 8;
+        case 11:
+            return 12;
+        case 13:
+            return 14;
+        case 15:
+            return 16;
+        case 17:
+            return 18;
+        default:
+            return 0;
     }
 }
 
 bool IsDetectionState(int state) {
-    return state == 3 || state == 6 || state == 8 || state == 12 || state == 14 ||
-           state == 16 || state == 18;
+    return state == 3 || state == 6 || state == 8 || state == 12 || state == 14 || state == 16 ||
+           state == 18;
 }
 
 // Zwicker's critical bands, Hz.
-constexpr std::array<int, 24> kBandCentres = {50,   150,  250,  350,  450,  570,  700,  840,
-                                              1000, 1170, 1370, 1600, 1850, 2150, 2500, 2900,
+constexpr std::array<int, 24> kBandCentres = {50,   150,  250,  350,  450,  570,  700,   840,
+                                              1000, 1170, 1370, 1600, 1850, 2150, 2500,  2900,
                                               3400, 4000, 4800, 5800, 7000, 8500, 10500, 13500};
-constexpr std::array<int, 24> kBandWidths = {100, 100, 100, 100, 110, 120,  140,  150,
-                                             160, 190, 210, 240, 280, 320,  380,  450,
+constexpr std::array<int, 24> kBandWidths = {100, 100, 100, 100,  110,  120,  140,  150,
+                                             160, 190, 210, 240,  280,  320,  380,  450,
                                              550, 700, 900, 1100, 1300, 1800, 2500, 3500};
 
 std::int32_t Magnitude(std::int32_t value) { return value < 0 ? -value : value; }
@@ -59,23 +67,40 @@ Engine::Engine(RecogniserSink& sink)
 
 std::string Engine::StateText(int state) {
     switch (state) {
-        case 1: return "остановлено";
-        case 2: return "оценка уровня шума";
-        case 3: return "распознавание";
-        case 4: return "загрузка эталонов, оценка шума";
-        case 5: return "обнаружено слово - распознается...";
-        case 6: return "загрузка эталонов, запись ВП";
-        case 8: return "распознавание из файла";
-        case 9: return "распознавание из файла: оценка шума";
-        case 10: return "распознавание из файла: распознается...";
-        case 11: return "диктовка эталонов: оценка шума";
-        case 12: return "диктовка эталонов: прослушивание";
-        case 15: return "тест границ: оценка шума";
-        case 16: return "тест границ: детекция";
-        case 17: return "тест качества: оценка шума";
-        case 18: return "тест качества: детекция";
-        case 19: return "тест качества: распознавание...";
-        default: return "аварийное состояние";
+        case 1:
+            return "остановлено";
+        case 2:
+            return "оценка уровня шума";
+        case 3:
+            return "распознавание";
+        case 4:
+            return "загрузка эталонов, оценка шума";
+        case 5:
+            return "обнаружено слово - распознается...";
+        case 6:
+            return "загрузка эталонов, запись ВП";
+        case 8:
+            return "распознавание из файла";
+        case 9:
+            return "распознавание из файла: оценка шума";
+        case 10:
+            return "распознавание из файла: распознается...";
+        case 11:
+            return "диктовка эталонов: оценка шума";
+        case 12:
+            return "диктовка эталонов: прослушивание";
+        case 15:
+            return "тест границ: оценка шума";
+        case 16:
+            return "тест границ: детекция";
+        case 17:
+            return "тест качества: оценка шума";
+        case 18:
+            return "тест качества: детекция";
+        case 19:
+            return "тест качества: распознавание...";
+        default:
+            return "аварийное состояние";
     }
 }
 
@@ -140,6 +165,8 @@ void Engine::ProcessSample(std::int16_t x) {
     if (recogniserState == 1) return;
 
     const int length = settings.BUF_A_LEN;
+    // A window made shorter between runs starts again at its beginning.
+    if (bufferAPos >= length) bufferAPos = 0;
     const std::int16_t prev = bufferA[bufferAPos == 0 ? length - 1 : bufferAPos - 1];
     const std::int16_t oldest = bufferA[bufferAPos];
     const auto newestDiff = [this] {
@@ -259,9 +286,9 @@ void Engine::DetectWord() {
             pauseLen = 0;
         } else if (++pauseLen > settings.MAX_PAUSE_LEN) {
             if (speechLen - pauseLen > settings.MIN_SPEECH_LEN) {
-                wordEndFrame = FramePosition(
-                    frameIndex,
-                    settings.BORDER_EXTEND - settings.MAX_PAUSE_LEN / settings.FRAME_STEP);
+                wordEndFrame =
+                    FramePosition(frameIndex, settings.BORDER_EXTEND -
+                                                  settings.MAX_PAUSE_LEN / settings.FRAME_STEP);
                 wordEndSample =
                     sampleCount - pauseLen + settings.BORDER_EXTEND * settings.FRAME_STEP;
                 OnWordDetected();

@@ -58,8 +58,8 @@ class Engine {
 
     // ---- Word ends and test results -------------------------------------------
     void OnWordDetected();
-    static void AddTestResult(std::map<std::string, std::int32_t>& results,
-                              const std::string& word, std::int32_t code);
+    static void AddTestResult(std::map<std::string, std::int32_t>& results, const std::string& word,
+                              std::int32_t code);
 
     // ---- Runs started in state 1 (the window's buttons and menu) -------------
     // Each run answers false when it ended on a failure, whose text is then

@@ -100,10 +100,10 @@ void Engine::AddFeatureSample(std::int16_t d) {
 
     // The last 512 difference samples, oldest first, under the window.
     const int start = diffRingPos < kFftLength ? diffRingPos + kDiffRingLength - kFftLength
-                                                : diffRingPos - kFftLength;
+                                               : diffRingPos - kFftLength;
     for (int i = 0; i < kFftLength; ++i)
-        fftBuffer[i] = static_cast<float>(diffRing[(start + i) % kDiffRingLength]) *
-                       hammingWindow[i];
+        fftBuffer[i] =
+            static_cast<float>(diffRing[(start + i) % kDiffRingLength]) * hammingWindow[i];
     RealFft(fftBuffer.data(), kFftLength);
 
     // Magnitudes in place; the direct-current term is truncated to an
@@ -146,7 +146,8 @@ const float* Engine::WordFrame(int p, int k) const {
 void Engine::NormalizeWordFrames() {
     const int n = WordFrameCount();
     float largest = 0.0f;
-    for (int k = 0; k < n; ++k) largest = std::max(largest, FrameNorm(WordFrame(wordStartFrame, k)));
+    for (int k = 0; k < n; ++k)
+        largest = std::max(largest, FrameNorm(WordFrame(wordStartFrame, k)));
     // A word of silent frames stays as it is rather than becoming NaN.
     if (largest == 0.0f) return;
     for (int k = 0; k < n; ++k)

@@ -13,7 +13,8 @@ float Engine::FrameDistance(const float* x, const float* y) {
 }
 
 float Engine::PatternFrameDistance(int p, int a, int b) const {
-    return FrameDistance(speechLoader.slotFrames[p].data() + a * kBands, WordFrame(wordStartFrame, b));
+    return FrameDistance(speechLoader.slotFrames[p].data() + a * kBands,
+                         WordFrame(wordStartFrame, b));
 }
 
 // A greedy walk from the first frames to the second-to-last ones: at every

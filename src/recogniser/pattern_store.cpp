@@ -121,8 +121,7 @@ void SpeechLoader::ReadWordList(const std::string& path) {
         if (end == std::string::npos) end = text.size();
         if (end - start > kLongestWord)
             throw Failure("слово в списке длиннее 255 знаков: " + text.substr(start, 32) + "...");
-        if (words.size() == kMostWords)
-            throw Failure("в списке слов больше 1000 слов: " + path);
+        if (words.size() == kMostWords) throw Failure("в списке слов больше 1000 слов: " + path);
         words.push_back(text.substr(start, end - start));
         start = text.find_first_not_of(space, end);
     }

@@ -168,10 +168,9 @@ bool Engine::BorderTest() {
         "  ошибочных границ             " + Count(borderMissCount, m),
         "  всего ошибок                      " + Count(detectorMissCount + borderMissCount, m),
     });
-    static const char* const kTexts[] = {" : правильно",        " : нет границ",
-                                         " : пропуск-пропуск",  " : лишнее-лишнее",
-                                         " : пропуск-лишнее",   " : лишнее-пропуск",
-                                         " : не детектировано"};
+    static const char* const kTexts[] = {
+        " : правильно",      " : нет границ",     " : пропуск-пропуск", " : лишнее-лишнее",
+        " : пропуск-лишнее", " : лишнее-пропуск", " : не детектировано"};
     sink_.ShowHypotheses(ResultLines(borderTestResults, kTexts));
     return true;
 }

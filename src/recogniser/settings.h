@@ -9,18 +9,18 @@
 // key and follows REAL_BORDER at every state change (one corridor control
 // feeds both).
 struct RecogniserSettings {
-    std::int16_t BUF_A_LEN = 256;            // samples in the short energy window, 1..16384
-    float SUM_TRESHOLD = 5.0f;               // energy threshold, a multiple of the noise maximum
-    std::int32_t ZERO_CROSS_TRESHOLD = 30;   // crossing threshold of the first detector
-    std::int32_t BORDER_EXTEND = 2;          // frames added around a detected word
-    std::int32_t MIN_SPEECH_LEN = 5512;      // samples a word must exceed
-    std::int32_t MAX_PAUSE_LEN = 4410;       // samples of pause that end a word
-    std::int8_t detectmean = 4;              // word-border detector 1..4
-    std::int32_t FRAME_STEP = 220;           // samples between feature frames
-    std::int32_t PATTERN_BORDER = 25;        // corridor half-width on the pattern side
-    std::int32_t REAL_BORDER = 25;           // corridor half-width on the word side
-    float REJECT_TRESHOLD = 1.0f;            // a match must lie below this distance
-    std::int32_t BORDER_VARIATION = 200;     // tolerance of the border test, samples
+    std::int16_t BUF_A_LEN = 256;           // samples in the short energy window, 1..16384
+    float SUM_TRESHOLD = 5.0f;              // energy threshold, a multiple of the noise maximum
+    std::int32_t ZERO_CROSS_TRESHOLD = 30;  // crossing threshold of the first detector
+    std::int32_t BORDER_EXTEND = 2;         // frames added around a detected word
+    std::int32_t MIN_SPEECH_LEN = 5512;     // samples a word must exceed
+    std::int32_t MAX_PAUSE_LEN = 4410;      // samples of pause that end a word
+    std::int8_t detectmean = 4;             // word-border detector 1..4
+    std::int32_t FRAME_STEP = 220;          // samples between feature frames
+    std::int32_t PATTERN_BORDER = 25;       // corridor half-width on the pattern side
+    std::int32_t REAL_BORDER = 25;          // corridor half-width on the word side
+    float REJECT_TRESHOLD = 1.0f;           // a match must lie below this distance
+    std::int32_t BORDER_VARIATION = 200;    // tolerance of the border test, samples
 };
 
 // The eleven lines of a settings file, in their fixed order, reals with six
@@ -39,8 +39,7 @@ void SaveSettings(const std::string& path, const RecogniserSettings& settings);
 // from the text keeps its value, a later line of a key wins. The reader's
 // failure texts pass through, and a value outside its limits is refused with
 // a text that names the key; in either case nothing of the text is applied.
-RecogniserSettings ParseSettings(const std::vector<std::string>& lines,
-                                 RecogniserSettings current);
+RecogniserSettings ParseSettings(const std::vector<std::string>& lines, RecogniserSettings current);
 
 // `current` with one setting given by its file key and value text, checked
 // as a line of the file would be. An unknown key is refused.

@@ -14,7 +14,8 @@ const char* const kReadFailed = "операция чтения провалил�
 const char* const kUnknownFormat = "Неизвестный формат";
 
 std::uint32_t Le32(const unsigned char* bytes) {
-    return bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (static_cast<std::uint32_t>(bytes[3]) << 24);
+    return bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) |
+           (static_cast<std::uint32_t>(bytes[3]) << 24);
 }
 std::uint16_t Le16(const unsigned char* bytes) {
     return static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8));
@@ -74,7 +75,8 @@ void ReadWavSamples(const std::string& path,
     std::vector<unsigned char> bytes(8192);
     std::vector<std::int16_t> samples(bytes.size() / 2);
     while (left > 0) {
-        const std::size_t count = left < samples.size() ? static_cast<std::size_t>(left) : samples.size();
+        const std::size_t count =
+            left < samples.size() ? static_cast<std::size_t>(left) : samples.size();
         if (std::fread(bytes.data(), 2, count, file) != count) throw Failure(kReadFailed);
         for (std::size_t i = 0; i < count; ++i)
             samples[i] = static_cast<std::int16_t>(Le16(bytes.data() + 2 * i));

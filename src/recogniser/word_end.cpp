@@ -72,7 +72,8 @@ void Engine::JudgeRecognition() {
     const std::int16_t r = RecognizeWord();
     bool inVocabulary = false;
     for (int p = 0; p < patternCount && !inVocabulary; ++p)
-        inVocabulary = speechLoader.slotWavPaths[p] != testPath && speechLoader.slotWords[p] == testWord;
+        inVocabulary =
+            speechLoader.slotWavPaths[p] != testPath && speechLoader.slotWords[p] == testWord;
     int code = 0;
     if (r >= 0 && !inVocabulary) {
         ++accuracyFalseAccept;

@@ -37,7 +37,7 @@ TEST(RecogniserFeatures, RealFftPacksTheDiscreteTransform) {
 TEST(RecogniserFeatures, BandEdgesAreTheCriticalBandsInBins) {
     EngineFixture f;
     f.engine->ResetRecogniser();
-    const int lo[24] = {0,  2,  4,  6,  9,  11, 14, 17,  21,  25,  29,  34,
+    const int lo[24] = {0,  2,  4,  6,  9,  11, 14,  17,  21,  25,  29,  34,
                         39, 46, 53, 62, 72, 84, 101, 122, 147, 176, 215, 273};
     const int hi[24] = {2,  4,  6,  9,  11, 14,  17,  21,  25,  29,  34,  40,
                         46, 53, 62, 72, 85, 101, 122, 147, 177, 218, 273, 354};
@@ -54,7 +54,8 @@ TEST(RecogniserFeatures, FramesAgreeWithTheNumpyReference) {
     std::vector<std::vector<double>> expected;
     for (std::string line; std::getline(reference, line);) {
         std::istringstream values(line);
-        expected.emplace_back(std::istream_iterator<double>(values), std::istream_iterator<double>());
+        expected.emplace_back(std::istream_iterator<double>(values),
+                              std::istream_iterator<double>());
     }
     ASSERT_GT(expected.size(), 50u);
 

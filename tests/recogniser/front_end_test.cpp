@@ -17,7 +17,8 @@ std::vector<std::int16_t> ToneWord(int before, int tone, int after) {
     };
     for (int i = 0; i < before; ++i) samples.push_back(static_cast<std::int16_t>(noise()));
     for (int i = 0; i < tone; ++i)
-        samples.push_back(static_cast<std::int16_t>(8000 * std::sin(2 * M_PI * 440 * i / 22050.0) + noise()));
+        samples.push_back(
+            static_cast<std::int16_t>(8000 * std::sin(2 * M_PI * 440 * i / 22050.0) + noise()));
     for (int i = 0; i < after; ++i) samples.push_back(static_cast<std::int16_t>(noise()));
     return samples;
 }
@@ -89,7 +90,8 @@ TEST(RecogniserFrontEnd, DifferencesWrapAndTheNoisePeakHoldsTheLowestSample) {
 TEST(RecogniserFrontEnd, TraceChannelsStopGrowingAt50001Values) {
     EngineFixture f;
     std::vector<std::int16_t> samples(60000);
-    for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<std::int16_t>(i % 997);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<std::int16_t>(i % 997);
     FeedAsFile(*f.engine, samples);
     for (const auto& channel : f.engine->traceChannels) EXPECT_EQ(channel.size(), 50001u);
     const auto& signal = f.engine->traceChannels[0];

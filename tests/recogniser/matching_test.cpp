@@ -111,7 +111,8 @@ TEST(RecogniserMatching, AWordEndShowsTheWordAndAtMostSixHypotheses) {
     EngineFixture f;
     SetWord(*f.engine, 20);
     for (int slot = 0; slot < 10; ++slot)
-        SetPattern(*f.engine, slot, "w" + std::to_string(slot), 20, 0.01f * static_cast<float>(slot));
+        SetPattern(*f.engine, slot, "w" + std::to_string(slot), 20,
+                   0.01f * static_cast<float>(slot));
     f.engine->SetState(8);
     f.engine->OnWordDetected();
     EXPECT_EQ(f.sink.Message(), "w0");
@@ -130,9 +131,15 @@ TEST(RecogniserMatching, AWordEndShowsTheWordAndAtMostSixHypotheses) {
 
 TEST(RecogniserMatching, RealsAreShownWithFiveSignificantDigits) {
     const std::pair<float, const char*> cases[] = {
-        {0.0f, "0"},         {0.412374f, "0.41237"}, {1.0f, "1"},          {12.5f, "12.5"},
-        {100.0f, "100"},     {8.333333f, "8.3333"},  {0.0001234f, "0.0001234"},
-        {0.00001234f, "1.234E-5"}, {123456.0f, "1.2346E5"},
+        {0.0f, "0"},
+        {0.412374f, "0.41237"},
+        {1.0f, "1"},
+        {12.5f, "12.5"},
+        {100.0f, "100"},
+        {8.333333f, "8.3333"},
+        {0.0001234f, "0.0001234"},
+        {0.00001234f, "1.234E-5"},
+        {123456.0f, "1.2346E5"},
     };
     for (const auto& [value, text] : cases) EXPECT_EQ(GeneralFive(value), text) << value;
 }

@@ -11,13 +11,14 @@
 
 namespace {
 
-const char* const kWords[] = {"один", "два",    "три",    "четыре", "пять",
+const char* const kWords[] = {"один",  "два",  "три",    "четыре", "пять",
                               "шесть", "семь", "восемь", "девять", "десять"};
 
 // The fixture recordings of one voice (0 to 2), as code page 1251 paths.
 std::vector<std::string> Voice(int voice, const std::string& folder = WordsFolder()) {
     std::vector<std::string> files;
-    for (const char* word : kWords) files.push_back(folder + "/" + word + std::to_string(voice) + ".wav");
+    for (const char* word : kWords)
+        files.push_back(folder + "/" + word + std::to_string(voice) + ".wav");
     return files;
 }
 
@@ -60,7 +61,8 @@ TEST(RecogniserRuns, LoadingFillsOneSlotPerRecording) {
     ASSERT_EQ(f.sink.wordList.size(), 30u);
     EXPECT_EQ(f.sink.wordList[4], "пять");
     EXPECT_EQ(f.engine->speechLoader.patternWordSet.size(), 10u);
-    for (int slot = 0; slot < 30; ++slot) EXPECT_GE(f.engine->speechLoader.slotFrameCounts[slot], 20) << slot;
+    for (int slot = 0; slot < 30; ++slot)
+        EXPECT_GE(f.engine->speechLoader.slotFrameCounts[slot], 20) << slot;
 }
 
 TEST(RecogniserRuns, AnUnreadableReferenceEmptiesTheStore) {
@@ -83,7 +85,8 @@ TEST(RecogniserRuns, RecognitionFindsTheSameRecordingAndKeepsPatternsAfterAFailu
     ASSERT_FALSE(f.sink.hypotheses.empty());
     EXPECT_EQ(f.sink.hypotheses[0], "0 - четыре");
 
-    EXPECT_FALSE(f.engine->RecogniseFiles({Voice(0)[1], WordsFolder() + "/missing.wav", Voice(0)[2]}));
+    EXPECT_FALSE(
+        f.engine->RecogniseFiles({Voice(0)[1], WordsFolder() + "/missing.wav", Voice(0)[2]}));
     EXPECT_EQ(f.sink.Message(), "операция чтения провалилась");
     EXPECT_EQ(f.sink.hypotheses[0], "0 - два");  // the first file was recognised
     EXPECT_EQ(f.engine->recogniserState, 1);
@@ -251,7 +254,8 @@ Output RunArdel(const std::string& arguments) {
     const std::string command = std::string(ARDEL_PROGRAM) + " " + arguments + " > " +
                                 (dir / "out") + " 2> " + (dir / "err");
     const int status = std::system(command.c_str());
-    return {WEXITSTATUS(status), Utf8ToCp1251(FileText(dir / "out")), Utf8ToCp1251(FileText(dir / "err"))};
+    return {WEXITSTATUS(status), Utf8ToCp1251(FileText(dir / "out")),
+            Utf8ToCp1251(FileText(dir / "err"))};
 }
 
 std::string Quoted(const std::vector<std::string>& files) {

@@ -1,10 +1,11 @@
+#include "recogniser/settings.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
 #include <fstream>
 
 #include "recogniser/recording_sink.h"
-#include "recogniser/settings.h"
 #include "speech/temp_dir.h"
 #include "support/failure_of.h"
 
@@ -78,10 +79,10 @@ TEST(RecogniserSettings, LoadRestoresEverySettingUnderACommaLocale) {
 }
 
 TEST(RecogniserSettings, MissingKeysKeepTheirValuesAndALaterLineWins) {
-    const RecogniserSettings s = ParseSettings(
-        {"FRAME_STEP#value 110", "REJECT_TRESHOLD#parameter 0.5", "FRAME_STEP#value 55",
-         "DETECTMEAN#value 2"},
-        RecogniserSettings{});
+    const RecogniserSettings s =
+        ParseSettings({"FRAME_STEP#value 110", "REJECT_TRESHOLD#parameter 0.5",
+                       "FRAME_STEP#value 55", "DETECTMEAN#value 2"},
+                      RecogniserSettings{});
     EXPECT_EQ(s.FRAME_STEP, 55);
     EXPECT_EQ(s.REJECT_TRESHOLD, 0.5f);
     EXPECT_EQ(s.detectmean, 4);  // keys are matched with their case

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -63,7 +62,8 @@ TEST(RecogniserPatternStore, DescriptionReadingCases) {
         TempDir dir;
         WriteText(dir / "d.txt", c.text);
         SpeechLoader store;
-        EXPECT_EQ(FailureOf([&] { store.ReadPatternDescription(dir / "d.txt", 0, true); }), c.failure);
+        EXPECT_EQ(FailureOf([&] { store.ReadPatternDescription(dir / "d.txt", 0, true); }),
+                  c.failure);
         EXPECT_EQ(store.slotWords[0], c.word);
         EXPECT_EQ(store.slotBegins[0], c.begin);
     }

@@ -1,9 +1,10 @@
+#include "recogniser/wav.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "recogniser/wav.h"
 #include "speech/temp_dir.h"
 #include "support/failure_of.h"
 
@@ -50,7 +51,8 @@ struct WavParts {
 
 std::vector<std::int16_t> Samples(const std::string& path) {
     std::vector<std::int16_t> all;
-    ReadWavSamples(path, [&](const std::int16_t* s, std::size_t n) { all.insert(all.end(), s, s + n); });
+    ReadWavSamples(path,
+                   [&](const std::int16_t* s, std::size_t n) { all.insert(all.end(), s, s + n); });
     return all;
 }
 
