@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -94,14 +95,26 @@ TEST(RecogniserRuns, RecognitionFindsTheSameRecordingAndKeepsPatternsAfterAFailu
     EXPECT_FALSE(f.engine->speechLoader.slotFrames[9].empty());
 }
 
-// Border detection on the spoken fixtures. No detector ever reports two
-// words in one recording. The detectors 2 and 4 (the default) find the word
-// in every recording, and the default one's start lies within 20 ms (441
-// samples) of the known start of the speech. The first detector misses a
-// few words whose crossing count falls between segments, and the third,
-// which weighs only the difference energy, the shortest words.
+// Border detection on the spoken fixtures, whose descriptions mark the first
+// and last sample of the speech (where the silence padding begins). No
+// detector ever reports two words in one recording; the detectors 2 and 4
+// (the default) find the word in every recording. The first misses четыре2:
+// the stop of "т" splits it into two loud segments, each no longer than the
+// shortest word (its longest is 4453 samples), so each returns the detector
+// to idle. The third, which weighs only the difference energy, misses the
+// shortest word, пять2: it is loud for 5270 samples, not more than 5512.
+// The default detector's start is the first loud sample moved two frames
+// (440 samples) earlier: never after the speech and at most 20 ms (441
+// samples) before it. Its end is the last loud sample moved two frames
+// later, and the last loud sample trails the speech by at most the longest
+// window of the sums, the 799 differences of the difference energy; so the
+// end lies 440 to 440 + 799 samples after the speech.
 TEST(RecogniserRuns, EveryDetectorFindsTheWordsOfTheRecordings) {
-    const int mostMissed[] = {0, 2, 0, 2, 0};
+    const int mostMissed[] = {0, 1, 0, 1, 0};
+    const std::int32_t extension = 440;
+    const std::int32_t lag = 799;
+    std::int32_t earliestStart = 0;
+    std::int32_t latestEnd = 0;
     for (int detector = 1; detector <= 4; ++detector) {
         int missed = 0;
         for (const std::string& file : AllVoices()) {
@@ -116,10 +129,20 @@ TEST(RecogniserRuns, EveryDetectorFindsTheWordsOfTheRecordings) {
             if (detector != 4) continue;
             SpeechLoader marks;
             marks.ReadPatternDescription(DescriptionPathForReading(file), 0, false);
-            EXPECT_NEAR(f.engine->wordStartSample, marks.slotBegins[0], 441);
+            const std::int32_t start = f.engine->wordStartSample - marks.slotBegins[0];
+            const std::int32_t end = f.engine->wordEndSample - marks.slotEnds[0];
+            EXPECT_GE(start, -441);
+            EXPECT_LE(start, 0);
+            EXPECT_GE(end, extension);
+            EXPECT_LE(end, extension + lag);
+            earliestStart = std::min(earliestStart, start);
+            latestEnd = std::max(latestEnd, end);
         }
         EXPECT_LE(missed, mostMissed[detector]) << "detector " << detector;
     }
+    std::printf("default detector: start at most %.1f ms before the speech, end at most %.1f ms "
+                "after it\n",
+                -earliestStart / 22.05, latestEnd / 22.05);
 }
 
 // Every recording has an identical twin under another name: each is
@@ -311,14 +334,17 @@ TEST(ArdelProgram, RecognisesOtherVoicesBetterThanChance) {
 namespace {
 
 // The default detector's borders against praat's silence detection
-// (praat_borders.praat beside the fixtures, its figures committed): the
-// word's start within 50 ms of praat's sounding interval. The end comes up
-// to 130 ms later: it is moved two frames (20 ms) after the closing pause,
-// and the quiet tail of a word that praat's -25 dB threshold calls silence
-// is still above five times the noise maximum.
+// (praat_borders.praat beside the fixtures, its figures committed): the start
+// within 50 ms of praat's sounding interval in every recording, the end
+// wherever praat's end agrees with the marked end of the speech. In four
+// recordings of the voice ru+f2 (пять1, шесть1, девять1, десять1) the last
+// 45 to 85 ms of the word lie more than 25 dB below its loudest part, so
+// praat ends there, while the speech goes on above five times the noise up to
+// the marked end; their ends are checked against the marks by the test above.
 TEST(RecogniserRuns, BordersAgreeWithPraat) {
     std::ifstream in(std::string(TAMR_TEST_DATA) + "/recogniser/praat_borders.txt");
     int files = 0;
+    int quietTails = 0;
     double worstStart = 0;
     double worstEnd = 0;
     for (std::string name; in >> name;) {
@@ -326,22 +352,28 @@ TEST(RecogniserRuns, BordersAgreeWithPraat) {
         double end = 0;
         in >> start >> end;
         SCOPED_TRACE(name);
+        const std::string file = WordsFolder() + "/" + Utf8ToCp1251(name);
         EngineFixture f;
         f.engine->SetState(9);
         f.engine->ResetRecogniser();
-        f.engine->FeedWav(WordsFolder() + "/" + Utf8ToCp1251(name));
+        f.engine->FeedWav(file);
         ASSERT_EQ(f.sink.diagrams, 1);
         // Sample count c is the sample at (c - 1) / 22050 s.
-        const double detectedStart = (f.engine->wordStartSample - 1) / 22050.0;
-        const double detectedEnd = (f.engine->wordEndSample - 1) / 22050.0;
-        EXPECT_NEAR(detectedStart, start, 0.05);
-        EXPECT_GE(detectedEnd, end - 0.05);
-        EXPECT_LE(detectedEnd, end + 0.15);
-        worstStart = std::max(worstStart, std::abs(detectedStart - start));
-        worstEnd = std::max(worstEnd, std::abs(detectedEnd - end));
+        const auto seconds = [](std::int32_t c) { return (c - 1) / 22050.0; };
+        EXPECT_NEAR(seconds(f.engine->wordStartSample), start, 0.05);
+        worstStart = std::max(worstStart, std::abs(seconds(f.engine->wordStartSample) - start));
         ++files;
+        SpeechLoader marks;
+        marks.ReadPatternDescription(DescriptionPathForReading(file), 0, false);
+        if (std::abs(seconds(marks.slotEnds[0]) - end) > 0.04) {
+            ++quietTails;
+            continue;
+        }
+        EXPECT_NEAR(seconds(f.engine->wordEndSample), end, 0.05);
+        worstEnd = std::max(worstEnd, std::abs(seconds(f.engine->wordEndSample) - end));
     }
     EXPECT_EQ(files, 30);
+    EXPECT_EQ(quietTails, 4);
     std::printf("largest differences from praat: start %.4f s, end %.4f s\n", worstStart, worstEnd);
 }
 

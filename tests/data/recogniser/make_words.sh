@@ -25,7 +25,8 @@ for v in "${!voices[@]}"; do
     length=$(soxi -s "$work/cut.wav")
     sox -D "$work/cut.wav" "$work/padded.wav" pad $before $after
     total=$(soxi -s "$work/padded.wav")
-    sox -D -R -n -r $rate -c 1 -b 16 "$work/noise.wav" synth "${total}s" whitenoise vol 0.004
+    # The rate goes before -n: synth counts its length at the input rate.
+    sox -D -R -r $rate -c 1 -n -b 16 "$work/noise.wav" synth "${total}s" whitenoise vol 0.004
     sox -D -m -v 1 "$work/padded.wav" -v 1 "$work/noise.wav" -b 16 "$name"
     first=$(python3 -c "print(round($before * $rate) + 1)")
     last=$((first + length - 1))
