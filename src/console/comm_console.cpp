@@ -52,6 +52,15 @@ void CommConsole::RegisterSyntax(const Syntax& syntax) {
     firstWordIndex_[syntax.front().Word].push_back(static_cast<std::int32_t>(syntaxes_.size() - 1));
 }
 
+void CommConsole::TokenizeScriptLine(std::vector<std::string>& words, std::string_view line) {
+    // Line breaks end no word: they are dropped wherever they stand.
+    std::string kept;
+    kept.reserve(line.size());
+    for (char c : line)
+        if (c != '\r' && c != '\n') kept += c;
+    SplitWords(kept, words);
+}
+
 void CommConsole::TokenizeLine(std::vector<std::string>& words) const {
     const auto& lines = memo_.Lines();
     if (lines.empty() || lines.back().empty()) return;

@@ -54,19 +54,6 @@ float LeadingFloat(const std::string& word) {
 
 }  // namespace
 
-void CommConsole::TokenizeScriptLine(std::vector<std::string>& words, std::string_view line) {
-    std::string word;
-    for (char c : line) {
-        if (c == ' ') {
-            if (!word.empty()) words.push_back(std::move(word));
-            word.clear();
-        } else if (c != '\r' && c != '\n') {
-            word += c;
-        }
-    }
-    if (!word.empty()) words.push_back(std::move(word));
-}
-
 void CommConsole::CheckScript(const std::vector<std::string>& lines) {
     if (lines.empty())
         throw Failure("ошибка интерпретатора 1: скрипт пуст и интереса не представляет");

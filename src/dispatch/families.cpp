@@ -14,4 +14,5 @@ void RegisterAllFamilies(Dispatcher& dispatcher) {
     RegisterPatternMakingCommands(dispatcher);
     RegisterCodebookCommands(dispatcher);
     RegisterAnalysisCommands(dispatcher);
+    RegisterScriptCommands(dispatcher);
 }

@@ -16,5 +16,6 @@ void RegisterPatternCommands(Dispatcher& dispatcher);
 void RegisterPatternMakingCommands(Dispatcher& dispatcher);
 void RegisterCodebookCommands(Dispatcher& dispatcher);
 void RegisterAnalysisCommands(Dispatcher& dispatcher);
+void RegisterScriptCommands(Dispatcher& dispatcher);
 
 void RegisterAllFamilies(Dispatcher& dispatcher);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../speech/temp_dir.h"
+#include "console/comm_console.h"
 #include "support/failure_of.h"
 #include "support/text.h"
 
@@ -145,6 +146,19 @@ TEST(ScriptFile, GridRowIsNameThenDescription) {
     std::vector<std::string> row{"first"};
     script.GetGridRow(row);
     EXPECT_EQ(row, (std::vector<std::string>{"first", "n", " d"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ScriptLine, SplitsAtBlanksDroppingLineBreaksAndKeepingTabs) {
+    std::vector<std::string> words{"kept"};
+    CommConsole::TokenizeScriptLine(words, "  set\r var\tx  1\r\n");
+    EXPECT_EQ(words, (std::vector<std::string>{"kept", "set", "var\tx", "1"}));
+    words.clear();
+    CommConsole::TokenizeScriptLine(words, "a\rb \n ");
+    EXPECT_EQ(words, (std::vector<std::string>{"ab"}));
 }
 
 }  // namespace
