@@ -361,4 +361,44 @@ TEST_F(ConsoleSessionTest, ToneThroughTheBandFilterBatch) {
     }
 }
 
+// Each batch issues its single-file command for every file: the lines for
+// file a, whose last spectrum, feature and (attached) borders are index 0.
+TEST_F(SpectralPostprocessingTest, EachBatchIssuesItsCommand) {
+    ComputeSpectra();
+    Run("multiconvert spectrum 0 1 2");
+    Run("multifeature filterband 0 20 1 1");
+    for (const char* file : {"0", "2"})
+        Run(std::string("create borders in speechfile 0 ") + file + " w");
+    const std::pair<const char*, const char*> cases[] = {
+        {"multiconvert spectrum 0 2 5", ">convert spectrum 0 0 0 2 5"},
+        {"multinorm spectrum vgmax 0", ">norm spectrum vgmax 0 0 0 "},
+        {"multinorm logspectrum gmax 0", ">norm logspectrum gmax 0 0 0 "},
+        {"multinorm logspectrum vgmax 0", ">norm logspectrum vgmax 0 0 0 "},
+        {"multinorm spectrum vwmax 0", ">norm spectrum vwmax 0 0 0 0 "},
+        {"multinorm logspectrum wmax 0", ">norm logspectrum wmax 0 0 0 0 "},
+        {"multinorm logspectrum vwmax 0", ">norm logspectrum vwmax 0 0 0 0 "},
+        {"multiconvert feature 0 1 3", ">convert feature 0 0 0 1 3"},
+        {"multinorm feature gmax 0", ">norm feature gmax 0 0 0 "},
+        {"multinorm feature vgmax 0", ">norm feature vgmax 0 0 0 "},
+        {"multinorm feature wmax 0", ">norm feature wmax 0 0 0 0 "},
+        {"multinorm feature vwmax 0", ">norm feature vwmax 0 0 0 0 "},
+        {"multifeature filterbandlog 0 20 1 1", ">feature filterbandlog 0 0 0 1 20 1 1"},
+        {"multifeature filterbandnormglobal 0 20 1 1",
+         ">feature filterbandnormglobal 0 0 0 2 20 1 1"},
+        {"multifeature filterbandlognormglobal 0 20 1 1",
+         ">feature filterbandlognormglobal 0 0 0 3 20 1 1"},
+        {"multifeature filterbandnormword 0 20 1 1", ">feature filterbandnormgword 0 0 0 4 20 1 1"},
+        {"multifeature filterbandlognormword 0 20 1 1",
+         ">feature filterbandlognormword 0 0 0 5 20 1 1"},
+    };
+    for (const auto& [line, first] : cases) {
+        const Lines printed = Run(line);
+        const Lines issued = Issued(printed);
+        const std::string expected = AsUtf8(first);
+        EXPECT_NE(std::find(issued.begin(), issued.end(), expected), issued.end()) << line;
+        ASSERT_FALSE(printed.empty()) << line;
+        EXPECT_TRUE(printed.back().ends_with(AsUtf8(" 3 файлов"))) << line;
+    }
+}
+
 }  // namespace
