@@ -87,7 +87,13 @@ void SpeechLoader::ReadPatternDescription(const std::string& path, int i, bool t
     ParseTaggedText(SplitLines(text), entries, "", TaggedKinds::kRecogniser);
     if (const auto words = entries.find("words");
         takeWord && words != entries.end() && !words->second.texts.empty()) {
-        slotWords[i] = words->second.texts.front();
+        // The word names the files recorded for this slot in the speaker's
+        // folder, so it must not lead out of that folder.
+        const std::string& word = words->second.texts.front();
+        if (word.find_first_of("/\\") != std::string::npos || word == "." || word == "..")
+            throw Failure("слово эталона не может быть путем вне папки диктора: " + word + " (" +
+                          path + ")");
+        slotWords[i] = word;
         patternWordSet.insert(slotWords[i]);
     }
     if (const auto borders = entries.find("borders");

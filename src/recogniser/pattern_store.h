@@ -24,7 +24,9 @@ class SpeechLoader {
 
     // Reads the description file `path` into slot i: its word text (only
     // when `takeWord`) and its marked borders. A file that cannot be opened
-    // is no failure; a malformed one throws the reader's text.
+    // is no failure; a malformed one throws the reader's text, and so does a
+    // word that holds a path separator or is "." or "..": recordings are
+    // named after the word inside the speaker's folder.
     void ReadPatternDescription(const std::string& path, int i, bool takeWord);
     // Writes the description of slot s beside the WAV file `wavPath`; a file
     // that cannot be written is skipped without a report.

@@ -78,6 +78,34 @@ TEST(RecogniserRuns, AnUnreadableReferenceEmptiesTheStore) {
     EXPECT_TRUE(f.engine->speechLoader.slotFrames[0].empty());
 }
 
+// A description whose word would name a file outside the speaker's folder
+// ends the load like a malformed one: no pattern is left, and the count and
+// the slots agree.
+TEST(RecogniserRuns, ADescriptionLeadingOutOfTheFolderEmptiesTheStore) {
+    TempDir dir;
+    std::vector<std::string> files;
+    for (int i = 0; i < 5; ++i) {
+        files.push_back(dir / (std::to_string(i) + ".wav"));
+        CopyRecording(Voice(0)[i], files.back());
+    }
+    std::ofstream(DescriptionPathForReading(files[2]), std::ios::binary)
+        << "words#list\r\n../../etc/пять\r\nendlist\r\n";
+    EngineFixture f;
+    ASSERT_TRUE(f.engine->LoadPatterns(Voice(1)));
+    EXPECT_FALSE(f.engine->LoadPatterns(files));
+    EXPECT_EQ(f.sink.Message(),
+              "слово эталона не может быть путем вне папки диктора: ../../etc/пять (" +
+                  DescriptionPathForReading(files[2]) + ")");
+    EXPECT_EQ(f.engine->patternCount, 0);
+    EXPECT_TRUE(f.sink.wordList.empty());
+    for (int slot = 0; slot < 10; ++slot) {
+        EXPECT_TRUE(f.engine->speechLoader.slotFrames[slot].empty()) << slot;
+        EXPECT_EQ(f.engine->speechLoader.slotFrameCounts[slot], 0) << slot;
+        EXPECT_TRUE(f.engine->speechLoader.slotWords[slot].empty()) << slot;
+    }
+    EXPECT_EQ(f.sink.state, "остановлено");
+}
+
 TEST(RecogniserRuns, RecognitionFindsTheSameRecordingAndKeepsPatternsAfterAFailure) {
     EngineFixture f;
     ASSERT_TRUE(f.engine->LoadPatterns(Voice(0)));
@@ -140,9 +168,10 @@ TEST(RecogniserRuns, EveryDetectorFindsTheWordsOfTheRecordings) {
         }
         EXPECT_LE(missed, mostMissed[detector]) << "detector " << detector;
     }
-    std::printf("default detector: start at most %.1f ms before the speech, end at most %.1f ms "
-                "after it\n",
-                -earliestStart / 22.05, latestEnd / 22.05);
+    std::printf(
+        "default detector: start at most %.1f ms before the speech, end at most %.1f ms "
+        "after it\n",
+        -earliestStart / 22.05, latestEnd / 22.05);
 }
 
 // Every recording has an identical twin under another name: each is

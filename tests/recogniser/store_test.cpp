@@ -56,14 +56,23 @@ TEST(RecogniserPatternStore, DescriptionReadingCases) {
         {"pair without @", "borders#section\n1200 endsection\n", "", -1,
          "it is wrong pair format: 1200"},
         {"borders", "borders#section\n5@6\nendsection\n", "", 5, "no failure"},
+        {"a word leading up", "words#list\n../../x\nendlist\nborders#section\n5@6\nendsection\n",
+         "", -1, "слово эталона не может быть путем вне папки диктора: ../../x"},
+        {"an absolute word", "words#list\n/tmp/x\nendlist\n", "", -1,
+         "слово эталона не может быть путем вне папки диктора: /tmp/x"},
+        {"a backslash", "words#list\nда\\..\\x\nendlist\n", "", -1,
+         "слово эталона не может быть путем вне папки диктора: да\\..\\x"},
+        {"the parent folder", "words#list\n..\nendlist\n", "", -1,
+         "слово эталона не может быть путем вне папки диктора: .."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
         WriteText(dir / "d.txt", c.text);
         SpeechLoader store;
-        EXPECT_EQ(FailureOf([&] { store.ReadPatternDescription(dir / "d.txt", 0, true); }),
-                  c.failure);
+        const std::string failure =
+            FailureOf([&] { store.ReadPatternDescription(dir / "d.txt", 0, true); });
+        EXPECT_EQ(failure.substr(0, failure.find(" (")), c.failure);
         EXPECT_EQ(store.slotWords[0], c.word);
         EXPECT_EQ(store.slotBegins[0], c.begin);
     }
