@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -399,6 +400,31 @@ TEST_F(SpectralPostprocessingTest, EachBatchIssuesItsCommand) {
         ASSERT_FALSE(printed.empty()) << line;
         EXPECT_TRUE(printed.back().ends_with(AsUtf8(" 3 файлов"))) << line;
     }
+}
+
+TEST_F(SpectralPostprocessingTest, OutDataWritesTheDebugFiles) {
+    ComputeSpectra();
+    TempDir dir;
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir.Path());
+    bench.workspace.commConsole->IntVars["OUTDATA"] = 1;
+    Run("convert spectrum 0 0 0 1 5");
+    Run("norm spectrum gmax 0 0 0");
+    Run("create feature in speechfile 0 0 f");
+    Run("feature filterband 0 0 0 0 20 1 1");
+    Run("norm feature vgmax 0 0 0");
+    bench.workspace.commConsole->IntVars["OUTDATA"] = 0;
+    std::filesystem::current_path(before);
+    for (const char* name :
+         {"convertsp_ampl_in.dat", "convertsp_ampl_out.dat", "convertsp_log_in.dat",
+          "convertsp_log_out.dat", "spectrum_norm_in.dat", "spectrum_norm_out.dat",
+          "feature_norm_in.dat", "feature_norm_out.dat"})
+        EXPECT_TRUE(std::filesystem::exists(dir / name)) << name;
+    // A float table: the frame count, then each frame's count and floats.
+    const FloatTable& log = SpectrumOf(0).logFrames;
+    std::size_t bytes = 4;
+    for (const auto& frame : log) bytes += 4 + 4 * frame.size();
+    EXPECT_EQ(FileBytes(dir / "convertsp_log_out.dat").size(), bytes);
 }
 
 }  // namespace
