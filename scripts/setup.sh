@@ -5,7 +5,10 @@ set -euo pipefail
 
 # qt6-base-dev brings Qt Widgets and QtTest for the desktop front end; its
 # tests run on the offscreen platform, so no display server is needed.
-packages=(g++ cmake ninja-build ccache libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev)
+# espeak-ng and sox make the noisy word set of the end-to-end recognition
+# test and check written WAV files.
+packages=(g++ cmake ninja-build ccache libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev
+  espeak-ng sox)
 # FFTW (single precision) is the yardstick of the FFT benchmark, tclsh that of
 # the script benchmark.
 if [ "${1:-}" = "--bench" ]; then packages+=(libfftw3-dev pkg-config tcl); fi
