@@ -15,6 +15,9 @@ cd "$work"
 cp "$root/../tests/data/digits/reference_voice.wav" "$root/../tests/data/digits/reference_voice.txt" .
 # A short text of two lines, in code page 1251 as the texts are.
 printf 'Мама мыла раму.\nThe frame was washed.\n' | iconv -t CP1251 >text.txt
+# A script of every kind of line, which the console reads and writes again.
+printf '%s\n' 'description все виды строк' '// замечание' '' 'n 7' 'f 2.5' 's abc' \
+  'create textlist l' 'i LAST' 'echo  эхо  n' 'set var m n' | iconv -t CP1251 >script.txt
 
 "$console" --terminal >console.log <<'LINES'
 load text.txt
@@ -66,6 +69,8 @@ multimake speech pattern feature 1 1
 create model in patternlist 1 один
 create transcription in patternlist 1 два
 serial patternlist 1 digits.ptl
+restore script script.txt
+serial script 0
 LINES
 grep -B3 "что-то не вышло" console.log && { echo "a command failed, see above" >&2; exit 1; }
 
@@ -85,6 +90,7 @@ seed speechlist plain.spl
 seed speechlist stages.spl
 seed patternlist empty.ptl
 seed patternlist digits.ptl
+seed script script.txt
 seed asm c.wav.sb c.asm
 # The sample-dump target reads its width and count from two leading bytes
 # (16 bits: 1, 40 samples: 41), then the dump.
