@@ -38,6 +38,12 @@ void Dispatcher::RunCommandLine() {
     std::vector<std::int32_t> integers;
     std::vector<float> floats;
     CommConsole& console = *workspace_.commConsole;
+    struct Level {
+        int& depth;
+        explicit Level(int& d) : depth(++d) {}
+        ~Level() { --depth; }
+    } level(depth_);
+    const bool outermost = depth_ == 1;
     try {
         const int number = console.ParseCommand(texts, integers, floats);
         const bool ran = number >= 1 && number <= kCommandCount;
@@ -47,12 +53,23 @@ void Dispatcher::RunCommandLine() {
         }
         // Help requests (number 0) too; never after a failure. A hidden tree
         // window is not rebuilt: showing it rebuilds it.
-        workspace_.treeForm.RebuildTree();
+        if (outermost) {
+            workspace_.treeForm.RebuildTree();
+            treeStale_ = false;
+        } else {
+            treeStale_ = true;
+        }
         if (ran) console.Print("команда выполнена");
     } catch (const std::exception& failure) {
         // Failures of every kind end here, so nothing a command does ends
         // the program.
         ReportFailure(failure.what());
+    }
+    // A run that failed after commands inside it completed shows what they
+    // made, as a rebuild after each of them would have.
+    if (outermost && treeStale_) {
+        workspace_.treeForm.RebuildTree();
+        treeStale_ = false;
     }
     EndWithPrompt();
 }

@@ -111,7 +111,10 @@ TEST_F(FileMenuTest, ListsRestoresTheTextListsThatRead) {
     dialogs.Answer({good, cut, missing, good});
     EXPECT_EQ(Click(console().MListOpen),
               Utf8({"список некорректен", cut,
-                    "байт 93: целое число (4 байта) больше остатка файла, 2 байта", missing,
+                    // The last int32 of the cut file begins 2 bytes before its end.
+                    "байт " + std::to_string(bytes.size() - 4) +
+                        ": целое число (4 байта) больше остатка файла, 2 байта",
+                    missing,
                     "Загружено 2 файлов", ">"}));
     EXPECT_EQ(bench.workspace.textLists.size(), 3u);
     EXPECT_EQ(texts().Count(), 3);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "console/script.h"
 #include "dispatch/workbench.h"
 #include "recognition/fv_pattern.h"
 #include "recognition/hmm.h"
@@ -271,6 +272,27 @@ TEST_F(ObjectTreeTest, RebuildsOnlyWhileShownAndNeverAfterAFailure) {
     EXPECT_EQ(printed[printed.size() - 3], AsUtf8("что-то не вышло"));
     EXPECT_EQ(tree().OTree.Build(), build);
     EXPECT_EQ(tree().OTree.NodeCount(), 2);
+}
+
+// A script's lines are commands inside the running one: the tree is rebuilt
+// once, after the whole run, and also when the run failed after some of its
+// lines had made objects.
+TEST_F(ObjectTreeTest, ARunOfTypedLinesRebuildsTheTreeOnceAtItsEnd) {
+    tree().Show();
+    auto script = MakeOwned<Script>();
+    script->Lines = {"description two lists", "create speechlist a", "create speechlist b"};
+    workspace().scripts.push_back(std::move(script));
+    std::uint64_t build = tree().OTree.Build();
+    Enter("run script 0");
+    EXPECT_EQ(tree().OTree.Build(), build + 1);
+    EXPECT_EQ(Dump(), AsUtf8(Lines{"[0]  #4 => >edit script 0", "[0] a #25", "[1] b #25"}));
+
+    workspace().scripts[0]->Lines = {"description fails", "create speechlist c",
+                                     "state speechlist 99"};
+    build = tree().OTree.Build();
+    Enter("run script 0");
+    EXPECT_EQ(tree().OTree.Build(), build + 1);
+    EXPECT_EQ(Dump().back(), AsUtf8("[2] c #25"));
 }
 
 TEST_F(ObjectTreeTest, AClickedNodeIssuesItsLineAfterTheSelectionHasMoved) {
