@@ -42,5 +42,21 @@ class ConsoleSessionTest : public ::testing::Test {
         return printed.back();
     }
 
+    // List 0 of the files a, b and c; a and c hold a recording and its
+    // differences of order 1, b has neither.
+    void MakeThreeFileList() {
+        const std::string wav = std::string(TAMR_TEST_DATA) + "/speech/speech16.wav";
+        Run("create speechlist l");
+        for (const char* name : {"a", "b", "c"})
+            Run(std::string("create speechfile in speechlist 0 ") + name);
+        for (const char* file : {"0", "2"}) {
+            const std::string address = std::string("0 ") + file;
+            Run("load speech " + wav + " " + address);
+            Run("convert speech " + address + " 1 2");
+            Run("create diff in speechfile " + address + " d");
+            Run("diff speech " + address + " 0 1");
+        }
+    }
+
     Workbench bench;
 };

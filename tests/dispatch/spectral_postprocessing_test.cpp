@@ -27,7 +27,6 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-const std::string kWav = std::string(TAMR_TEST_DATA) + "/speech/speech16.wav";
 
 // The lines of `printed` that a batch issued: those after a prompt line.
 Lines Issued(const Lines& printed) {
@@ -46,16 +45,7 @@ class SpectralPostprocessingTest : public ConsoleSessionTest {
     // List 0 of the files a, b and c; a and c hold the recording, its
     // differences of order 1 and a spectrum computed from them; b has none.
     SpectralPostprocessingTest() {
-        Run("create speechlist l");
-        for (const char* name : {"a", "b", "c"})
-            Run(std::string("create speechfile in speechlist 0 ") + name);
-        for (const char* file : {"0", "2"}) {
-            const std::string address = std::string("0 ") + file;
-            Run("load speech " + kWav + " " + address);
-            Run("convert speech " + address + " 1 2");
-            Run("create diff in speechfile " + address + " d");
-            Run("diff speech " + address + " 0 1");
-        }
+        MakeThreeFileList();
     }
 
     void ComputeSpectra() {

@@ -24,23 +24,13 @@ using Lines = std::vector<std::string>;
 
 Lines Utf8(const Lines& lines) { return AsUtf8(lines); }
 
-const std::string kWav = std::string(TAMR_TEST_DATA) + "/speech/speech16.wav";
 
 class SpectrumCommandsTest : public ConsoleSessionTest {
   protected:
     // List 0 of the files a, b and c; a and c hold the recording and its
     // differences of order 1, b has neither.
     SpectrumCommandsTest() {
-        Run("create speechlist l");
-        for (const char* name : {"a", "b", "c"})
-            Run(std::string("create speechfile in speechlist 0 ") + name);
-        for (const char* file : {"0", "2"}) {
-            const std::string address = std::string("0 ") + file;
-            Run("load speech " + kWav + " " + address);
-            Run("convert speech " + address + " 1 2");
-            Run("create diff in speechfile " + address + " d");
-            Run("diff speech " + address + " 0 1");
-        }
+        MakeThreeFileList();
     }
 
     SpeechFile& File(std::size_t i) { return *bench.workspace.speechFileLists.at(0)->files.at(i); }
