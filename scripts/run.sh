@@ -4,5 +4,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAMR_TESTS=OFF -DTAMR_BENCHMARKS=OFF >/dev/null
-cmake --build build/release --target tamr-console
+cmake --build build/release --target tamr-console ardel
 exec build/release/apps/tamr-console/tamr-console "$@"
