@@ -29,6 +29,7 @@
 #include "speech/speech_file_list.h"
 #include "speech/speech_file_loader.h"
 #include "speech/stage_objects.h"
+#include "tone_recordings.h"
 
 namespace {
 
@@ -40,45 +41,9 @@ double Since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The recordings in a fresh directory: one tone burst a second, its
-// frequency differing from file to file, in noise at 0.01 of full scale.
-class Recordings {
-  public:
-    Recordings() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "direct_feature_bench_XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) return;
-        directory_ = pattern;
-        std::uint32_t noise = 12345;
-        for (int f = 0; f < kFiles; ++f) {
-            SpeechFile file;
-            file.tag.bitsPerSample = 16;
-            file.tag.sampleRate = kRate;
-            const double frequency = 300.0 + 7.0 * f;
-            file.samples.resize(kRate * kSeconds);
-            for (int i = 0; i < kRate * kSeconds; ++i) {
-                noise = noise * 1664525u + 1013904223u;
-                double value = (static_cast<double>(noise >> 16) / 65536.0 - 0.5) * 655.0;
-                const double t = static_cast<double>(i) / kRate;
-                if (t - std::floor(t) < 0.6)
-                    value += 16384.0 * std::sin(2.0 * std::numbers::pi * frequency * t);
-                file.samples[static_cast<std::size_t>(i)] = static_cast<float>(std::lround(value));
-            }
-            SpeechFileLoader().SaveWav(directory_ + "/rec" + std::to_string(100 + f) + ".wav",
-                                       file);
-        }
-    }
-    ~Recordings() {
-        std::error_code ignored;
-        if (!directory_.empty()) std::filesystem::remove_all(directory_, ignored);
-    }
-    Recordings(const Recordings&) = delete;
-    Recordings& operator=(const Recordings&) = delete;
-
-    const std::string& Directory() const { return directory_; }
-
-  private:
-    std::string directory_;
+// The recordings: one tone burst a second through the whole of each file.
+struct Recordings : ToneRecordings {
+    Recordings() : ToneRecordings("direct_feature_bench", kFiles, kRate, kSeconds, 0.0, kSeconds) {}
 };
 
 // A fresh workbench with the recordings loaded into list 0, converted,

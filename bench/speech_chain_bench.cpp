@@ -23,6 +23,7 @@
 #include "speech/speech_file.h"
 #include "speech/speech_file_list.h"
 #include "speech/speech_file_loader.h"
+#include "tone_recordings.h"
 
 namespace {
 
@@ -45,46 +46,9 @@ const Step kChain[] = {
 };
 constexpr std::size_t kSteps = std::size(kChain);
 
-// Writes the recordings into a fresh directory: bursts of a tone whose
-// frequency differs from file to file, in noise at 0.01 of full scale.
-class Recordings {
-  public:
-    Recordings() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "speech_chain_bench_XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) return;
-        directory_ = pattern;
-        std::uint32_t noise = 12345;
-        for (int f = 0; f < kFiles; ++f) {
-            SpeechFile file;
-            file.tag.bitsPerSample = 16;
-            file.tag.sampleRate = kRate;
-            const double frequency = 300.0 + 7.0 * f;
-            file.samples.resize(kRate * kSeconds);
-            for (int i = 0; i < kRate * kSeconds; ++i) {
-                noise = noise * 1664525u + 1013904223u;
-                double value = (static_cast<double>(noise >> 16) / 65536.0 - 0.5) * 655.0;
-                const double t = static_cast<double>(i) / kRate;
-                const double phase = t - 0.5 - std::floor(t - 0.5);
-                if (t >= 0.5 && t < 0.5 + kBursts && phase < 0.6)
-                    value += 16384.0 * std::sin(2.0 * std::numbers::pi * frequency * t);
-                file.samples[static_cast<std::size_t>(i)] = static_cast<float>(std::lround(value));
-            }
-            SpeechFileLoader().SaveWav(directory_ + "/rec" + std::to_string(100 + f) + ".wav",
-                                       file);
-        }
-    }
-    ~Recordings() {
-        std::error_code ignored;
-        if (!directory_.empty()) std::filesystem::remove_all(directory_, ignored);
-    }
-    Recordings(const Recordings&) = delete;
-    Recordings& operator=(const Recordings&) = delete;
-
-    const std::string& Directory() const { return directory_; }
-
-  private:
-    std::string directory_;
+// The recordings: kBursts tone bursts from 0.5 s on.
+struct Recordings : ToneRecordings {
+    Recordings() : ToneRecordings("speech_chain_bench", kFiles, kRate, kSeconds, 0.5, kBursts) {}
 };
 
 // True when every file of the list came out with its bursts as words.
