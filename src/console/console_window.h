@@ -92,6 +92,8 @@ class TConsole : public ui::Form {
     void EnterLine(std::string_view typed);
 
     bool CommandRunning() const { return runningCommands_ > 0; }
+    // How many commands are running, one inside another (batches, scripts).
+    int RunningCommands() const { return runningCommands_; }
 
   private:
     KeyHandler keyHandler_;

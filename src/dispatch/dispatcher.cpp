@@ -38,12 +38,7 @@ void Dispatcher::RunCommandLine() {
     std::vector<std::int32_t> integers;
     std::vector<float> floats;
     CommConsole& console = *workspace_.commConsole;
-    struct Level {
-        int& depth;
-        explicit Level(int& d) : depth(++d) {}
-        ~Level() { --depth; }
-    } level(depth_);
-    const bool outermost = depth_ == 1;
+    const bool outermost = workspace_.console.RunningCommands() <= 1;
     try {
         const int number = console.ParseCommand(texts, integers, floats);
         const bool ran = number >= 1 && number <= kCommandCount;

@@ -49,6 +49,5 @@ class Dispatcher {
     std::array<CommandHandler, kCommandCount + 1> handlers_{};
     // Commands run inside a running one (batches, scripts) leave the tree to
     // the outermost, so that a long run does not rebuild it once per line.
-    int depth_ = 0;
     bool treeStale_ = false;
 };
