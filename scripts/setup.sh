@@ -6,9 +6,13 @@ set -euo pipefail
 # qt6-base-dev brings Qt Widgets and QtTest for the desktop front end; its
 # tests run on the offscreen platform, so no display server is needed.
 # espeak-ng and sox make the noisy word set of the end-to-end recognition
-# test and check written WAV files.
+# test and check written WAV files. The tests also compare with outside
+# tools and data: ImageMagick (pictures and rendered windows), Russian and
+# English manual pages, fortunes and the Russian hunspell word list (texts and
+# dictionaries), python3 with numpy and scipy (reference computations).
 packages=(g++ cmake ninja-build ccache libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev
-  espeak-ng sox)
+  espeak-ng sox imagemagick man-db manpages manpages-ru fortunes-ru hunspell-ru
+  python3 python3-numpy python3-scipy)
 # FFTW (single precision) is the yardstick of the FFT benchmark, tclsh that of
 # the script benchmark.
 if [ "${1:-}" = "--bench" ]; then packages+=(libfftw3-dev pkg-config tcl); fi
