@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "console/terminal_console.h"
+#include "diagrams/dia_form.h"
 #include "dispatch/workbench.h"
 #include "speech/voice_file_data.h"
 #include "ui/qt/desktop.h"
@@ -57,7 +58,7 @@ int RunOnDesktop(int argc, char** argv) {
             workspace.application,
             {&workspace.console, &workspace.fileListForm, &workspace.wordForm, &workspace.textForm,
              &workspace.progress, &workspace.helpForm, &workspace.commands,
-             workspace.voiceFileData.get(), &workspace.treeForm});
+             workspace.diaForm.get(), workspace.voiceFileData.get(), &workspace.treeForm});
         workbench.Start();
         desktop.Run();
     } catch (const std::exception& failure) {

@@ -38,6 +38,7 @@ class Forest;
 
 // Windows of later subsystems.
 class TVoiceFileData;
+class TDiaForm;
 
 // Processing and device objects; each is defined by its subsystem.
 class Tamr_CodePager;
@@ -168,6 +169,8 @@ class Workspace {
     TTextForm textForm;
     // The attach editor; made by the first "edit attach".
     Owned<TVoiceFileData> voiceFileData;
+    // The diagram window with the diagram places.
+    Owned<TDiaForm> diaForm;
     // The object tree; shown from the start.
     TTreeForm treeForm{*this};
 

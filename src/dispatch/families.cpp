@@ -15,4 +15,5 @@ void RegisterAllFamilies(Dispatcher& dispatcher) {
     RegisterCodebookCommands(dispatcher);
     RegisterAnalysisCommands(dispatcher);
     RegisterScriptCommands(dispatcher);
+    RegisterDiagramCommands(dispatcher);
 }

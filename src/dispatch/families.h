@@ -17,5 +17,6 @@ void RegisterPatternMakingCommands(Dispatcher& dispatcher);
 void RegisterCodebookCommands(Dispatcher& dispatcher);
 void RegisterAnalysisCommands(Dispatcher& dispatcher);
 void RegisterScriptCommands(Dispatcher& dispatcher);
+void RegisterDiagramCommands(Dispatcher& dispatcher);
 
 void RegisterAllFamilies(Dispatcher& dispatcher);

@@ -8,6 +8,7 @@
 #include "analysis/fractal_dimension_estimator.h"
 #include "analysis/operation_analysis.h"
 #include "console/workspace.h"
+#include "diagrams/dia_form.h"
 #include "diagrams/fuzzy_controller.h"
 #include "diagrams/scorbot.h"
 #include "images/image_loader.h"
@@ -112,4 +113,5 @@ void CreateProcessingObjects(Workspace& workspace) {
 
 void CreateSubsystemWindows(Workspace& workspace) {
     workspace.voiceFileData = MakeOwned<TVoiceFileData>();
+    workspace.diaForm = MakeOwned<TDiaForm>();
 }

@@ -4,6 +4,7 @@
 
 #include "console/script_views.h"
 #include "console/workspace.h"
+#include "diagrams/dia_form.h"
 #include "dispatch/console_windows.h"
 #include "speech/voice_file_data.h"
 #include "ui/button.h"
@@ -27,8 +28,9 @@ void ConnectBar(Workspace& w, Window& window, ui::Button& dict) {
         ShowWindow(w.console);
     };
     window.WHelp.OnClick = [&w] { ShowWindow(w.commands); };
-    // WDiagram shows the diagram window once the program has one.
-    window.WDiagram.OnClick = nullptr;
+    window.WDiagram.OnClick = [&w] {
+        if (w.diaForm) ShowWindow(*w.diaForm);
+    };
     window.WAttach.OnClick = [&w] {
         if (w.voiceFileData) ShowWindow(*w.voiceFileData);
     };
@@ -53,4 +55,5 @@ void ConnectWindowBars(Workspace& w) {
     // The text window's script page has buttons of its own beside the bar.
     ConnectScriptPage(w);
     if (w.voiceFileData) ConnectBar(w, *w.voiceFileData, w.voiceFileData->WDict);
+    if (w.diaForm) ConnectBar(w, *w.diaForm, w.diaForm->WDict);
 }

@@ -24,6 +24,9 @@ class Canvas {
     virtual int Height() const = 0;
 
     virtual void SetPen(Colour colour, int width = 1) = 0;
+    // The pattern of the pen's lines; SetPen leaves it as it is.
+    enum class PenStyle { Solid, Dot, Dash };
+    virtual void SetPenStyle(PenStyle style) = 0;
     virtual void SetBrush(Colour colour) = 0;
     // Rectangles and ellipses are then outlined only.
     virtual void ClearBrush() = 0;
@@ -39,6 +42,12 @@ class Canvas {
     virtual void Ellipse(int left, int top, int right, int bottom) = 0;
     // Text in code page 1251, its top left corner at (x, y).
     virtual void TextOut(int x, int y, std::string_view text) = 0;
+    // A one-pixel frame along the edge of the rectangle, painted through a
+    // diagonal cross-hatch in `colour` (the pixels between the hatch lines
+    // stay as they were).
+    virtual void HatchedFrame(int left, int top, int right, int bottom, Colour colour) = 0;
+    // Copies the whole of `source` with its top left corner at (x, y).
+    virtual void Draw(int x, int y, const Canvas& source) = 0;
 
     virtual Colour Pixel(int x, int y) const = 0;
     // Ignored outside the surface.

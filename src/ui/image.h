@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -21,6 +22,13 @@ class Image : public Control {
     // images can be built before the toolkit starts.
     Canvas& Picture();
     bool HasPicture() const { return canvas_ != nullptr; }
+
+    // A mouse button pressed on the picture, at (x, y) in its pixels.
+    std::function<void(int x, int y)> OnMouseDown;
+    // What a renderer calls for such a press.
+    void MouseDown(int x, int y) {
+        if (OnMouseDown) OnMouseDown(x, y);
+    }
 
   private:
     int width_, height_;

@@ -1,6 +1,9 @@
 #include "ui/qt/control_views.h"
 
 #include <QAbstractTableModel>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -15,11 +18,14 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -28,7 +34,10 @@
 #include <stdexcept>
 
 #include "ui/button.h"
+#include "ui/check_box.h"
+#include "ui/combo_box.h"
 #include "ui/edit.h"
+#include "ui/group_box.h"
 #include "ui/image.h"
 #include "ui/label.h"
 #include "ui/list_box.h"
@@ -40,8 +49,10 @@
 #include "ui/qt/qt_text.h"
 #include "ui/qt/subscription.h"
 #include "ui/rich_edit.h"
+#include "ui/scroll_bar.h"
 #include "ui/string_grid.h"
 #include "ui/tree_view.h"
+#include "ui/up_down.h"
 
 namespace ui::qt {
 
@@ -660,6 +671,13 @@ class ImageView : public QLabel {
         Refresh();
     }
 
+  protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        const QPoint at = event->position().toPoint();
+        event->accept();
+        RunGuarded([&] { image_.MouseDown(at.x(), at.y()); });
+    }
+
   private:
     void Show(Change change) {
         if (change == Change::Visibility) {
@@ -684,6 +702,176 @@ class ImageView : public QLabel {
 
     Image& image_;
     DeferredRefresh refresh_;
+    Subscription subscription_;
+};
+
+// A horizontal scroll bar; only the user's moves reach the model's handler.
+class ScrollBarView : public QScrollBar {
+  public:
+    explicit ScrollBarView(ScrollBar& bar)
+        : QScrollBar(Qt::Horizontal),
+          bar_(bar),
+          subscription_(bar, [this](Control&, Change change) { Show(change); }) {
+        Name(*this, bar);
+        connect(this, &QScrollBar::valueChanged, this, [this](int value) {
+            if (writing_) return;
+            RunGuarded([&] { bar_.UserScroll(value); });
+        });
+        Show(Change::Content);
+    }
+
+  private:
+    void Show(Change change) {
+        if (change == Change::Visibility) {
+            setVisible(bar_.Visible());
+            return;
+        }
+        FlagScope writing(writing_);
+        // The model's maximum is the last position the thumb's start reaches.
+        setRange(bar_.Min(), bar_.Max());
+        setPageStep(bar_.PageSize());
+        setValue(bar_.Position());
+    }
+
+    ScrollBar& bar_;
+    bool writing_ = false;
+    Subscription subscription_;
+};
+
+class CheckBoxView : public QCheckBox {
+  public:
+    explicit CheckBoxView(CheckBox& box)
+        : box_(box), subscription_(box, [this](Control&, Change change) { Show(change); }) {
+        Name(*this, box);
+        setText(FromCp1251(box.Caption()));
+        // The model decides the tick: a click only asks for it.
+        connect(this, &QCheckBox::clicked, this, [this] {
+            RunGuarded([this] { box_.UserClick(); });
+            Show(Change::Content);
+        });
+        Show(Change::Content);
+    }
+
+  private:
+    void Show(Change change) {
+        if (change == Change::Visibility) {
+            setVisible(box_.Visible());
+        } else {
+            setChecked(box_.Checked());
+        }
+    }
+
+    CheckBox& box_;
+    Subscription subscription_;
+};
+
+// A pick-only list: fills from the model tell nothing, the user's choice
+// (`activated`) becomes the model's with its handler.
+class ComboBoxView : public QComboBox {
+  public:
+    explicit ComboBoxView(ComboBox& box)
+        : box_(box), subscription_(box, [this](Control&, Change change) { Show(change); }) {
+        Name(*this, box);
+        setEditable(false);
+        connect(this, &QComboBox::activated, this,
+                [this](int index) { RunGuarded([&] { box_.UserSelect(index); }); });
+        Show(Change::Content);
+    }
+
+  private:
+    void Show(Change change) {
+        if (change == Change::Visibility) {
+            setVisible(box_.Visible());
+            return;
+        }
+        QStringList items;
+        for (const std::string& item : box_.Items()) items.append(FromCp1251(item));
+        QStringList shown;
+        for (int i = 0; i < count(); ++i) shown.append(itemText(i));
+        if (shown != items) {
+            clear();
+            addItems(items);
+        }
+        setCurrentIndex(box_.ItemIndex());
+    }
+
+    ComboBox& box_;
+    Subscription subscription_;
+};
+
+// Two arrow buttons side by side; each press goes to the model, which keeps
+// the position.
+class UpDownView : public QWidget {
+  public:
+    explicit UpDownView(UpDown& upDown)
+        : upDown_(upDown),
+          subscription_(upDown, [this](Control&, Change change) {
+              if (change == Change::Visibility) setVisible(upDown_.Visible());
+          }) {
+        Name(*this, upDown);
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(0);
+        for (const UpDown::Arrow arrow : {UpDown::Arrow::Up, UpDown::Arrow::Down}) {
+            auto* button = new QToolButton;
+            const bool up = arrow == UpDown::Arrow::Up;
+            button->setArrowType(up ? Qt::UpArrow : Qt::DownArrow);
+            button->setObjectName(up ? "up" : "down");
+            connect(button, &QToolButton::clicked, this,
+                    [this, arrow] { RunGuarded([&] { upDown_.UserClick(arrow); }); });
+            row->addWidget(button);
+        }
+        row->addStretch(1);
+    }
+
+  private:
+    UpDown& upDown_;
+    Subscription subscription_;
+};
+
+class RadioButtonView : public QRadioButton {
+  public:
+    explicit RadioButtonView(RadioButton& button)
+        : button_(button),
+          subscription_(button, [this](Control&, Change change) { Show(change); }) {
+        Name(*this, button);
+        setText(FromCp1251(button.Caption()));
+        // The group box of the model keeps one button checked, not Qt.
+        setAutoExclusive(false);
+        connect(this, &QRadioButton::clicked, this, [this] {
+            RunGuarded([this] { button_.UserClick(); });
+            Show(Change::Content);
+        });
+        Show(Change::Content);
+    }
+
+  private:
+    void Show(Change change) {
+        if (change == Change::Visibility) {
+            setVisible(button_.Visible());
+        } else {
+            setChecked(button_.Checked());
+        }
+    }
+
+    RadioButton& button_;
+    Subscription subscription_;
+};
+
+class GroupBoxView : public QGroupBox {
+  public:
+    explicit GroupBoxView(GroupBox& box)
+        : QGroupBox(FromCp1251(box.Caption())),
+          box_(box),
+          subscription_(box, [this](Control&, Change change) {
+              if (change == Change::Visibility) setVisible(box_.Visible());
+          }) {
+        Name(*this, box);
+        LayOutControls(*this, box.Controls());
+    }
+
+  private:
+    GroupBox& box_;
     Subscription subscription_;
 };
 
@@ -873,7 +1061,10 @@ enum class Placement { Line, Area, Button };
 Placement PlacementOf(const Control& control) {
     if (dynamic_cast<const Button*>(&control)) return Placement::Button;
     if (dynamic_cast<const Label*>(&control) || dynamic_cast<const ProgressBar*>(&control) ||
-        dynamic_cast<const StatusBar*>(&control) || dynamic_cast<const Edit*>(&control))
+        dynamic_cast<const StatusBar*>(&control) || dynamic_cast<const Edit*>(&control) ||
+        dynamic_cast<const ScrollBar*>(&control) || dynamic_cast<const CheckBox*>(&control) ||
+        dynamic_cast<const ComboBox*>(&control) || dynamic_cast<const UpDown*>(&control) ||
+        dynamic_cast<const RadioButton*>(&control) || dynamic_cast<const GroupBox*>(&control))
         return Placement::Line;
     return Placement::Area;
 }
@@ -899,6 +1090,12 @@ QWidget* CreateControlView(Control& control) {
         TryView<StatusBar, StatusBarView>,
         TryView<Image, ImageView>,
         TryView<Edit, EditView>,
+        TryView<ScrollBar, ScrollBarView>,
+        TryView<CheckBox, CheckBoxView>,
+        TryView<ComboBox, ComboBoxView>,
+        TryView<UpDown, UpDownView>,
+        TryView<RadioButton, RadioButtonView>,
+        TryView<GroupBox, GroupBoxView>,
     };
     for (const Factory factory : factories) {
         if (QWidget* view = factory(control)) return view;

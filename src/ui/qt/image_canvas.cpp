@@ -28,6 +28,22 @@ void ImageCanvas::SetPen(Colour colour, int width) {
     pen_.setWidth(std::max(width, 1));
 }
 
+void ImageCanvas::SetPenStyle(PenStyle style) {
+    switch (style) {
+        case PenStyle::Solid:
+            pen_.setStyle(Qt::SolidLine);
+            break;
+        case PenStyle::Dot:
+            pen_.setStyle(Qt::DotLine);
+            break;
+        case PenStyle::Dash:
+            pen_.setStyle(Qt::DashLine);
+            break;
+    }
+    // A patterned line ends where it is cut, not a half pixel beyond.
+    pen_.setCapStyle(style == PenStyle::Solid ? Qt::SquareCap : Qt::FlatCap);
+}
+
 void ImageCanvas::SetBrush(Colour colour) {
     brush_ = ToQColor(colour);
     brushSet_ = true;
@@ -106,6 +122,36 @@ void ImageCanvas::TextOut(int x, int y, std::string_view text) {
         painter.setPen(fontColour_);
         const QFontMetrics metrics(font_);
         painter.drawText(QPoint(x, y + metrics.ascent()), FromCp1251(text));
+    }
+    Changed();
+}
+
+void ImageCanvas::HatchedFrame(int left, int top, int right, int bottom, Colour colour) {
+    if (right < left) std::swap(left, right);
+    if (bottom < top) std::swap(top, bottom);
+    if (right - left < 1 || bottom - top < 1 || image_.isNull()) return;
+    {
+        QPainter painter(&image_);
+        const QBrush hatch(ToQColor(colour), Qt::DiagCrossPattern);
+        const int width = right - left, height = bottom - top;
+        painter.fillRect(left, top, width, 1, hatch);
+        painter.fillRect(left, bottom - 1, width, 1, hatch);
+        painter.fillRect(left, top, 1, height, hatch);
+        painter.fillRect(right - 1, top, 1, height, hatch);
+    }
+    Changed();
+}
+
+void ImageCanvas::Draw(int x, int y, const Canvas& source) {
+    if (image_.isNull()) return;
+    if (const auto* drawn = dynamic_cast<const ImageCanvas*>(&source)) {
+        QPainter painter(&image_);
+        painter.drawImage(QPoint(x, y), drawn->image_);
+    } else {
+        for (int row = 0; row < source.Height(); ++row)
+            for (int column = 0; column < source.Width(); ++column)
+                if (image_.valid(x + column, y + row))
+                    image_.setPixel(x + column, y + row, 0xFF000000u | source.Pixel(column, row));
     }
     Changed();
 }

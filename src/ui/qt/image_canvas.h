@@ -21,6 +21,7 @@ class ImageCanvas : public Canvas {
     int Height() const override { return image_.height(); }
 
     void SetPen(Colour colour, int width = 1) override;
+    void SetPenStyle(PenStyle style) override;
     void SetBrush(Colour colour) override;
     void ClearBrush() override;
     void SetFont(Colour colour, int pixelSize, bool bold = false) override;
@@ -31,6 +32,8 @@ class ImageCanvas : public Canvas {
     void Rectangle(int left, int top, int right, int bottom) override;
     void Ellipse(int left, int top, int right, int bottom) override;
     void TextOut(int x, int y, std::string_view text) override;
+    void HatchedFrame(int left, int top, int right, int bottom, Colour colour) override;
+    void Draw(int x, int y, const Canvas& source) override;
 
     Colour Pixel(int x, int y) const override;
     void SetPixel(int x, int y, Colour colour) override;
