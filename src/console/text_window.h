@@ -39,6 +39,8 @@ class TTextForm : public ui::Form {
     ui::Memo ResultMemo{"ResultMemo"};
     ui::RichEdit ReportEdit{"ReportEdit"};
     ui::Button SaveReportBtn{"SaveReportBtn", ""};
+    // The report page's save dialog.
+    const ui::SaveFileDialog SaveReport{"SaveReport", "", "", ""};
 
     // The window bar; the dispatch layer connects it.
     ui::Button WObjects{"WObjects", ""};

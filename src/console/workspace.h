@@ -116,6 +116,11 @@ struct ViewIndices {
     bool shownAmlRussian = false;
     bool shownNormedAmlRussian = false;
 };
+    // The speech-base dictionary that "edit sdict" listed, and which
+    // dictionary it was, so that a commit can see it still stands there.
+    std::int32_t shownSpeechDictList = -1;
+    std::int32_t shownSpeechDict = -1;
+    std::uint64_t shownSpeechDictIdentity = 0;
 
 // The moment of the last "start timer", as local calendar time.
 struct TimerStart {

@@ -1,0 +1,144 @@
+#include "speechbase/report_rendering.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "console/failure.h"
+#include "console/files.h"
+#include "console/workspace.h"
+#include "speech/speech_file_list.h"
+
+namespace {
+
+constexpr const char* kBadList = "индекс списка неверен";
+constexpr const char* kBadReport = "индекс отчета неверен";
+
+const std::string kBlankLine(kReportWidth, ' ');
+
+// The item's text cut into the pieces it takes on its lines.
+std::vector<std::string> Pieces(const reportSample& item, std::size_t width) {
+    std::vector<std::string> pieces;
+    if (width == 0) return pieces;  // an empty text of no width places nothing
+    if (!item.wrap) {
+        pieces.push_back(item.text.substr(0, width));
+    } else {
+        for (std::size_t at = 0; at < item.text.size(); at += width)
+            pieces.push_back(item.text.substr(at, width));
+    }
+    return pieces;
+}
+
+// The first column of an item `width` wide; a start before column 0 is
+// taken as 0.
+std::int64_t Start(const reportSample& item, std::int64_t width) {
+    const std::int64_t right = static_cast<std::int64_t>(kReportWidth);
+    switch (item.alignment) {
+        case 0:
+            return 0;
+        case 1:
+            return std::max<std::int64_t>(right - width, 0);
+        case 2:
+            return std::max<std::int64_t>(40 - width / 2, 0);
+        case 3:
+            return std::max<std::int64_t>(item.column, 0);
+        default:
+            return 0;
+    }
+}
+
+template <class Vector>
+auto& At(Vector& objects, std::int32_t index, const char* failure) {
+    if (index < 0 || static_cast<std::size_t>(index) >= objects.size()) throw Failure(failure);
+    return *objects[static_cast<std::size_t>(index)];
+}
+
+// A report name that would make "<folder>/<name>_<i>.txt" name a file in
+// another folder, or split a line.
+bool IsFileNamePart(const std::string& name) {
+    if (name == "." || name == "..") return false;
+    return std::none_of(name.begin(), name.end(), [](char c) {
+        return c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+    });
+}
+
+}  // namespace
+
+void FormatReportTable(Report& report) {
+    std::vector<std::string>& lines = report.lines;
+    lines.assign(1, kBlankLine);
+    std::size_t row = 0;
+    for (std::size_t i = 0; i < report.items.size(); ++i) {
+        const reportSample& item = report.items[i];
+        for (std::int32_t k = 0; k < item.blankLines; ++k) lines.push_back(kBlankLine);
+        if (i == 0 || item.blankLines != -1) row = lines.size() - 1;
+
+        const std::size_t width =
+            item.width != 0 ? static_cast<std::size_t>(std::max(item.width, 0)) : item.text.size();
+        const std::vector<std::string> pieces = Pieces(item, width);
+        if (item.blankLines != -1) lines.insert(lines.end(), pieces.size(), kBlankLine);
+        if (row + pieces.size() >= lines.size()) lines.resize(row + pieces.size() + 1, kBlankLine);
+
+        const std::int64_t start = Start(item, static_cast<std::int64_t>(width));
+        const std::size_t span = item.alignment >= 0 && item.alignment <= 3 ? width : 0;
+        for (std::size_t n = 0; n < pieces.size(); ++n) {
+            std::string piece = pieces[n];
+            if (piece.size() < span) piece.resize(span, ' ');
+            std::replace(piece.begin(), piece.end(), '\n', ' ');
+            std::string& line = lines[row + n];
+            const std::size_t from = static_cast<std::size_t>(start);
+            if (line.size() < from) line.resize(from, ' ');
+            line.replace(from, std::min(span, line.size() - from), piece);
+        }
+    }
+}
+
+void WriteLinesToFile(const Report& report, const std::string& path) {
+    const std::string failure = "невозможно создать " + path;
+    ReplacingFile out(path, failure);
+    for (const std::string& line : report.lines) {
+        if (std::fwrite(line.data(), 1, line.size(), out.File()) != line.size() ||
+            std::fputs("\r\n", out.File()) == EOF)
+            throw Failure(failure);
+    }
+    out.Commit();
+}
+
+void SaveListReports(Workspace& workspace, std::int32_t listIndex, const std::string& folder) {
+    SpeechFileList& list = At(workspace.speechFileLists, listIndex, kBadList);
+    for (const auto& report : list.reports)
+        if (!IsFileNamePart(report->name))
+            throw Failure("имя отчета не может быть частью имени файла: " + report->name);
+    for (std::size_t i = 0; i < list.reports.size(); ++i)
+        WriteLinesToFile(*list.reports[i],
+                         folder + "/" + list.reports[i]->name + "_" + std::to_string(i) + ".txt");
+}
+
+void ShowReport(Workspace& workspace, std::int32_t listIndex, std::int32_t reportIndex) {
+    SpeechFileList& list = At(workspace.speechFileLists, listIndex, kBadList);
+    const Report& report = At(list.reports, reportIndex, kBadReport);
+    workspace.views.shownReportListIndex = listIndex;
+    workspace.views.shownReportIndex = reportIndex;
+    TTextForm& form = workspace.textForm;
+    form.Show();
+    form.TextContain.SetActivePage(TTextForm::kReport);
+    form.ReportEdit.SetTexts(report.lines);
+}
+
+void SaveReportBtnClick(Workspace& workspace) {
+    if (workspace.console.CommandRunning() || workspace.fileDialogs == nullptr) return;
+    const std::string path = workspace.fileDialogs->Save(workspace.textForm.SaveReport);
+    if (path.empty()) return;
+    try {
+        SpeechFileList& list =
+            At(workspace.speechFileLists, workspace.views.shownReportListIndex, kBadList);
+        WriteLinesToFile(At(list.reports, workspace.views.shownReportIndex, kBadReport), path);
+        workspace.commConsole->Print("теперь отчет в файле");
+    } catch (const std::exception& failure) {
+        workspace.commConsole->Print(failure.what());
+    }
+}
+
+void ConnectReportPage(Workspace& workspace) {
+    workspace.textForm.SaveReportBtn.OnClick = [&workspace] { SaveReportBtnClick(workspace); };
+}
