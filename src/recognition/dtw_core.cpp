@@ -16,14 +16,6 @@ namespace {
 const char* const kUnknownDirection =
     "DynamicTimeWarping: в построении таблицы не поддерживается данный тип прохода";
 
-// The (word frame, pattern frame) move of each step code 1 to 10.
-struct Move {
-    std::int32_t dx;
-    std::int32_t dy;
-};
-constexpr Move kMoves[] = {{0, 0}, {1, 0},   {0, -1}, {0, 1}, {-1, 0}, {1, -1},
-                           {1, 1}, {-1, -1}, {-1, 1}, {1, 2}, {2, 1}};
-
 // The codes that the slope limit counts as diagonal.
 bool IsDiagonal(std::int32_t code) { return code >= 5 && code <= 8; }
 
@@ -34,7 +26,7 @@ std::int32_t FirstAdmissible(const StepCandidates& candidates, std::int32_t x, s
                              Admissible admissible, bool& forced) {
     if (candidates.empty()) return 0;
     for (const auto& [cost, code] : candidates) {
-        if (admissible(x + kMoves[code].dx, y + kMoves[code].dy)) {
+        if (admissible(x + kStepMoves[code].dx, y + kStepMoves[code].dy)) {
             if (code != candidates.begin()->second) forced = true;
             return code;
         }
@@ -187,8 +179,8 @@ float DynamicTimeWarping::TracePath(const DtwCostTable& table, std::int32_t star
         // the trace would stand still for ever.
         if (step == 0) throw Failure("DynamicTimeWarping: неподдерживаемый тип области границ");
         if (penalty == 0 || !forced) ++counted;
-        x += kMoves[step].dx;
-        y += kMoves[step].dy;
+        x += kStepMoves[step].dx;
+        y += kStepMoves[step].dy;
         error += table.At(x, y);
         if (picture != nullptr) {
             // The local distances are the ones the table builder wrote.

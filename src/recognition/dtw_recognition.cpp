@@ -116,9 +116,6 @@ std::vector<std::string> DynamicTimeWarping::Recognize(
 
     // Everything that could fail part way through is checked here too, so
     // that a refusal leaves the hypothesis object as it was.
-    if (parameters.scheme != kFullDp)
-        throw Failure("DynamicTimeWarping: локальные поиски ДП пока не реализованы");
-    if (refining) throw Failure("DynamicTimeWarping: механизм уточнения пока не реализован");
     std::string metricText;
     metrics.Describe(parameters.metric, metricText);
     const bool parallelogram = parameters.boundType == kParallelogram;
@@ -240,8 +237,8 @@ std::vector<std::string> DynamicTimeWarping::Recognize(
         for (std::size_t p = 0; p < patterns.patterns.size(); ++p) {
             const FloatTable& pattern = patterns.patterns[p]->vectors;
             if (pattern.empty()) continue;
-            const float error = FullDP(metrics, frames, word.first, word.length, pattern,
-                                       parameters, visualise ? &pictures[p] : nullptr);
+            const float error = Compare(metrics, frames, word.first, word.length, pattern,
+                                        parameters, visualise ? &pictures[p] : nullptr);
             ranking.push_back({p, error});
             ReportProgress(progress, compared, controller);
             ++compared;
@@ -270,6 +267,7 @@ std::vector<std::string> DynamicTimeWarping::Recognize(
             }
             best.push_back(std::move(assumpt));
         }
+        if (refining) Refine(metrics, best, patterns, parameters);
         hypothesis.wordHypotheses.push_back(std::move(best));
     }
 

@@ -83,6 +83,28 @@ inline constexpr std::int32_t kStepWordBack = 4;         // (-1, 0)
 inline constexpr std::int32_t kStepDiagonalForward = 6;  // (+1, +1)
 inline constexpr std::int32_t kStepDiagonalBack = 7;     // (-1, -1)
 inline constexpr std::int32_t kNoPreviousStep = 8;       // what the slope limit starts from
+inline constexpr std::int32_t kStepKnightPattern = 9;    // (+1, +2)
+inline constexpr std::int32_t kStepKnightWord = 10;      // (+2, +1)
+
+// The (word frame, pattern frame) move of each step code 0 to 10.
+struct StepMove {
+    std::int32_t dx;
+    std::int32_t dy;
+};
+inline constexpr StepMove kStepMoves[] = {{0, 0}, {1, 0},   {0, -1}, {0, 1}, {-1, 0}, {1, -1},
+                                          {1, 1}, {-1, -1}, {-1, 1}, {1, 2}, {2, 1}};
+
+// `DTWTypes` codes of the local searches.
+inline constexpr std::int32_t kLocalSearchIII = 2;
+inline constexpr std::int32_t kLocalSearchS = 3;
+inline constexpr std::int32_t kLocalSearchI = 4;
+inline constexpr std::int32_t kLocalSearchII = 5;
+inline constexpr std::int32_t kLocalSearchIV = 6;
+inline constexpr std::int32_t kLocalSearchV = 7;
+
+// The error of a local search that is left without a move before the last
+// cell: it ranks after every comparison that ended.
+inline constexpr float kDeadEndError = 999999.0f;
 
 // The slope limit's state along one path.
 struct SlopeState {
@@ -141,6 +163,46 @@ class DynamicTimeWarping {
     float FullDP(const MetricsComputer& metrics, const FloatTable& frames, std::int32_t first,
                  std::int32_t length, const FloatTable& pattern, const DtwParameters& parameters,
                  DtwPicture* picture) const;
+
+    // The greedy local searches: one path from the first frames of word and
+    // pattern to their last frames, each step chosen by a look-ahead cost
+    // under the corridor and the slope limit. Parameters and result as
+    // FullDP.
+    float LocalSearchI(const MetricsComputer& metrics, const FloatTable& frames,
+                       std::int32_t first, std::int32_t length, const FloatTable& pattern,
+                       const DtwParameters& parameters, DtwPicture* picture) const;
+    float LocalSearchII(const MetricsComputer& metrics, const FloatTable& frames,
+                        std::int32_t first, std::int32_t length, const FloatTable& pattern,
+                        const DtwParameters& parameters, DtwPicture* picture) const;
+    float LocalSearchIII(const MetricsComputer& metrics, const FloatTable& frames,
+                         std::int32_t first, std::int32_t length, const FloatTable& pattern,
+                         const DtwParameters& parameters, DtwPicture* picture) const;
+    float LocalSearchIV(const MetricsComputer& metrics, const FloatTable& frames,
+                        std::int32_t first, std::int32_t length, const FloatTable& pattern,
+                        const DtwParameters& parameters, DtwPicture* picture) const;
+    float LocalSearchV(const MetricsComputer& metrics, const FloatTable& frames,
+                       std::int32_t first, std::int32_t length, const FloatTable& pattern,
+                       const DtwParameters& parameters, DtwPicture* picture) const;
+    // The walk with its own band of half widths offsetR (word axis) and
+    // offsetS (pattern axis) that ends on the second-to-last pattern frame;
+    // its error is over the steps taken inside the band, -1 when none was.
+    // Corridor kind, slope limit and normalisation play no part.
+    float LocalSearchS(const MetricsComputer& metrics, const FloatTable& frames,
+                       std::int32_t first, std::int32_t length, const FloatTable& pattern,
+                       const DtwParameters& parameters, DtwPicture* picture) const;
+    // The comparison of DP scheme `parameters.scheme` (a DTWTypes code).
+    float Compare(const MetricsComputer& metrics, const FloatTable& frames, std::int32_t first,
+                  std::int32_t length, const FloatTable& pattern, const DtwParameters& parameters,
+                  DtwPicture* picture) const;
+
+    // Re-ranks a word's hypotheses (best first, each with the recognition
+    // trajectory of a visualising run): the pattern of the current choice
+    // is warped against each other hypothesis's pattern, and on the
+    // stretches where the two differ the hypothesis whose trajectory has the
+    // smaller mean local distance becomes the choice, which then moves to
+    // the front. Marks the trajectory points it scored.
+    void Refine(const MetricsComputer& metrics, std::vector<Assumpt>& hypotheses,
+                const FVPatternList& patterns, const DtwParameters& parameters) const;
 
     // Fills `table` with the accumulated costs from the starting corner of
     // `direction`; with `picture`, also the local distances, path lengths and

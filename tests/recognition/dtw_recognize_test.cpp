@@ -141,7 +141,10 @@ TEST(DtwRecognize, ChecksInOrderBeforeAnythingChanges) {
         {"DynamicTimeWarping: неподдерживаемый способ нормализации ошибки",
          [](Recognition& r) { r.parameters.errorNorm = 0; }},
         {"DynamicTimeWarping: механизм уточнения работает только с полным ДП",
-         [](Recognition& r) { r.parameters.scheme = 2; }},
+         [](Recognition& r) {
+             r.dtw.refining = true;
+             r.parameters.scheme = 2;
+         }},
         {"DynamicTimeWarping: неверный номер способа выбора гипотез для механизма уточнения",
          [](Recognition& r) { r.dtw.refineHypChoose = 2; }},
         {"DynamicTimeWarping: неверный номер механизма уточнения для механизма уточнения",
@@ -150,8 +153,6 @@ TEST(DtwRecognize, ChecksInOrderBeforeAnythingChanges) {
          [](Recognition& r) { r.dtw.refineAreaChoose = 2; }},
         {"DynamicTimeWarping: неверный номер способа выбора порога для механизма уточнения",
          [](Recognition& r) { r.dtw.refineThresholdDef = 5; }},
-        {"DynamicTimeWarping: механизм уточнения пока не реализован",
-         [](Recognition& r) { r.dtw.refining = true; }},
         {"MetricsComputer: неизвестная метрика", [](Recognition& r) { r.parameters.metric = 5; }},
         {"DynamicalTimeWarping: неправильное смещение полосы по оси реализации",
          [](Recognition& r) { r.parameters.offsetR = -1; }},
@@ -217,10 +218,6 @@ TEST(DtwRecognize, RefusesFaultsThatExcludeEachOther) {
              r.parameters.source = kWordMaxSource;
              r.feature.normWordVectors.clear();
          }},
-        {"scheme 2", "DynamicTimeWarping: локальные поиски ДП пока не реализованы",
-         [](Recognition& r) { r.parameters.scheme = 2; }},
-        {"scheme 7", "DynamicTimeWarping: локальные поиски ДП пока не реализованы",
-         [](Recognition& r) { r.parameters.scheme = 7; }},
         {"rhombus slopes",
          "DynamicalTimeWarping: неправильные коэффициенты прямых у сторон ромба ограничения",
          [](Recognition& r) {
