@@ -4,6 +4,9 @@ void RegisterAllFamilies(Dispatcher& dispatcher) {
     RegisterSystemCommands(dispatcher);
     RegisterListingCommands(dispatcher);
     RegisterTextCommands(dispatcher);
+    RegisterTextDictionaryCommands(dispatcher);
+    RegisterTextAnalysisCommands(dispatcher);
+    RegisterConsoleStateCommands(dispatcher);
     RegisterSpeechListCommands(dispatcher);
     RegisterSpectralCommands(dispatcher);
     RegisterBandFeatureCommands(dispatcher);

@@ -6,7 +6,9 @@
 #include "console/file_menu.h"
 #include "console/script_views.h"
 #include "console/workspace.h"
+#include "dispatch/console_state.h"
 #include "dispatch/dispatcher.h"
+#include "texts/dictionary_views.h"
 #include "texts/text_handlers.h"
 
 void ConnectFileMenuToFamilies(Workspace& workspace, const Dispatcher& dispatcher) {
@@ -14,6 +16,18 @@ void ConnectFileMenuToFamilies(Workspace& workspace, const Dispatcher& dispatche
     routines.loadText = [&workspace](const std::string& path) { LoadText(workspace, path); };
     routines.restoreTextList = [&workspace](const std::string& path) {
         RestoreTextList(workspace, path);
+    };
+    routines.restoreWordDict = [&workspace](const std::string& path) {
+        RestoreWordDict(workspace, path);
+    };
+    routines.restoreAmlDict = [&workspace](const std::string& path) {
+        RestoreAssociativeAgregate(workspace, path);
+    };
+    routines.restoreCompatibilityDict = [&workspace](const std::string& path) {
+        RestoreCompatibilityDict(workspace, path);
+    };
+    routines.loadConsoleState = [&workspace](const std::string& path) {
+        LoadConsoleState(workspace, path);
     };
     routines.restoreScript = [&workspace](const std::string& path) {
         RestoreScript(workspace, path);

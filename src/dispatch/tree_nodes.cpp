@@ -9,9 +9,11 @@
 #include "speech/speech_file.h"
 #include "speech/speech_file_list.h"
 #include "speech/stage_objects.h"
+#include "texts/ml_associative.h"
 #include "texts/name_dicts.h"
 #include "texts/tamr_agregate.h"
 #include "texts/tamr_buffer.h"
+#include "texts/word_dict.h"
 #include "texts/word_set.h"
 
 namespace {
@@ -99,6 +101,16 @@ void InstallTreeNodes(Workspace& workspace) {
     TTreeForm& tree = workspace.treeForm;
     tree.SetFamilyNodes(TTreeForm::kTextLists, [&workspace](TreeBuilder& builder) {
         AddTextLists(builder, workspace.textLists);
+    });
+    tree.SetFamilyNodes(TTreeForm::kWordDicts, [&workspace](TreeBuilder& builder) {
+        builder.AddEach(TreeBuilder::kRoot, workspace.wordDicts, kWordDictPicture, kName);
+    });
+    tree.SetFamilyNodes(TTreeForm::kCompatibilityDicts, [&workspace](TreeBuilder& builder) {
+        builder.AddEach(TreeBuilder::kRoot, workspace.compatibilityDicts,
+                        kCompatibilityDictPicture, kName);
+    });
+    tree.SetFamilyNodes(TTreeForm::kAmlDicts, [&workspace](TreeBuilder& builder) {
+        builder.AddEach(TreeBuilder::kRoot, workspace.amlDicts, kAmlDictPicture, kName);
     });
     tree.SetFamilyNodes(TTreeForm::kScripts, [&workspace](TreeBuilder& builder) {
         AddScripts(builder, workspace.scripts);

@@ -55,3 +55,9 @@ void TransportNameDict::Restore(Serializer& stream) {
 void TransportNameDict::Info(std::vector<std::string>& lines) const {
     lines.push_back("Имя: " + name + " Этот объект не имеет внутренних состояний");
 }
+
+HxGrid_Info TransportNameDict::VehicleRow(std::size_t i) const {
+    const TransportName& vehicle = vehicles.at(i);
+    return {{vehicle.kind, vehicle.make, vehicle.number, vehicle.colour,
+             std::to_string(vehicle.wordIndex)}};
+}

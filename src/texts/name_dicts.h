@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "console/grid_rows.h"
 #include "console/serializer.h"
 
 class WordDict;
@@ -59,6 +60,9 @@ class TransportNameDict {
     void Save(Serializer& stream) const;
     // Replaces the vehicles by those of the record.
     void Restore(Serializer& stream);
+    // The row of vehicle i in the vehicle view: kind, make, number, colour
+    // and its word span.
+    HxGrid_Info VehicleRow(std::size_t i) const;
     // The state lines of the state command.
     void Info(std::vector<std::string>& lines) const;
 

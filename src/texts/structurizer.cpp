@@ -9,6 +9,7 @@
 #include "console/failure.h"
 #include "texts/progress_run.h"
 #include "texts/tamr_buffer.h"
+#include "texts/word_dict.h"
 
 namespace {
 
@@ -260,6 +261,42 @@ void Structurizer::ExtractSentences(Tamr_Buffer& text, ProgressController* repor
         words.begin() + static_cast<std::ptrdiff_t>(pendingFrom), words.end(),
         [](const LWord& span) { return span.Type == kLetters || span.Type == kDigits; });
     if (pendingHasWords) text.sentences.push_back({start, words.back().Last, 0});
+    progress.Done = true;
+    Report(reporter, progress);
+}
+
+std::size_t Structurizer::FirstSpanFrom(const std::vector<LWord>& words, std::int32_t position) {
+    const auto found =
+        std::partition_point(words.begin(), words.end(),
+                             [position](const LWord& span) { return span.First < position; });
+    return static_cast<std::size_t>(found - words.begin());
+}
+
+void Structurizer::SynthesizeCompatibilityDict(Tamr_Buffer& text, const WordDict& dict,
+                                               CompatibilityDict& target,
+                                               ProgressController* reporter) {
+    progress.Begin();
+    progress.AddStage("синтез словаря сочетаемости", "предложение");
+    if (text.words.empty() || text.sentences.empty()) throw Failure("текст не структурирован");
+    progress.Total = static_cast<std::int32_t>(text.sentences.size());
+    std::string sentence;
+    std::string word;
+    for (std::size_t i = 0; i < text.sentences.size(); ++i) {
+        const LWord bounds = text.sentences[i];
+        sentence.clear();
+        for (std::int32_t p = bounds.First; p < bounds.Last; ++p) sentence.push_back(text.charAt(p));
+        // A sentence starts where a span starts; should a span table that
+        // changed under it not hold one there, the next span is taken.
+        for (std::size_t k = FirstSpanFrom(text.words, bounds.First);
+             k < text.words.size() && text.words[k].First < bounds.Last; ++k) {
+            text.wordText(static_cast<std::int32_t>(k), word);
+            if (dict.Holds(word)) target.entries[word].push_back(sentence);
+        }
+        if (i % 256 == 0) {
+            progress.Current = static_cast<std::int32_t>(i);
+            Report(reporter, progress);
+        }
+    }
     progress.Done = true;
     Report(reporter, progress);
 }

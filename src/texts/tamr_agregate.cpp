@@ -32,6 +32,15 @@ void Tamr_Agregate::Remove(std::int32_t index) {
     if (!referencesOnly_) delete text;
 }
 
+std::unique_ptr<Tamr_Buffer> Tamr_Agregate::Take(const Tamr_Buffer& text) {
+    const auto found = std::find(texts_.begin(), texts_.end(), &text);
+    if (referencesOnly_ || found == texts_.end())
+        throw std::logic_error("only an owning list hands over its own texts");
+    std::unique_ptr<Tamr_Buffer> taken(*found);
+    texts_.erase(found);
+    return taken;
+}
+
 void Tamr_Agregate::Forget(const Tamr_Buffer& text) {
     if (referencesOnly_) std::erase(texts_, &text);
 }

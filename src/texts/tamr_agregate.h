@@ -31,6 +31,8 @@ class Tamr_Agregate {
     void Add(Tamr_Buffer& text);
     // Removes the text at `index`, deleting it when the list owns it.
     void Remove(std::int32_t index);
+    // Hands a text of an owning list over to the caller, removing it.
+    std::unique_ptr<Tamr_Buffer> Take(const Tamr_Buffer& text);
     // Removes every reference to `text` from a list that does not own it.
     void Forget(const Tamr_Buffer& text);
     Tamr_Buffer& At(std::int32_t index) const;

@@ -1,5 +1,6 @@
 #include "texts/text_views.h"
 
+#include <algorithm>
 #include <string>
 
 #include "console/failure.h"
@@ -102,6 +103,72 @@ void ShowText(Workspace& workspace, std::int32_t textIndex) {
     form.TakeFocus();
     renderTextLines(workspace, textIndex, form.Text, workspace.textViewLineStarts, false,
                     Pairing::kNone);
+}
+
+namespace {
+
+// Where the characters of a drawn text stand in its edit: a carriage return
+// ends a line, line feeds and zero bytes are not drawn.
+class DrawnLayout {
+  public:
+    explicit DrawnLayout(Tamr_Buffer& text) {
+        for (std::int32_t p = 0; p < text.fileSize(); ++p) {
+            const char c = text.charAt(p);
+            if (c == '\r') returns_.push_back(p);
+            if (c == '\r' || c == '\n' || c == '\0') hidden_.push_back(p);
+        }
+    }
+
+    bool Drawn(std::int32_t p) const { return !std::binary_search(hidden_.begin(), hidden_.end(), p); }
+    // The edit line and column of a drawn position.
+    std::pair<std::size_t, std::size_t> Place(std::int32_t p) const {
+        const auto line = static_cast<std::size_t>(
+            std::lower_bound(returns_.begin(), returns_.end(), p) - returns_.begin());
+        const std::int32_t lineStart = line == 0 ? 0 : returns_[line - 1] + 1;
+        const auto hiddenBefore =
+            std::lower_bound(hidden_.begin(), hidden_.end(), p) -
+            std::lower_bound(hidden_.begin(), hidden_.end(), lineStart);
+        return {line, static_cast<std::size_t>(p - lineStart - hiddenBefore)};
+    }
+
+  private:
+    std::vector<std::int32_t> returns_;
+    std::vector<std::int32_t> hidden_;
+};
+
+}  // namespace
+
+void highlightTextRange(Workspace& workspace, std::int32_t first, std::int32_t last,
+                        std::uint32_t colour) {
+    HighlightTextRanges(workspace, {{first, last}}, colour);
+}
+
+void HighlightTextRanges(Workspace& workspace,
+                         const std::vector<std::pair<std::int32_t, std::int32_t>>& ranges,
+                         std::uint32_t colour) {
+    TTextForm& form = workspace.textForm;
+    form.Show();
+    Tamr_Buffer& text = workspace.workTextList->At(workspace.views.shownTextIndex);
+    const DrawnLayout layout(text);
+    for (auto [first, last] : ranges) {
+        first = std::max(first, 0);
+        last = std::min(last, text.fileSize() - 1);
+        // One range per run of drawn characters on one line.
+        std::int32_t p = first;
+        while (p <= last) {
+            if (!layout.Drawn(p)) {
+                ++p;
+                continue;
+            }
+            const auto [line, column] = layout.Place(p);
+            std::size_t length = 1;
+            while (p + static_cast<std::int32_t>(length) <= last &&
+                   layout.Drawn(p + static_cast<std::int32_t>(length)))
+                ++length;
+            form.Text.FormatRange(line, column, length, colour, true);
+            p += static_cast<std::int32_t>(length);
+        }
+    }
 }
 
 void ShowEnglishText(Workspace& workspace, std::int32_t textIndex, bool keepPairing) {

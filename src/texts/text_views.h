@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "ui/rich_edit.h"
@@ -19,6 +20,20 @@ void renderTextLines(Workspace& workspace, std::int32_t textIndex, ui::RichEdit&
 
 // The text on the text window's page "Текст".
 void ShowText(Workspace& workspace, std::int32_t textIndex);
+// Colours and emboldens the characters of the text shown on page "Текст"
+// from text position `first` to `last`, both included. Positions are mapped to
+// the edit's lines and columns past the carriage returns that end lines and
+// the line feeds and zero bytes that are not drawn; positions outside the
+// text are passed over.
+void highlightTextRange(Workspace& workspace, std::int32_t first, std::int32_t last,
+                        std::uint32_t colour);
+// The same for several ranges, the text read once.
+void HighlightTextRanges(Workspace& workspace,
+                         const std::vector<std::pair<std::int32_t, std::int32_t>>& ranges,
+                         std::uint32_t colour);
+// The colour of the found people and vehicles: red 0, green 255, blue 0.
+inline constexpr std::uint32_t kLime = 0x00FF00;
+
 // The text as the English or the Russian text of the page of paired texts;
 // unless the pairing is kept, both pairings are emptied.
 void ShowEnglishText(Workspace& workspace, std::int32_t textIndex, bool keepPairing);

@@ -17,6 +17,7 @@ enum class Change {
     Caption,
     Geometry,
     Raise,  // the form asks to stand in front of the other windows
+    Style,  // a range of characters took its own look
 };
 
 // Base of every control of the form layer: a plain model that keeps its

@@ -316,6 +316,8 @@ class RichEditView : public QTextEdit {
             ShowAppended();
         } else if (change == Change::Content) {
             ShowAll();
+        } else if (change == Change::Style) {
+            ShowRanges();
         }
     }
 
@@ -325,8 +327,30 @@ class RichEditView : public QTextEdit {
             setReadOnly(edit_.ReadOnly());
             clear();
             shownLines_ = 0;
+            shownRanges_ = 0;
         }
         ShowAppended();
+        ShowRanges();
+    }
+
+    // Gives the characters of the model's new ranges their colour and weight.
+    void ShowRanges() {
+        FlagScope writing(writingWidget_);
+        for (; shownRanges_ < edit_.Ranges().size(); ++shownRanges_) {
+            const RichEdit::Range& range = edit_.Ranges()[shownRanges_];
+            if (range.line >= static_cast<std::size_t>(document()->blockCount())) continue;
+            const QTextBlock block = document()->findBlockByNumber(static_cast<int>(range.line));
+            const auto length = static_cast<std::size_t>(block.length() - 1);
+            const std::size_t start = std::min(range.start, length);
+            const std::size_t end = start + std::min(range.length, length - start);
+            QTextCursor cursor(block);
+            cursor.setPosition(block.position() + static_cast<int>(start));
+            cursor.setPosition(block.position() + static_cast<int>(end), QTextCursor::KeepAnchor);
+            QTextCharFormat format;
+            format.setForeground(QColor::fromRgb(range.colour & 0xFFFFFF));
+            if (range.bold) format.setFontWeight(QFont::Bold);
+            cursor.mergeCharFormat(format);
+        }
     }
 
     void ShowAppended() {
@@ -356,10 +380,12 @@ class RichEditView : public QTextEdit {
         if (lines.empty() && edit_.Lines().empty()) return;
         edit_.SetLines(std::move(lines));
         shownLines_ = edit_.Lines().size();
+        shownRanges_ = 0;
     }
 
     RichEdit& edit_;
     std::size_t shownLines_ = 0;
+    std::size_t shownRanges_ = 0;
     bool writingWidget_ = false;
     bool writingModel_ = false;
     Subscription subscription_;
