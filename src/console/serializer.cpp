@@ -167,6 +167,18 @@ std::size_t Serializer::ReadCount(std::size_t minimumBytes) {
     return elements;
 }
 
+bool Serializer::PeekInt(std::uint64_t ahead, std::int32_t& value) {
+    if (file_ == nullptr) Fail();
+    if (ahead > unread_ || unread_ - ahead < kIntBytes) return false;
+    const auto here = static_cast<off_t>(Offset());
+    unsigned char bytes[kIntBytes];
+    const bool read = fseeko(file_, here + static_cast<off_t>(ahead), SEEK_SET) == 0 &&
+                      fread_unlocked(bytes, 1, kIntBytes, file_) == kIntBytes;
+    if (fseeko(file_, here, SEEK_SET) != 0) Fail(Offset(), "ошибка чтения файла");
+    if (read) value = static_cast<std::int32_t>(Load32(bytes));
+    return read;
+}
+
 std::size_t Serializer::ReadLength() {
     const std::uint64_t at = Offset();
     std::int32_t length = 0;

@@ -142,6 +142,11 @@ class Serializer {
     // left of the file, before anything is made.
     std::size_t ReadCount(std::size_t minimumBytes);
 
+    // The int32 stored `ahead` bytes past the next byte to read, read without
+    // moving the stream; false when the file ends before it. For records
+    // whose layout depends on a value stored further on.
+    bool PeekInt(std::uint64_t ahead, std::int32_t& value);
+
   private:
     void Put(const void* bytes, std::size_t size);
     // Reads `size` bytes of the value `what` (named in a failure).

@@ -16,6 +16,7 @@ void RegisterAllFamilies(Dispatcher& dispatcher) {
     RegisterPatternCommands(dispatcher);
     RegisterPatternMakingCommands(dispatcher);
     RegisterCodebookCommands(dispatcher);
+    RegisterImageCommands(dispatcher);
     RegisterAnalysisCommands(dispatcher);
     RegisterScriptCommands(dispatcher);
     RegisterDiagramCommands(dispatcher);

@@ -18,6 +18,7 @@ void RegisterRecognitionCommands(Dispatcher& dispatcher);
 void RegisterPatternCommands(Dispatcher& dispatcher);
 void RegisterPatternMakingCommands(Dispatcher& dispatcher);
 void RegisterCodebookCommands(Dispatcher& dispatcher);
+void RegisterImageCommands(Dispatcher& dispatcher);
 void RegisterAnalysisCommands(Dispatcher& dispatcher);
 void RegisterScriptCommands(Dispatcher& dispatcher);
 void RegisterDiagramCommands(Dispatcher& dispatcher);

@@ -4,6 +4,7 @@
 #include "console/script.h"
 #include "console/workspace.h"
 #include "dispatch/console_windows.h"
+#include "images/image.h"
 #include "recognition/fv_pattern.h"
 #include "recognition/hmm.h"
 #include "speech/speech_file.h"
@@ -81,6 +82,18 @@ void AddSpeechFileLists(TreeBuilder& builder, const ObjectList<SpeechFileList>& 
                     });
 }
 
+// Each image list with its images and their stored transforms.
+void AddImageLists(TreeBuilder& builder, const ObjectList<ImageList>& lists) {
+    builder.AddEach(TreeBuilder::kRoot, lists, kListPicture, kName,
+                    [&](int listNode, std::size_t, const ImageList& list) {
+                        builder.AddEach(listNode, list.images, kImagePicture, kName,
+                                        [&](int imageNode, std::size_t, const Image& image) {
+                                            builder.AddEach(imageNode, image.transforms,
+                                                            kImageTransformPicture, kName);
+                                        });
+                    });
+}
+
 // Each pattern list with its word patterns (named by their words), word
 // models and transcriptions.
 void AddPatternLists(TreeBuilder& builder, const ObjectList<FVPatternList>& lists) {
@@ -117,6 +130,9 @@ void InstallTreeNodes(Workspace& workspace) {
     });
     tree.SetFamilyNodes(TTreeForm::kSpeechFileLists, [&workspace](TreeBuilder& builder) {
         AddSpeechFileLists(builder, workspace.speechFileLists);
+    });
+    tree.SetFamilyNodes(TTreeForm::kImageLists, [&workspace](TreeBuilder& builder) {
+        AddImageLists(builder, workspace.imageLists);
     });
     tree.SetFamilyNodes(TTreeForm::kPatternLists, [&workspace](TreeBuilder& builder) {
         AddPatternLists(builder, workspace.patternLists);

@@ -240,7 +240,7 @@ TEST_F(FileMenuTest, ACancelledDialogLoadsNothing) {
 
 TEST_F(FileMenuTest, EntriesOfFamiliesNotYetBuiltRefuse) {
     for (ui::MenuItem* item : {&console().Dict_Menu_Open, &console().AML1, &console().MStateOpen,
-                               &console().MCDictOpen, &console().MImageOpen}) {
+                               &console().MCDictOpen}) {
         EXPECT_EQ(
             Click(*item),
             Utf8({"пункт меню \"" + item->Caption() + "\" в этой версии еще не реализован", ">"}))
