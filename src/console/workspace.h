@@ -106,6 +106,10 @@ struct ViewIndices {
     std::int32_t shownCodeletIndex = -1;
     std::int32_t shownTaskMetaCodeIndex = -1;
     std::int32_t shownTaskResultIndex = -1;
+    // Which codelet and task-result the text window shows, so that a commit
+    // never writes into an object that took their place in the lists.
+    std::uint64_t shownCodeletSerial = 0;
+    std::uint64_t shownTaskResultSerial = 0;
     std::int32_t shownImageListIndex = -1;
     std::int32_t shownImageIndex = -1;
     std::int32_t shownAttachListIndex = -1;

@@ -19,5 +19,6 @@ void RegisterAllFamilies(Dispatcher& dispatcher) {
     RegisterImageCommands(dispatcher);
     RegisterAnalysisCommands(dispatcher);
     RegisterScriptCommands(dispatcher);
+    RegisterMetaCodeCommands(dispatcher);
     RegisterDiagramCommands(dispatcher);
 }

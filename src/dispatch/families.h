@@ -21,6 +21,7 @@ void RegisterCodebookCommands(Dispatcher& dispatcher);
 void RegisterImageCommands(Dispatcher& dispatcher);
 void RegisterAnalysisCommands(Dispatcher& dispatcher);
 void RegisterScriptCommands(Dispatcher& dispatcher);
+void RegisterMetaCodeCommands(Dispatcher& dispatcher);
 void RegisterDiagramCommands(Dispatcher& dispatcher);
 
 void RegisterAllFamilies(Dispatcher& dispatcher);

@@ -1,0 +1,111 @@
+#include "metacode/metacode_views.h"
+
+#include <cstddef>
+#include <vector>
+
+#include "console/failure.h"
+#include "console/list_file.h"
+#include "console/workspace.h"
+#include "metacode/meta_code.h"
+
+namespace {
+
+template <class Vector>
+bool Within(const Vector& objects, std::int32_t index) {
+    return index >= 0 && static_cast<std::size_t>(index) < objects.size();
+}
+
+template <class Vector>
+auto& At(Vector& objects, std::int32_t index, const char* failure) {
+    if (!Within(objects, index)) throw Failure(failure);
+    return *objects[static_cast<std::size_t>(index)];
+}
+
+void Fill(ui::Memo& memo, const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) memo.AppendLine(line);
+}
+
+// Shows the text window on `page`, cleared of what it showed before.
+void ShowPage(Workspace& workspace, TTextForm::Page page, std::vector<ui::Memo*> memos) {
+    TTextForm& form = workspace.textForm;
+    form.Show();
+    for (ui::Memo* memo : memos) memo->Clear();
+    form.TextContain.SetActivePage(page);
+    form.TakeFocus();
+}
+
+}  // namespace
+
+void RefreshMetaCodeGrid(Workspace& workspace) {
+    RefreshListPage(workspace, TFileListForm::kMetaCodes, workspace.fileListForm.CodeList,
+                    workspace.metaCodes);
+}
+
+void SerialMetaCode(Workspace& workspace, const std::string& path, std::int32_t index) {
+    const MetaCode& metaCode = At(workspace.metaCodes, index, "кодировка бесконечности не начата...");
+    SaveByReplacing(
+        path, [&metaCode](Serializer& stream) { metaCode.Write(stream); },
+        "такой код не вмещается на диск");
+    workspace.commConsole->Print("алл коррект");
+}
+
+void RestoreMetaCode(Workspace& workspace, const std::string& path) {
+    RestoreListFile(workspace, workspace.metaCodes, path);
+    RefreshMetaCodeGrid(workspace);
+    workspace.commConsole->Print("восстановлен код" + path);
+}
+
+void EraseMetaCode(Workspace& workspace, std::int32_t index) {
+    workspace.metaCodes.erase(workspace.metaCodes.begin() + index);
+    RefreshMetaCodeGrid(workspace);
+}
+
+void EditCodelet(Workspace& workspace, std::int32_t metaCode, std::int32_t codelet) {
+    const Codelet& shown = At(At(workspace.metaCodes, metaCode, "индекс метакода не понят").codelets,
+                              codelet, "индекс образца не понят");
+    workspace.views.shownCodeletMetaCodeIndex = metaCode;
+    workspace.views.shownCodeletIndex = codelet;
+    workspace.views.shownCodeletSerial = shown.serial;
+    TTextForm& form = workspace.textForm;
+    ShowPage(workspace, TTextForm::kCodelet, {&form.CodeletMemo});
+    Fill(form.CodeletMemo, shown.lines);
+}
+
+void CommitCodelet(Workspace& workspace) {
+    const ViewIndices& views = workspace.views;
+    Codelet& codelet =
+        At(At(workspace.metaCodes, views.shownCodeletMetaCodeIndex, "запоминаем несделанное?")
+               .codelets,
+           views.shownCodeletIndex, "никакой образец не отображен");
+    if (codelet.serial != views.shownCodeletSerial)
+        throw Failure("отображенный образец удален или сдвинут, его место занял другой");
+    codelet.lines = workspace.textForm.CodeletMemo.Lines();
+    RefreshMetaCodeGrid(workspace);
+}
+
+void EditTaskResult(Workspace& workspace, std::int32_t metaCode, std::int32_t task) {
+    const TaskResult& shown =
+        At(At(workspace.metaCodes, metaCode, "индекс метакода не понят").taskResults, task,
+           "индекс задания-результата не понят");
+    workspace.views.shownTaskMetaCodeIndex = metaCode;
+    workspace.views.shownTaskResultIndex = task;
+    workspace.views.shownTaskResultSerial = shown.serial;
+    TTextForm& form = workspace.textForm;
+    ShowPage(workspace, TTextForm::kTaskResult, {&form.TaskMemo, &form.ResultMemo});
+    Fill(form.TaskMemo, shown.taskLines);
+    Fill(form.ResultMemo, shown.resultLines);
+}
+
+void CommitTaskResult(Workspace& workspace) {
+    const ViewIndices& views = workspace.views;
+    TaskResult& task =
+        At(At(workspace.metaCodes, views.shownTaskMetaCodeIndex, "запоминаем несделанное?")
+               .taskResults,
+           views.shownTaskResultIndex, "никакое задание-результат не отображено");
+    if (task.serial != views.shownTaskResultSerial)
+        throw Failure(
+            "отображенное задание-результат удалено или сдвинуто, его место заняло другое");
+    task.taskLines = workspace.textForm.TaskMemo.Lines();
+    task.resultLines = workspace.textForm.ResultMemo.Lines();
+    RefreshMetaCodeGrid(workspace);
+}
