@@ -3,6 +3,15 @@
 #include <cstdint>
 
 #include "console/progress.h"
+#include "console/serializer.h"
+
+class GaussMix;
+class HMM;
+class VectorQuantizer;
+class Workspace;
+
+// The value that stands for the logarithm of 0 in the scores.
+inline constexpr double kLogZero = -999999.0;
 
 // Recognises the words of a speech file with hidden Markov word models. It
 // takes every input from the settings below, which the "set viterbi"
@@ -10,6 +19,23 @@
 // addresses nothing.
 class ViterbiDecoder {
   public:
+    // Scores every word of the file's word borders against every word model
+    // of the pattern list, the states emitting through the mixtures of the
+    // Gauss-mixture codebook, and keeps the `Outs` best models of each word
+    // as its hypotheses, highest score first. Everything that can be checked
+    // beforehand is refused before the hypothesis object changes.
+    void Recognize(Workspace& workspace, ProgressController* controller);
+
+    // The log probability of the best state path of `model` through frames
+    // first .. last of `frames`. A model whose first and last states have no
+    // mixture (-1) enters by the transitions out of its first state at the
+    // first frame and leaves by those into its last state after the last
+    // frame; any other model may start in every state and must end in its
+    // last. The transitions must be a square of the number of states.
+    static double Score(const VectorQuantizer& quantizer, const FloatTable& frames,
+                        std::int32_t first, std::int32_t last, const HMM& model,
+                        const GaussMix& codebook);
+
     std::int32_t Index = -1;      // speech-file list
     std::int32_t SIndex = -1;     // speech file in that list
     std::int32_t FIndex = -1;     // feature of that file
