@@ -1,5 +1,6 @@
 // Tamr_Console: the command-language workbench.
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -28,6 +29,14 @@ bool DisplayPresent() {
         if (value && *value) return true;
     }
     return false;
+}
+
+// Command lines piped or redirected in from a file are read as on a
+// terminal even where a display is there, since the windows would never read
+// them. A device such as /dev/null, which a desktop launcher may give, is not.
+bool InputPipedIn() {
+    struct stat input {};
+    return fstat(STDIN_FILENO, &input) == 0 && (S_ISFIFO(input.st_mode) || S_ISREG(input.st_mode));
 }
 
 // The console memo is the terminal; the other windows exist as models.
@@ -75,7 +84,7 @@ int main(int argc, char** argv) {
     bool terminal = false;
     for (int i = 1; i < argc; ++i) terminal = terminal || std::strcmp(argv[i], "--terminal") == 0;
     if (terminal) return argc == 2 ? RunOnTerminal() : Usage();
-    if (!DisplayPresent()) {
+    if (!DisplayPresent() || InputPipedIn()) {
         if (argc > 1) return Usage();
         return RunOnTerminal();
     }

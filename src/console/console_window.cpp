@@ -14,6 +14,10 @@ TConsole::TConsole() : ui::Form("Console", "Console", 0, 202, 806, 298) {
         }
         UserKeyPress(key);
     };
+    // Only the line after the prompt is the user's to edit.
+    Console.SetProtectedOutput(true);
+    Console.OnPasteLines = [this](const std::string& text) { PasteLines(text); };
+    OnClose = [this] { FormClose(); };
     AddControl(Console);
     AddControls({&WObjects, &WDict, &WText, &WConsole, &WHelp, &WDiagram, &WAttach, &WTree});
 
@@ -34,14 +38,37 @@ void TConsole::MExitClick() {
 void TConsole::ConsoleKeyPress(char& key) {
     if (!keyHandler_) return;
     const bool enter = key == kEnter;
-    if (enter) ++runningCommands_;
+    if (enter) CommandStarted();
     try {
         keyHandler_(key);
     } catch (...) {
-        if (enter) --runningCommands_;
+        if (enter) CommandEnded();
         throw;
     }
-    if (enter) --runningCommands_;
+    if (enter) CommandEnded();
+}
+
+void TConsole::CommandEnded() {
+    if (--runningCommands_ > 0) return;
+    stopRequested_ = false;
+    if (OnCommandsEnded) OnCommandsEnded();
+    if (closeRequested_) {
+        closeRequested_ = false;
+        Hide();
+    }
+}
+
+void TConsole::RequestStop() {
+    if (CommandRunning()) stopRequested_ = true;
+}
+
+void TConsole::FormClose() {
+    if (!CommandRunning()) {
+        Hide();
+        return;
+    }
+    closeRequested_ = true;
+    RequestStop();
 }
 
 void TConsole::UserKeyPress(char& key) {
@@ -51,7 +78,21 @@ void TConsole::UserKeyPress(char& key) {
 
 void TConsole::EnterLine(std::string_view typed) {
     if (CommandRunning()) return;
-    Console.SetLastLine(Console.LastLine() + std::string(typed));
+    Console.SetTypedText(Console.TypedText() + std::string(typed));
     char enter = kEnter;
     UserKeyPress(enter);
+}
+
+void TConsole::PasteLines(std::string_view text) {
+    if (CommandRunning()) return;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string_view::npos; start = end + 1) {
+        // A line entered may end the program or close the window.
+        if ((application_ && application_->TerminateRequested()) || !Visible()) return;
+        std::string_view line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        EnterLine(line);
+    }
+    Console.SetTypedText(Console.TypedText() + std::string(text.substr(start)));
+    Console.MoveCaretToEnd();
 }

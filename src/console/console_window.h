@@ -91,12 +91,41 @@ class TConsole : public ui::Form {
     // front end does with a whole line the user entered.
     void EnterLine(std::string_view typed);
 
+    // Lines the user pastes: each complete line is typed at the end of the
+    // typed line and entered, in order, each command running to its end
+    // before the next line is typed; a last part without a line end stays
+    // typed. Refused while a command runs, as keys are.
+    void PasteLines(std::string_view text);
+
     bool CommandRunning() const { return runningCommands_ > 0; }
     // How many commands are running, one inside another (batches, scripts).
     int RunningCommands() const { return runningCommands_; }
 
+    // Asks the running command to stop: its algorithm fails at its next
+    // progress report and a batch issues no further line. The request is
+    // forgotten when the outermost command has ended; without a command
+    // running there is nothing to stop.
+    void RequestStop();
+    bool StopRequested() const { return stopRequested_; }
+
+    // The user closes the window. During a command the command is stopped
+    // first and the window closes once it has ended, so that nothing runs
+    // on unseen and nothing reports to a window that is gone.
+    void FormClose();
+
+    // Called each time the outermost command has ended (also after a
+    // failure); the progress controller hides its window here.
+    std::function<void()> OnCommandsEnded;
+
   private:
+    // Counts a command in and out; the end of the outermost one clears the
+    // stop request and carries out a close asked for meanwhile.
+    void CommandStarted() { ++runningCommands_; }
+    void CommandEnded();
+
     KeyHandler keyHandler_;
     int runningCommands_ = 0;
+    bool stopRequested_ = false;
+    bool closeRequested_ = false;
     ui::Application* application_ = nullptr;
 };

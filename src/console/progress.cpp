@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "console/console_window.h"
 #include "console/failure.h"
 #include "console/progress_window.h"
 #include "ui/application.h"
@@ -57,12 +58,31 @@ void ReportProgress(AProgress& progress, std::int64_t position, ProgressControll
     }
 }
 
-ProgressController::ProgressController(TProgress& window, ui::Application& application)
-    : window_(window), application_(application) {
-    window_.StopB.OnClick = [this] { StopRequested = true; };
+ProgressController::ProgressController(TProgress& window, ui::Application& application,
+                                       TConsole& console)
+    : window_(window), application_(application), console_(console) {
+    window_.StopB.OnClick = [this] {
+        StopRequested = true;
+        console_.RequestStop();
+    };
+    console_.OnCommandsEnded = [this] { HideWindow(); };
 }
 
-ProgressController::~ProgressController() { window_.StopB.OnClick = nullptr; }
+ProgressController::~ProgressController() {
+    window_.StopB.OnClick = nullptr;
+    console_.OnCommandsEnded = nullptr;
+}
+
+void ProgressController::HideWindow() {
+    window_.Hide();
+    for (ui::Label* label : {&window_.AName, &window_.AStage, &window_.AUStage, &window_.Prediction})
+        label->SetCaption({});
+}
+
+void ProgressController::ShowBatchFile(std::int32_t number, std::int32_t total) {
+    window_.Prediction.SetCaption("файл " + std::to_string(number) + " из " +
+                                  std::to_string(total));
+}
 
 void ProgressController::Update(const AProgress& progress) {
     window_.Show();
@@ -89,14 +109,12 @@ void ProgressController::Update(const AProgress& progress) {
         window_.USProgress.SetPosition(Percent(progress.SubCurrent, progress.SubTotal));
     }
 
-    if (progress.Done) {
-        window_.Hide();
-        for (ui::Label* label :
-             {&window_.AName, &window_.AStage, &window_.AUStage, &window_.Prediction}) {
-            label->SetCaption({});
-        }
-    }
+    // A run inside a batch leaves the window up for the batch's next file.
+    if (progress.Done && console_.RunningCommands() <= 1) HideWindow();
     application_.ProcessEvents();
+    // The Stop button, or a close of the console, during this report or an
+    // earlier one; a finished run keeps its result.
+    if (console_.StopRequested() && !progress.Done) throw Failure(kStoppedText);
 }
 
 void ProgressController::ListAlgorithms(std::vector<std::string>& lines) const {

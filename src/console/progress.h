@@ -8,6 +8,7 @@
 namespace ui {
 class Application;
 }
+class TConsole;
 class TProgress;
 
 // The progress of one run of an algorithm, and its cost statistics. Each
@@ -55,16 +56,25 @@ struct Complexity {
 };
 
 // Shows the progress of the running algorithm in the progress window and
-// lets the windows process their pending events meanwhile.
+// lets the windows process their pending events meanwhile. Stop asks the
+// console's running command to stop: the next report of an unfinished run
+// then fails with kStoppedText. The window stays up while a batch runs the
+// commands of its files one after another, and hides when the outermost
+// command has ended.
 class ProgressController {
   public:
-    // Takes the window's Stop button for as long as it lives.
-    ProgressController(TProgress& window, ui::Application& application);
+    static constexpr const char* kStoppedText = "выполнение остановлено пользователем";
+
+    // Takes the window's Stop button and the console's end-of-command event
+    // for as long as it lives.
+    ProgressController(TProgress& window, ui::Application& application, TConsole& console);
     ~ProgressController();
     ProgressController(const ProgressController&) = delete;
     ProgressController& operator=(const ProgressController&) = delete;
 
     void Update(const AProgress& progress);
+    // A batch starts its file `number` (from 1) of `total`.
+    void ShowBatchFile(std::int32_t number, std::int32_t total);
 
     // One line per algorithm with performance hypotheses.
     void ListAlgorithms(std::vector<std::string>& lines) const;
@@ -75,8 +85,11 @@ class ProgressController {
     bool StopRequested = false;
 
   private:
+    void HideWindow();
+
     TProgress& window_;
     ui::Application& application_;
+    TConsole& console_;
 };
 
 // Reports the run at `position` when it lies at least one update step past

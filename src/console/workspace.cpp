@@ -112,13 +112,15 @@ void Workspace::ClearAllLists() {
 
 void Workspace::Show() {
     if (!progressController)
-        progressController = std::make_unique<ProgressController>(progress, application);
+        progressController = std::make_unique<ProgressController>(progress, application, console);
     console.Show();
     commConsole->Print(">");
     console.Console.MoveCaretToEnd();
 }
 
 std::optional<std::int32_t> IssueCommand(Workspace& workspace, std::string_view line) {
+    // A stopped batch or script issues nothing more.
+    if (workspace.console.StopRequested()) return std::nullopt;
     workspace.resultIndexStack.Push();
     workspace.commConsole->Print(line);
     char enter = TConsole::kEnter;

@@ -278,5 +278,6 @@ class Workspace {
 // Runs a command line as code does: pushes -1 on the result-index stack,
 // prints the line (as a rule beginning with ">") and hands Enter to the
 // console. Returns the position of the object the command created, -1 when
-// it created none, or nothing when it failed.
+// it created none, or nothing when it failed or the running command was
+// asked to stop (then the line is not issued).
 std::optional<std::int32_t> IssueCommand(Workspace& workspace, std::string_view line);

@@ -13,6 +13,9 @@ void Run(Workspace& workspace, const SpeechFileList& list, std::int32_t listInde
     std::int32_t processed = 0;
     // The count is read again before every file: a typed line may change it.
     for (std::size_t i = 0; i < list.files.size(); ++i) {
+        if (workspace.progressController)
+            workspace.progressController->ShowBatchFile(static_cast<std::int32_t>(i + 1),
+                                                        static_cast<std::int32_t>(list.files.size()));
         const SpeechFile& file = *list.files[i];
         const std::string address = std::to_string(listIndex) + " " + std::to_string(i);
         const auto created =

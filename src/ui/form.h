@@ -34,6 +34,18 @@ class Form : public Control {
     // Asks the renderer to bring this form's window in front of the others.
     void BringToFront() { Notify(Change::Raise); }
 
+    // The user closes the window. Without a handler the form hides; a
+    // handler decides (and hides the form when it may close).
+    std::function<void()> OnClose;
+    // What a renderer calls when the user closes the window.
+    void Close() {
+        if (OnClose) {
+            OnClose();
+        } else {
+            Hide();
+        }
+    }
+
     // A click on the form's surface outside its controls.
     std::function<void()> OnClick;
     // What a renderer calls for such a click.

@@ -1,5 +1,7 @@
 #include "ui/memo.h"
 
+#include <algorithm>
+
 namespace ui {
 
 const std::string& Memo::LastLine() const {
@@ -8,6 +10,7 @@ const std::string& Memo::LastLine() const {
 }
 
 void Memo::AppendLine(std::string line) {
+    inputColumn_ = line.size();
     lines_.push_back(std::move(line));
     Notify(Change::Appended);
 }
@@ -17,12 +20,14 @@ void Memo::SetLastLine(std::string line) {
         AppendLine(std::move(line));
         return;
     }
+    inputColumn_ = line.size();
     lines_.back() = std::move(line);
     Notify(Change::LastLine);
 }
 
 void Memo::Clear() {
     lines_.clear();
+    inputColumn_ = 0;
     caret_ = {};
     Notify(Change::Content);
 }
@@ -36,6 +41,31 @@ void Memo::MoveCaretToEnd() {
 void Memo::MoveCaretToStart() {
     caret_ = {};
     Notify(Change::Caret);
+}
+
+Memo::Caret Memo::InputStart() const {
+    return {lines_.empty() ? 0 : lines_.size() - 1, inputColumn_};
+}
+
+bool Memo::MayEdit(Caret from, Caret to) const {
+    if (!protectedOutput_) return true;
+    const Caret start = InputStart();
+    return from.line == start.line && to.line == start.line && from.column >= start.column;
+}
+
+std::string Memo::TypedText() const {
+    return LastLine().substr(std::min(inputColumn_, LastLine().size()));
+}
+
+void Memo::SetTypedText(const std::string& typed) {
+    std::string line = LastLine().substr(0, std::min(inputColumn_, LastLine().size())) + typed;
+    if (lines_.empty()) {
+        lines_.push_back(std::move(line));
+        Notify(Change::Appended);
+        return;
+    }
+    lines_.back() = std::move(line);
+    Notify(Change::LastLine);
 }
 
 }  // namespace ui

@@ -51,10 +51,32 @@ class Memo : public Control {
     void MoveCaretToEnd();
     void MoveCaretToStart();
 
+    // A memo with protected output takes the user's edits only in the typed
+    // line: its last line after the text the program wrote there (the
+    // prompt). A renderer ignores keys that would change anything before it
+    // and moves the caret back to the end before a key inserts text there.
+    bool ProtectedOutput() const { return protectedOutput_; }
+    void SetProtectedOutput(bool on) { protectedOutput_ = on; }
+    // Where the typed line begins: the last line, after the program's text.
+    Caret InputStart() const;
+    // Whether the user may change the text between the two places (in
+    // order); always so without protected output.
+    bool MayEdit(Caret from, Caret to) const;
+    std::string TypedText() const;
+    // The user's edit of the typed line: the last line becomes the
+    // program's text followed by `typed`.
+    void SetTypedText(const std::string& typed);
+
+    // Text of several lines that the user pastes; without a handler the
+    // renderer inserts it as it stands.
+    std::function<void(const std::string& text)> OnPasteLines;
+
   private:
     std::vector<std::string> lines_;
     bool readOnly_ = false;
     bool wantReturns_ = true;
+    bool protectedOutput_ = false;
+    std::size_t inputColumn_ = 0;  // of the last line: what the program wrote
     Caret caret_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "console/console_window.h"
 #include "console/failure.h"
 #include "console/progress_window.h"
 #include "support/text.h"
@@ -23,7 +24,8 @@ class ProgressTest : public ::testing::Test {
 
     ui::Application application;
     TProgress window;
-    ProgressController controller{window, application};
+    TConsole console;
+    ProgressController controller{window, application, console};
     AProgress record{"расчет энергии РС", 1};
     int pumped = 0;
 };
@@ -97,6 +99,36 @@ TEST_F(ProgressTest, StopButtonIsRecorded) {
     EXPECT_FALSE(controller.StopRequested);
     window.StopB.Click();
     EXPECT_TRUE(controller.StopRequested);
+    // With no command running there is nothing to stop: reports go on.
+    record.Total = 4;
+    controller.Update(record);
+    EXPECT_TRUE(window.Visible());
+}
+
+// Inside a command: the report after the click fails with the stop text,
+// the final report does not; the request ends with the command.
+TEST_F(ProgressTest, StopFailsTheNextReportOfTheRunningCommand) {
+    record.Total = 4;
+    std::vector<std::string> failures;
+    bool finalReported = false;
+    console.SetKeyHandler([&](char&) {
+        controller.Update(record);
+        window.StopB.Click();
+        try {
+            controller.Update(record);
+        } catch (const Failure& failure) {
+            failures.push_back(AsUtf8(failure.what()));
+        }
+        record.Done = true;
+        controller.Update(record);
+        finalReported = true;
+    });
+    char enter = TConsole::kEnter;
+    console.ConsoleKeyPress(enter);
+    EXPECT_EQ(failures, std::vector<std::string>{AsUtf8("выполнение остановлено пользователем")});
+    EXPECT_TRUE(finalReported);
+    EXPECT_FALSE(window.Visible());
+    EXPECT_FALSE(console.StopRequested());
 }
 
 TEST(AProgressRecord, StartsIdleWithOneEntryPerStage) {

@@ -42,6 +42,53 @@ TEST(Memo, CaretStandsAfterTheLastCharacter) {
     EXPECT_EQ(memo.CaretPosition().column, 0u);
 }
 
+TEST(Memo, ProtectedOutputLeavesTheUserOnlyTheTypedLine) {
+    ui::Memo memo("memo");
+    memo.SetProtectedOutput(true);
+    memo.AppendLine("команда выполнена");
+    memo.AppendLine(">");
+    using Caret = ui::Memo::Caret;
+    EXPECT_EQ(memo.InputStart().line, 1u);
+    EXPECT_EQ(memo.InputStart().column, 1u);
+
+    // Typing keeps the prompt the program wrote; the user's part may change.
+    memo.SetTypedText("help");
+    EXPECT_EQ(memo.LastLine(), ">help");
+    EXPECT_EQ(memo.TypedText(), "help");
+    EXPECT_EQ(memo.InputStart().column, 1u);
+    EXPECT_TRUE(memo.MayEdit(Caret{1, 1}, Caret{1, 5}));
+    EXPECT_TRUE(memo.MayEdit(Caret{1, 5}, Caret{1, 5}));
+    // The prompt, older lines and a range reaching into them may not.
+    EXPECT_FALSE(memo.MayEdit(Caret{1, 0}, Caret{1, 1}));
+    EXPECT_FALSE(memo.MayEdit(Caret{0, 3}, Caret{0, 4}));
+    EXPECT_FALSE(memo.MayEdit(Caret{0, 16}, Caret{1, 2}));
+
+    // What the program prints next is protected in turn.
+    memo.AppendLine(">show");
+    EXPECT_EQ(memo.InputStart().column, 5u);
+    EXPECT_EQ(memo.TypedText(), "");
+    memo.SetLastLine(">");
+    EXPECT_EQ(memo.InputStart().column, 1u);
+
+    ui::Memo free("free");
+    free.AppendLine("text");
+    EXPECT_TRUE(free.MayEdit(Caret{0, 0}, Caret{0, 4}));
+}
+
+TEST(Form, ClosingHidesUnlessTheHandlerDecidesOtherwise) {
+    ui::Form form("form", "Form", 0, 0, 100, 100);
+    form.Show();
+    form.Close();
+    EXPECT_FALSE(form.Visible());
+
+    form.Show();
+    bool asked = false;
+    form.OnClose = [&] { asked = true; };
+    form.Close();
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(form.Visible());
+}
+
 TEST(Control, AnObserverMayUnsubscribeWhileBeingTold) {
     ui::ListBox list("list");
     int first = 0, second = 0;

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QImage>
 #include <QMenuBar>
 #include <QPushButton>
+#include <algorithm>
 #include <memory>
 #include <set>
 
@@ -104,6 +106,41 @@ TEST_F(ConsoleWindowTest, BlankAndBackspaceRefreshTheHintBeforeTheyApply) {
     EXPECT_EQ(AsUtf8(Shown(HintView())),
               AsUtf8(std::vector<std::string>{"exit [токен] завершение работы"}));
     EXPECT_EQ(bench.workspace.console.Console.LastLine(), ">exi");
+    EXPECT_EQ(AsUtf8(Shown(MemoView())), AsUtf8(Lines()));
+}
+
+TEST_F(ConsoleWindowTest, ThePromptAndTheOutputAboveItAreProtected) {
+    // Backspace stops at the prompt: the line is not joined onto the output.
+    Type(&MemoView(), "ex");
+    for (int i = 0; i < 4; ++i) QTest::keyClick(&MemoView(), Qt::Key_Backspace);
+    EXPECT_EQ(Lines().back(), ">");
+    // Keys moving into the output above and typing there type at the end.
+    QTest::keyClick(&MemoView(), Qt::Key_Up);
+    QTest::keyClick(&MemoView(), Qt::Key_Home);
+    Type(&MemoView(), "help");
+    QTest::keyClick(&MemoView(), Qt::Key_Up);
+    QTest::keyClick(&MemoView(), Qt::Key_Delete);
+    QTest::keyClick(&MemoView(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&MemoView(), Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(Lines().back(), ">help");
+    EXPECT_EQ(AsUtf8(Shown(MemoView())), AsUtf8(Lines()));
+    EXPECT_EQ(AsUtf8(Lines()[0]), AsUtf8("Привет, мир!"));
+    // Within the typed line the keys edit as usual.
+    QTest::keyClick(&MemoView(), Qt::Key_End);
+    QTest::keyClick(&MemoView(), Qt::Key_Left);
+    QTest::keyClick(&MemoView(), Qt::Key_Backspace);
+    EXPECT_EQ(Lines().back(), ">hep");
+}
+
+TEST_F(ConsoleWindowTest, APasteOfSeveralLinesRunsEachLine) {
+    const std::size_t mark = Lines().size() - 1;
+    QApplication::clipboard()->setText("dicttypes\nexplore var TIMER\nexp");
+    QTest::keyClick(&MemoView(), Qt::Key_V, Qt::ControlModifier);
+    const std::vector<std::string> lines = LinesFrom(Lines(), mark);
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines.front(), ">dicttypes");
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), ">explore var TIMER"), 1);
+    EXPECT_EQ(lines.back(), ">exp");
     EXPECT_EQ(AsUtf8(Shown(MemoView())), AsUtf8(Lines()));
 }
 

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -142,6 +143,16 @@ class MemoView : public QPlainTextEdit {
     void keyPressEvent(QKeyEvent* event) override {
         const std::string keys = TypedKeys(*event);
         if (keys.empty()) {
+            // Keys that delete or cut change only what the user may edit.
+            const bool removes = event->matches(QKeySequence::Delete) ||
+                                 event->matches(QKeySequence::Cut) ||
+                                 event->matches(QKeySequence::DeleteEndOfWord) ||
+                                 event->matches(QKeySequence::DeleteEndOfLine) ||
+                                 event->matches(QKeySequence::DeleteCompleteLine);
+            if (removes && !MayEditSelection()) {
+                event->accept();
+                return;
+            }
             QPlainTextEdit::keyPressEvent(event);
             return;
         }
@@ -155,7 +166,39 @@ class MemoView : public QPlainTextEdit {
         }
     }
 
+    // A paste of several lines goes to the memo's handler; any other text
+    // is inserted where the user may type.
+    void insertFromMimeData(const QMimeData* source) override {
+        const QString text = source->text();
+        if (memo_.OnPasteLines && (text.contains('\n') || text.contains('\r'))) {
+            QString lines = text;
+            lines.replace("\r\n", "\n").replace('\r', '\n');
+            RunGuarded([&] { memo_.OnPasteLines(ToCp1251(lines)); });
+            return;
+        }
+        if (!MayEditSelection()) MoveToInputEnd();
+        QPlainTextEdit::insertFromMimeData(source);
+    }
+
   private:
+    // The model's place of a document position.
+    Memo::Caret CaretAt(int position) const {
+        const QTextBlock block = document()->findBlock(position);
+        return {static_cast<std::size_t>(std::max(block.blockNumber(), 0)),
+                static_cast<std::size_t>(position - block.position())};
+    }
+
+    bool MayEditSelection() const {
+        const QTextCursor cursor = textCursor();
+        return memo_.MayEdit(CaretAt(cursor.selectionStart()), CaretAt(cursor.selectionEnd()));
+    }
+
+    void MoveToInputEnd() {
+        QTextCursor cursor = textCursor();
+        cursor.movePosition(QTextCursor::End);
+        setTextCursor(cursor);
+    }
+
     void Apply(char key) {
         QTextCursor cursor = textCursor();
         switch (key) {
@@ -163,16 +206,27 @@ class MemoView : public QPlainTextEdit {
                 if (!memo_.WantReturns()) return;
                 cursor.insertBlock();
                 break;
-            case '\b':
+            case '\b': {
+                // Nothing before the typed line is deleted, the prompt neither.
+                const int first = cursor.hasSelection() ? cursor.selectionStart()
+                                                        : cursor.position() - 1;
+                if (first < 0 || !memo_.MayEdit(CaretAt(first), CaretAt(cursor.selectionEnd())))
+                    return;
                 if (cursor.hasSelection()) {
                     cursor.removeSelectedText();
                 } else {
                     cursor.deletePreviousChar();
                 }
                 break;
+            }
             case '\x1B':
                 return;
             default:
+                // Typing into old output types at the end of the line instead.
+                if (!MayEditSelection()) {
+                    MoveToInputEnd();
+                    cursor = textCursor();
+                }
                 cursor.insertText(FromCp1251(std::string_view(&key, 1)));
                 break;
         }
@@ -259,7 +313,12 @@ class MemoView : public QPlainTextEdit {
         const int blocks = document.blockCount();
         const int lines = static_cast<int>(std::max<std::size_t>(shownLines_, 1));
         if (blocks == lines && document.findBlock(position).blockNumber() == blocks - 1) {
-            memo_.SetLastLine(ToCp1251(document.lastBlock().text()));
+            const QString line = document.lastBlock().text();
+            if (memo_.ProtectedOutput()) {
+                memo_.SetTypedText(ToCp1251(line.mid(static_cast<int>(memo_.InputStart().column))));
+            } else {
+                memo_.SetLastLine(ToCp1251(line));
+            }
         } else {
             memo_.Clear();
             for (QTextBlock block = document.begin(); block.isValid(); block = block.next())

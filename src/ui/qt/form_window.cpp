@@ -32,6 +32,9 @@ void AddEntries(QMenu& menu, MenuItem& item) {
 FormWindow::FormWindow(Form& form)
     : form_(form), subscription_(form, [this](Control&, Change change) { Show(change); }) {
     setObjectName(FromCp1251(form.Name()));
+    // A window that a command shows leaves the keyboard where it is; the
+    // forms ask for the focus themselves (the console after every command).
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowTitle(FromCp1251(form.Caption()));
     auto* client = new QWidget;
     LayOutControls(*client, form.Controls());
@@ -52,9 +55,14 @@ void FormWindow::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) RunGuarded([this] { form_.Click(); });
 }
 
+// The form decides: a window whose form stays visible stays open.
 void FormWindow::closeEvent(QCloseEvent* event) {
-    RunGuarded([this] { form_.Hide(); });
-    event->accept();
+    RunGuarded([this] { form_.Close(); });
+    if (form_.Visible()) {
+        event->ignore();
+    } else {
+        event->accept();
+    }
 }
 
 void FormWindow::Show(Change change) {

@@ -1,0 +1,194 @@
+// The console as a desktop user drives it, on the models alone: the focus
+// after a command, pasted lines, Stop in a batch and closing the console
+// while a command runs.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "dispatch/workbench.h"
+#include "support/text.h"
+
+namespace {
+
+AProgress gRecord{"проба", 1};
+
+// A command whose algorithm reports its progress a hundred times.
+void RunAlgorithm(CommandContext& command) {
+    ProgressController* controller = command.workspace.progressController.get();
+    gRecord.Begin();
+    gRecord.AddStage("этап", "отсчет");
+    gRecord.StartCount(100);
+    for (int position = 1; position <= 100; ++position)
+        ReportProgress(gRecord, position, controller);
+    gRecord.Done = true;
+    controller->Update(gRecord);
+    command.console().Print("посчитано");
+}
+
+// A batch over three files: one command line per file.
+void RunBatch(CommandContext& command) {
+    int done = 0;
+    for (int file = 1; file <= 3; ++file) {
+        command.workspace.progressController->ShowBatchFile(file, 3);
+        if (IssueCommand(command.workspace, ">pseudoenergy speech 0 0 0 0 0 0 0")) ++done;
+    }
+    command.console().Print("обработано " + std::to_string(done) + " файлов");
+}
+
+// Shows the text window and asks the focus for it, as a view does.
+void ShowTextWindow(CommandContext& command) {
+    command.workspace.textForm.Show();
+    command.workspace.textForm.TakeFocus();
+}
+
+class DesktopModelTest : public ::testing::Test {
+  protected:
+    DesktopModelTest() {
+        bench.dispatcher.Register(124, RunAlgorithm);  // pseudoenergy speech
+        bench.dispatcher.Register(127, RunBatch);      // multidiff speech
+        bench.dispatcher.Register(11, ShowTextWindow);  // showtext
+        bench.Start();
+        // Each progress report lets the user act once: what `onReport` does
+        // at report number `actAt`.
+        w.application.SetEventPump([this] {
+            ++reports;
+            progressShown.push_back(w.progress.Visible());
+            if (reports == actAt && onReport) onReport();
+        });
+    }
+
+    std::vector<std::string> Run(const std::string& line) {
+        const std::size_t mark = w.console.Console.LineCount() - 1;
+        w.console.EnterLine(line);
+        return AsUtf8(LinesFrom(w.console.Console.Lines(), mark));
+    }
+
+    Workbench bench;
+    Workspace& w = bench.workspace;
+    int reports = 0;
+    int actAt = -1;
+    std::function<void()> onReport;
+    std::vector<bool> progressShown;
+};
+
+TEST_F(DesktopModelTest, TheConsoleTakesTheFocusBackAfterEveryCommand) {
+    std::vector<std::string> asked;
+    auto watch = [&](ui::Form& form) {
+        return form.Subscribe([&asked, &form](ui::Control&, ui::Change change) {
+            if (change == ui::Change::Focus) asked.push_back(form.Name());
+        });
+    };
+    const int console = watch(w.console);
+    const int text = watch(w.textForm);
+    for (const char* line : {"showtext 0", "help", "shwo"}) {
+        asked.clear();
+        w.console.EnterLine(line);
+        ASSERT_FALSE(asked.empty()) << line;
+        EXPECT_EQ(asked.back(), "Console") << line;
+    }
+    w.console.Unsubscribe(console);
+    w.textForm.Unsubscribe(text);
+}
+
+TEST_F(DesktopModelTest, PastedLinesRunOneAfterAnotherAndTheRestStaysTyped) {
+    std::vector<int> nesting;
+    onReport = [&] {
+        nesting.push_back(w.console.RunningCommands());
+        w.console.PasteLines("explore allvar\n");  // refused: a command runs
+    };
+    actAt = 1;
+    const std::size_t mark = w.console.Console.LineCount() - 1;
+    w.console.Console.SetTypedText("set var a ");
+    w.console.PasteLines("1\r\npseudoenergy speech 0 0 0 0 0 0 0\nexplore var a\nexp");
+    const std::vector<std::string> lines = AsUtf8(LinesFrom(w.console.Console.Lines(), mark));
+    EXPECT_EQ(lines, AsUtf8(std::vector<std::string>{
+                         ">set var a 1", "параметры корректны.", "новая переменная была создана",
+                         "команда выполнена",  //
+                         ">pseudoenergy speech 0 0 0 0 0 0 0", "параметры корректны.",
+                         "посчитано", "команда выполнена",  //
+                         ">explore var a", "параметры корректны.",
+                         "переменная существует и ее значение - 1", "команда выполнена", ">exp"}));
+    EXPECT_EQ(nesting, std::vector<int>{1});
+    EXPECT_EQ(w.console.Console.TypedText(), "exp");
+
+    // A line that ends the program leaves the rest unrun.
+    w.console.Console.SetTypedText("");
+    w.console.PasteLines("exit\nexplore var a\n");
+    EXPECT_TRUE(w.application.TerminateRequested());
+    const auto& all = w.console.Console.Lines();
+    EXPECT_EQ(std::count(all.begin(), all.end(), ">explore var a"), 1);
+}
+
+TEST_F(DesktopModelTest, StopEndsTheRunningCommandThroughTheFailurePath) {
+    onReport = [&] { w.progress.StopB.Click(); };
+    actAt = 3;
+    EXPECT_EQ(Run("pseudoenergy speech 0 0 0 0 0 0 0"),
+              AsUtf8(std::vector<std::string>{">pseudoenergy speech 0 0 0 0 0 0 0",
+                                        "параметры корректны.", "что-то не вышло",
+                                        "выполнение остановлено пользователем", ">"}));
+    EXPECT_EQ(reports, 3);
+    EXPECT_FALSE(w.progress.Visible());
+    EXPECT_EQ(w.progress.AName.Caption(), "");
+    EXPECT_FALSE(w.console.StopRequested());
+
+    // The request ended with its command: the next one runs to its end.
+    EXPECT_EQ(Run("pseudoenergy speech 0 0 0 0 0 0 0").back(), ">");
+    EXPECT_EQ(LinesFrom(AsUtf8(w.console.Console.Lines()), w.console.Console.LineCount() - 3),
+              AsUtf8(std::vector<std::string>{"посчитано", "команда выполнена", ">"}));
+    // Stop with no command running asks nothing of the next one.
+    w.progress.StopB.Click();
+    EXPECT_FALSE(w.console.StopRequested());
+}
+
+TEST_F(DesktopModelTest, ABatchKeepsTheWindowUpAndStopsBeforeItsNextFile) {
+    std::string fileShown;
+    onReport = [&] {
+        fileShown = w.progress.Prediction.Caption();
+        w.progress.StopB.Click();
+    };
+    actAt = 130;  // in the second file's run
+    const std::vector<std::string> lines = Run("multidiff speech 0 1");
+    EXPECT_EQ(AsUtf8(fileShown), AsUtf8("файл 2 из 3"));
+    // Up from the first report to the last, between the files too.
+    EXPECT_EQ(std::count(progressShown.begin(), progressShown.end(), false), 0);
+    EXPECT_EQ(lines, AsUtf8(std::vector<std::string>{
+                         ">multidiff speech 0 1", "параметры корректны.",
+                         ">pseudoenergy speech 0 0 0 0 0 0 0", "параметры корректны.",
+                         "посчитано", "команда выполнена", ">",
+                         ">pseudoenergy speech 0 0 0 0 0 0 0", "параметры корректны.",
+                         "что-то не вышло", "выполнение остановлено пользователем", ">",
+                         "обработано 1 файлов", "команда выполнена", ">"}));
+    EXPECT_FALSE(w.progress.Visible());
+    EXPECT_EQ(w.progress.Prediction.Caption(), "");
+}
+
+TEST_F(DesktopModelTest, ClosingDuringACommandStopsItAndThenCloses) {
+    onReport = [&] { w.console.Close(); };
+    actAt = 2;
+    bool visibleWhileStopping = false;
+    const std::vector<std::string> lines = [&] {
+        auto stopping = onReport;
+        onReport = [&, stopping] {
+            stopping();
+            visibleWhileStopping = w.console.Visible();
+        };
+        return Run("multidiff speech 0 1");
+    }();
+    EXPECT_TRUE(visibleWhileStopping);
+    EXPECT_FALSE(w.console.Visible());
+    EXPECT_EQ(reports, 2);
+    EXPECT_EQ(lines.back(), ">");
+    EXPECT_EQ(AsUtf8(w.console.Console.Lines()[w.console.Console.LineCount() - 3]),
+              AsUtf8("обработано 0 файлов"));
+
+    // Closed with no command running, it closes at once.
+    w.console.Show();
+    w.console.Close();
+    EXPECT_FALSE(w.console.Visible());
+}
+
+}  // namespace
