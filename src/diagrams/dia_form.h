@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "diagrams/diagram_context.h"
+#include "diagrams/dtw_path.h"
 #include "diagrams/zoom.h"
 #include "ui/button.h"
 #include "ui/check_box.h"
@@ -116,6 +117,7 @@ class TDiaForm : public ui::Form {
     ui::ComboBox DTWDistWord{"DTWDistWord"};
     ui::Label Label5{"Label5"};
     ui::ComboBox DTWDistHyp{"DTWDistHyp"};
+    DtwPathPage distPathPage;
     // Page 5 "Траектория ДП"
     ui::Image DTWPathDTW{"DTWPathDTW", 569, 601};
     ui::Label Label6{"Label6"};
@@ -129,6 +131,7 @@ class TDiaForm : public ui::Form {
     ui::ComboBox DTWWord{"DTWWord"};
     ui::Label Label10{"Label10"};
     ui::ComboBox DTWHyp{"DTWHyp"};
+    DtwPathPage dtwPathPage;
     // Page 6 "Управление роботом"
     ui::Image Robot{"Robot", 601, 601};
     ui::Image Res{"Res", 313, 209};

@@ -21,4 +21,6 @@ void RegisterAllFamilies(Dispatcher& dispatcher) {
     RegisterScriptCommands(dispatcher);
     RegisterMetaCodeCommands(dispatcher);
     RegisterDiagramCommands(dispatcher);
+    RegisterArmCommands(dispatcher);
+    RegisterDtwPathCommands(dispatcher);
 }

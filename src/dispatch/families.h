@@ -24,4 +24,7 @@ void RegisterScriptCommands(Dispatcher& dispatcher);
 void RegisterMetaCodeCommands(Dispatcher& dispatcher);
 void RegisterDiagramCommands(Dispatcher& dispatcher);
 
+void RegisterArmCommands(Dispatcher& dispatcher);
+void RegisterDtwPathCommands(Dispatcher& dispatcher);
+
 void RegisterAllFamilies(Dispatcher& dispatcher);

@@ -11,6 +11,8 @@ Workbench::Workbench() {
     CreateSubsystemWindows(workspace);
     InstallTreeNodes(workspace);
     ConnectWindowBars(workspace);
+    ConnectArmPage(workspace);
+    ConnectDtwPathPages(workspace);
 }
 
 void Workbench::Start() {

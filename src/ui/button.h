@@ -15,14 +15,21 @@ class Button : public Control {
         : Control(std::move(name)), caption_(std::move(caption)) {}
 
     const std::string& Caption() const { return caption_; }
+    // A disabled button takes no clicks.
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool enabled) {
+        enabled_ = enabled;
+        Notify(Change::Content);
+    }
     std::function<void()> OnClick;
     // What a renderer calls when the user clicks.
     void Click() {
-        if (OnClick) OnClick();
+        if (enabled_ && OnClick) OnClick();
     }
 
   private:
     std::string caption_;
+    bool enabled_ = true;
 };
 
 }  // namespace ui

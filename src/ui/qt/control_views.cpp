@@ -590,6 +590,7 @@ class ButtonView : public QPushButton {
             setVisible(button_.Visible());
         } else {
             setText(FromCp1251(button_.Caption().empty() ? button_.Name() : button_.Caption()));
+            setEnabled(button_.Enabled());
         }
     }
 
