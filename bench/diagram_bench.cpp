@@ -86,6 +86,31 @@ void BM_RedrawPlace1(benchmark::State& state) {
 }
 BENCHMARK(BM_RedrawPlace1)->Unit(benchmark::kMillisecond);
 
+// Rebuilding the picture of a 1000 x 1000 DTW matrix with its diagonal path
+// on place 9, as "diagram dtw pathdist tract" does once per drawing.
+void BM_RebuildDtwMatrixPlace9(benchmark::State& state) {
+    StartQt();
+    constexpr std::size_t kSize = 1000;
+    TDiaForm form;
+    DiagramPlace place = form.GetDiagramPlace(9);
+    form.ClearPlace(9);
+    DiagramContext& series = place.series.emplace_back();
+    series.frames.assign(kSize, std::vector<float>(kSize));
+    std::mt19937 random(1);
+    std::uniform_real_distribution<float> distance(0.0f, 50.0f);
+    for (auto& column : series.frames)
+        for (float& cell : column) cell = distance(random);
+    for (std::size_t k = 0; k < kSize; ++k) {
+        series.frames[k][k] = -series.frames[k][k];
+        series.values.push_back(static_cast<float>(k));
+        series.values.push_back(static_cast<float>(k));
+    }
+    series.fixedMax = 1.0f;
+    series.last = static_cast<std::int32_t>(kSize) - 1;
+    for (auto _ : state) form.DrawTrajectory(series, place.image, true);
+}
+BENCHMARK(BM_RebuildDtwMatrixPlace9)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();
