@@ -19,7 +19,7 @@ const std::string kBlankLine(kReportWidth, ' ');
 // The item's text cut into the pieces it takes on its lines.
 std::vector<std::string> Pieces(const reportSample& item, std::size_t width) {
     std::vector<std::string> pieces;
-    if (width == 0) return pieces;  // an empty text of no width places nothing
+    if (width == 0) return pieces;  // nothing of no width is placed
     if (!item.wrap) {
         pieces.push_back(item.text.substr(0, width));
     } else {
@@ -73,14 +73,20 @@ void FormatReportTable(Report& report) {
         for (std::int32_t k = 0; k < item.blankLines; ++k) lines.push_back(kBlankLine);
         if (i == 0 || item.blankLines != -1) row = lines.size() - 1;
 
-        const std::size_t width =
+        std::size_t width =
             item.width != 0 ? static_cast<std::size_t>(std::max(item.width, 0)) : item.text.size();
+        const std::int64_t start = Start(item, static_cast<std::int64_t>(width));
+        const bool placed = item.alignment >= 0 && item.alignment <= 3;
+        // An item keeps within its line: a longer text wraps or is cut at
+        // the line's end.
+        if (placed)
+            width = std::min(
+                width, kReportWidth - std::min(static_cast<std::size_t>(start), kReportWidth));
         const std::vector<std::string> pieces = Pieces(item, width);
         if (item.blankLines != -1) lines.insert(lines.end(), pieces.size(), kBlankLine);
         if (row + pieces.size() >= lines.size()) lines.resize(row + pieces.size() + 1, kBlankLine);
 
-        const std::int64_t start = Start(item, static_cast<std::int64_t>(width));
-        const std::size_t span = item.alignment >= 0 && item.alignment <= 3 ? width : 0;
+        const std::size_t span = placed ? width : 0;
         for (std::size_t n = 0; n < pieces.size(); ++n) {
             std::string piece = pieces[n];
             if (piece.size() < span) piece.resize(span, ' ');

@@ -14,7 +14,9 @@ inline constexpr std::size_t kReportWidth = 82;
 // Replaces the report's rendered lines with its items laid out: one blank
 // line, then each item after its blank lines (or, with -1, on the first line
 // of the item before), cut or wrapped to its width and placed left, right,
-// centred around column 40 or at its column.
+// centred around column 40 or at its column. An item that would start
+// before column 0 starts there, and one that would run past the line's end
+// wraps or is cut there.
 void FormatReportTable(Report& report);
 
 // Writes the rendered lines, each ended by CR LF, replacing the file; a file
