@@ -1,0 +1,226 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "console/failure.h"
+#include "console/script.h"
+#include "dispatch/console_state.h"
+#include "support/scripted_file_dialogs.h"
+#include "text_session.h"
+#include "texts/ml_associative.h"
+#include "texts/word_dict.h"
+
+namespace {
+
+// Runs a shell command; whether it succeeded.
+bool Shell(const std::string& command) { return std::system(command.c_str()) == 0; }
+
+std::string Int32(std::uint32_t value) {
+    return {static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF),
+            static_cast<char>((value >> 16) & 0xFF), static_cast<char>(value >> 24)};
+}
+
+class ConsoleStateTest : public TextSessionTest {
+  protected:
+    // The session as a state file, the texts of its script files appended.
+    std::string Saved() {
+        const std::string path = dir.File("saved.sta");
+        SaveConsoleState(w(), path);
+        std::string bytes = ReadBytes(path);
+        for (const auto& script : w().scripts) bytes += ReadBytes(dir.File(script->Name + ".txt"));
+        return bytes;
+    }
+
+    // A small session of every family the state file holds: two texts, one
+    // of them in a text list twice, with a selection and people; a word,
+    // an association and a compatibility dictionary; a script; the views.
+    void MakeSession() {
+        Run("load " + Copy("pair_english.txt", "english.txt"));
+        Run("load " + Copy("pair_russian.txt", "russian.txt"));
+        for (const char* line : {"structurize para 0", "structurize para 1",
+                                 "structurize sentence 1", "show eng 0", "show rus 1",
+                                 "create AML пары", "associate AML 0", "norm AML 0",
+                                 "create textlist список", "assign textlist 0 1 1",
+                                 "create set 1 выборка", "create human 1 люди", "check structure 1",
+                                 "create compdict сочетания", "show AML rusnorm 0", "showtext 1",
+                                 "create script s проверка", "show set 1 1"})
+            Run(line);
+        NewDict("слова", {"не", "ли"});
+        Run("produce compdict 1 0 0");
+        Run("show compdict 0");
+    }
+};
+
+// Everything comes back: the texts in their order, the text list referring
+// to the work list's text, the dictionaries, the script, the console lines,
+// the views with the aligned pairing; a second save gives the same bytes.
+TEST_F(ConsoleStateTest, ASessionComesBackWhole) {
+    MakeSession();
+    const std::string path = dir.File("state.sta");
+    EXPECT_EQ(Run("serial console " + path), std::vector<std::string>{});
+    const std::vector<std::string> lines = w().console.Console.Lines();
+    const std::vector<std::string> engView = w().textForm.EngText.Texts();
+    const auto weights = w().amlDicts[0]->weights.russianWeights;
+
+    Run("create dict лишний 0");
+    Run("load " + Copy("people.txt", "people.txt"));
+    // The load replaces the console's lines by the saved ones, up to the
+    // line of the command that saved them; the command's own end follows.
+    w().console.EnterLine("restore console " + path);
+    ASSERT_EQ(texts().Count(), 2);
+    EXPECT_EQ(texts().At(1).attachedPath(), dir.File("russian.txt"));
+    ASSERT_EQ(w().textLists.size(), 1u);
+    EXPECT_EQ(&w().textLists[0]->At(0), &texts().At(1));
+    EXPECT_EQ(&w().textLists[0]->At(1), &texts().At(1));
+    EXPECT_EQ(texts().At(1).wordSets.size(), 2u);
+    EXPECT_EQ(w().wordDicts.size(), 1u);
+    EXPECT_EQ(w().amlDicts[0]->weights.russianWeights, weights);
+    EXPECT_EQ(w().compatibilityDicts[0]->entries.size(), 2u);
+    ASSERT_EQ(w().scripts.size(), 1u);
+    EXPECT_EQ(w().scripts[0]->Name, "s");
+    EXPECT_EQ(AsUtf8(w().console.Console.Lines()), AsUtf8(lines));
+    EXPECT_EQ(w().textForm.EngText.Texts(), engView);
+    EXPECT_EQ(w().views.shownTextIndex, 1);
+    EXPECT_EQ(w().views.shownCompDictIndex, 0);
+    EXPECT_EQ(w().views.shownNormedAmlIndex, 0);
+    EXPECT_TRUE(w().views.shownNormedAmlRussian);
+    EXPECT_EQ(w().views.shownWordSetIndex, 1);
+    EXPECT_EQ(GridRows(w().fileListForm.BufferList).size(), 1u);
+
+    const std::string once = Saved();
+    LoadConsoleState(w(), dir.File("saved.sta"));
+    EXPECT_TRUE(Saved() == once);
+}
+
+// Damaged files are refused before anything changes: the session saves the
+// same bytes before and after each refusal.
+TEST_F(ConsoleStateTest, DamagedFilesAreRefusedAndChangeNothing) {
+    MakeSession();
+    const std::string before = Saved();
+    const std::string good = ReadBytes(dir.File("saved.sta"));
+    std::vector<std::pair<std::string, std::string>> damaged = {
+        {"version0", Int32(0) + good.substr(4)},
+        {"version3", Int32(3) + good.substr(4)},
+        {"negative", Int32(2) + Int32(0xFFFFFFFF) + good.substr(8)},
+        {"huge", Int32(2) + Int32(0x7FFFFFFF) + good.substr(8)},
+    };
+    for (std::size_t cut : {4u, 9u, 100u, 1000u, 3000u})
+        damaged.push_back({"cut" + std::to_string(cut), good.substr(0, cut)});
+    damaged.push_back({"short", good.substr(0, good.size() - 1)});
+    for (const auto& [name, bytes] : damaged) {
+        const std::string path = dir.Write(name + ".sta", bytes);
+        EXPECT_THROW(LoadConsoleState(w(), path), Failure) << name;
+        EXPECT_TRUE(Saved() == before) << name;
+    }
+    // Run as commands, the refusals say why (and print into the console).
+    EXPECT_EQ(Fail("restore console " + dir.File("version0.sta")),
+              AsUtf8("файл состояния имеет нулевую версию"));
+    EXPECT_EQ(Fail("restore console " + dir.File("version3.sta")),
+              AsUtf8("файл состояния имеет версию более новую, чем консоль"));
+    EXPECT_EQ(Fail("restore console " + dir.File("negative.sta")),
+              AsUtf8("ошибки в файле состояния"));
+
+    // A script file or a text file gone, and a script named outside the folder.
+    const std::string after = Saved();
+    std::filesystem::rename(dir.File("s.txt"), dir.File("gone.txt"));
+    EXPECT_THROW(LoadConsoleState(w(), dir.File("saved.sta")), Failure);
+    std::filesystem::rename(dir.File("gone.txt"), dir.File("s.txt"));
+    std::string outside = good;
+    outside.replace(outside.find("s.txt"), 5, "/.txt");
+    EXPECT_THROW(LoadConsoleState(w(), dir.Write("outside.sta", outside)), Failure);
+    std::filesystem::rename(dir.File("russian.txt"), dir.File("moved.txt"));
+    EXPECT_THROW(LoadConsoleState(w(), dir.File("saved.sta")), Failure);
+    std::filesystem::rename(dir.File("moved.txt"), dir.File("russian.txt"));
+    EXPECT_TRUE(Saved() == after);
+}
+
+// A text changed on disk under a saved text list: its stored sentences no
+// longer start where its new spans start, and the synthesis still ends.
+TEST_F(ConsoleStateTest, ACompatibilitySynthesisOnAChangedTextEnds) {
+    const std::string path = dir.Write("cats.txt", "Кот спит. Кот ест. Пёс лает.");
+    Run("load " + path);
+    Run("structurize sentence 0");
+    Run("create textlist l");
+    Run("assign textlist 0 0");
+    Run("serial files 0 " + dir.File("l.fl"));
+    dir.Write("cats.txt", "абвгдеёжзийклмнопрстуфхцчшщъыь");
+    Run("restore files " + dir.File("l.fl"));
+    NewDict("d", {"Кот"});
+    Run("create compdict c");
+    EXPECT_EQ(Run("produce compdict 1 0 0"), std::vector<std::string>{});
+}
+
+// A Russian manual page of the manpages-ru package, in code page 1251 with
+// CR LF, structured and aligned against the English page of manpages, then
+// saved and restored.
+TEST_F(ConsoleStateTest, ADebianManualPageAlignedSavedAndRestored) {
+    const std::string russian = dir.File("proc_ru.txt"), english = dir.File("proc_en.txt");
+    const std::string render = "MANWIDTH=80 LC_ALL=C.UTF-8 man -L ";
+    if (!Shell(render + "ru 5 proc 2>/dev/null | col -b | iconv -c -f UTF-8 -t CP1251 | " +
+               "sed 's/$/\\r/' > " + russian) ||
+        !Shell(render + "en 5 proc 2>/dev/null | col -b | sed 's/$/\\r/' > " + english) ||
+        std::filesystem::file_size(russian) < 100000)
+        GTEST_SKIP() << "man, manpages-ru or manpages is missing";
+    Run("load " + english);
+    Run("load " + russian);
+    for (const char* line : {"structurize para 0", "structurize para 1", "show eng 0", "show rus 1",
+                             "create AML proc", "associate AML 0", "norm AML 0"})
+        Run(line);
+    const IntTable pairing = w().rusParagraphMatches;
+    std::size_t paired = 0;
+    for (const auto& paragraph : pairing) paired += paragraph.size();
+    EXPECT_GT(paired, 10u);
+    EXPECT_GT(w().amlDicts[0]->associations.russianPhrases.size(), 100u);
+
+    const std::string once = Saved();
+    const std::vector<std::string> rusView = w().textForm.RusText.Texts();
+    LoadConsoleState(w(), dir.File("saved.sta"));
+    EXPECT_EQ(texts().Count(), 2);
+    EXPECT_EQ(w().rusParagraphMatches, pairing);
+    EXPECT_EQ(w().textForm.RusText.Texts(), rusView);
+    EXPECT_TRUE(Saved() == once);
+}
+
+// The words of the Russian hunspell dictionary, flags stripped, in code page
+// 1251, read by the word editor's "Открыть", committed and saved: the .dic
+// holds them in the order of LC_ALL=C sort -u.
+TEST_F(ConsoleStateTest, HunspellWordsAsAWordDictionary) {
+    const std::string words = dir.File("words.txt"), sorted = dir.File("sorted.txt");
+    if (!Shell("tail -n +2 /usr/share/hunspell/ru_RU.dic 2>/dev/null | cut -d/ -f1 | "
+               "iconv -c -f UTF-8 -t CP1251 > " + words + " && LC_ALL=C sort -u " + words +
+               " > " + sorted) ||
+        std::filesystem::file_size(words) < 100000)
+        GTEST_SKIP() << "hunspell-ru is missing";
+    ScriptedFileDialogs dialogs;
+    w().fileDialogs = &dialogs;
+    Run("create dict hunspell 0");
+    Run("show dict 0");
+    dialogs.Answer({words});
+    w().wordForm.OpenTxtClick();
+    Run("commit dict");
+    w().fileDialogs = nullptr;
+    const std::string file = dir.File("hunspell.dic");
+    Run("serial dict 0 " + file);
+
+    // The .dic's words, one per line, as sort prints them.
+    const std::string dic = ReadBytes(file);
+    std::string listed;
+    std::size_t at = 4 + 8 + 4 + 4;  // the name "hunspell", the type, the count
+    while (at + 4 <= dic.size()) {
+        const std::uint32_t size = static_cast<unsigned char>(dic[at]) |
+                                   static_cast<unsigned char>(dic[at + 1]) << 8 |
+                                   static_cast<unsigned char>(dic[at + 2]) << 16 |
+                                   static_cast<std::uint32_t>(static_cast<unsigned char>(dic[at + 3])) << 24;
+        listed += dic.substr(at + 4, size) + "\n";
+        at += 4 + size;
+    }
+    EXPECT_EQ(at, dic.size());
+    EXPECT_TRUE(listed == ReadBytes(sorted));
+    EXPECT_GT(w().wordDicts[0]->words.size(), 100000u);
+}
+
+}  // namespace
