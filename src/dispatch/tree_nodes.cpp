@@ -5,6 +5,7 @@
 #include "console/workspace.h"
 #include "dispatch/console_windows.h"
 #include "images/image.h"
+#include "metacode/meta_code.h"
 #include "recognition/fv_pattern.h"
 #include "recognition/hmm.h"
 #include "speech/speech_file.h"
@@ -59,6 +60,15 @@ void AddScripts(TreeBuilder& builder, const ObjectList<Script>& scripts) {
     for (std::size_t i = 0; i < scripts.size(); ++i)
         builder.Add(TreeBuilder::kRoot, i, scripts[i]->Name, kScriptPicture,
                     ">edit script " + std::to_string(i));
+}
+
+// Each metacode with its task-results, then its codelets.
+void AddMetaCodes(TreeBuilder& builder, const ObjectList<MetaCode>& metaCodes) {
+    builder.AddEach(TreeBuilder::kRoot, metaCodes, kMetaCodePicture, kName,
+                    [&](int node, std::size_t, const MetaCode& metaCode) {
+                        builder.AddEach(node, metaCode.taskResults, kTaskResultPicture, kName);
+                        builder.AddEach(node, metaCode.codelets, kCodeletPicture, kName);
+                    });
 }
 
 // Each speech-file list with its report plans, its reports (a click prints
@@ -127,6 +137,9 @@ void InstallTreeNodes(Workspace& workspace) {
     });
     tree.SetFamilyNodes(TTreeForm::kScripts, [&workspace](TreeBuilder& builder) {
         AddScripts(builder, workspace.scripts);
+    });
+    tree.SetFamilyNodes(TTreeForm::kMetaCodes, [&workspace](TreeBuilder& builder) {
+        AddMetaCodes(builder, workspace.metaCodes);
     });
     tree.SetFamilyNodes(TTreeForm::kSpeechFileLists, [&workspace](TreeBuilder& builder) {
         AddSpeechFileLists(builder, workspace.speechFileLists);

@@ -76,7 +76,7 @@ class GeneratedCodeTest : public MetaCodeSession {
 };
 
 const char* kHead =
-    "#include <cstdio>\n#include <regex>\n#include <set>\n#include <string>\n"
+    "#include <cstdio>\n#include <cstdlib>\n#include <regex>\n#include <set>\n#include <string>\n"
     "#include <utility>\n#include <vector>\nusing namespace std;\n";
 
 TEST_F(GeneratedCodeTest, TheRangeTestAgreesWithTheRangesFromMinus300To300) {
@@ -157,39 +157,46 @@ TEST_F(GeneratedCodeTest, TheDetectorFindsWhatStdRegexFinds) {
         {"detect_mask#mask ?*?a d l d l_msk#section 97@98 endsection", "[0-9][a-b]*[0-9]a"},
         {"detect_mask#mask ab", "ab"},
     };
-    for (const auto& [mask, regex] : masks) {
-        Generate("SSW1Detector", {mask, "d_msk#section 48@57 endsection", "word#string s",
-                                  "state#role 0", "index#number k"});
-        const std::string program = std::string(kHead) +
-            "vector<pair<int,int> > Detect(const string& s){\n"
+    // One detector function per mask, all checked by one program.
+    std::string detectors;
+    std::string checks;
+    for (std::size_t i = 0; i < masks.size(); ++i) {
+        Generate("SSW1Detector", {masks[i].first, "d_msk#section 48@57 endsection",
+                                  "word#string s", "state#role 0", "index#number k"});
+        const std::string n = std::to_string(i);
+        detectors += "vector<pair<int,int> > Detect" + n + "(const string& s){\n"
             "  vector<pair<int,int> > found;\n" + Block("data#code ") +
             "  for (int k = 0; k < static_cast<int>(s.size()); ++k) {\n" + Block("if#code ") +
-            "  found.push_back(make_pair(" + Entry("start") + ", k));\n" + Block("postfix#code ") +
-            "  }\n  return found;\n}\n"
-            "int main(){\n"
-            "  const regex mask(\"" + regex + "\");\n"
-            "  unsigned state = 12345;\n"
-            "  int matches = 0;\n"
-            "  for (int n = 0; n < 10000; ++n) {\n"
-            "    string s;\n"
-            "    for (int i = 0; i < 12; ++i) { state = state * 1103515245u + 12345u;"
-            " s += \"abcd01\"[(state >> 16) % 6]; }\n"
-            "    set<pair<int,int> > want;\n"
-            "    for (int i = 0; i < static_cast<int>(s.size()); ++i) {\n"
-            "      smatch m;\n"
-            "      const string rest = s.substr(i);\n"
-            "      if (regex_search(rest, m, mask, regex_constants::match_continuous))\n"
-            "        want.insert(make_pair(i, i + static_cast<int>(m.length(0)) - 1));\n"
-            "    }\n"
-            "    const vector<pair<int,int> > got = Detect(s);\n"
-            "    if (set<pair<int,int> >(got.begin(), got.end()) != want || got.size() != want.size())"
-            " { printf(\"wrong at %s\\n\", s.c_str()); return 1; }\n"
-            "    matches += static_cast<int>(got.size());\n"
-            "  }\n"
-            "  printf(\"%s\\n\", matches > 1000 ? \"ok\" : \"too few matches\");\n"
-            "}\n";
-        EXPECT_EQ(CompileAndRun(program), (std::vector<std::string>{"ok\n", "ok\n"})) << regex;
+            "  found.push_back(make_pair(" + Entry("start") + ", k));\n" +
+            Block("postfix#code ") + "  }\n  return found;\n}\n";
+        checks += "    static const regex mask" + n + "(\"" + masks[i].second + "\");\n"
+                  "    matches += Check(s, mask" + n + ", Detect" + n + "(s));\n";
     }
+    const std::string program = std::string(kHead) + detectors +
+        "// Every match at every start, as the regular expression finds it.\n"
+        "int Check(const string& s, const regex& mask, const vector<pair<int,int> >& got){\n"
+        "  set<pair<int,int> > want;\n"
+        "  for (int i = 0; i < static_cast<int>(s.size()); ++i) {\n"
+        "    smatch m;\n"
+        "    const string rest = s.substr(i);\n"
+        "    if (regex_search(rest, m, mask, regex_constants::match_continuous))\n"
+        "      want.insert(make_pair(i, i + static_cast<int>(m.length(0)) - 1));\n"
+        "  }\n"
+        "  if (set<pair<int,int> >(got.begin(), got.end()) != want || got.size() != want.size())"
+        " { printf(\"wrong at %s\\n\", s.c_str()); exit(1); }\n"
+        "  return static_cast<int>(got.size());\n"
+        "}\n"
+        "int main(){\n"
+        "  unsigned state = 12345;\n"
+        "  int matches = 0;\n"
+        "  for (int n = 0; n < 10000; ++n) {\n"
+        "    string s;\n"
+        "    for (int i = 0; i < 12; ++i) { state = state * 1103515245u + 12345u;"
+        " s += \"abcd01\"[(state >> 16) % 6]; }\n" + checks +
+        "  }\n"
+        "  printf(\"%s\\n\", matches > 4000 ? \"ok\" : \"too few matches\");\n"
+        "}\n";
+    EXPECT_EQ(CompileAndRun(program), (std::vector<std::string>{"ok\n", "ok\n"}));
 }
 
 TEST_F(GeneratedCodeTest, TheTreeParserParsesNestedEntities) {

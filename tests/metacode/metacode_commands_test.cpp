@@ -247,4 +247,21 @@ TEST_F(MetaCodeCommandsTest, ACommitAfterTheShownObjectWasDismissedOrMovedFails)
     EXPECT_EQ(Fail("commit codelet"), AsUtf8("запоминаем несделанное?"));
 }
 
+// Each metacode, its task-results, then its codelets, as the tree shows
+// them after a command.
+TEST_F(MetaCodeCommandsTest, TheTreeShowsMetaCodesWithTheirTasksAndCodelets) {
+    Fill();
+    bench.workspace.treeForm.Show();
+    Run("create metacode второй");
+    const ui::TreeView& tree = bench.workspace.treeForm.OTree;
+    std::vector<std::string> shown;
+    for (int node = 0; node < tree.NodeCount(); ++node) {
+        const ui::TreeView::Node& n = tree.At(node);
+        shown.push_back(AsUtf8(n.text) + " " + std::to_string(n.imageIndex) + " " +
+                        std::to_string(n.parent));
+    }
+    EXPECT_EQ(shown, Utf8({"[0] m 5 -1", "[0] a 13 0", "[1] b 13 0", "[0] c 14 0",
+                           "[1] второй 5 -1"}));
+}
+
 }  // namespace
