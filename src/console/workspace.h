@@ -116,15 +116,15 @@ struct ViewIndices {
     std::int32_t shownAttachFileIndex = -1;
     std::int32_t shownReportListIndex = -1;
     std::int32_t shownReportIndex = -1;
-    // Direction flags of the association views; not reset at start.
-    bool shownAmlRussian = false;
-    bool shownNormedAmlRussian = false;
-};
     // The speech-base dictionary that "edit sdict" listed, and which
     // dictionary it was, so that a commit can see it still stands there.
     std::int32_t shownSpeechDictList = -1;
     std::int32_t shownSpeechDict = -1;
     std::uint64_t shownSpeechDictIdentity = 0;
+    // Direction flags of the association views; not reset at start.
+    bool shownAmlRussian = false;
+    bool shownNormedAmlRussian = false;
+};
 
 // The moment of the last "start timer", as local calendar time.
 struct TimerStart {
