@@ -1,5 +1,6 @@
 #include "diagrams/dtw_path.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
@@ -97,12 +98,16 @@ std::vector<float> WarpedSignal(const std::vector<TractP>& path, const std::vect
     for (std::size_t i = 0; i < path.size(); ++i) {
         const std::int64_t row = path[i].row;
         if (i == 0 || (backward ? row < previousRow : row > previousRow)) {
-            // k word frames from the first point, each `step` samples.
+            // k word frames from the first point, each `step` samples; only
+            // the samples that exist of the frame's span.
             const std::int64_t k = std::llabs(row - firstRow);
+            const std::int64_t from = backward ? wordEnd - k * step - step + 1 : wordBegin + k * step;
+            const std::int64_t first = std::max<std::int64_t>(from, 0);
+            const std::int64_t last = std::min<std::int64_t>(from + step, count);
             segment.clear();
-            for (std::int64_t n = 0; n < step; ++n) {
-                const std::int64_t at = backward ? wordEnd - k * step - n : wordBegin + k * step + n;
-                if (at >= 0 && at < count) segment.push_back(samples[static_cast<std::size_t>(at)]);
+            if (first < last) {
+                segment.assign(samples.begin() + first, samples.begin() + last);
+                if (backward) std::reverse(segment.begin(), segment.end());
             }
         }
         previousRow = row;

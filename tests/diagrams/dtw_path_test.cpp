@@ -82,6 +82,9 @@ TEST(WarpedSignal, EdgesOfPathAndRecording) {
               Joined({Samples(14, 10, -1), Samples(4, 5, -1)}));
     // A word beyond the recording (a hypothesis kept from a longer one).
     EXPECT_TRUE(WarpedSignal(forward, Ramp(100), 10, 500, 600).empty());
+    // A step from a damaged file costs only the samples there are.
+    EXPECT_EQ(WarpedSignal(forward, Ramp(100), 2000000000, 0, 99), Ramp(100));
+    EXPECT_TRUE(WarpedSignal(forward, Ramp(100), -5, 0, 99).empty());
 }
 
 TEST(PathSeries, CellsDistancesAndTheMarkedMatrix) {
