@@ -132,9 +132,12 @@ TEST_F(DispatcherTest, AnyStandardExceptionTakesTheFailurePath) {
 }
 
 TEST_F(DispatcherTest, ACommandNotBuiltYetFailsClearly) {
-    EXPECT_EQ(Enter("serial console my file.sta"),
-              Utf8({">serial console my file.sta", "параметры корректны.", "что-то не вышло",
-                    "команда 51 (serial console) в этой версии еще не реализована", ">"}));
+    EXPECT_EQ(Enter("show all timeseries from timeserieslist 0"),
+              Utf8({">show all timeseries from timeserieslist 0", "параметры корректны.",
+                    "что-то не вышло",
+                    "команда 465 (show all timeseries from timeserieslist) в этой версии еще не "
+                    "реализована",
+                    ">"}));
 }
 
 TEST_F(DispatcherTest, AFailureMakesHiddenOutputVisibleAgain) {

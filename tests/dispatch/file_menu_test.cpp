@@ -238,15 +238,37 @@ TEST_F(FileMenuTest, ACancelledDialogLoadsNothing) {
     EXPECT_TRUE(speechLists().empty());
 }
 
-TEST_F(FileMenuTest, EntriesOfFamiliesNotYetBuiltRefuse) {
-    for (ui::MenuItem* item : {&console().Dict_Menu_Open, &console().AML1, &console().MStateOpen,
-                               &console().MCDictOpen}) {
-        EXPECT_EQ(
-            Click(*item),
-            Utf8({"пункт меню \"" + item->Caption() + "\" в этой версии еще не реализован", ">"}))
-            << item->Name();
+// The three dictionary entries load each chosen file with its family's
+// routine and count the files; "Состояние..." loads one state file and
+// prints only the prompt.
+TEST_F(FileMenuTest, DictionaryAndStateEntriesLoadTheirFiles) {
+    Run("create dict слова 0");
+    Run("create compdict сочетания");
+    Run("create AML пары");
+    const std::string dic = dir.File("a.dic"), cdi = dir.File("a.cdi"), aml = dir.File("a.aml"),
+                      state = dir.File("a.sta");
+    for (const std::string& line : {"serial dict 0 " + dic, "serial compdict 0 " + cdi,
+                                    "serial AML 0 " + aml, "serial console " + state})
+        Run(line);
+    const struct {
+        ui::MenuItem* item;
+        std::string file;
+        const char* noun;
+    } entries[] = {{&console().Dict_Menu_Open, dic, " словарей"},
+                   {&console().MCDictOpen, cdi, " словарей сочетаемости"},
+                   {&console().AML1, aml, " AML словарей"}};
+    for (const auto& entry : entries) {
+        dialogs.Answer({entry.file, entry.file});
+        EXPECT_EQ(Click(*entry.item),
+                  Utf8({"успешно загружен " + entry.file, "успешно загружен " + entry.file,
+                        std::string("Загружено 2") + entry.noun, ">"}))
+            << entry.item->Name();
     }
-    EXPECT_TRUE(dialogs.opened.empty());
+    EXPECT_EQ(bench.workspace.wordDicts.size(), 3u);
+    dialogs.Answer({state});
+    console().MStateOpen.Click();
+    EXPECT_EQ(bench.workspace.wordDicts.size(), 1u);
+    EXPECT_EQ(console().Console.Lines().back(), ">");
 }
 
 // A command that chooses a menu entry while it runs.
