@@ -71,6 +71,11 @@ create transcription in patternlist 1 два
 serial patternlist 1 digits.ptl
 restore script script.txt
 serial script 0
+create metacode m
+create task in metacode 0 a
+create task in metacode 0 b
+create codelet in metacode 0 c
+serial metacode 0 m.mc
 LINES
 grep -B3 "что-то не вышло" console.log && { echo "a command failed, see above" >&2; exit 1; }
 
@@ -91,6 +96,7 @@ seed speechlist stages.spl
 seed patternlist empty.ptl
 seed patternlist digits.ptl
 seed script script.txt
+seed metacode m.mc
 seed asm c.wav.sb c.asm
 # The sample-dump target reads its width and count from two leading bytes
 # (16 bits: 1, 40 samples: 41), then the dump.
