@@ -13,6 +13,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 cp "$root/../tests/data/digits/reference_voice.wav" "$root/../tests/data/digits/reference_voice.txt" .
+cp "$root/../tests/data/images/palette16.bmp" "$root/../tests/data/images/truecolor.bmp" .
 # A short text of two lines, in code page 1251 as the texts are.
 printf 'Мама мыла раму.\nThe frame was washed.\n' | iconv -t CP1251 >text.txt
 # A script of every kind of line, which the console reads and writes again.
@@ -69,6 +70,12 @@ multimake speech pattern feature 1 1
 create model in patternlist 1 один
 create transcription in patternlist 1 два
 serial patternlist 1 digits.ptl
+create APSlist codebooks
+create APS in APSlist 0 a
+create gaussmix in APSlist 0 g
+create allophone in APSlist 0 h
+create sonicevent in APSlist 0 e
+serial APSlist 0 codebooks.aps
 restore script script.txt
 serial script 0
 create metacode m
@@ -76,6 +83,14 @@ create task in metacode 0 a
 create task in metacode 0 b
 create codelet in metacode 0 c
 serial metacode 0 m.mc
+create imagelist pictures
+create image in imagelist 0 p
+load image palette16.bmp 0 0
+create image in imagelist 0 t
+load image truecolor.bmp 0 1
+convert image 0 1 1 2
+create image in imagelist 0 empty
+serial imagelist 0 pictures.iml
 LINES
 grep -B3 "что-то не вышло" console.log && { echo "a command failed, see above" >&2; exit 1; }
 
@@ -95,9 +110,13 @@ seed speechlist plain.spl
 seed speechlist stages.spl
 seed patternlist empty.ptl
 seed patternlist digits.ptl
+seed apslist codebooks.aps
 seed script script.txt
 seed metacode m.mc
 seed asm c.wav.sb c.asm
+seed imagelist pictures.iml
+# The BMP seeds are the test fixtures of the depths that load.
+for bmp in bilevel palette16 rgb555 alpha; do seed bmp "$root/../tests/data/images/$bmp.bmp"; done
 # The sample-dump target reads its width and count from two leading bytes
 # (16 bits: 1, 40 samples: 41), then the dump.
 mkdir -p "$root/seeds/sb"
