@@ -86,13 +86,13 @@ void Tamr_transport_detector::DetectTransportIds(Tamr_Buffer& text, WordSet& sel
         text.wordText(k, t);
         if (InDictionary(t, kinds)) selection.AddOccurrence(t, kVehicleKindWord, 0, {k, k});
         if (text.words[static_cast<std::size_t>(k)].Type != Structurizer::kLetters) continue;
-        // Kinds of several words: letter spans joined across one blank run each.
+        // Kinds of several words: letter spans with only blanks between them
+        // (a blank right after a word is no span of its own).
         std::string joined = t, piece;
-        for (std::size_t words = 2, next = static_cast<std::size_t>(k) + 2;
-             words <= longest && next < text.words.size() &&
-             text.words[next - 1].Type == Structurizer::kBlanks &&
-             text.words[next].Type == Structurizer::kLetters;
-             ++words, next += 2) {
+        std::size_t next = static_cast<std::size_t>(k) + 1;
+        for (std::size_t words = 2; words <= longest; ++words, ++next) {
+            if (next < text.words.size() && text.words[next].Type == Structurizer::kBlanks) ++next;
+            if (next >= text.words.size() || text.words[next].Type != Structurizer::kLetters) break;
             text.wordText(static_cast<std::int32_t>(next), piece);
             joined += ' ' + piece;
             if (InDictionary(joined, kinds))

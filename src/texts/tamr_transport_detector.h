@@ -19,7 +19,7 @@ class Tamr_transport_detector {
     // their spans, positioned at their first and last span), the makes
     // (category 6, first occurrence only, only words not yet in the
     // selection) and the kinds (category 5, every occurrence; a kind of
-    // several words is recognised across single blank runs and placed at its
+    // several words is recognised across the blanks between them, at its
     // first span). Fails with "unstructurized garbage in. Will be garbage
     // out?" for a text without word spans.
     void DetectTransportIds(Tamr_Buffer& text, WordSet& selection, const WordDict& kinds,
