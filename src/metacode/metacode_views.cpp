@@ -21,6 +21,17 @@ auto& At(Vector& objects, std::int32_t index, const char* failure) {
     return *objects[static_cast<std::size_t>(index)];
 }
 
+// The object that an edit command showed, which must still stand at the
+// remembered place: `items` of metacode `metaCode`, at `index`.
+template <class Items>
+auto& Shown(Workspace& workspace, std::int32_t metaCode, Items MetaCode::*items,
+            std::int32_t index, std::uint64_t serial, const char* noItem, const char* replaced) {
+    auto& shown = At(At(workspace.metaCodes, metaCode, "запоминаем несделанное?").*items, index,
+                     noItem);
+    if (shown.serial != serial) throw Failure(replaced);
+    return shown;
+}
+
 void Fill(ui::Memo& memo, const std::vector<std::string>& lines) {
     for (const std::string& line : lines) memo.AppendLine(line);
 }
@@ -73,12 +84,10 @@ void EditCodelet(Workspace& workspace, std::int32_t metaCode, std::int32_t codel
 
 void CommitCodelet(Workspace& workspace) {
     const ViewIndices& views = workspace.views;
-    Codelet& codelet =
-        At(At(workspace.metaCodes, views.shownCodeletMetaCodeIndex, "запоминаем несделанное?")
-               .codelets,
-           views.shownCodeletIndex, "никакой образец не отображен");
-    if (codelet.serial != views.shownCodeletSerial)
-        throw Failure("отображенный образец удален или сдвинут, его место занял другой");
+    Codelet& codelet = Shown(workspace, views.shownCodeletMetaCodeIndex, &MetaCode::codelets,
+                             views.shownCodeletIndex, views.shownCodeletSerial,
+                             "никакой образец не отображен",
+                             "отображенный образец удален или сдвинут, его место занял другой");
     codelet.lines = workspace.textForm.CodeletMemo.Lines();
     RefreshMetaCodeGrid(workspace);
 }
@@ -98,13 +107,11 @@ void EditTaskResult(Workspace& workspace, std::int32_t metaCode, std::int32_t ta
 
 void CommitTaskResult(Workspace& workspace) {
     const ViewIndices& views = workspace.views;
-    TaskResult& task =
-        At(At(workspace.metaCodes, views.shownTaskMetaCodeIndex, "запоминаем несделанное?")
-               .taskResults,
-           views.shownTaskResultIndex, "никакое задание-результат не отображено");
-    if (task.serial != views.shownTaskResultSerial)
-        throw Failure(
-            "отображенное задание-результат удалено или сдвинуто, его место заняло другое");
+    TaskResult& task = Shown(
+        workspace, views.shownTaskMetaCodeIndex, &MetaCode::taskResults,
+        views.shownTaskResultIndex, views.shownTaskResultSerial,
+        "никакое задание-результат не отображено",
+        "отображенное задание-результат удалено или сдвинуто, его место заняло другое");
     task.taskLines = workspace.textForm.TaskMemo.Lines();
     task.resultLines = workspace.textForm.ResultMemo.Lines();
     RefreshMetaCodeGrid(workspace);
