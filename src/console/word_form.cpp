@@ -61,6 +61,9 @@ TWordForm::TWordForm() : ui::Form("WordForm", "Словари", 633, 89, 382, 54
     OpenTxt.OnClick = [this] { OpenTxtClick(); };
     Button2.OnClick = [this] { Button2Click(); };
     SpeedButton2.OnClick = [this] { Show(); };
+    // The editing surface of the dictionary commands: its words are edited
+    // in place too, and a commit takes them as the window shows them.
+    Dict.SetEditable(true);
     FormCreate();
 }
 

@@ -66,6 +66,11 @@ TVoiceFileData::TVoiceFileData()
     AddControls({&bps, &bpsE, &sic, &sicE, &Label2, &DictorE, &Label1, &Words, &Play, &WObjects,
                  &WDict, &WText, &WConsole, &WHelp, &WDiagram, &WAttach});
     Play.OnClick = [this] { PlayClick(); };
+    // Every row is an ordinary editable row, the titles too.
+    Words.FixedRows = 0;
+    Words.SetEditable(true);
+    Words.OnKeyPress = [this](char& key) { WordsKeyPress(key); };
+    Words.OnSelectCell = [this](int column, int row, bool&) { WordsSelectCell(column, row); };
     Hide();
 }
 

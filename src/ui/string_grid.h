@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,34 @@ class StringGrid : public Control {
     const Selection& Selected() const { return selection_; }
     void SetSelected(int top, int bottom) { selection_ = {top, bottom}; }
 
+    // Rows at the top that hold titles rather than data: 1 (row 0 is the
+    // header) or 0 (every row is an ordinary row).
+    int FixedRows = 1;
+
+    // Whether the user edits the cells in place. Each edit reaches the
+    // cell at once, so a command that reads the grid sees it.
+    bool Editable() const { return editable_; }
+    void SetEditable(bool editable) { editable_ = editable; }
+
+    // Every character the user types into a cell, by reference, before the
+    // cell takes it; a handler that sets the key to 0 refuses it.
+    std::function<void(char& key)> OnKeyPress;
+    // The user moves to the cell (column, row); a handler that clears
+    // `allow` keeps the selection where it was.
+    std::function<void(int column, int row, bool& allow)> OnSelectCell;
+    // What a renderer calls for each typed key.
+    void KeyPress(char& key) {
+        if (OnKeyPress) OnKeyPress(key);
+    }
+    // What a renderer calls before moving to a cell; false refuses the move.
+    bool SelectCell(int column, int row) {
+        bool allow = true;
+        if (OnSelectCell) OnSelectCell(column, row, allow);
+        return allow;
+    }
+
   private:
+    bool editable_ = false;
     int columns_;
     std::vector<std::vector<std::string>> cells_;  // by row, then column
     Selection selection_;

@@ -5,6 +5,7 @@
 #include "ui/form.h"
 #include "ui/list_box.h"
 #include "ui/memo.h"
+#include "ui/string_grid.h"
 
 namespace {
 
@@ -87,6 +88,32 @@ TEST(Form, ClosingHidesUnlessTheHandlerDecidesOtherwise) {
     form.Close();
     EXPECT_TRUE(asked);
     EXPECT_TRUE(form.Visible());
+}
+
+TEST(StringGrid, TheUsersKeysAndMovesPassItsHandlers) {
+    ui::StringGrid grid("grid", 3, 2);
+    EXPECT_FALSE(grid.Editable());
+    char key = 'a';
+    grid.KeyPress(key);
+    EXPECT_TRUE(grid.SelectCell(1, 1));  // no handlers: everything passes
+    EXPECT_EQ(key, 'a');
+
+    std::vector<std::pair<int, int>> moves;
+    grid.OnKeyPress = [](char& typed) {
+        if (typed < '0' || typed > '9') typed = 0;
+    };
+    grid.OnSelectCell = [&](int column, int row, bool& allow) {
+        moves.emplace_back(column, row);
+        allow = row > 0;
+    };
+    grid.KeyPress(key);
+    EXPECT_EQ(key, 0);
+    char digit = '7';
+    grid.KeyPress(digit);
+    EXPECT_EQ(digit, '7');
+    EXPECT_FALSE(grid.SelectCell(2, 0));
+    EXPECT_TRUE(grid.SelectCell(0, 1));
+    EXPECT_EQ(moves, (std::vector<std::pair<int, int>>{{2, 0}, {0, 1}}));
 }
 
 TEST(Control, AnObserverMayUnsubscribeWhileBeingTold) {

@@ -19,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -598,33 +599,84 @@ class ButtonView : public QPushButton {
     Subscription subscription_;
 };
 
-// The cells of a string grid as a table model read on demand: row 0 of the
-// grid is the header, rows 1 onward the table's rows.
+// The cells of a string grid as a table model read on demand: the grid's
+// fixed row (row 0) is the header, the other rows the table's rows. An
+// editable grid takes each edit into its cell at once.
 class GridModel : public QAbstractTableModel {
   public:
-    explicit GridModel(const StringGrid& grid) : grid_(grid) {}
+    explicit GridModel(StringGrid& grid) : grid_(grid) {}
 
     int rowCount(const QModelIndex& parent) const override {
-        return parent.isValid() ? 0 : std::max(grid_.RowCount() - 1, 0);
+        return parent.isValid() ? 0 : shownRows_;
     }
     int columnCount(const QModelIndex& parent) const override {
         return parent.isValid() ? 0 : grid_.ColCount();
     }
     QVariant data(const QModelIndex& index, int role) const override {
-        if (role != Qt::DisplayRole || !index.isValid()) return {};
-        return FromCp1251(grid_.Cell(index.column(), index.row() + 1));
+        if ((role != Qt::DisplayRole && role != Qt::EditRole) || !index.isValid()) return {};
+        return FromCp1251(grid_.Cell(index.column(), index.row() + grid_.FixedRows));
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
         if (role != Qt::DisplayRole || orientation != Qt::Horizontal) return {};
         return FromCp1251(grid_.Cell(section, 0));
     }
-    void Reset() {
-        beginResetModel();
-        endResetModel();
+    Qt::ItemFlags flags(const QModelIndex& index) const override {
+        const Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+        return grid_.Editable() ? flags | Qt::ItemIsEditable : flags;
+    }
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override {
+        if (role != Qt::EditRole || !index.isValid()) return false;
+        RunGuarded([&] {
+            grid_.SetCell(index.column(), index.row() + grid_.FixedRows,
+                          ToCp1251(value.toString()));
+        });
+        emit dataChanged(index, index);
+        return true;
+    }
+
+    // Follows the grid's row count: rows added or removed at the end keep
+    // the user's place and an open cell editor (the view repaints the
+    // cells, which are read on demand).
+    void FollowRowCount() {
+        const int rows = std::max(grid_.RowCount() - grid_.FixedRows, 0);
+        if (rows > shownRows_) {
+            beginInsertRows({}, shownRows_, rows - 1);
+            shownRows_ = rows;
+            endInsertRows();
+        } else if (rows < shownRows_) {
+            beginRemoveRows({}, rows, shownRows_ - 1);
+            shownRows_ = rows;
+            endRemoveRows();
+        }
     }
 
   private:
-    const StringGrid& grid_;
+    StringGrid& grid_;
+    int shownRows_ = 0;
+};
+
+// Hands each character typed into a cell editor to the grid's key handler
+// first; a key it refuses does not reach the cell.
+class GridCellDelegate : public QStyledItemDelegate {
+  public:
+    GridCellDelegate(QObject* parent, StringGrid& grid) : QStyledItemDelegate(parent), grid_(grid) {}
+
+  protected:
+    bool eventFilter(QObject* editor, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            auto& keyEvent = static_cast<QKeyEvent&>(*event);
+            for (const char typed : TypedKeys(keyEvent)) {
+                if (typed == '\r' || typed == '\t' || typed == '\x1B' || typed == '\b') continue;
+                char key = typed;
+                RunGuarded([&] { grid_.KeyPress(key); });
+                if (key == 0) return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(editor, event);
+    }
+
+  private:
+    StringGrid& grid_;
 };
 
 class StringGridView : public QTableView {
@@ -637,9 +689,15 @@ class StringGridView : public QTableView {
         Name(*this, grid);
         setModel(&model_);
         verticalHeader()->hide();
-        setEditTriggers(QAbstractItemView::NoEditTriggers);
-        // The user's selection becomes the grid's, in grid rows (row 0 is
-        // the header the table shows above its rows).
+        if (grid.FixedRows == 0) horizontalHeader()->hide();
+        if (grid.Editable()) {
+            setItemDelegate(new GridCellDelegate(this, grid));
+            setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                            QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+        } else {
+            setEditTriggers(QAbstractItemView::NoEditTriggers);
+        }
+        // The user's selection becomes the grid's, in grid rows.
         connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
             const QModelIndexList selected = selectionModel()->selectedIndexes();
             if (selected.isEmpty()) return;
@@ -649,9 +707,22 @@ class StringGridView : public QTableView {
                 top = std::min(top, index.row());
                 bottom = std::max(bottom, index.row());
             }
-            grid_.SetSelected(top + 1, bottom + 1);
+            grid_.SetSelected(top + grid_.FixedRows, bottom + grid_.FixedRows);
         });
         Refresh();
+    }
+
+  protected:
+    // The grid hears of every move to a cell and may refuse it.
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override {
+        QTableView::currentChanged(current, previous);
+        if (!current.isValid() || settling_) return;
+        bool allowed = true;
+        RunGuarded([&] { allowed = grid_.SelectCell(current.column(), current.row() + grid_.FixedRows); });
+        if (!allowed && previous.isValid()) {
+            FlagScope settling(settling_);
+            setCurrentIndex(previous);
+        }
     }
 
   private:
@@ -663,14 +734,19 @@ class StringGridView : public QTableView {
         }
     }
 
+    // Cells change in place without a model reset, so that a cell being
+    // edited keeps what the user has typed so far.
     void Refresh() {
-        model_.Reset();
+        model_.FollowRowCount();
+        viewport()->update();
+        horizontalHeader()->viewport()->update();
         for (std::size_t column = 0; column < grid_.ColWidths.size(); ++column)
             setColumnWidth(static_cast<int>(column), grid_.ColWidths[column]);
     }
 
     StringGrid& grid_;
     GridModel model_;
+    bool settling_ = false;
     DeferredRefresh refresh_;
     Subscription subscription_;
 };
