@@ -29,13 +29,22 @@ void SaveDictFile(Workspace& workspace, const ObjectList<Dict>& list, std::int32
     workspace.commConsole->Print(saved);
 }
 
-// Shows the dictionary window on `page`, grid emptied down to its header and
-// one empty row.
-ui::StringGrid& ClearedPage(Workspace& workspace, TWordForm::Page page, ui::StringGrid& grid) {
+// Shows the dictionary window on `page` with `rows` in its grid, numbered.
+void ShowPage(Workspace& workspace, TWordForm::Page page, ui::StringGrid& grid,
+              const std::vector<HxGrid_Info>& rows) {
     workspace.wordForm.Show();
     workspace.wordForm.Sets.SetActivePage(page);
-    RefillGrid(grid, {});
-    return grid;
+    RefillGrid(grid, rows);
+}
+
+// One row per phrase of an AML map, as `wordRow` makes it.
+template <class Map>
+std::vector<HxGrid_Info> PhraseRows(const Map& phrases,
+                                    void (*wordRow)(const Map&, std::vector<std::string>&,
+                                                    const std::string&)) {
+    std::vector<HxGrid_Info> rows;
+    for (const auto& entry : phrases) wordRow(phrases, rows.emplace_back().Cells, entry.first);
+    return rows;
 }
 
 }  // namespace
@@ -95,9 +104,7 @@ void ShowWordDict(Workspace& workspace, std::int32_t index) {
     std::vector<HxGrid_Info> rows;
     rows.reserve(dict.words.size());
     for (const std::string& word : dict.words) rows.push_back({{word}});
-    workspace.wordForm.Show();
-    workspace.wordForm.Sets.SetActivePage(TWordForm::kDict);
-    RefillGrid(workspace.wordForm.Dict, rows);
+    ShowPage(workspace, TWordForm::kDict, workspace.wordForm.Dict, rows);
 }
 
 void CommitWordDict(Workspace& workspace) {
@@ -116,8 +123,8 @@ void ShowCompatibilityDict(Workspace& workspace, std::int32_t index) {
         throw Failure("словарь с этим индексом есть только в мнимой плоскости");
     workspace.views.shownCompDictIndex = index;
     const CompatibilityDict& dict = *workspace.compatibilityDicts[static_cast<std::size_t>(index)];
-    ui::StringGrid& grid =
-        ClearedPage(workspace, TWordForm::kCompDict, workspace.wordForm.CompDict);
+    ui::StringGrid& grid = workspace.wordForm.CompDict;
+    ShowPage(workspace, TWordForm::kCompDict, grid, {});
     std::int32_t number = 0;
     for (const auto& [word, sentences] : dict.entries) {
         for (const std::string& sentence : sentences) AddGridRow({{word, sentence}}, grid, number);
@@ -130,13 +137,9 @@ void ShowAssociations(Workspace& workspace, std::int32_t index, bool russian) {
     workspace.views.shownAmlIndex = index;
     workspace.views.shownAmlRussian = russian;
     const MLAssociativeDict& dict = workspace.amlDicts[static_cast<std::size_t>(index)]->associations;
-    const StringAssocMap& phrases = russian ? dict.russianPhrases : dict.englishPhrases;
-    std::vector<HxGrid_Info> rows;
-    for (const auto& entry : phrases)
-        MLAssociativeDict::WordRow(phrases, rows.emplace_back().Cells, entry.first);
-    workspace.wordForm.Show();
-    workspace.wordForm.Sets.SetActivePage(TWordForm::kAml);
-    RefillGrid(workspace.wordForm.AML, rows);
+    ShowPage(workspace, TWordForm::kAml, workspace.wordForm.AML,
+             PhraseRows(russian ? dict.russianPhrases : dict.englishPhrases,
+                        &MLAssociativeDict::WordRow));
 }
 
 void ShowNormedAssociations(Workspace& workspace, std::int32_t index, bool russian) {
@@ -144,11 +147,7 @@ void ShowNormedAssociations(Workspace& workspace, std::int32_t index, bool russi
     workspace.views.shownNormedAmlIndex = index;
     workspace.views.shownNormedAmlRussian = russian;
     const MLNormedAssociativeDict& dict = workspace.amlDicts[static_cast<std::size_t>(index)]->weights;
-    const StringWeightMap& weights = russian ? dict.russianWeights : dict.englishWeights;
-    std::vector<HxGrid_Info> rows;
-    for (const auto& entry : weights)
-        MLNormedAssociativeDict::WordRow(weights, rows.emplace_back().Cells, entry.first);
-    workspace.wordForm.Show();
-    workspace.wordForm.Sets.SetActivePage(TWordForm::kAmlNormed);
-    RefillGrid(workspace.wordForm.AMLn, rows);
+    ShowPage(workspace, TWordForm::kAmlNormed, workspace.wordForm.AMLn,
+             PhraseRows(russian ? dict.russianWeights : dict.englishWeights,
+                        &MLNormedAssociativeDict::WordRow));
 }

@@ -35,6 +35,18 @@ void CheckTextStructure(Workspace& workspace, std::int32_t textIndex) {
 
 namespace {
 
+// Lists the rows on `page` of the dictionary window, then shows the text with
+// the ranges in lime and bold.
+void ShowRowsAndText(Workspace& workspace, TWordForm::Page page, ui::StringGrid& grid,
+                     const std::vector<HxGrid_Info>& rows, std::int32_t textIndex,
+                     const std::vector<std::pair<std::int32_t, std::int32_t>>& ranges) {
+    workspace.wordForm.Show();
+    workspace.wordForm.Sets.SetActivePage(page);
+    RefillGrid(grid, rows);
+    ShowText(workspace, textIndex);
+    HighlightTextRanges(workspace, ranges, kLime);
+}
+
 // The first and last positions of the text's word spans at `indices`; an
 // index outside the spans is left out.
 void AddSpanRanges(const Tamr_Buffer& text, const std::vector<std::int32_t>& indices,
@@ -58,12 +70,8 @@ void ShowHumanSet(Workspace& workspace, std::int32_t textIndex, std::int32_t hum
         rows.push_back({{person.firstName, person.surname, person.patronymic}});
         AddSpanRanges(text, person.wordIndices, ranges);
     }
-    TWordForm& form = workspace.wordForm;
-    form.Show();
-    form.Sets.SetActivePage(TWordForm::kHumans);
-    RefillGrid(form.HumanSet, rows);
-    ShowText(workspace, textIndex);
-    HighlightTextRanges(workspace, ranges, kLime);
+    ShowRowsAndText(workspace, TWordForm::kHumans, workspace.wordForm.HumanSet, rows, textIndex,
+                    ranges);
 }
 
 void ShowTransportSet(Workspace& workspace, std::int32_t textIndex, std::int32_t vehicleIndex) {
@@ -78,12 +86,8 @@ void ShowTransportSet(Workspace& workspace, std::int32_t textIndex, std::int32_t
         rows.push_back(vehicles.VehicleRow(i));
         AddSpanRanges(text, {vehicles.vehicles[i].wordIndex}, ranges);
     }
-    TWordForm& form = workspace.wordForm;
-    form.Show();
-    form.Sets.SetActivePage(TWordForm::kTransport);
-    RefillGrid(form.Transport, rows);
-    ShowText(workspace, textIndex);
-    HighlightTextRanges(workspace, ranges, kLime);
+    ShowRowsAndText(workspace, TWordForm::kTransport, workspace.wordForm.Transport, rows,
+                    textIndex, ranges);
 }
 
 void DetectNames(Workspace& workspace, std::int32_t textIndex, std::int32_t setIndex,
