@@ -155,6 +155,9 @@ void RegisterRecognitionCommands(Dispatcher& d) {
     d.Register(559, [](CommandContext& c) { Dtw(c).refineAreaChoose = c.integers[0]; });
     d.Register(560, [](CommandContext& c) { Dtw(c).refineThresholdDef = c.integers[0]; });
     d.Register(561, [](CommandContext& c) { Dtw(c).refining = c.integers[0] != 0; });
+    d.Register(552, [](CommandContext& c) {
+        Viterbi(c).Recognize(c.workspace, c.workspace.progressController.get());
+    });
     d.Register(541, [](CommandContext& c) { Viterbi(c).Index = c.integers[0]; });
     d.Register(542, [](CommandContext& c) { Viterbi(c).SIndex = c.integers[0]; });
     d.Register(543, [](CommandContext& c) { Viterbi(c).FIndex = c.integers[0]; });

@@ -6,6 +6,7 @@
 #include "dispatch/console_windows.h"
 #include "images/image.h"
 #include "metacode/meta_code.h"
+#include "recognition/codebooks.h"
 #include "recognition/fv_pattern.h"
 #include "recognition/hmm.h"
 #include "speech/speech_file.h"
@@ -104,6 +105,18 @@ void AddImageLists(TreeBuilder& builder, const ObjectList<ImageList>& lists) {
                     });
 }
 
+// Each codebook list with its acoustic-phonetic codebooks, Gauss-mixture
+// codebooks, allophone models and acoustic-event codebooks.
+void AddApsLists(TreeBuilder& builder, const ObjectList<APSList>& lists) {
+    builder.AddEach(TreeBuilder::kRoot, lists, kListPicture, kName,
+                    [&](int listNode, std::size_t, const APSList& list) {
+                        builder.AddEach(listNode, list.apses, kApsPicture, kName);
+                        builder.AddEach(listNode, list.gaussMixes, kGaussMixPicture, kName);
+                        builder.AddEach(listNode, list.allophones, kHmmPicture, kName);
+                        builder.AddEach(listNode, list.events, kAcousticEventPicture, kName);
+                    });
+}
+
 // Each pattern list with its word patterns (named by their words), word
 // models and transcriptions.
 void AddPatternLists(TreeBuilder& builder, const ObjectList<FVPatternList>& lists) {
@@ -146,6 +159,9 @@ void InstallTreeNodes(Workspace& workspace) {
     });
     tree.SetFamilyNodes(TTreeForm::kImageLists, [&workspace](TreeBuilder& builder) {
         AddImageLists(builder, workspace.imageLists);
+    });
+    tree.SetFamilyNodes(TTreeForm::kApsLists, [&workspace](TreeBuilder& builder) {
+        AddApsLists(builder, workspace.apsLists);
     });
     tree.SetFamilyNodes(TTreeForm::kPatternLists, [&workspace](TreeBuilder& builder) {
         AddPatternLists(builder, workspace.patternLists);

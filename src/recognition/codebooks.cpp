@@ -35,7 +35,8 @@ void ReadRecords(Serializer& stream, std::size_t minimumBytes, std::vector<T>& i
 }
 
 template <class T>
-void ReadOwned(Serializer& stream, std::size_t minimumBytes, std::vector<std::unique_ptr<T>>& into) {
+void ReadOwned(Serializer& stream, std::size_t minimumBytes,
+               std::vector<std::unique_ptr<T>>& into) {
     ReadRecords(stream, minimumBytes, into, [&stream](std::unique_ptr<T>& element) {
         element = std::make_unique<T>();
         element->Read(stream);

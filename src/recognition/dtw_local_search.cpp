@@ -176,41 +176,35 @@ float DynamicTimeWarping::LocalSearchI(const MetricsComputer& metrics, const Flo
                                        std::int32_t first, std::int32_t length,
                                        const FloatTable& pattern, const DtwParameters& parameters,
                                        DtwPicture* picture) const {
-    return Walk(*this, RateI, metrics, frames, first, length, pattern, parameters,
-                           picture);
+    return Walk(*this, RateI, metrics, frames, first, length, pattern, parameters, picture);
 }
 
 float DynamicTimeWarping::LocalSearchII(const MetricsComputer& metrics, const FloatTable& frames,
                                         std::int32_t first, std::int32_t length,
                                         const FloatTable& pattern, const DtwParameters& parameters,
                                         DtwPicture* picture) const {
-    return Walk(*this, RateII, metrics, frames, first, length, pattern, parameters,
-                           picture);
+    return Walk(*this, RateII, metrics, frames, first, length, pattern, parameters, picture);
 }
 
 float DynamicTimeWarping::LocalSearchIII(const MetricsComputer& metrics, const FloatTable& frames,
                                          std::int32_t first, std::int32_t length,
-                                         const FloatTable& pattern,
-                                         const DtwParameters& parameters,
+                                         const FloatTable& pattern, const DtwParameters& parameters,
                                          DtwPicture* picture) const {
-    return Walk(*this, RateIII, metrics, frames, first, length, pattern, parameters,
-                           picture);
+    return Walk(*this, RateIII, metrics, frames, first, length, pattern, parameters, picture);
 }
 
 float DynamicTimeWarping::LocalSearchIV(const MetricsComputer& metrics, const FloatTable& frames,
                                         std::int32_t first, std::int32_t length,
                                         const FloatTable& pattern, const DtwParameters& parameters,
                                         DtwPicture* picture) const {
-    return Walk(*this, RateIV, metrics, frames, first, length, pattern, parameters,
-                           picture);
+    return Walk(*this, RateIV, metrics, frames, first, length, pattern, parameters, picture);
 }
 
 float DynamicTimeWarping::LocalSearchV(const MetricsComputer& metrics, const FloatTable& frames,
                                        std::int32_t first, std::int32_t length,
                                        const FloatTable& pattern, const DtwParameters& parameters,
                                        DtwPicture* picture) const {
-    return Walk(*this, RateV, metrics, frames, first, length, pattern, parameters,
-                           picture);
+    return Walk(*this, RateV, metrics, frames, first, length, pattern, parameters, picture);
 }
 
 float DynamicTimeWarping::LocalSearchS(const MetricsComputer& metrics, const FloatTable& frames,
@@ -247,8 +241,13 @@ float DynamicTimeWarping::LocalSearchS(const MetricsComputer& metrics, const Flo
             const bool twoAhead = q + 2 <= lastWord;
             const float b = grid.At(j, q + 2);
             const float c = grid.At(j + 1, q + 2);
-            const float costs[] = {a + b, a + c, c + e, e + grid.At(j + 2, q + 2),
-                                   e + g, g + h, h + grid.At(j + 2, q)};
+            const float costs[] = {a + b,
+                                   a + c,
+                                   c + e,
+                                   e + grid.At(j + 2, q + 2),
+                                   e + g,
+                                   g + h,
+                                   h + grid.At(j + 2, q)};
             std::size_t best = twoAhead ? 0 : 4;
             for (std::size_t n = best + 1; n < std::size(costs); ++n)
                 if (costs[n] < costs[best]) best = n;

@@ -27,8 +27,8 @@ float ScoreOn(std::vector<TractP>& trajectory, const std::vector<Range>& ranges,
     for (const Range& range : ranges) {
         for (TractP& point : trajectory) {
             if (point.column < range.first || point.column > range.second) continue;
-            point.congruences.push_back(Congruence{
-                {static_cast<std::uint8_t>(own), static_cast<std::uint8_t>(other), 1}});
+            point.congruences.push_back(
+                Congruence{{static_cast<std::uint8_t>(own), static_cast<std::uint8_t>(other), 1}});
             sum += point.distance;
             ++count;
         }

@@ -168,8 +168,8 @@ class DynamicTimeWarping {
     // pattern to their last frames, each step chosen by a look-ahead cost
     // under the corridor and the slope limit. Parameters and result as
     // FullDP.
-    float LocalSearchI(const MetricsComputer& metrics, const FloatTable& frames,
-                       std::int32_t first, std::int32_t length, const FloatTable& pattern,
+    float LocalSearchI(const MetricsComputer& metrics, const FloatTable& frames, std::int32_t first,
+                       std::int32_t length, const FloatTable& pattern,
                        const DtwParameters& parameters, DtwPicture* picture) const;
     float LocalSearchII(const MetricsComputer& metrics, const FloatTable& frames,
                         std::int32_t first, std::int32_t length, const FloatTable& pattern,
@@ -180,15 +180,15 @@ class DynamicTimeWarping {
     float LocalSearchIV(const MetricsComputer& metrics, const FloatTable& frames,
                         std::int32_t first, std::int32_t length, const FloatTable& pattern,
                         const DtwParameters& parameters, DtwPicture* picture) const;
-    float LocalSearchV(const MetricsComputer& metrics, const FloatTable& frames,
-                       std::int32_t first, std::int32_t length, const FloatTable& pattern,
+    float LocalSearchV(const MetricsComputer& metrics, const FloatTable& frames, std::int32_t first,
+                       std::int32_t length, const FloatTable& pattern,
                        const DtwParameters& parameters, DtwPicture* picture) const;
     // The walk with its own band of half widths offsetR (word axis) and
     // offsetS (pattern axis) that ends on the second-to-last pattern frame;
     // its error is over the steps taken inside the band, -1 when none was.
     // Corridor kind, slope limit and normalisation play no part.
-    float LocalSearchS(const MetricsComputer& metrics, const FloatTable& frames,
-                       std::int32_t first, std::int32_t length, const FloatTable& pattern,
+    float LocalSearchS(const MetricsComputer& metrics, const FloatTable& frames, std::int32_t first,
+                       std::int32_t length, const FloatTable& pattern,
                        const DtwParameters& parameters, DtwPicture* picture) const;
     // The comparison of DP scheme `parameters.scheme` (a DTWTypes code).
     float Compare(const MetricsComputer& metrics, const FloatTable& frames, std::int32_t first,

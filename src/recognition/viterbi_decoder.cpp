@@ -89,8 +89,8 @@ double ViterbiDecoder::Score(const VectorQuantizer& quantizer, const FloatTable&
 }
 
 void ViterbiDecoder::Recognize(Workspace& workspace, ProgressController* controller) {
-    const SpeechFileList& list =
-        At(workspace.speechFileLists, Index, "ViterbiDecoder: неверный индекс списка речевых файлов");
+    const SpeechFileList& list = At(workspace.speechFileLists, Index,
+                                    "ViterbiDecoder: неверный индекс списка речевых файлов");
     SpeechFile& file =
         At(list.files, SIndex, "ViterbiDecoder: неверный индекс объекта речевого файла");
     const Feature& feature =
@@ -101,8 +101,8 @@ void ViterbiDecoder::Recognize(Workspace& workspace, ProgressController* control
         At(file.hypotheses, HIndex, "ViterbiDecoder: неверный индекс объекта гипотезы");
     const FVPatternList& patterns =
         At(workspace.patternLists, PlIndex, "ViterbiDecoder: неверный индекс списка эталонов");
-    const APSList& codebooks = At(workspace.apsLists, ApslIndex,
-                                  "ViterbiDecoder: неверный индекс списка кодовых книг");
+    const APSList& codebooks =
+        At(workspace.apsLists, ApslIndex, "ViterbiDecoder: неверный индекс списка кодовых книг");
     const GaussMix& codebook =
         At(codebooks.gaussMixes, GIndex, "ViterbiDecoder: неверный индекс гауссовской смеси");
     if (borders.wordBorders.empty()) throw Failure("ViterbiDecoder: границ слов нет в буфере");
@@ -169,8 +169,8 @@ void ViterbiDecoder::Recognize(Workspace& workspace, ProgressController* control
     text += "\n выходных гипотез: " + std::to_string(Outs);
     text += "\n тип входного буфера: ";
     text += sourceText;
-    text += "\n тип матрицы описания смеси: " +
-            NameOfCode(names.matrixTypes, quantizer.MatrixType, "");
+    text +=
+        "\n тип матрицы описания смеси: " + NameOfCode(names.matrixTypes, quantizer.MatrixType, "");
     text += "\n стратегия работы с суммой экспонент: " +
             NameOfCode(names.expStrategyTypes, quantizer.ExpStrategy, "");
     text += "\nимя эталонов: " + patterns.name;

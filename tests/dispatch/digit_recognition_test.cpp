@@ -18,8 +18,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <regex>
 #include <string>
@@ -28,7 +31,9 @@
 
 #include "../speech/temp_dir.h"
 #include "console_session.h"
+#include "recognition/codebooks.h"
 #include "recognition/fv_pattern.h"
+#include "recognition/hmm.h"
 #include "speech/speech_file.h"
 #include "speech/speech_file_list.h"
 #include "speech/stage_objects.h"
@@ -293,6 +298,148 @@ TEST_F(DigitRecognitionTest, RecognisesOneVoiceByThePatternsOfAnother) {
     Run("create hypothesys in speechfile 1 0 restored");
     EXPECT_EQ(Run("recognize speech dtw feature 1 0 0 0 1 2 " + kDtwTail), Lines{});
     EXPECT_EQ(File(1).hypotheses.at(2)->wordHypotheses, File(1).hypotheses[0]->wordHypotheses);
+}
+
+// Viterbi decoding of the second voice by word models built here from the
+// first: three emitting states per word, each a mixture of a Gaussian over
+// its third of the word's frames and a broader one over the whole word. The
+// scores of every word under every model equal those of an independent
+// numpy decoder (tests/data/digits/numpy_viterbi.py), for models with an
+// entry and an exit state and for the same models without them.
+TEST_F(DigitRecognitionTest, ViterbiScoresEqualAnIndependentNumpyDecoder) {
+    if (std::system("/usr/bin/python3 -c 'import numpy' 2>/dev/null") != 0)
+        GTEST_SKIP() << "no numpy";
+    Prepare(0, "reference");
+    Prepare(1, "test");
+    Run("create APSlist cb");
+    Run("create gaussmix in APSlist 0 digits");
+    Run("create patternlist models");
+    GaussMix& codebook = *bench.workspace.apsLists[0]->gaussMixes[0];
+    FVPatternList& models = *bench.workspace.patternLists[0];
+    const Feature& reference = *File(0).features[0];
+    // Mean and variance (plus 1, so none is 0) of frames [first, last).
+    const auto gaussian = [&](std::size_t first, std::size_t last, float scale, float weight) {
+        Gaussian g{std::vector<float>(kDimension, 0.0f), {}, weight};
+        std::vector<float> variance(kDimension, 0.0f);
+        const auto n = static_cast<float>(last - first);
+        for (std::size_t t = first; t < last; ++t)
+            for (std::size_t i = 0; i < kDimension; ++i) g.centre[i] += reference.vectors[t][i] / n;
+        for (std::size_t t = first; t < last; ++t)
+            for (std::size_t i = 0; i < kDimension; ++i) {
+                const float d = reference.vectors[t][i] - g.centre[i];
+                variance[i] += d * d / n;
+            }
+        g.covariance.assign(kDimension, std::vector<float>(kDimension, 0.0f));
+        for (std::size_t i = 0; i < kDimension; ++i)
+            g.covariance[i][i] = scale * (variance[i] + 1.0f);
+        return g;
+    };
+    for (std::size_t k = 0; k < kWordCount; ++k) {
+        Run(std::string("create model in patternlist 0 ") + kWords[k]);
+        const auto [begin, end] = File(0).borders[0]->wordBorders[k];
+        const std::size_t first = static_cast<std::size_t>(begin / kFrame);
+        const std::size_t length = static_cast<std::size_t>(end / kFrame) + 1 - first;
+        ASSERT_GE(length, 3u) << k;
+        HMM& model = *models.models[k];
+        model.states = {-1};
+        for (std::size_t part = 0; part < 3; ++part) {
+            model.states.push_back(static_cast<std::int32_t>(codebook.mixtures.size()));
+            codebook.mixtures.push_back(
+                {gaussian(first + part * length / 3, first + (part + 1) * length / 3, 1.0f, 0.7f),
+                 gaussian(first, first + length, 4.0f, 0.3f)});
+        }
+        model.states.push_back(-1);
+        model.transitions = {{0, 1, 0, 0, 0},
+                             {0, 0.6f, 0.4f, 0, 0},
+                             {0, 0, 0.6f, 0.4f, 0},
+                             {0, 0, 0, 0.6f, 0.4f},
+                             {0, 0, 0, 0, 0}};
+    }
+    Run("create hypothesys in speechfile 1 0 viterbi");
+    for (const char* line :
+         {"set viterbi index 1", "set viterbi sindex 0", "set viterbi findex 0",
+          "set viterbi bindex 0", "set viterbi hindex 0", "set viterbi plindex 0",
+          "set viterbi apslindex 0", "set viterbi gindex 0", "set viterbi algorithm 1",
+          "set viterbi src 1", "set viterbi outs 10"})
+        Run(line);
+
+    TempDir dir;
+    const Feature& test = *File(1).features[0];
+    const IntPairs& words = File(1).borders[0]->wordBorders;
+    // The numpy decoder's scores, one row per word, for the models as they
+    // are now.
+    const auto numpyScores = [&] {
+        std::ofstream out(dir / "in.txt");
+        out.precision(9);
+        out << "codebook " << codebook.mixtures.size() << "\n";
+        for (const auto& mixture : codebook.mixtures) {
+            out << "mixture " << mixture.size() << "\n";
+            for (const Gaussian& g : mixture) {
+                out << kDimension << " " << g.weight << "\n";
+                for (const float value : g.centre) out << value << " ";
+                out << "\n";
+                for (std::size_t i = 0; i < kDimension; ++i) out << g.covariance[i][i] << " ";
+                out << "\n";
+            }
+        }
+        out << "models " << kWordCount << "\n";
+        for (const auto& model : models.models) {
+            out << model->states.size() << "\n";
+            for (const std::int32_t state : model->states) out << state << " ";
+            for (const auto& row : model->transitions)
+                for (const float value : row) out << value << " ";
+            out << "\n";
+        }
+        out << "frames " << test.vectors.size() << " " << kDimension << "\n";
+        for (const auto& frame : test.vectors) {
+            for (const float value : frame) out << value << " ";
+            out << "\n";
+        }
+        out << "words " << words.size() << "\n";
+        for (const auto& [begin, end] : words) out << begin / kFrame << " " << end / kFrame << "\n";
+        out.close();
+        const std::string script = kData + "numpy_viterbi.py";
+        EXPECT_EQ(
+            std::system(
+                ("'" + script + "' '" + dir / "in.txt" + "' '" + dir / "out.txt" + "'").c_str()),
+            0);
+        std::ifstream in(dir / "out.txt");
+        std::vector<std::vector<double>> scores(words.size(), std::vector<double>(kWordCount));
+        for (auto& row : scores)
+            for (double& value : row) in >> value;
+        EXPECT_TRUE(in);
+        return scores;
+    };
+    for (const bool ends : {true, false}) {
+        if (!ends) {
+            // The same models without their entry and exit states.
+            for (const auto& model : models.models) {
+                model->states = {model->states[1], model->states[2], model->states[3]};
+                model->transitions = {{0.6f, 0.4f, 0}, {0, 0.6f, 0.4f}, {0, 0, 0.6f}};
+            }
+        }
+        EXPECT_EQ(Run("recognize speech viterbi"), Lines{});
+        const std::vector<std::vector<double>> expected = numpyScores();
+        const Hypothesis& hypothesis = *File(1).hypotheses.at(0);
+        ASSERT_EQ(hypothesis.wordHypotheses.size(), kWordCount);
+        std::size_t right = 0;
+        for (std::size_t w = 0; w < kWordCount; ++w) {
+            const auto& list = hypothesis.wordHypotheses[w];
+            ASSERT_EQ(list.size(), kWordCount) << w;
+            for (std::size_t i = 0; i < list.size(); ++i) {
+                const double reference =
+                    expected[w][static_cast<std::size_t>(list[i].patternIndex)];
+                EXPECT_NEAR(list[i].weight, reference, 1e-6 * std::fabs(reference))
+                    << ends << " word " << w << " model " << list[i].patternIndex;
+                if (i > 0) {
+                    EXPECT_GE(list[i - 1].weight, list[i].weight);
+                }
+            }
+            if (list[0].word == kWords[w]) ++right;
+        }
+        std::cout << "[ RATE     ] Viterbi" << (ends ? " with entry and exit states: " : ": ")
+                  << right << " of " << kWordCount << " words of the second voice recognised\n";
+    }
 }
 
 }  // namespace

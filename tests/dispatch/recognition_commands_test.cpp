@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -30,8 +31,6 @@ Lines Utf8(const Lines& lines) { return AsUtf8(lines); }
 // metric, no corridor, no slope limit, from the word's start, the error over
 // the sum of lengths.
 const std::string kRunParameters = " 1 2 3 1 1 1";
-
-constexpr const char* kLocalSearch = "DynamicTimeWarping: локальные поиски ДП пока не реализованы";
 
 // Speech-file list 0 holds file a with feature 0, word borders 0 and
 // hypothesis object 0; pattern list 0 holds the patterns "zero" (two frames
@@ -189,30 +188,24 @@ TEST_F(RecognitionCommandsTest, EachVariantRunsItsOwnSchemeSourceAndVisualisatio
         Lines best;  // empty: refused
         bool visualised;
     } variants[] = {
-        {"dtw feature", {"zero", "four"}, false},
-        {"dtwvis feature", {"zero", "four"}, true},
-        {"dtw featureng", {"four", "nine"}, false},
-        {"dtw featurenw", {"nine", "zero"}, false},
-        {"dtwvis featureng", {"four", "nine"}, true},
-        {"dtwvis featurenw", {"nine", "zero"}, true},
-        {"als feature", {}, false},
-        {"alsvis feature", {}, false},
-        {"als featureng", {}, false},
-        {"als featurenw", {}, false},
-        {"alsvis featureng", {}, false},
-        {"alsvis featurenw", {}, false},
+        {"dtw feature", {"zero", "four"}, false},     {"dtwvis feature", {"zero", "four"}, true},
+        {"dtw featureng", {"four", "nine"}, false},   {"dtw featurenw", {"nine", "zero"}, false},
+        {"dtwvis featureng", {"four", "nine"}, true}, {"dtwvis featurenw", {"nine", "zero"}, true},
+        {"als feature", {"zero", "four"}, false},     {"alsvis feature", {"zero", "four"}, true},
+        {"als featureng", {"four", "nine"}, false},   {"als featurenw", {"nine", "zero"}, false},
+        {"alsvis featureng", {"four", "nine"}, true}, {"alsvis featurenw", {"nine", "zero"}, true},
     };
     for (const auto& v : variants) {
         const std::string line =
             std::string("recognize speech ") + v.words + " 0 0 0 0 0 0" + kRunParameters;
         TheHypothesis() = Hypothesis();
-        if (v.best.empty()) {
-            EXPECT_EQ(Fail(line), AsUtf8(kLocalSearch)) << line;
-            // Refused before the hypothesis object changes.
-            EXPECT_FALSE(TheHypothesis().loaded) << line;
-            continue;
-        }
         EXPECT_EQ(Run(line), Lines{}) << line;
+        // The "als" commands run local search III.
+        const bool local = line.find("als") != std::string::npos;
+        EXPECT_EQ(TheHypothesis().history.find(local ? "АЛП на 2 шага, рис.22б"
+                                                     : "полнопроходное ДП") == std::string::npos,
+                  false)
+            << line;
         EXPECT_EQ(BestWords(TheHypothesis()), v.best) << line;
         const Assumpt& best = TheHypothesis().wordHypotheses.at(0).at(0);
         EXPECT_EQ(!best.trajectory.empty(), v.visualised) << line;
@@ -243,8 +236,13 @@ TEST_F(RecognitionCommandsTest, GeneralCommandTakesTheObjectsSettings) {
     Run("set dtw src 4");
     EXPECT_EQ(Fail(line), AsUtf8("DynamicTimeWarping: неизвестный тип входного буфера"));
     Run("set dtw src 1");
+    // Local search S: the two-frame patterns end the walk without a step
+    // inside its band.
     Run("set dtw type 3");
-    EXPECT_EQ(Fail(line), AsUtf8(kLocalSearch));
+    EXPECT_EQ(Run(line), Lines{});
+    EXPECT_NE(TheHypothesis().history.find("АЛП на 2 шага, примененное для управления SCORBOT"),
+              std::string::npos);
+    EXPECT_EQ(TheHypothesis().wordHypotheses[0][0].weight, -1.0f);
     Run("set dtw type 8");
     EXPECT_EQ(Fail(line), AsUtf8("DynamicTimeWarping: неподдерживаемый тип ДП"));
 }
@@ -276,8 +274,6 @@ TEST_F(RecognitionCommandsTest, SettingsAndParametersReachTheRun) {
         {"set dtw boundsparam 10 10 2.0 0.5 1.0 0.5", " 1 2 2 1 1 1", rhombus},
         {"set dtw tiltboundsparam 0 3", " 1 2 3 2 1 1", tilt},
         {"set dtw tiltboundsparam 3 -1", " 1 2 3 2 1 1", tilt},
-        {"set dtw refining 1", kRunParameters.c_str(),
-         "DynamicTimeWarping: механизм уточнения пока не реализован"},
         {"set dtw rmech 2", kRunParameters.c_str(),
          "DynamicTimeWarping: неверный номер механизма уточнения для механизма уточнения"},
     };
@@ -392,18 +388,12 @@ TEST_F(RecognitionCommandsTest, EachBatchVariantTypesTheSingleFileCommandOfItsVa
         Lines best;  // empty: the nested command is refused
         bool visualised;
     } variants[] = {
-        {"dtw feature", {"zero", "four"}, false},
-        {"dtwvis feature", {"zero", "four"}, true},
-        {"dtw featureng", {"four", "nine"}, false},
-        {"dtwvis featureng", {"four", "nine"}, true},
-        {"dtw featurenw", {"nine", "zero"}, false},
-        {"dtwvis featurenw", {"nine", "zero"}, true},
-        {"als feature", {}, false},
-        {"alsvis feature", {}, false},
-        {"als featureng", {}, false},
-        {"alsvis featureng", {}, false},
-        {"als featurenw", {}, false},
-        {"alsvis featurenw", {}, false},
+        {"dtw feature", {"zero", "four"}, false},   {"dtwvis feature", {"zero", "four"}, true},
+        {"dtw featureng", {"four", "nine"}, false}, {"dtwvis featureng", {"four", "nine"}, true},
+        {"dtw featurenw", {"nine", "zero"}, false}, {"dtwvis featurenw", {"nine", "zero"}, true},
+        {"als feature", {"zero", "four"}, false},   {"alsvis feature", {"zero", "four"}, true},
+        {"als featureng", {"four", "nine"}, false}, {"alsvis featureng", {"four", "nine"}, true},
+        {"als featurenw", {"nine", "zero"}, false}, {"alsvis featurenw", {"nine", "zero"}, true},
         {"general", {"zero", "four"}, false},
     };
     for (const auto& v : variants) {
@@ -411,20 +401,28 @@ TEST_F(RecognitionCommandsTest, EachBatchVariantTypesTheSingleFileCommandOfItsVa
         FileAt("0 0").hypotheses.clear();
         const Lines printed =
             Run(std::string("multirecognize speech ") + v.words + " 0 0" + kRunParameters);
-        // Two nested commands, the second refused or not, and the closing line.
-        ASSERT_EQ(printed.size(), v.best.empty() ? 10u : 9u);
+        // Two nested commands and the closing line.
+        ASSERT_EQ(printed.size(), 9u);
         EXPECT_EQ(printed[4], std::string(">recognize speech ") + v.words + "  0 0 0 0 0 0" +
                                   kRunParameters + " ");
         ASSERT_EQ(FileAt("0 0").hypotheses.size(), 1u);
         const Hypothesis& hypothesis = *FileAt("0 0").hypotheses[0];
-        if (v.best.empty()) {
-            EXPECT_EQ(printed[7], AsUtf8(kLocalSearch));
-            EXPECT_FALSE(hypothesis.loaded);
-            continue;
-        }
         EXPECT_EQ(printed[6], AsUtf8("команда выполнена"));
         EXPECT_EQ(BestWords(hypothesis), v.best);
         EXPECT_EQ(!hypothesis.wordHypotheses.at(0).at(0).trajectory.empty(), v.visualised);
+    }
+}
+
+// With the refinement on, a visualising run re-ranks each word's hypotheses
+// and keeps their number; without trajectories nothing moves.
+TEST_F(RecognitionCommandsTest, RefiningKeepsEveryWordsHypotheses) {
+    Run("set dtw refining 1");
+    for (const char* words : {"dtwvis feature", "dtw feature"}) {
+        EXPECT_EQ(Run(std::string("recognize speech ") + words + " 0 0 0 0 0 0 3 2 3 1 1 1"),
+                  Lines{})
+            << words;
+        for (const auto& list : TheHypothesis().wordHypotheses) EXPECT_EQ(list.size(), 3u);
+        EXPECT_EQ(BestWords(TheHypothesis()), (Lines{"zero", "four"})) << words;
     }
 }
 

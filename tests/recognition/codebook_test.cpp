@@ -44,8 +44,9 @@ std::unique_ptr<APSList> FullList() {
     mix->name = "смеси";
     mix->algorithm = "HTK";
     mix->speakers = {"a", "b"};
-    mix->mixtures = {{{{0.0f, 1.0f}, Square(2, 2.0f), 0.75f}, {{1.0f, 1.0f}, Square(2, 4.0f), 0.25f}},
-                     {{{3.0f, 3.0f}, Square(2, 1.0f), 1.0f}}};
+    mix->mixtures = {
+        {{{0.0f, 1.0f}, Square(2, 2.0f), 0.75f}, {{1.0f, 1.0f}, Square(2, 4.0f), 0.25f}},
+        {{{3.0f, 3.0f}, Square(2, 1.0f), 1.0f}}};
     list->gaussMixes.push_back(std::move(mix));
     auto hmm = std::make_unique<HMM>();
     hmm->name = "а";
@@ -98,10 +99,10 @@ TEST(CodebookTest, StateLinesAndMemorySizes) {
     mix.name = "г";
     mix.speakers = {"один", "два"};
     mix.Info(lines);
-    EXPECT_EQ(AsUtf8(lines), AsUtf8(Lines{"объект кодовой книги Гауссовских смесей, имя - г",
-                                          "загружено 3370 байт", "алгоритм получения: ",
-                                          "количество кластеров: 1", "дикторы АФП:", "один",
-                                          "два"}));
+    EXPECT_EQ(AsUtf8(lines),
+              AsUtf8(Lines{"объект кодовой книги Гауссовских смесей, имя - г",
+                           "загружено 3370 байт", "алгоритм получения: ", "количество кластеров: 1",
+                           "дикторы АФП:", "один", "два"}));
 
     HMM hmm;
     hmm.name = "дв";
@@ -118,9 +119,8 @@ TEST(CodebookTest, StateLinesAndMemorySizes) {
     list->events[0]->Info(lines);
     EXPECT_EQ(AsUtf8(lines),
               AsUtf8(Lines{"объект кодовой книги акустических событий, имя - события",
-                           "загружено 64 байт", "алгоритм получения: продукции",
-                           "состав  событий:", "событие 0",
-                           "\nоператор 4 операнд1 0 операнд2 -1 k1 0.5 k2 2 #3#0.25",
+                           "загружено 64 байт", "алгоритм получения: продукции", "состав  событий:",
+                           "событие 0", "\nоператор 4 операнд1 0 операнд2 -1 k1 0.5 k2 2 #3#0.25",
                            "\nоператор 3 операнд1 1 операнд2 2 k1 0 k2 1 ", "событие 1"}));
 }
 
@@ -129,10 +129,11 @@ TEST(CodebookTest, ListLinesAndGridRowCountOnlyTheAcousticPhoneticCodebooks) {
     list.name = "abc";
     Lines lines;
     list.Info(lines);
-    EXPECT_EQ(AsUtf8(lines), AsUtf8(Lines{"в списке находится 0 АФП",
-                                          "в списке находится 0 кодовых книг из Гауссианов",
-                                          "в списке находится 0 кодовых книг из HMM",
-                                          "в списке находится 0 кодовых книг акустических событий"}));
+    EXPECT_EQ(
+        AsUtf8(lines),
+        AsUtf8(Lines{"в списке находится 0 АФП", "в списке находится 0 кодовых книг из Гауссианов",
+                     "в списке находится 0 кодовых книг из HMM",
+                     "в списке находится 0 кодовых книг акустических событий"}));
     for (const char* name : {"p", "q"}) {
         list.apses.push_back(std::make_unique<APS>());
         list.apses.back()->name = name;
@@ -156,8 +157,8 @@ TEST(CodebookTest, FileLayoutOfAnEmptyListAndANewCodebook) {
     list.name = "abc";
     Save(list, folder / "empty");
     EXPECT_EQ(FileBytes(folder / "empty"),
-              (std::vector<std::uint8_t>{3, 0, 0, 0, 'a', 'b', 'c', 0, 0, 0, 0, 0, 0, 0, 0,
-                                         0, 0, 0, 0, 0, 0, 0, 0}));
+              (std::vector<std::uint8_t>{3, 0, 0, 0, 'a', 'b', 'c', 0, 0, 0, 0, 0,
+                                         0, 0, 0, 0, 0,   0,   0,   0, 0, 0, 0}));
     list.apses.push_back(std::make_unique<APS>());
     list.apses[0]->name = "z";
     Save(list, folder / "one");
@@ -178,36 +179,36 @@ TEST(CodebookTest, APythonStructReaderReadsWhatWasSaved) {
     TempDir folder;
     Save(*FullList(), folder / "list");
     const std::string script = std::string(TAMR_TEST_DATA) + "/codebooks/read_apslist.py";
-    ASSERT_EQ(std::system(("python3 '" + script + "' '" + folder / "list" + "' > '" +
-                           folder / "out" + "'")
-                              .c_str()),
+    ASSERT_EQ(std::system(
+                  ("python3 '" + script + "' '" + folder / "list" + "' > '" + folder / "out" + "'")
+                      .c_str()),
               0);
     EXPECT_EQ(FileText(folder / "out"),
               AsUtf8("list кодовые книги\n"
-              "aps афп loaded=1 alg=ядерная\nкластеризация time=12 predicted=15 degree=1.5 "
-              "coef=0.25 speaker=диктор\n"
-              " cluster [1 2] 0.5 3\n"
-              " cluster [-1 0] 1 -2\n"
-              " row [1 0.5]\n"
-              " row [0.5 1]\n"
-              "gaussmix смеси alg=HTK\n"
-              " speaker a\n"
-              " speaker b\n"
-              " mixture\n"
-              "  component [0 1] w=0.75 cov=2 0|0 2\n"
-              "  component [1 1] w=0.25 cov=4 0|0 4\n"
-              " mixture\n"
-              "  component [3 3] w=1 cov=1 0|0 1\n"
-              "hmm а alg=модель states=-1 0 1 -1\n"
-              " row [0 1 0 0]\n"
-              " row [0 0.5 0.5 0]\n"
-              " row [0 0 0.25 0.75]\n"
-              " row [0 0 0 0]\n"
-              "events события alg=продукции\n"
-              " event\n"
-              "  production 0 -1 4 0.5 2 [3 0.25]\n"
-              "  production 1 2 3 0 1 []\n"
-              " event\n"));
+                     "aps афп loaded=1 alg=ядерная\nкластеризация time=12 predicted=15 degree=1.5 "
+                     "coef=0.25 speaker=диктор\n"
+                     " cluster [1 2] 0.5 3\n"
+                     " cluster [-1 0] 1 -2\n"
+                     " row [1 0.5]\n"
+                     " row [0.5 1]\n"
+                     "gaussmix смеси alg=HTK\n"
+                     " speaker a\n"
+                     " speaker b\n"
+                     " mixture\n"
+                     "  component [0 1] w=0.75 cov=2 0|0 2\n"
+                     "  component [1 1] w=0.25 cov=4 0|0 4\n"
+                     " mixture\n"
+                     "  component [3 3] w=1 cov=1 0|0 1\n"
+                     "hmm а alg=модель states=-1 0 1 -1\n"
+                     " row [0 1 0 0]\n"
+                     " row [0 0.5 0.5 0]\n"
+                     " row [0 0 0.25 0.75]\n"
+                     " row [0 0 0 0]\n"
+                     "events события alg=продукции\n"
+                     " event\n"
+                     "  production 0 -1 4 0.5 2 [3 0.25]\n"
+                     "  production 1 2 3 0 1 []\n"
+                     " event\n"));
 }
 
 TEST(CodebookTest, SaveRestoreSaveGivesTheSameBytesAndTheSameCodebooks) {

@@ -176,10 +176,9 @@ TEST(DtwLocalSearchTest, EverySchemeEndsOnEveryGridShape) {
                 DtwParameters parameters = Plain(scheme, kByPathLength);
                 parameters.offsetR = offset;
                 parameters.offsetS = offset;
-                const std::string what = "scheme " + std::to_string(scheme) + " on " +
-                                         std::to_string(grid.words) + "x" +
-                                         std::to_string(grid.patterns) + " offset " +
-                                         std::to_string(offset);
+                const std::string what =
+                    "scheme " + std::to_string(scheme) + " on " + std::to_string(grid.words) + "x" +
+                    std::to_string(grid.patterns) + " offset " + std::to_string(offset);
                 WithinTimeLimit(what, [&] {
                     DtwPicture picture;
                     const float error = dtw.Compare(metrics, Frames(word), 0, grid.words,
@@ -190,8 +189,7 @@ TEST(DtwLocalSearchTest, EverySchemeEndsOnEveryGridShape) {
                     }
                     // A walk of I to V that ended stands on the last cell
                     // (the full scheme traces back to the first).
-                    if (scheme != kFullDp && scheme != kLocalSearchS &&
-                        error != kDeadEndError &&
+                    if (scheme != kFullDp && scheme != kLocalSearchS && error != kDeadEndError &&
                         !picture.trajectory.empty()) {
                         EXPECT_EQ(picture.trajectory.back().column, grid.patterns - 1) << what;
                         EXPECT_EQ(picture.trajectory.back().row, grid.words - 1) << what;
@@ -205,13 +203,13 @@ TEST(DtwLocalSearchTest, EverySchemeEndsOnEveryGridShape) {
 TEST(DtwLocalSearchTest, OneFrameAgainstOneFrameMakesNoStep) {
     const MetricsComputer metrics;
     const DynamicTimeWarping dtw;
-    for (std::int32_t scheme : {kLocalSearchI, kLocalSearchII, kLocalSearchIII, kLocalSearchIV,
-                                kLocalSearchV}) {
+    for (std::int32_t scheme :
+         {kLocalSearchI, kLocalSearchII, kLocalSearchIII, kLocalSearchIV, kLocalSearchV}) {
         EXPECT_EQ(dtw.Compare(metrics, Frames({3}), 0, 1, Frames({1}),
                               Plain(scheme, kBySumOfLengths), nullptr),
                   0.0f);
-        EXPECT_EQ(dtw.Compare(metrics, Frames({3}), 0, 1, Frames({1}),
-                              Plain(scheme, kByPathLength), nullptr),
+        EXPECT_EQ(dtw.Compare(metrics, Frames({3}), 0, 1, Frames({1}), Plain(scheme, kByPathLength),
+                              nullptr),
                   kDeadEndError);
     }
 }

@@ -1,3 +1,5 @@
+#include "recognition/vector_quantizer.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include "recognition/codebooks.h"
-#include "recognition/vector_quantizer.h"
 #include "support/failure_of.h"
 #include "support/text.h"
 
@@ -61,32 +62,86 @@ TEST(VectorQuantizerTest, InvalidInputIsRefusedInTheStatedOrder) {
         std::int32_t strategy;
         const char* failure;
     } cases[] = {
-        {"index = count", Codebook({{Component({0}, {1}, 1)}}), 1, {0}, 1, 1,
+        {"index = count",
+         Codebook({{Component({0}, {1}, 1)}}),
+         1,
+         {0},
+         1,
+         1,
          "VectorQuantizer: неверный индекс кластера"},
-        {"negative index", Codebook({{Component({0}, {1}, 1)}}), -1, {0}, 1, 1,
+        {"negative index",
+         Codebook({{Component({0}, {1}, 1)}}),
+         -1,
+         {0},
+         1,
+         1,
          "VectorQuantizer: неверный индекс кластера"},
-        {"observation too long", Codebook({{Component({0}, {1}, 1)}}), 0, {0, 0}, 1, 1,
+        {"observation too long",
+         Codebook({{Component({0}, {1}, 1)}}),
+         0,
+         {0, 0},
+         1,
+         1,
          observation},
         {"empty centre", Codebook({{Gaussian{{}, Diagonal({1}), 1}}}), 0, {}, 1, 1, centre},
-        {"3x3 covariance, 2 values", Codebook({{Gaussian{{0, 0}, Diagonal({1, 1, 1}), 1}}}), 0,
-         {0, 0}, 1, 1, covariance},
+        {"3x3 covariance, 2 values",
+         Codebook({{Gaussian{{0, 0}, Diagonal({1, 1, 1}), 1}}}),
+         0,
+         {0, 0},
+         1,
+         1,
+         covariance},
         {"first row too long", Codebook({{longRow}}), 0, {0, 0}, 1, 1, covariance},
-        {"second row short", Codebook({{Component({0, 0}, {1, 1}, 1), shortSecondRow}}), 0,
-         {0, 0}, 1, 1, covariance},
+        {"second row short",
+         Codebook({{Component({0, 0}, {1, 1}, 1), shortSecondRow}}),
+         0,
+         {0, 0},
+         1,
+         1,
+         covariance},
         {"second centre short",
-         Codebook({{Component({0, 0}, {1, 1}, 1), Component({0}, {1}, 1)}}), 0, {0, 0}, 1, 1,
+         Codebook({{Component({0, 0}, {1, 1}, 1), Component({0}, {1}, 1)}}),
+         0,
+         {0, 0},
+         1,
+         1,
          centre},
         {"empty mixture, one value", Codebook({{}}), 0, {0}, 1, 1, observation},
-        {"matrix type 2", Codebook({{Component({0}, {1}, 1)}}), 0, {0}, 2, 1,
+        {"matrix type 2",
+         Codebook({{Component({0}, {1}, 1)}}),
+         0,
+         {0},
+         2,
+         1,
          "VectorQuantizer: неизвестно, как считать обратную к такой матрицеs"},
-        {"strategy 3", Codebook({{Component({0}, {1}, 1)}}), 0, {0}, 1, 3,
+        {"strategy 3",
+         Codebook({{Component({0}, {1}, 1)}}),
+         0,
+         {0},
+         1,
+         3,
          "VectorQuantizer: неизвестная стратегия работы с экспонентами"},
         // The shapes come before the matrix type.
-        {"matrix type 0, observation short", Codebook({{Component({0}, {1}, 1)}}), 0, {}, 0, 1,
+        {"matrix type 0, observation short",
+         Codebook({{Component({0}, {1}, 1)}}),
+         0,
+         {},
+         0,
+         1,
          observation},
-        {"variance 0", Codebook({{Component({0, 0}, {1, 0}, 1)}}), 0, {0, 0}, 1, 1,
+        {"variance 0",
+         Codebook({{Component({0, 0}, {1, 0}, 1)}}),
+         0,
+         {0, 0},
+         1,
+         1,
          "VectorQuantizer: дисперсия должна быть положительной"},
-        {"variance -1", Codebook({{Component({0}, {-1}, 1)}}), 0, {0}, 1, 1,
+        {"variance -1",
+         Codebook({{Component({0}, {-1}, 1)}}),
+         0,
+         {0},
+         1,
+         1,
          "VectorQuantizer: дисперсия должна быть положительной"},
     };
     for (const auto& c : cases) {
@@ -132,8 +187,7 @@ TEST(VectorQuantizerTest, AgreesWithSciPyOnRandomDiagonalMixtures) {
         ASSERT_TRUE(in);
         const GaussMix codebook = Codebook({{}, mixture});
         VectorQuantizer quantizer;
-        EXPECT_NEAR(quantizer.LogLikelihood(codebook, 1, observation), all,
-                    1e-9 * std::fabs(all))
+        EXPECT_NEAR(quantizer.LogLikelihood(codebook, 1, observation), all, 1e-9 * std::fabs(all))
             << "case " << cases;
         quantizer.ExpStrategy = 2;
         EXPECT_NEAR(quantizer.LogLikelihood(codebook, 1, observation), largest,

@@ -1,3 +1,5 @@
+#include "recognition/viterbi_decoder.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,7 +11,6 @@
 #include "recognition/codebooks.h"
 #include "recognition/hmm.h"
 #include "recognition/vector_quantizer.h"
-#include "recognition/viterbi_decoder.h"
 
 // One-dimensional frames; mixture 0 is a unit normal at 0, mixture 1 a unit
 // normal at 1, so a frame at the centre emits c = -ln(2 pi) / 2 and a frame
@@ -22,7 +23,8 @@ const double half = std::log(0.5);
 
 GaussMix Codebook() {
     GaussMix codebook;
-    codebook.mixtures = {{Gaussian{{0.0f}, {{1.0f}}, 1.0f}}, {Gaussian{{1.0f}, {{1.0f}}, 1.0f}},
+    codebook.mixtures = {{Gaussian{{0.0f}, {{1.0f}}, 1.0f}},
+                         {Gaussian{{1.0f}, {{1.0f}}, 1.0f}},
                          {Gaussian{{0.0f}, {{0.01f}}, 1.0f}}};
     return codebook;
 }
@@ -60,10 +62,8 @@ TEST(ViterbiScoreTest, HandComputedScores) {
 
     // An entry and an exit state: in by a(0, 1) = 1, state 1 then 2, out by
     // a(2, 3) = 0.5.
-    const HMM ends = Model({-1, 0, 1, -1}, {{0, 1, 0, 0},
-                                            {0, 0.5f, 0.5f, 0},
-                                            {0, 0, 0.5f, 0.5f},
-                                            {0, 0, 0, 0}});
+    const HMM ends =
+        Model({-1, 0, 1, -1}, {{0, 1, 0, 0}, {0, 0.5f, 0.5f, 0}, {0, 0, 0.5f, 0.5f}, {0, 0, 0, 0}});
     EXPECT_NEAR(Score(ends, {0, 1}), 2 * c + 2 * half, 1e-12);
     // One frame: every path takes a transition of 0 (state 1 has no way
     // out, state 2 no way in), and ln 0 is the floor of the maximum.
