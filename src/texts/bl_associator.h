@@ -56,7 +56,7 @@ class BLAssociator {
     // А to Я, A to Z and Ё lowered; every other byte stays.
     static void ToLower1251(std::string& text);
 
-    AProgress progress{"алгоритм ассоциативной синхронизации двуязычных текстов", 5};
+    AProgress progress{"алгоритм ассоциативной синхронизации двуязычных текстов", 1};
 
     // Matched byte for byte: capitalised forms are listed on their own,
     // because a sentence may begin with a function word.
