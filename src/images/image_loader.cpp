@@ -1,20 +1,16 @@
 #include "images/image_loader.h"
 
-#include <dirent.h>
-#include <fnmatch.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <limits>
 #include <vector>
 
-#include "console/composable_name.h"
 #include "console/failure.h"
 #include "console/files.h"
 #include "console/workspace.h"
 #include "images/dib_rows.h"
 #include "images/image.h"
-#include "platform/cp1251.h"
+#include "speech/speech_file_loader.h"
 
 namespace {
 
@@ -187,49 +183,10 @@ void ImageLoader::ReadBitmap(const std::string& path, Image& image) const {
     }
 }
 
-namespace {
-
-// The names of the folder's entries that match the mask, every kind of entry
-// alike, in byte order, in code page 1251.
-std::vector<std::string> MatchingEntries(const std::string& folder, const std::string& mask) {
-    std::vector<std::string> names;
-    DIR* dir = opendir(Cp1251ToUtf8(folder).c_str());
-    if (dir == nullptr) return names;
-    const std::string pattern = Cp1251ToUtf8(mask);
-    while (const dirent* entry = readdir(dir))
-        if (fnmatch(pattern.c_str(), entry->d_name, 0) == 0)
-            names.push_back(Utf8ToCp1251(entry->d_name));
-    closedir(dir);
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-}  // namespace
-
 void ImageLoader::MultiLoad(Workspace& workspace, std::string folder, const std::string& mask,
                             std::int32_t listIndex) const {
-    CheckComposableWord(folder);
-    if (folder.empty() || folder.back() != '/') folder += '/';
-    const std::vector<std::string> names = MatchingEntries(folder, mask);
-    if (names.empty()) throw Failure("там нет файлов изображений");
-    const std::string list = std::to_string(listIndex);
-    std::int32_t loaded = 0;
-    for (const std::string& name : names) {
-        // A blank or a line break would shift or split the typed lines.
-        if (!IsComposableWord(name)) {
-            try {
-                CheckComposableWord(name);
-            } catch (const Failure& failure) {
-                workspace.commConsole->Print(failure.what());
-            }
-            continue;
-        }
-        const auto created =
-            IssueCommand(workspace, ">create image in imagelist " + list + " " + name);
-        if (!created || *created < 0) continue;
-        if (IssueCommand(workspace, ">load image " + folder + name + " " + list + " " +
-                                        std::to_string(*created)))
-            ++loaded;
-    }
+    const std::int32_t loaded = LoadFolderByCommands(workspace, std::move(folder), mask, 0,
+                                                     listIndex, ">create image in imagelist ",
+                                                     ">load image ", "там нет файлов изображений");
     workspace.commConsole->Print("загружено " + std::to_string(loaded) + " файлов изображений");
 }

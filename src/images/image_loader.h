@@ -21,9 +21,10 @@ class ImageLoader {
     // image cleared, with width, height and bits per pixel 0.
     void ReadBitmap(const std::string& path, Image& image) const;
     // Loads every entry of `folder` whose name matches the shell wildcard
-    // `mask` into a new image of list `listIndex`, by typing one "create
-    // image in imagelist" and one "load image" line per entry, in byte
-    // order of the names. The closing line counts the images that loaded.
+    // `mask` (letter case counts) into a new image of list `listIndex`, by
+    // typing one "create image in imagelist" and one "load image" line per
+    // entry, in byte order of the names. The closing line counts the images
+    // that loaded.
     void MultiLoad(Workspace& workspace, std::string folder, const std::string& mask,
                    std::int32_t listIndex) const;
 };

@@ -16,8 +16,8 @@ constexpr const char* kUnsupported = "неподдерживаемая конв�
 // 0 stays 0 and 31 becomes 255.
 std::uint8_t Widen5(unsigned value) { return static_cast<std::uint8_t>(value << 3 | value >> 2); }
 
-// Appends the `width` pixels of one stored row.
-void DecodeRow(const Image& image, const std::uint8_t* row, std::vector<Image::RGB>& out) {
+// Writes the `width` pixels of one stored row to `out`.
+void DecodeRow(const Image& image, const std::uint8_t* row, Image::RGB* out) {
     const std::int32_t width = image.width;
     switch (image.bitsPerPixel) {
         case 1:
@@ -25,23 +25,20 @@ void DecodeRow(const Image& image, const std::uint8_t* row, std::vector<Image::R
         case 8:
             ForEachPaletteIndex(row, width, image.bitsPerPixel, [&](unsigned index) {
                 if (index >= image.palette.size()) throw Failure(kIndexBeyondPalette);
-                out.push_back(image.palette[index]);
+                *out++ = image.palette[index];
             });
             break;
         case 16:
             for (std::int32_t x = 0; x < width; ++x) {
                 const unsigned word = row[2 * x] | row[2 * x + 1] << 8;
-                out.push_back(
-                    {Widen5(word >> 10 & 31u), Widen5(word >> 5 & 31u), Widen5(word & 31u)});
+                out[x] = {Widen5(word >> 10 & 31u), Widen5(word >> 5 & 31u), Widen5(word & 31u)};
             }
             break;
         case 24:
-            for (std::int32_t x = 0; x < width; ++x, row += 3)
-                out.push_back({row[2], row[1], row[0]});
+            for (std::int32_t x = 0; x < width; ++x, row += 3) out[x] = {row[2], row[1], row[0]};
             break;
         case 32:
-            for (std::int32_t x = 0; x < width; ++x, row += 4)
-                out.push_back({row[2], row[1], row[0]});
+            for (std::int32_t x = 0; x < width; ++x, row += 4) out[x] = {row[2], row[1], row[0]};
             break;
         default:
             throw Failure(kUnsupported);
@@ -93,11 +90,13 @@ void PixelConverter::ToIntermediate(const Image& image, std::vector<Image::RGB>&
             static_cast<std::int64_t>(RowBytes(static_cast<std::uint64_t>(image.width),
                                                static_cast<std::uint64_t>(image.bitsPerPixel)));
         // A loaded image holds whole rows; a short last row is not decoded.
-        pixels.reserve(static_cast<std::size_t>(image.width) *
-                       static_cast<std::size_t>(total / rowBytes));
+        const auto width = static_cast<std::size_t>(image.width);
+        pixels.resize(width * static_cast<std::size_t>(total / rowBytes));
+        Image::RGB* out = pixels.data();
         for (std::int64_t offset = 0; offset + rowBytes <= total; offset += rowBytes) {
             ReportProgress(progress, offset, controller);
-            DecodeRow(image, image.dib.data() + offset, pixels);
+            DecodeRow(image, image.dib.data() + offset, out);
+            out += width;
         }
     } else if (source == kPixelFormat) {
         if (image.pixels.empty())

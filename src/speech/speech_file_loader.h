@@ -59,6 +59,17 @@ class SpeechFileLoader {
                    std::int32_t listIndex) const;
 };
 
+// Loads every entry of `folder` whose name matches `mask` (a shell wildcard,
+// fnmatch with `flags`; "*.*" takes every name) into a new object of list
+// `listIndex`, in byte order of the names, by typing per entry the line
+// `create` followed by the list index, a blank and the name, then `load`
+// followed by the entry's path, the list index and the new object's index.
+// A name that would split or shift the lines is refused and skipped. No
+// match throws `none`. Answers the number of entries that loaded.
+std::int32_t LoadFolderByCommands(Workspace& workspace, std::string folder, const std::string& mask,
+                                  int flags, std::int32_t listIndex, const std::string& create,
+                                  const std::string& load, const char* none);
+
 // The attach file of a recording: the path with the extension of its file
 // name replaced by ".txt" (appended when the file name has none).
 std::string AttachPath(const std::string& recordingPath);
