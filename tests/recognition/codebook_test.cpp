@@ -174,16 +174,29 @@ TEST(CodebookTest, FileLayoutOfAnEmptyListAndANewCodebook) {
     EXPECT_EQ(record, expected);
 }
 
-TEST(CodebookTest, APythonStructReaderReadsWhatWasSaved) {
-    if (std::system("command -v python3 >/dev/null") != 0) GTEST_SKIP() << "no python3";
-    TempDir folder;
-    Save(*FullList(), folder / "list");
+// What the reader of tests/data/codebooks/read_apslist.py prints for the
+// file of `list`.
+std::string ReadByPython(const TempDir& folder, const APSList& list) {
+    Save(list, folder / "list");
     const std::string script = std::string(TAMR_TEST_DATA) + "/codebooks/read_apslist.py";
-    ASSERT_EQ(std::system(
+    EXPECT_EQ(std::system(
                   ("python3 '" + script + "' '" + folder / "list" + "' > '" + folder / "out" + "'")
                       .c_str()),
               0);
-    EXPECT_EQ(FileText(folder / "out"),
+    return FileText(folder / "out");
+}
+
+TEST(CodebookTest, APythonStructReaderReadsWhatWasSaved) {
+    if (std::system("command -v python3 >/dev/null") != 0) GTEST_SKIP() << "no python3";
+    TempDir folder;
+    APSList list;
+    list.name = "abc";
+    EXPECT_EQ(ReadByPython(folder, list), "list abc\n");
+    list.apses.push_back(std::make_unique<APS>());
+    list.apses[0]->name = "z";
+    EXPECT_EQ(ReadByPython(folder, list),
+              "list abc\naps z loaded=0 alg= time=0 predicted=0 degree=0 coef=0 speaker=\n");
+    EXPECT_EQ(ReadByPython(folder, *FullList()),
               AsUtf8("list кодовые книги\n"
                      "aps афп loaded=1 alg=ядерная\nкластеризация time=12 predicted=15 degree=1.5 "
                      "coef=0.25 speaker=диктор\n"
