@@ -19,6 +19,8 @@ void RegisterAllFamilies(Dispatcher& dispatcher) {
     RegisterImageCommands(dispatcher);
     RegisterAnalysisCommands(dispatcher);
     RegisterScriptCommands(dispatcher);
+    RegisterSpeechBaseCommands(dispatcher);
+    RegisterSweepCommands(dispatcher);
     RegisterMetaCodeCommands(dispatcher);
     RegisterDiagramCommands(dispatcher);
     RegisterArmCommands(dispatcher);

@@ -21,6 +21,8 @@ void RegisterCodebookCommands(Dispatcher& dispatcher);
 void RegisterImageCommands(Dispatcher& dispatcher);
 void RegisterAnalysisCommands(Dispatcher& dispatcher);
 void RegisterScriptCommands(Dispatcher& dispatcher);
+void RegisterSpeechBaseCommands(Dispatcher& dispatcher);
+void RegisterSweepCommands(Dispatcher& dispatcher);
 void RegisterMetaCodeCommands(Dispatcher& dispatcher);
 void RegisterDiagramCommands(Dispatcher& dispatcher);
 

@@ -12,6 +12,7 @@
 #include "speech/speech_file.h"
 #include "speech/speech_file_list.h"
 #include "speech/stage_objects.h"
+#include "speechbase/speech_base.h"
 #include "texts/ml_associative.h"
 #include "texts/name_dicts.h"
 #include "texts/tamr_agregate.h"
@@ -131,6 +132,17 @@ void AddPatternLists(TreeBuilder& builder, const ObjectList<FVPatternList>& list
         });
 }
 
+// Each dictionary list with its dictionaries, and each speaker list with its
+// speakers (named by their first names).
+template <class List, class T>
+void AddSpeechBaseLists(TreeBuilder& builder, const ObjectList<List>& lists,
+                        std::vector<std::unique_ptr<T>> List::*elements, int picture) {
+    builder.AddEach(TreeBuilder::kRoot, lists, kListPicture, kName,
+                    [&](int listNode, std::size_t, const List& list) {
+                        builder.AddEach(listNode, list.*elements, picture, kName);
+                    });
+}
+
 }  // namespace
 
 void InstallTreeNodes(Workspace& workspace) {
@@ -165,5 +177,13 @@ void InstallTreeNodes(Workspace& workspace) {
     });
     tree.SetFamilyNodes(TTreeForm::kPatternLists, [&workspace](TreeBuilder& builder) {
         AddPatternLists(builder, workspace.patternLists);
+    });
+    tree.SetFamilyNodes(TTreeForm::kSpeechDictLists, [&workspace](TreeBuilder& builder) {
+        AddSpeechBaseLists(builder, workspace.speechDictLists, &SpeechDictList::dicts,
+                           kSpeechBaseDictPicture);
+    });
+    tree.SetFamilyNodes(TTreeForm::kSpeakerLists, [&workspace](TreeBuilder& builder) {
+        AddSpeechBaseLists(builder, workspace.speakerLists, &SpeechBaseDictorList::speakers,
+                           kSpeakerPicture);
     });
 }

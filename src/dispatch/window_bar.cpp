@@ -7,6 +7,7 @@
 #include "diagrams/dia_form.h"
 #include "dispatch/console_windows.h"
 #include "speech/voice_file_data.h"
+#include "speechbase/report_rendering.h"
 #include "ui/button.h"
 
 namespace {
@@ -54,6 +55,7 @@ void ConnectWindowBars(Workspace& w) {
     ConnectBar(w, w.textForm, w.textForm.WDict);
     // The text window's script page has buttons of its own beside the bar.
     ConnectScriptPage(w);
+    ConnectReportPage(w);
     if (w.voiceFileData) ConnectBar(w, *w.voiceFileData, w.voiceFileData->WDict);
     if (w.diaForm) ConnectBar(w, *w.diaForm, w.diaForm->WDict);
 }

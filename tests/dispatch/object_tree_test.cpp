@@ -323,11 +323,13 @@ TEST_F(ObjectTreeTest, ACommandRefusedFromANodeLeavesTheTreeAsItWas) {
     Enter("exit ?");
     const std::uint64_t build = tree().OTree.Build();
     const int report = NodeWithText("[1] r1");
+    // The report went after the tree was built, so its node's command fails.
+    bench.workspace.speechFileLists.at(1)->reports.pop_back();
     const std::size_t mark = Memo().size();
     tree().OTree.UserClick(report);
     EXPECT_EQ(AsUtf8(LinesFrom(Memo(), mark)),
               AsUtf8(Lines{">show report 1 1", "параметры корректны.", "что-то не вышло",
-                           "команда 407 (show report) в этой версии еще не реализована", ">"}));
+                           "индекс отчета неверен", ">"}));
     EXPECT_EQ(tree().OTree.Build(), build);
     EXPECT_EQ(tree().OTree.Selected(), report);
     EXPECT_FALSE(tree().treeClicked);
