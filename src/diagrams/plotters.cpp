@@ -87,12 +87,10 @@ void Curve(ui::Canvas& canvas, ui::Canvas::Colour colour, const std::vector<floa
         canvas.LineTo(Px(x), Px(y));
     };
     moveTo(left, zero - values[static_cast<std::size_t>(a)] * yScale);
-    std::int64_t counter = 0;
-    double hi = zero, lo = zero;
-    for (int k = a; k <= b; ++k) {
-        const double u = xScale * (k - a) + left;
-        const double v = zero - values[static_cast<std::size_t>(k)] * yScale;
-        if (xScale >= 0.5) {
+    if (xScale >= 0.5) {
+        for (int k = a; k <= b; ++k) {
+            const double u = xScale * (k - a) + left;
+            const double v = zero - values[static_cast<std::size_t>(k)] * yScale;
             lineTo(u, v);
             if (xScale > 2) {
                 const auto [x, y] = at(u, v);
@@ -101,15 +99,24 @@ void Curve(ui::Canvas& canvas, ui::Canvas::Colour colour, const std::vector<floa
                 canvas.Ellipse(Px(x - 2), Px(y - 2), Px(x + 2), Px(y + 2));
                 canvas.SetPen(colour);
             }
-        } else if (k - a == counter) {
-            counter += static_cast<std::int64_t>(1 / xScale);
-            if (hi != zero) lineTo(u, hi);
-            if (lo != zero) lineTo(u, lo);
-            hi = lo = zero;
-        } else {
-            hi = std::max(hi, v);
-            lo = std::min(lo, v);
         }
+        return;
+    }
+    // Dense data: buckets of 1 / xScale values, each drawn as a stroke from
+    // the zero line through the pixel extremes of the values between its
+    // start and the next bucket's start, at the next bucket's start. A value
+    // v is drawn at zero - v * yScale, so the pixel extremes are those of the
+    // largest and the smallest value.
+    const auto step = static_cast<std::int64_t>(1 / xScale);
+    for (std::int64_t start = a; start <= b; start += step) {
+        if (start == a) continue;
+        const auto from = values.begin() + (start - step + 1);
+        const auto [smallest, largest] = std::minmax_element(from, values.begin() + start);
+        const double u = xScale * static_cast<double>(start - a) + left;
+        const double hi = std::max(zero, zero - *smallest * yScale);
+        const double lo = std::min(zero, zero - *largest * yScale);
+        if (hi != zero) lineTo(u, hi);
+        if (lo != zero) lineTo(u, lo);
     }
 }
 
@@ -186,9 +193,11 @@ void TDiaForm::DrawCurves(std::vector<DiagramContext>& all, ui::Image& image,
     for (DiagramContext& series : all) {
         if (!Covers(series)) continue;
         float hi = 0, lo = 0;
-        for (int k = series.first; k < series.last; ++k) {
-            hi = std::max(hi, series.values[static_cast<std::size_t>(k)]);
-            lo = std::min(lo, series.values[static_cast<std::size_t>(k)]);
+        if (series.first < series.last) {
+            const auto [smallest, largest] = std::minmax_element(
+                series.values.begin() + series.first, series.values.begin() + series.last);
+            hi = std::max(hi, *largest);
+            lo = std::min(lo, *smallest);
         }
         const int span = series.last - series.first == 0 ? 1 : series.last - series.first;
         series.xScale = static_cast<float>((vertical ? height : width) - 25) / span;
