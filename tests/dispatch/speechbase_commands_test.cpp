@@ -137,6 +137,25 @@ TEST_F(SpeechBaseCommandsTest, SpeakerListsAndTheirSpeakers) {
     EXPECT_TRUE(w.speakerLists.empty());
 }
 
+// The object tree shows both kinds of lists with their dictionaries and
+// speakers; their nodes carry no command.
+TEST_F(SpeechBaseCommandsTest, TreeNodesOfBothKindsOfLists) {
+    Run("create sdictlist d");
+    Run("create sdict in sdictlist 0 x");
+    Run("create sdictorlist s");
+    Run("create sdictor in sdictorlist 0 Анна");
+    w.treeForm.Show();
+    w.treeForm.RebuildTree();
+    const ui::TreeView& tree = w.treeForm.OTree;
+    Lines nodes;
+    for (int node = 0; node < tree.NodeCount(); ++node)
+        nodes.push_back(
+            AsUtf8(tree.At(node).text) + "|" + std::to_string(tree.At(node).imageIndex) + "|" +
+            std::to_string(tree.At(node).data) + "|" + std::to_string(tree.At(node).parent));
+    EXPECT_EQ(nodes,
+              AsUtf8(Lines{"[0] d|25|0|-1", "[0] x|26|0|0", "[0] s|25|0|-1", "[0] Анна|27|0|2"}));
+}
+
 TEST_F(SpeechBaseCommandsTest, ListFilesComeBackAsNewLastLists) {
     TempDir dir;
     Run("create sdictlist d");
