@@ -17,6 +17,7 @@
 #include "speech/speech_file_list.h"
 #include "speechbase/report_rendering.h"
 #include "speechbase/speech_base.h"
+#include "support/full_folder.h"
 #include "support/scripted_file_dialogs.h"
 #include "support/text.h"
 
@@ -192,6 +193,24 @@ TEST_F(SpeechBaseCommandsTest, ListFilesComeBackAsNewLastLists) {
     // A bad index touches no file.
     Fail("serial sdictlist 7 " + (dir / "none.sdl"));
     EXPECT_EQ(dir.Entries(), (Lines{"d.sdl", "s.sdr"}));
+}
+
+// A save that cannot be written whole fails the command and keeps the
+// earlier file.
+TEST_F(SpeechBaseCommandsTest, ASaveOnAFullDiskFailsAndKeepsTheEarlierFile) {
+    FullFolder folder;
+    if (!folder.Ready()) GTEST_SKIP() << folder.Why();
+    Run("create sdictorlist s");
+    Run("create sdictor in sdictorlist 0 n");
+    const std::string path = folder / "s.sdr";
+    Run("serial sdictorlist 0 " + path);
+    const std::vector<std::uint8_t> earlier = FileBytes(path);
+    w.speakerLists[0]->speakers[0]->words.assign(1000, std::string(100, 'w'));
+    folder.Fill();
+    EXPECT_EQ(Fail("serial sdictorlist 0 " + path),
+              AsUtf8("сериализации провалилась. Опять эти бракоделы из майкрософт..."));
+    EXPECT_EQ(FileBytes(path), earlier);
+    EXPECT_EQ(folder.Entries(), Lines{"s.sdr"});
 }
 
 TEST_F(SpeechBaseCommandsTest, EditingADictionaryInTheWordWindow) {
