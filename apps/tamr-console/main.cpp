@@ -3,10 +3,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QGuiApplication>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <iostream>
+#include <memory>
 
 #include "console/terminal_console.h"
 #include "diagrams/dia_form.h"
@@ -15,6 +17,7 @@
 #include "ui/qt/desktop.h"
 #include "ui/qt/exception_box.h"
 #include "ui/qt/file_dialogs.h"
+#include "ui/qt/image_canvas.h"
 
 namespace {
 
@@ -39,8 +42,27 @@ bool InputPipedIn() {
     return fstat(STDIN_FILENO, &input) == 0 && (S_ISFIFO(input.st_mode) || S_ISREG(input.st_mode));
 }
 
+// Pictures (the diagrams) are drawn on QImage as on the desktop; their text
+// needs fonts, so the first picture starts a Qt application on the
+// offscreen platform.
+void InstallOffscreenCanvas() {
+    ui::SetCanvasFactory([](int width, int height) {
+        // Lives to the end of the process, past the pictures.
+        static QGuiApplication* application = [] {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+            static int argc = 1;
+            static char name[] = "tamr-console";
+            static char* argv[] = {name, nullptr};
+            return new QGuiApplication(argc, argv);
+        }();
+        (void)application;
+        return std::make_unique<ui::qt::ImageCanvas>(width, height);
+    });
+}
+
 // The console memo is the terminal; the other windows exist as models.
 int RunOnTerminal() {
+    InstallOffscreenCanvas();
     Workbench workbench;
     TerminalConsole terminal(workbench.workspace, std::cin, std::cout, isatty(STDIN_FILENO) != 0);
     workbench.Start();

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "diagrams/dia_form.h"
 #include "dispatch/workbench.h"
 #include "speech/voice_file_data.h"
 #include "support/text.h"
@@ -18,7 +19,8 @@ class WindowBarTest : public ::testing::Test {
         windows = {{"console", &w.console},   {"objects", &w.fileListForm},
                    {"text", &w.textForm},     {"hint", &w.helpForm},
                    {"commands", &w.commands}, {"attach", w.voiceFileData.get()},
-                   {"tree", &w.treeForm},     {"dict", &w.wordForm}};
+                   {"tree", &w.treeForm},     {"dict", &w.wordForm},
+                   {"diagram", w.diaForm.get()}};
         for (auto& [name, form] : windows) {
             form->Subscribe([this, name = name](ui::Control&, ui::Change change) {
                 if (change == ui::Change::Raise) raised.push_back(name);
@@ -49,8 +51,7 @@ struct BarCase {
     std::vector<std::string> shown;  // visible afterwards, every window hidden before
 };
 
-// Each window's bar shows the same windows; WDiagram, for the diagram
-// window the program does not have yet, shows nothing.
+// Each window's bar shows the same windows.
 TEST_F(WindowBarTest, EveryButtonShowsAndRaisesItsWindow) {
     Workspace& w = bench.workspace;
     struct Bar {
@@ -70,10 +71,11 @@ TEST_F(WindowBarTest, EveryButtonShowsAndRaisesItsWindow) {
     const std::vector<Bar> bars = {barOf("console", w.console, w.console.WDict),
                                    barOf("text", w.textForm, w.textForm.WDict),
                                    barOf("attach", *w.voiceFileData, w.voiceFileData->WDict),
-                                   barOf("dict", w.wordForm, w.wordForm.SpeedButton2)};
+                                   barOf("dict", w.wordForm, w.wordForm.SpeedButton2),
+                                   barOf("diagram", *w.diaForm, w.diaForm->WDict)};
     const std::vector<BarCase> cases = {
         {"WObjects", {"objects"}}, {"WDict", {"dict"}}, {"WText", {"text"}},
-        {"WHelp", {"commands"}},   {"WDiagram", {}},    {"WAttach", {"attach"}},
+        {"WHelp", {"commands"}},   {"WDiagram", {"diagram"}}, {"WAttach", {"attach"}},
     };
     for (const Bar& bar : bars) {
         for (const BarCase& c : cases) {
@@ -85,7 +87,7 @@ TEST_F(WindowBarTest, EveryButtonShowsAndRaisesItsWindow) {
     }
 
     // WConsole elsewhere shows the hint window, then the console window.
-    for (const Bar& bar : {bars[1], bars[2], bars[3]}) {
+    for (const Bar& bar : {bars[1], bars[2], bars[3], bars[4]}) {
         HideAll();
         bar.buttons.at("WConsole")->Click();
         EXPECT_EQ(raised, (std::vector<std::string>{"hint", "console"})) << bar.window;
