@@ -900,15 +900,18 @@ class ScrollBarView : public QScrollBar {
     Subscription subscription_;
 };
 
-class CheckBoxView : public QCheckBox {
+// A check box or a radio button: the model decides the tick (for radio
+// buttons the model's group box keeps one checked), a click only asks for it.
+template <class Model, class Widget>
+class TickView : public Widget {
   public:
-    explicit CheckBoxView(CheckBox& box)
-        : box_(box), subscription_(box, [this](Control&, Change change) { Show(change); }) {
-        Name(*this, box);
-        setText(FromCp1251(box.Caption()));
-        // The model decides the tick: a click only asks for it.
-        connect(this, &QCheckBox::clicked, this, [this] {
-            RunGuarded([this] { box_.UserClick(); });
+    explicit TickView(Model& model)
+        : model_(model), subscription_(model, [this](Control&, Change change) { Show(change); }) {
+        Name(*this, model);
+        this->setText(FromCp1251(model.Caption()));
+        this->setAutoExclusive(false);
+        QObject::connect(this, &QAbstractButton::clicked, this, [this] {
+            RunGuarded([this] { model_.UserClick(); });
             Show(Change::Content);
         });
         Show(Change::Content);
@@ -917,15 +920,18 @@ class CheckBoxView : public QCheckBox {
   private:
     void Show(Change change) {
         if (change == Change::Visibility) {
-            setVisible(box_.Visible());
+            this->setVisible(model_.Visible());
         } else {
-            setChecked(box_.Checked());
+            this->setChecked(model_.Checked());
         }
     }
 
-    CheckBox& box_;
+    Model& model_;
     Subscription subscription_;
 };
+
+using CheckBoxView = TickView<CheckBox, QCheckBox>;
+using RadioButtonView = TickView<RadioButton, QRadioButton>;
 
 // A pick-only list: fills from the model tell nothing, the user's choice
 // (`activated`) becomes the model's with its handler.
