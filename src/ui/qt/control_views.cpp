@@ -997,35 +997,6 @@ class UpDownView : public QWidget {
     Subscription subscription_;
 };
 
-class RadioButtonView : public QRadioButton {
-  public:
-    explicit RadioButtonView(RadioButton& button)
-        : button_(button),
-          subscription_(button, [this](Control&, Change change) { Show(change); }) {
-        Name(*this, button);
-        setText(FromCp1251(button.Caption()));
-        // The group box of the model keeps one button checked, not Qt.
-        setAutoExclusive(false);
-        connect(this, &QRadioButton::clicked, this, [this] {
-            RunGuarded([this] { button_.UserClick(); });
-            Show(Change::Content);
-        });
-        Show(Change::Content);
-    }
-
-  private:
-    void Show(Change change) {
-        if (change == Change::Visibility) {
-            setVisible(button_.Visible());
-        } else {
-            setChecked(button_.Checked());
-        }
-    }
-
-    RadioButton& button_;
-    Subscription subscription_;
-};
-
 class GroupBoxView : public QGroupBox {
   public:
     explicit GroupBoxView(GroupBox& box)
