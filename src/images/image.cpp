@@ -26,12 +26,14 @@ std::int64_t LengthOf(const std::string& text) { return static_cast<std::int64_t
 }
 
 // Triples are stored as 3 bytes each: red, green, blue.
-void WriteTriples(Serializer& stream, const std::vector<Image::RGB>& triples) {
+template <class Triples>
+void WriteTriples(Serializer& stream, const Triples& triples) {
     stream.WriteSize(triples.size());
     stream.WriteBlock(triples.data(), triples.size() * sizeof(Image::RGB));
 }
 
-void ReadTriples(Serializer& stream, std::vector<Image::RGB>& triples) {
+template <class Triples>
+void ReadTriples(Serializer& stream, Triples& triples) {
     const std::size_t count = stream.ReadCount(sizeof(Image::RGB));
     std::vector<char> bytes;
     stream.ReadBlock(bytes, count * sizeof(Image::RGB));

@@ -4,9 +4,31 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 class Serializer;
+
+// Leaves new elements of trivial types uninitialised: the picture buffers are
+// written whole right after they are sized, and zeroing hundreds of
+// megabytes first would cost a pass of its own.
+template <class T>
+struct UninitialisedAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = UninitialisedAllocator<U>;
+    };
+    UninitialisedAllocator() = default;
+    template <class U>
+    UninitialisedAllocator(const UninitialisedAllocator<U>&) {}
+    template <class U, class... Args>
+    void construct(U* at, Args&&... args) {
+        if constexpr (sizeof...(Args) == 0)
+            ::new (static_cast<void*>(at)) U;
+        else
+            ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+    }
+};
 
 // The pixel format codes of an image.
 inline constexpr std::int32_t kDibFormat = 1;    // the pixel rows as the BMP file stores them
@@ -52,12 +74,15 @@ class ImageTransform {
 // as RGB triples (format 2) or both.
 class Image {
   public:
+    // Trivial, so that a sized pixel buffer is not zeroed; RGB{} is black.
     struct RGB {
-        std::uint8_t red = 0;
-        std::uint8_t green = 0;
-        std::uint8_t blue = 0;
+        std::uint8_t red;
+        std::uint8_t green;
+        std::uint8_t blue;
         bool operator==(const RGB&) const = default;
     };
+    using Pixels = std::vector<RGB, UninitialisedAllocator<RGB>>;
+    using Bytes = std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>>;
 
     // Drops the pixel data, palette, formats and transforms; the name, the
     // attached file, the size and the costs stay.
@@ -82,10 +107,10 @@ class Image {
     std::vector<RGB> palette;
     // The pixel rows as the file stores them: bottom row first, each padded
     // to a multiple of 4 bytes.
-    std::vector<std::uint8_t> dib;
+    Bytes dib;
     bool loaded = false;
     // Row by row, bottom row first.
-    std::vector<RGB> pixels;
+    Pixels pixels;
     std::set<std::int32_t> formats;
     std::vector<std::unique_ptr<ImageTransform>> transforms;
 };

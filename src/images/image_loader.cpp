@@ -143,7 +143,7 @@ void ReadInto(const std::string& path, Image& image, std::FILE* file, std::uint6
     for (std::size_t i = 0; i < colours; ++i)
         image.palette.push_back({table[4 * i + 2], table[4 * i + 1], table[4 * i]});
 
-    std::vector<std::uint8_t> rows(dibBytes);
+    Image::Bytes rows(dibBytes);
     ReadAt(file, static_cast<std::int64_t>(rowsStart), rows.data(), rows.size());
     image.dib = std::move(rows);
     CheckPaletteIndices(image, rowBytes);

@@ -70,7 +70,7 @@ void PixelConverter::Convert(Image& image, std::int32_t source, std::int32_t tar
     image.computeMs = 0;
     image.predictedMs = 0;
 
-    std::vector<Image::RGB> pixels;
+    Image::Pixels pixels;
     ToIntermediate(image, pixels, source, controller);
     progress.Stage = 1;
     FromIntermediate(image, pixels, target, controller);
@@ -78,8 +78,8 @@ void PixelConverter::Convert(Image& image, std::int32_t source, std::int32_t tar
     image.formats.insert(target);
 }
 
-void PixelConverter::ToIntermediate(const Image& image, std::vector<Image::RGB>& pixels,
-                                    std::int32_t source, ProgressController* controller) {
+void PixelConverter::ToIntermediate(const Image& image, Image::Pixels& pixels, std::int32_t source,
+                                    ProgressController* controller) {
     pixels.clear();
     if (source == kDibFormat) {
         if (image.dib.empty())
@@ -110,8 +110,8 @@ void PixelConverter::ToIntermediate(const Image& image, std::vector<Image::RGB>&
     }
 }
 
-void PixelConverter::FromIntermediate(Image& image, std::vector<Image::RGB>& pixels,
-                                      std::int32_t target, ProgressController* controller) {
+void PixelConverter::FromIntermediate(Image& image, Image::Pixels& pixels, std::int32_t target,
+                                      ProgressController* controller) {
     if (target != kPixelFormat) throw Failure(kUnsupported);
     progress.StartCount(static_cast<std::int32_t>(pixels.size()));
     ReportStage(progress, static_cast<std::int64_t>(pixels.size()), controller);

@@ -24,8 +24,8 @@ class PixelConverter {
     AProgress progress{"конвертирование формата записи пикселов", 1};
 
   private:
-    void ToIntermediate(const Image& image, std::vector<Image::RGB>& pixels, std::int32_t source,
+    void ToIntermediate(const Image& image, Image::Pixels& pixels, std::int32_t source,
                         ProgressController* controller);
-    void FromIntermediate(Image& image, std::vector<Image::RGB>& pixels, std::int32_t target,
+    void FromIntermediate(Image& image, Image::Pixels& pixels, std::int32_t target,
                           ProgressController* controller);
 };

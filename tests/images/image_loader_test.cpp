@@ -129,7 +129,7 @@ TEST_F(ImageLoaderTest, TheFileMayExceedItsRowsByTwoBytesAtMost) {
     for (std::size_t extra : {0u, 1u, 2u}) {
         image = Image();
         LoadAndConvert(Write("one.bmp", Grown(one, extra)));
-        EXPECT_EQ(image.pixels, (std::vector<Image::RGB>{{30, 20, 10}})) << extra;
+        EXPECT_EQ(image.pixels, (Image::Pixels{{30, 20, 10}})) << extra;
     }
     // A file one byte too long, or a header that promises more rows than
     // the file holds, is refused once the image took the new size, which a
@@ -152,7 +152,7 @@ TEST_F(ImageLoaderTest, TheColoursUsedFieldSetsThePaletteAtAnyDepth) {
     const std::vector<std::uint8_t> eight = Bmp(2, 1, 8, 16, palette, {15, 3, 0, 0});
     LoadAndConvert(Write("eight.bmp", eight));
     ASSERT_EQ(image.palette.size(), 16u);
-    EXPECT_EQ(image.pixels, (std::vector<Image::RGB>{{0, 0, 15}, {0, 0, 3}}));
+    EXPECT_EQ(image.pixels, (Image::Pixels{{0, 0, 15}, {0, 0, 3}}));
 
     // 24 bits with 2 colours: a palette read from 54, rows from 62.
     image = Image();
@@ -160,7 +160,7 @@ TEST_F(ImageLoaderTest, TheColoursUsedFieldSetsThePaletteAtAnyDepth) {
         Bmp(1, 1, 24, 2, {1, 2, 3, 0, 4, 5, 6, 0}, {10, 20, 30, 0});
     LoadAndConvert(Write("rgb.bmp", rgb));
     EXPECT_EQ(image.palette, (std::vector<Image::RGB>{{3, 2, 1}, {6, 5, 4}}));
-    EXPECT_EQ(image.pixels, (std::vector<Image::RGB>{{30, 20, 10}}));
+    EXPECT_EQ(image.pixels, (Image::Pixels{{30, 20, 10}}));
 
     // More than 256 colours cannot be a palette.
     std::vector<std::uint8_t> many = rgb;
@@ -207,7 +207,7 @@ TEST(PixelConverter, OneBitRowsTakeTheirPixelsFromTheHighestBitsBottomRowFirst) 
     PixelConverter converter;
     converter.Convert(image, kDibFormat, kPixelFormat, nullptr);
     const Image::RGB a{200, 0, 0}, b{1, 1, 1};
-    EXPECT_EQ(image.pixels, (std::vector<Image::RGB>{a, b, a, b, a, b}));
+    EXPECT_EQ(image.pixels, (Image::Pixels{a, b, a, b, a, b}));
     EXPECT_EQ(image.formats, (std::set<std::int32_t>{kDibFormat, kPixelFormat}));
     EXPECT_TRUE(converter.progress.Done);
     EXPECT_EQ(converter.progress.StageNames.size(), 2u);
