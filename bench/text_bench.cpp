@@ -13,6 +13,7 @@
 #include <string>
 
 #include "console/progress.h"
+#include "console/console_window.h"
 #include "console/progress_window.h"
 #include "texts/structurizer.h"
 #include "texts/tamr_buffer.h"
@@ -120,7 +121,8 @@ void BM_RecodeWithProgress(benchmark::State& state) {
     Tamr_CodePager pager;
     ui::Application application;
     TProgress window;
-    ProgressController reporter(window, application);
+    TConsole console;
+    ProgressController reporter(window, application, console);
     for (auto _ : state) pager.Recode(kWindows1251, kWindows1251, text, &reporter);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kTextBytes));
 }

@@ -1,6 +1,9 @@
 #include "console/console_window.h"
 
 #include <string>
+#include <utility>
+
+#include "ui/canvas.h"
 
 TConsole::TConsole() : ui::Form("Console", "Console", 0, 202, 806, 298) {
     // Enter runs the typed command and breaks no line.
@@ -95,4 +98,105 @@ void TConsole::PasteLines(std::string_view text) {
     }
     Console.SetTypedText(Console.TypedText() + std::string(text.substr(start)));
     Console.MoveCaretToEnd();
+}
+
+namespace {
+
+// The pictures are drawn in a few strokes on the button's canvas (33 × 25).
+void DrawGlyph(ui::Canvas& c, WindowGlyph glyph) {
+    constexpr ui::Canvas::Colour kInk = 0x303030, kPaper = 0xFFFFFF, kBlue = 0x3060C0,
+                                 kGreen = 0x30A040, kRed = 0xC04030;
+    c.Fill(0xD4D0C8);
+    c.SetPen(kInk);
+    switch (glyph) {
+        case WindowGlyph::Objects:  // a table with a header row
+            c.SetBrush(kPaper);
+            c.Rectangle(3, 3, 30, 23);
+            c.SetBrush(kBlue);
+            c.Rectangle(3, 3, 30, 8);
+            for (const int y : {12, 16}) {
+                c.MoveTo(3, y);
+                c.LineTo(29, y);
+            }
+            c.MoveTo(14, 3);
+            c.LineTo(14, 22);
+            break;
+        case WindowGlyph::Dictionary:  // an open book
+            c.SetBrush(kPaper);
+            c.Rectangle(3, 4, 17, 22);
+            c.Rectangle(16, 4, 30, 22);
+            for (const int y : {8, 12, 16}) {
+                c.MoveTo(5, y);
+                c.LineTo(14, y);
+                c.MoveTo(19, y);
+                c.LineTo(28, y);
+            }
+            break;
+        case WindowGlyph::Text:  // a page of lines
+            c.SetBrush(kPaper);
+            c.Rectangle(8, 2, 25, 24);
+            for (int y = 6; y <= 20; y += 3) {
+                c.MoveTo(10, y);
+                c.LineTo(y == 20 ? 17 : 23, y);
+            }
+            break;
+        case WindowGlyph::Console:  // a prompt on a dark screen
+            c.SetBrush(kInk);
+            c.Rectangle(2, 3, 31, 22);
+            c.SetFont(0x40E040, 13, true);
+            c.TextOut(5, 5, ">_");
+            break;
+        case WindowGlyph::Commands:  // a list of command words
+            c.SetBrush(kPaper);
+            c.Rectangle(5, 2, 28, 24);
+            c.SetPen(kBlue);
+            for (int y = 6; y <= 20; y += 4) {
+                c.MoveTo(8, y);
+                c.LineTo(y % 8 == 6 ? 24 : 19, y);
+            }
+            break;
+        case WindowGlyph::Diagram:  // axes and a curve
+            c.MoveTo(4, 3);
+            c.LineTo(4, 21);
+            c.LineTo(30, 21);
+            c.SetPen(kRed, 2);
+            c.MoveTo(5, 15);
+            for (const auto& [x, y] : {std::pair{9, 7}, {14, 17}, {19, 5}, {24, 14}, {29, 9}})
+                c.LineTo(x, y);
+            break;
+        case WindowGlyph::Attach:  // a recording with a word's borders
+            c.SetPen(kGreen);
+            for (int x = 4; x <= 29; x += 2) {
+                const int half = 2 + (x * 7 % 9);
+                c.MoveTo(x, 12 - half);
+                c.LineTo(x, 12 + half);
+            }
+            c.SetPen(kRed);
+            for (const int x : {9, 24}) {
+                c.MoveTo(x, 1);
+                c.LineTo(x, 24);
+            }
+            break;
+        case WindowGlyph::Tree:  // nodes on branches
+            c.MoveTo(7, 6);
+            c.LineTo(7, 19);
+            c.LineTo(20, 19);
+            c.MoveTo(7, 12);
+            c.LineTo(20, 12);
+            c.SetBrush(kBlue);
+            c.Rectangle(3, 2, 11, 9);
+            c.SetBrush(kGreen);
+            c.Rectangle(18, 9, 26, 16);
+            c.Rectangle(18, 16, 26, 23);
+            break;
+    }
+}
+
+}  // namespace
+
+void MakeWindowBarButton(ui::Button& button, WindowGlyph glyph, std::string caption) {
+    button.Width = 41;
+    button.Height = 33;
+    button.Hint = std::move(caption);
+    button.DrawGlyph = [glyph](ui::Canvas& canvas) { DrawGlyph(canvas, glyph); };
 }

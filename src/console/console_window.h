@@ -10,6 +10,13 @@
 #include "ui/memo.h"
 #include "ui/menu.h"
 
+// The pictures of the window bar's buttons, one per window they show.
+enum class WindowGlyph { Objects, Dictionary, Text, Console, Commands, Diagram, Attach, Tree };
+
+// Makes `button` a picture button of the window bar, 41 × 33 pixels: the
+// window's picture, and the window's caption as its hint.
+void MakeWindowBarButton(ui::Button& button, WindowGlyph glyph, std::string caption);
+
 // The console window: the memo into which commands are typed after the
 // prompt ">" and into which every part of the program prints.
 class TConsole : public ui::Form {

@@ -35,6 +35,17 @@ void ConnectBar(Workspace& w, Window& window, ui::Button& dict) {
     window.WAttach.OnClick = [&w] {
         if (w.voiceFileData) ShowWindow(*w.voiceFileData);
     };
+    // Each button shows its window's picture, and its caption as the hint.
+    MakeWindowBarButton(window.WObjects, WindowGlyph::Objects, w.fileListForm.Caption());
+    MakeWindowBarButton(dict, WindowGlyph::Dictionary, w.wordForm.Caption());
+    MakeWindowBarButton(window.WText, WindowGlyph::Text, w.textForm.Caption());
+    MakeWindowBarButton(window.WConsole, WindowGlyph::Console, w.console.Caption());
+    MakeWindowBarButton(window.WHelp, WindowGlyph::Commands, w.commands.Caption());
+    MakeWindowBarButton(window.WDiagram, WindowGlyph::Diagram,
+                        w.diaForm ? w.diaForm->Caption() : "DiaForm");
+    MakeWindowBarButton(window.WAttach, WindowGlyph::Attach,
+                        w.voiceFileData ? w.voiceFileData->Caption()
+                                        : "Дополнительная информация о речевом файле");
 }
 
 }  // namespace
@@ -49,6 +60,7 @@ void ConnectWindowBars(Workspace& w) {
         w.console.Console.SetVisible(true);
     };
     w.console.WTree.OnClick = [&w] { ShowWindow(w.treeForm); };
+    MakeWindowBarButton(w.console.WTree, WindowGlyph::Tree, w.treeForm.Caption());
     w.console.OnClick = [&w] { ShowWindow(w.helpForm); };
 
     ConnectBar(w, w.wordForm, w.wordForm.SpeedButton2);

@@ -41,6 +41,19 @@ void ShowPairedText(Workspace& workspace, std::int32_t textIndex, bool keepPairi
     form.BiTextStatus.SetText(russian ? 4 : 1, std::to_string(text.paragraphs.size()));
 }
 
+// Whether a byte ends a drawn line, given its neighbours: a carriage return
+// does, and so does a line feed standing alone (the line end of Linux
+// texts); a line feed beside a carriage return is part of that line end.
+// Only the display follows this; the text's bytes stay as they are.
+bool EndsLine(char previous, char c, char next) {
+    return c == '\r' || (c == '\n' && previous != '\r' && next != '\r');
+}
+
+// The byte after `p`, 0 past the end.
+char NextByte(Tamr_Buffer& text, std::int32_t p) {
+    return p + 1 < text.fileSize() ? text.charAt(p + 1) : '\0';
+}
+
 }  // namespace
 
 void renderTextLines(Workspace& workspace, std::int32_t textIndex, ui::RichEdit& edit,
@@ -62,9 +75,12 @@ void renderTextLines(Workspace& workspace, std::int32_t textIndex, ui::RichEdit&
     std::int32_t nextParagraph = paragraphCount > 0 ? text.paragraphs[0].First : -1;
     std::int32_t paragraph = 0;
     try {
+        char previous = '\0';
         for (std::int32_t j = 0; j < text.fileSize(); ++j) {
             const char c = text.charAt(j);
-            if (c == '\n' || c == '\0') continue;
+            const bool lineEnd = EndsLine(previous, c, NextByte(text, j));
+            previous = c;
+            if (!lineEnd && (c == '\n' || c == '\0')) continue;
             if (markers && nextParagraph != -1 && j >= nextParagraph) {
                 std::string label = std::to_string(paragraph) + " - ";
                 ++paragraph;
@@ -74,7 +90,7 @@ void renderTextLines(Workspace& workspace, std::int32_t textIndex, ui::RichEdit&
                                     : -1;
                 lines.push_back("[#" + label + "]");
             }
-            if (c == '\r') {
+            if (lineEnd) {
                 lineStarts.push_back(lineStart);
                 lines.push_back(std::move(line));
                 line.clear();
@@ -107,14 +123,16 @@ void ShowText(Workspace& workspace, std::int32_t textIndex) {
 
 namespace {
 
-// Where the characters of a drawn text stand in its edit: a carriage return
-// ends a line, line feeds and zero bytes are not drawn.
+// Where the characters of a drawn text stand in its edit: a line end (see
+// EndsLine) ends a line, line feeds and zero bytes are not drawn.
 class DrawnLayout {
   public:
     explicit DrawnLayout(Tamr_Buffer& text) {
+        char previous = '\0';
         for (std::int32_t p = 0; p < text.fileSize(); ++p) {
             const char c = text.charAt(p);
-            if (c == '\r') returns_.push_back(p);
+            if (EndsLine(previous, c, NextByte(text, p))) returns_.push_back(p);
+            previous = c;
             if (c == '\r' || c == '\n' || c == '\0') hidden_.push_back(p);
         }
     }

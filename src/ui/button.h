@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "ui/canvas.h"
 #include "ui/control.h"
 
 namespace ui {
@@ -21,6 +22,14 @@ class Button : public Control {
         enabled_ = enabled;
         Notify(Change::Content);
     }
+    // The text shown while the pointer rests on the button.
+    std::string Hint;
+    // A picture button: its size, and its picture drawn on a canvas of
+    // that size less a 4-pixel border, in place of the caption.
+    int Width = 0;
+    int Height = 0;
+    std::function<void(Canvas& canvas)> DrawGlyph;
+
     std::function<void()> OnClick;
     // What a renderer calls when the user clicks.
     void Click() {

@@ -1,6 +1,19 @@
 #include "ui/form.h"
 
+#include <algorithm>
+
 namespace ui {
+
+Bounds FittedBounds(const Bounds& stated, const Bounds& available) {
+    Bounds fitted = stated;
+    fitted.width = std::min(stated.width, available.width);
+    fitted.height = std::min(stated.height, available.height);
+    fitted.left = std::clamp(stated.left, available.left,
+                             available.left + available.width - fitted.width);
+    fitted.top = std::clamp(stated.top, available.top,
+                            available.top + available.height - fitted.height);
+    return fitted;
+}
 
 Form::Form(std::string name, std::string caption, int left, int top, int width, int height)
     : Control(std::move(name)),

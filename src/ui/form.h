@@ -11,6 +11,20 @@ namespace ui {
 
 class MainMenu;
 
+// A window's place and size in pixels.
+struct Bounds {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    bool operator==(const Bounds&) const = default;
+};
+
+// A window's stated bounds kept inside the screen area available to
+// windows: no wider or taller than the area, moved in where it would stand
+// partly outside (a window placed a few pixels left of the screen, say).
+Bounds FittedBounds(const Bounds& stated, const Bounds& available);
+
 // A top-level window: caption, position, client size and the controls it
 // shows. Program forms derive from it, build their controls as members and
 // list them in `Controls()` so that a renderer can show any form generically.
@@ -25,6 +39,7 @@ class Form : public Control {
     int Width() const { return width_; }
     int Height() const { return height_; }
     void SetBounds(int left, int top, int width, int height);
+    Bounds StatedBounds() const { return {left_, top_, width_, height_}; }
 
     void Show() { SetVisible(true); }
     void Hide() { SetVisible(false); }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console/progress.h"
+#include "console/console_window.h"
 #include "console/progress_window.h"
 #include "recognition/fv_pattern.h"
 #include "speech/speech_file.h"
@@ -75,7 +76,8 @@ class StampFormerTest : public ::testing::Test {
 
     ui::Application application;
     TProgress window;
-    ProgressController controller{window, application};
+    TConsole console;
+    ProgressController controller{window, application, console};
     int reports = 0;
     StampFormer former;
     Feature feature;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console/failure.h"
+#include "console/console_window.h"
 #include "console/progress_window.h"
 #include "speech/speech_file.h"
 #include "support/text.h"
@@ -30,7 +31,8 @@ class WaveGeneratorTest : public ::testing::Test {
 
     ui::Application application;
     TProgress window;
-    ProgressController controller{window, application};
+    TConsole console;
+    ProgressController controller{window, application, console};
     WaveGenerator generator;
     SpeechFile file;
 };

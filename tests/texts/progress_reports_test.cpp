@@ -3,6 +3,7 @@
 #include <string>
 
 #include "console/progress.h"
+#include "console/console_window.h"
 #include "console/progress_window.h"
 #include "texts/structurizer.h"
 #include "texts/tamr_code_pager.h"
@@ -21,7 +22,8 @@ class ProgressReports : public ::testing::Test {
 
     ui::Application application;
     TProgress window;
-    ProgressController reporter{window, application};
+    TConsole console;
+    ProgressController reporter{window, application, console};
     int reports = 0;
 };
 

@@ -116,6 +116,26 @@ TEST(StringGrid, TheUsersKeysAndMovesPassItsHandlers) {
     EXPECT_EQ(moves, (std::vector<std::pair<int, int>>{{2, 0}, {0, 1}}));
 }
 
+TEST(Form, StatedBoundsAreFittedInsideTheScreen) {
+    const ui::Bounds screen{0, 0, 1280, 1024};
+    struct Case {
+        ui::Bounds stated;
+        ui::Bounds fitted;
+    };
+    const Case cases[] = {
+        {{0, 202, 806, 298}, {0, 202, 806, 298}},     // inside: as stated
+        {{-3, 536, 894, 211}, {0, 536, 894, 211}},    // a little to the left
+        {{1100, 900, 300, 300}, {980, 724, 300, 300}},  // past the right and bottom
+        {{10, 10, 2000, 1100}, {0, 0, 1280, 1024}},    // larger than the screen
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ui::FittedBounds(c.stated, screen), c.fitted) << c.stated.left;
+    }
+    // A screen area that does not start at the corner (a panel on top).
+    EXPECT_EQ(ui::FittedBounds({0, 0, 100, 100}, {0, 30, 1280, 994}),
+              (ui::Bounds{0, 30, 100, 100}));
+}
+
 TEST(Control, AnObserverMayUnsubscribeWhileBeingTold) {
     ui::ListBox list("list");
     int first = 0, second = 0;

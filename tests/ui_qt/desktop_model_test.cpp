@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "dispatch/workbench.h"
+#include "platform/cp1251.h"
+#include "speech/temp_dir.h"
+#include "texts/tamr_agregate.h"
 #include "support/text.h"
 
 namespace {
@@ -189,6 +192,56 @@ TEST_F(DesktopModelTest, ClosingDuringACommandStopsItAndThenCloses) {
     w.console.Show();
     w.console.Close();
     EXPECT_FALSE(w.console.Visible());
+}
+
+// Texts written on Linux: line ends of a lone line feed, and UTF-8.
+class LinuxTextTest : public ::testing::Test {
+  protected:
+    LinuxTextTest() { bench.Start(); }
+
+    std::vector<std::string> Run(const std::string& line) {
+        const std::size_t mark = w.console.Console.LineCount() - 1;
+        w.console.EnterLine(line);
+        return AsUtf8(LinesFrom(w.console.Console.Lines(), mark));
+    }
+
+    Workbench bench;
+    Workspace& w = bench.workspace;
+    TempDir dir;
+};
+
+TEST_F(LinuxTextTest, ALoneLineFeedEndsADrawnLineAndTheBytesStay) {
+    // LF, CR LF and the LF CR of a paragraph break each end one line.
+    const std::string bytes = "один\nдва\r\nтри\n\rчетыре\n";
+    const std::string path = dir / "linux.txt";
+    WriteBytes(path, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    EXPECT_EQ(Run("load " + path).back(), ">");
+    EXPECT_EQ(Run("showtext 0").back(), ">");
+    EXPECT_EQ(AsUtf8(w.textForm.Text.Texts()),
+              AsUtf8(std::vector<std::string>{"один", "два", "три", "четыре", ""}));
+    EXPECT_EQ(FileText(path), bytes);
+}
+
+TEST_F(LinuxTextTest, AUtf8TextIsLoadedWithAWarningHowToConvertIt) {
+    const std::string utf8 = Cp1251ToUtf8("Привет, мир!\n");
+    const std::string path = dir / "utf8.txt";
+    WriteBytes(path, std::vector<std::uint8_t>(utf8.begin(), utf8.end()));
+    const std::vector<std::string> lines = Run("load " + path);
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[2], AsUtf8("текст " + path +
+                               " похож на UTF-8: тексты читаются в кодовых страницах 1251, KOI8-R, "
+                               "ISO 8859-5, 866 и английские"));
+    EXPECT_EQ(lines[3],
+              AsUtf8("перекодируйте его, например: iconv -f UTF-8 -t CP1251 старый.txt > новый.txt"));
+    EXPECT_EQ(lines[4], AsUtf8("команда выполнена"));
+    EXPECT_EQ(w.workTextList->Count(), 1);
+
+    // Code page texts, and plain English, load without it.
+    for (const std::string& text : {std::string("Привет, мир!\r\n"), std::string("Hello\n")}) {
+        const std::string plain = dir / "plain.txt";
+        WriteBytes(plain, std::vector<std::uint8_t>(text.begin(), text.end()));
+        EXPECT_EQ(Run("load " + plain).size(), 4u) << text;
+    }
 }
 
 }  // namespace

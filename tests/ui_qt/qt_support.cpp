@@ -1,5 +1,6 @@
 #include "qt_support.h"
 
+#include <QFile>
 #include <cstdio>
 
 namespace {
@@ -21,7 +22,16 @@ void DropPlatformNotes(QtMsgType type, const QMessageLogContext& context, const 
 
 QApplication& TestApplication() {
     static QApplication* application = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        // One screen of 1280 × 1024, on which the windows' stated places fit.
+        const QString config = QString(TAMR_TEST_OUTPUT) + "/offscreen_screen.json";
+        QFile file(config);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            file.write(R"({"windowFrameMargins": false, "screens": [{"name": "screen",
+                "x": 0, "y": 0, "width": 1280, "height": 1024, "logicalDpi": 96,
+                "logicalBaseDpi": 96, "dpr": 1}]})");
+            file.close();
+        }
+        qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toUtf8());
         gStandardHandler = qInstallMessageHandler(DropPlatformNotes);
         static int argc = 1;
         static char name[] = "ui_qt_tests";

@@ -1,9 +1,14 @@
 #include "ui/qt/form_window.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QScreen>
+#include <QScrollArea>
+#include <QTimer>
+#include <algorithm>
 
 #include "ui/menu.h"
 #include "ui/qt/control_views.h"
@@ -38,15 +43,49 @@ FormWindow::FormWindow(Form& form)
     setWindowTitle(FromCp1251(form.Caption()));
     auto* client = new QWidget;
     LayOutControls(*client, form.Controls());
-    setCentralWidget(client);
+    // Controls that need more room than the stated size scroll rather than
+    // widen the window past it.
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(client);
+    setCentralWidget(scroll);
     BuildMenu();
-    move(form.Left(), form.Top());
-    resize(form.Width(), form.Height());
+    ShowBounds();
     if (form.Visible()) show();
+}
+
+// The stated place and size, inside the screen's area for windows; the size
+// is the whole window's, its frame included once the frame is known.
+void FormWindow::ShowBounds() {
+    Bounds available{0, 0, form_.Width(), form_.Height()};
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        available = {area.left(), area.top(), area.width(), area.height()};
+    }
+    const Bounds fitted = FittedBounds(form_.StatedBounds(), available);
+    const QSize frame = frameGeometry().size() - size();
+    move(fitted.left, fitted.top);
+    resize(std::max(fitted.width - frame.width(), 1), std::max(fitted.height - frame.height(), 1));
+}
+
+void FormWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    // A window manager adds the frame after the window shows.
+    QTimer::singleShot(0, this, [this] {
+        if (frameGeometry().size() != size() && !frameFitted_) {
+            frameFitted_ = true;
+            ShowBounds();
+        }
+    });
 }
 
 QWidget* FormWindow::View(const Control& control) const {
     return findChild<QWidget*>(FromCp1251(control.Name()));
+}
+
+QWidget* FormWindow::Client() const {
+    return static_cast<QScrollArea*>(centralWidget())->widget();
 }
 
 // Reaches the window only when no control took the press.
@@ -79,8 +118,7 @@ void FormWindow::Show(Change change) {
             setWindowTitle(FromCp1251(form_.Caption()));
             break;
         case Change::Geometry:
-            move(form_.Left(), form_.Top());
-            resize(form_.Width(), form_.Height());
+            ShowBounds();
             break;
         case Change::Raise:
             raise();
@@ -89,9 +127,9 @@ void FormWindow::Show(Change change) {
         case Change::Focus:
             activateWindow();
             // The first of its views that takes the focus.
-            for (QWidget* view = centralWidget()->nextInFocusChain(); view != centralWidget();
+            for (QWidget* view = Client()->nextInFocusChain(); view != Client();
                  view = view->nextInFocusChain()) {
-                if (!centralWidget()->isAncestorOf(view)) break;
+                if (!Client()->isAncestorOf(view)) break;
                 if (view->focusPolicy() != Qt::NoFocus && view->isEnabled()) {
                     if (!view->hasFocus()) view->setFocus();
                     break;

@@ -9,9 +9,11 @@
 
 namespace ui::qt {
 
-// A top-level window showing one form: its caption, position and size, its
-// menu bar and the views of its controls (see LayOutControls). It follows
-// the form's visibility; a user who closes it hides the form.
+// A top-level window showing one form: its caption, position and size
+// (kept inside the screen), its menu bar and the views of its controls (see
+// LayOutControls), which scroll when they need more room. It follows the
+// form's visibility and shows without taking the keyboard; a user who
+// closes it asks the form (Form::Close).
 class FormWindow : public QMainWindow {
   public:
     explicit FormWindow(Form& form);
@@ -20,16 +22,21 @@ class FormWindow : public QMainWindow {
     // The view of one of the form's controls, found by its name; null when
     // the form has no control of that name.
     QWidget* View(const Control& control) const;
+    // The widget that holds the views of the form's controls.
+    QWidget* Client() const;
 
   protected:
     void closeEvent(QCloseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
     void Show(Change change);
     void BuildMenu();
+    void ShowBounds();
 
     Form& form_;
+    bool frameFitted_ = false;
     std::vector<std::unique_ptr<Subscription>> menuSubscriptions_;
     Subscription subscription_;
 };

@@ -1,0 +1,140 @@
+// The program's windows on a 1280 × 1024 screen: their stated places and
+// sizes, the window bar's picture buttons, and screenshots of the windows
+// a user works with.
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <memory>
+
+#include "dispatch/workbench.h"
+#include "qt_support.h"
+#include "speech/voice_file_data.h"
+#include "support/text.h"
+#include "ui/qt/desktop.h"
+
+namespace {
+
+class DesktopWindowsTest : public ::testing::Test {
+  protected:
+    DesktopWindowsTest() {
+        TestApplication();
+        desktop = std::make_unique<ui::qt::Desktop>(
+            w.application,
+            std::vector<ui::Form*>{&w.console, &w.fileListForm, &w.wordForm, &w.textForm,
+                                   &w.progress, &w.helpForm, &w.commands,
+                                   w.voiceFileData.get(), &w.treeForm});
+        bench.Start();
+        QCoreApplication::processEvents();
+    }
+
+    ui::qt::FormWindow& Window(const ui::Form& form) { return *desktop->Window(form); }
+    QRect Frame(const ui::Form& form) { return Window(form).frameGeometry(); }
+
+    static void Save(QWidget& window, const char* name) {
+        const QString path = QString(TAMR_TEST_OUTPUT) + "/" + name;
+        EXPECT_TRUE(window.grab().toImage().save(path)) << path.toStdString();
+    }
+
+    Workbench bench;
+    Workspace& w = bench.workspace;
+    std::unique_ptr<ui::qt::Desktop> desktop;
+};
+
+TEST_F(DesktopWindowsTest, StartUpWindowsTakeTheirStatedPlacesInsideTheScreen) {
+    ASSERT_EQ(QGuiApplication::primaryScreen()->availableGeometry(), QRect(0, 0, 1280, 1024));
+    const QRect screen(0, 0, 1280, 1024);
+    struct Expected {
+        const ui::Form* form;
+        QRect frame;
+    };
+    const Expected shown[] = {
+        {&w.console, QRect(0, 202, 806, 298)},
+        {&w.helpForm, QRect(0, 536, 894, 211)},  // stated 3 pixels left of the screen
+        {&w.treeForm, QRect(669, 81, 367, 616)},
+    };
+    // The console's bar, in screen pixels.
+    QPushButton* first = qobject_cast<QPushButton*>(Window(w.console).View(w.console.WObjects));
+    QPushButton* last = qobject_cast<QPushButton*>(Window(w.console).View(w.console.WTree));
+    ASSERT_TRUE(first && last);
+    const QRect bar(first->mapToGlobal(QPoint(0, 0)),
+                    last->mapToGlobal(QPoint(last->width() - 1, last->height() - 1)));
+    EXPECT_TRUE(Frame(w.console).contains(bar));
+    for (const Expected& window : shown) {
+        EXPECT_TRUE(Window(*window.form).isVisible()) << window.form->Name();
+        EXPECT_EQ(Frame(*window.form), window.frame) << window.form->Name();
+        EXPECT_TRUE(screen.contains(Frame(*window.form))) << window.form->Name();
+        if (window.form != &w.console) {
+            EXPECT_FALSE(Frame(*window.form).intersects(bar)) << window.form->Name();
+        }
+    }
+    // Windows shown later keep their stated sizes too, the dictionary
+    // window's 382 pixels among them; the objects window leaves the
+    // console's bar free.
+    for (ui::Form* form : {static_cast<ui::Form*>(&w.fileListForm),
+                           static_cast<ui::Form*>(&w.wordForm), static_cast<ui::Form*>(&w.progress)}) {
+        form->Show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Frame(*form).size(), QSize(form->Width(), form->Height())) << form->Name();
+    }
+    EXPECT_FALSE(Frame(w.fileListForm).intersects(bar));
+}
+
+TEST_F(DesktopWindowsTest, TheWindowBarsArePictureButtonsWithTheWindowsCaptions) {
+    struct Bar {
+        const ui::Form* form;
+        std::vector<const ui::Button*> buttons;
+    };
+    const TWordForm& words = w.wordForm;
+    const Bar bars[] = {
+        {&w.console,
+         {&w.console.WObjects, &w.console.WDict, &w.console.WText, &w.console.WConsole,
+          &w.console.WHelp, &w.console.WDiagram, &w.console.WAttach, &w.console.WTree}},
+        {&w.wordForm,
+         {&words.WObjects, &words.SpeedButton2, &words.WText, &words.WConsole, &words.WHelp,
+          &words.WDiagram, &words.WAttach}},
+    };
+    const std::vector<std::string> hints = {
+        "Файлы и объекты", "Словари",  "Текст",
+        "Console",         "Commands", "DiaForm",
+        "Дополнительная информация о речевом файле", "TreeForm"};
+    for (const Bar& bar : bars) {
+        for (std::size_t i = 0; i < bar.buttons.size(); ++i) {
+            auto* view = qobject_cast<QPushButton*>(Window(*bar.form).View(*bar.buttons[i]));
+            ASSERT_NE(view, nullptr) << bar.buttons[i]->Name();
+            EXPECT_EQ(view->size(), QSize(41, 33)) << bar.buttons[i]->Name();
+            EXPECT_EQ(view->toolTip(), Q(hints[i])) << bar.buttons[i]->Name();
+            EXPECT_TRUE(view->text().isEmpty()) << bar.buttons[i]->Name();
+            EXPECT_FALSE(view->icon().isNull()) << bar.buttons[i]->Name();
+        }
+    }
+    Save(Window(w.wordForm), "dictionary_window.png");
+}
+
+TEST_F(DesktopWindowsTest, ScreenshotsOfTheConsoleTheObjectsAndTheProgressOfABatch) {
+    w.console.EnterLine("create speechlist записи");
+    w.console.EnterLine("help");
+    QCoreApplication::processEvents();
+    Save(Window(w.console), "console_window.png");
+    w.fileListForm.Show();
+    w.fileListForm.Pages.SetActivePage(TFileListForm::kSpeechLists);
+    QCoreApplication::processEvents();
+    Save(Window(w.fileListForm), "objects_window.png");
+
+    // The progress window as it stands in the second file of a batch.
+    AProgress record("расчет энергии РС", 1);
+    record.Begin();
+    record.AddStage("расчет энергии", "отсчет");
+    record.StartCount(16000);
+    record.Current = 6000;
+    w.progressController->ShowBatchFile(2, 3);
+    w.progressController->Update(record);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Window(w.progress).isVisible());
+    Save(Window(w.progress), "progress_window.png");
+}
+
+}  // namespace
