@@ -127,6 +127,33 @@ TEST_F(PlotterTest, ValueLabelsOfACurveFromZeroToOne) {
     }
 }
 
+// The window's zoom controls move every series of their places and redraw
+// them; a scroll leaves the bar where the user put it.
+TEST_F(PlotterTest, ZoomAndScrollControlsMoveTheirPlaces) {
+    form.PutSeries(1, 0, Curve(std::vector<float>(1000, 1.0f)), false);
+    form.PutSeries(2, 0, Curve(std::vector<float>(1000, 2.0f)), false);
+    form.PutSeries(6, 0, Curve(std::vector<float>(1000, 3.0f)), false);
+    DiagramContext& upper = form.GetDiagramPlace(1).series[0];
+    DiagramContext& lower = form.GetDiagramPlace(2).series[0];
+    form.ZoomIn.Click();
+    EXPECT_EQ((Span{upper.first, upper.last}), (Span{250, 748}));
+    EXPECT_EQ((Span{lower.first, lower.last}), (Span{250, 748}));
+    EXPECT_EQ(form.Zoom.PageSize(), 498);  // from series 0 of the last place drawn
+    EXPECT_EQ(form.Zoom.Position(), 250);
+
+    form.Zoom.UserScroll(500);
+    EXPECT_EQ((Span{upper.first, upper.last}), (Span{499, 996}));
+    EXPECT_EQ(form.Zoom.Position(), 500);
+    EXPECT_FALSE(form.scrolling);
+
+    form.ZoomAll.Click();
+    EXPECT_EQ((Span{upper.first, upper.last}), (Span{0, 999}));
+    form.CrossZoomAll.Click();
+    const DiagramContext& cross = form.GetDiagramPlace(6).series[0];
+    EXPECT_EQ((Span{cross.first, cross.last}), (Span{0, 998}));
+    EXPECT_EQ(form.Diagrams.ActivePage(), 3);
+}
+
 TEST_F(PlotterTest, CurveRulesAndRefusals) {
     // An empty place draws nothing and raises nothing.
     std::vector<DiagramContext> none;
