@@ -2,6 +2,7 @@
 
 #include <QClipboard>
 #include <QImage>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <algorithm>
@@ -160,10 +161,18 @@ TEST_F(ConsoleWindowTest, MenuExitEndsTheEventLoop) {
     ui::qt::FormWindow& window = Window(bench.workspace.console);
     QStringList menus;
     for (QAction* action : window.menuBar()->actions()) menus << action->text();
-    EXPECT_EQ(menus, QStringList({Q("Консоль"), Q("Файл")}));
+    // Each with its Alt-letter.
+    EXPECT_EQ(menus, QStringList({Q("&Консоль"), Q("&Файл")}));
     auto* exit = window.findChild<QAction*>("MExit");
     ASSERT_NE(exit, nullptr);
-    EXPECT_EQ(exit->text(), Q("Выход"));
+    EXPECT_EQ(exit->text(), Q("&Выход"));
+    // The entries of "Файл" each take a letter no earlier entry took.
+    QStringList files;
+    for (QAction* action : window.findChild<QMenu*>("MFile")->actions()) files << action->text();
+    EXPECT_EQ(files, QStringList({Q("&Открыть..."), Q("&Списки..."), Q("С&ловари..."),
+                                  Q("&AML словари..."), Q("Сос&тояние..."),
+                                  Q("Сло&вари сочетаемости..."), Q("С&крипт..."), Q("&Речь..."),
+                                  Q("Р&исунки..."), Q("С&писки речевых файлов...")}));
 
     QTimer::singleShot(0, exit, &QAction::trigger);
     desktop->Run();

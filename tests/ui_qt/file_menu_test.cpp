@@ -44,7 +44,7 @@ TEST_F(FileMenuWindowTest, OpenInTheFileMenuLoadsTheChosenText) {
     EXPECT_EQ(menu->actions().size(), 10);
     auto* open = console.findChild<QAction*>("MFileOpen");
     ASSERT_NE(open, nullptr);
-    EXPECT_EQ(open->text(), Q("Открыть..."));
+    EXPECT_EQ(open->text(), Q("&Открыть..."));
 
     const std::string path = dir.Write("article.txt", "Текст статьи");
     dialogs.Answer({path});
@@ -95,7 +95,19 @@ TEST(QtFileDialogsTest, TheChosenFileComesBackInCodePage1251) {
         });
         EXPECT_EQ(dialogs.Open(request), std::vector<std::string>{dir.File(name)});
     }
-    EXPECT_EQ(filter, Q("звуковые файлы(*.wav) (*.wav)"));
+    // The text that names its mask already is the whole entry; one that
+    // does not gets it added.
+    EXPECT_EQ(filter, Q("звуковые файлы(*.wav)"));
+    {
+        QObject context;
+        const ui::OpenFileDialog plain{"OpenDict", "файлы словарей", "*.dic", true, false};
+        WhenDialogShows(context, [&](QFileDialog& dialog) {
+            filter = dialog.nameFilters().join("|");
+            dialog.reject();
+        });
+        EXPECT_TRUE(dialogs.Open(plain).empty());
+    }
+    EXPECT_EQ(filter, Q("файлы словарей (*.dic)"));
 
     QObject context;
     WhenDialogShows(context, [](QFileDialog& dialog) { dialog.reject(); });

@@ -10,9 +10,12 @@ namespace ui::qt {
 
 namespace {
 
-// Qt reads the mask from the parentheses at the end of a filter entry.
+// Qt reads the mask from the parentheses at the end of a filter entry; a
+// text that ends with its mask already is the whole entry.
 QString FilterEntry(const std::string& text, const std::string& mask) {
-    return FromCp1251(text) + " (" + FromCp1251(mask) + ")";
+    const QString shown = FromCp1251(text);
+    const QString pattern = "(" + FromCp1251(mask) + ")";
+    return shown.endsWith(pattern) ? shown : shown + " " + pattern;
 }
 
 void Prepare(QFileDialog& dialog, const std::string& name, const std::string& filterText,

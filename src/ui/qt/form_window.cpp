@@ -19,13 +19,37 @@ namespace ui::qt {
 
 namespace {
 
+// The captions of a menu's entries, each with a keyboard mnemonic (Alt and
+// a letter): the first letter of the caption that no earlier entry of the
+// same menu has taken.
+QStringList WithMnemonics(const std::vector<MenuItem*>& entries) {
+    QStringList captions;
+    QString taken;
+    for (const MenuItem* entry : entries) {
+        QString caption = FromCp1251(entry->Caption());
+        caption.replace("&", "&&");
+        for (qsizetype i = 0; i < caption.size(); ++i) {
+            const QChar letter = caption[i].toLower();
+            if (!letter.isLetter() || taken.contains(letter)) continue;
+            taken += letter;
+            caption.insert(i, '&');
+            break;
+        }
+        captions << caption;
+    }
+    return captions;
+}
+
 void AddEntries(QMenu& menu, MenuItem& item) {
-    for (MenuItem* entry : item.Items()) {
+    const QStringList captions = WithMnemonics(item.Items());
+    for (std::size_t i = 0; i < item.Items().size(); ++i) {
+        MenuItem* entry = item.Items()[i];
+        const QString& caption = captions[static_cast<qsizetype>(i)];
         if (!entry->Items().empty()) {
-            AddEntries(*menu.addMenu(FromCp1251(entry->Caption())), *entry);
+            AddEntries(*menu.addMenu(caption), *entry);
             continue;
         }
-        QAction* action = menu.addAction(FromCp1251(entry->Caption()));
+        QAction* action = menu.addAction(caption);
         action->setObjectName(FromCp1251(entry->Name()));
         QObject::connect(action, &QAction::triggered, action,
                          [entry] { RunGuarded([entry] { entry->Click(); }); });
@@ -157,8 +181,10 @@ void FormWindow::BuildMenu() {
             }));
         pending.insert(pending.end(), item->Items().begin(), item->Items().end());
     }
-    for (MenuItem* item : menu->Items()) {
-        QMenu* entries = menuBar()->addMenu(FromCp1251(item->Caption()));
+    const QStringList captions = WithMnemonics(menu->Items());
+    for (std::size_t i = 0; i < menu->Items().size(); ++i) {
+        MenuItem* item = menu->Items()[i];
+        QMenu* entries = menuBar()->addMenu(captions[static_cast<qsizetype>(i)]);
         entries->setObjectName(FromCp1251(item->Name()));
         AddEntries(*entries, *item);
     }
