@@ -579,7 +579,19 @@ class ButtonView : public QPushButton {
         : button_(button),
           subscription_(button, [this](Control&, Change change) { Show(change); }) {
         Name(*this, button);
-        setToolTip(FromCp1251(button.Name()));
+        setToolTip(FromCp1251(button.Hint.empty() ? button.Name() : button.Hint));
+        if (button.DrawGlyph) {
+            // A picture button of its stated size; the canvas of the toolkit draws it.
+            constexpr int kBorder = 4;
+            setFixedSize(button.Width, button.Height);
+            const std::unique_ptr<Canvas> canvas =
+                MakeCanvas(button.Width - 2 * kBorder, button.Height - 2 * kBorder);
+            button.DrawGlyph(*canvas);
+            if (const auto* drawn = dynamic_cast<const ImageCanvas*>(canvas.get())) {
+                setIcon(QIcon(QPixmap::fromImage(drawn->Image())));
+                setIconSize(drawn->Image().size());
+            }
+        }
         connect(this, &QPushButton::clicked, this,
                 [this] { RunGuarded([this] { button_.Click(); }); });
         Show(Change::Content);
@@ -590,7 +602,8 @@ class ButtonView : public QPushButton {
         if (change == Change::Visibility) {
             setVisible(button_.Visible());
         } else {
-            setText(FromCp1251(button_.Caption().empty() ? button_.Name() : button_.Caption()));
+            if (!button_.DrawGlyph)
+                setText(FromCp1251(button_.Caption().empty() ? button_.Name() : button_.Caption()));
             setEnabled(button_.Enabled());
         }
     }
@@ -1261,6 +1274,8 @@ void LayOutControls(QWidget& host, const std::vector<Control*>& controls) {
             column->addWidget(CreateControlView(first), placement == Placement::Area ? 1 : 0);
         } else {
             auto* row = new QHBoxLayout;
+            // Picture buttons stand side by side, as a bar.
+            if (placement == Placement::Button) row->setSpacing(0);
             for (std::size_t j = i; j < end; ++j)
                 row->addWidget(CreateControlView(*controls[j]),
                                placement == Placement::Area ? 1 : 0);
