@@ -119,14 +119,14 @@ TEST_F(TreeWindowTest, AClickOnANodeIssuesItsLineThroughTheConsole) {
     // command reached, and only that one.
     Click(Item("[1] цифры"));
     const std::size_t mark = Lines().size();
-    QTest::keyClick(&TreeView(), Qt::Key_Down);  // the report: not built yet, refused
+    QTest::keyClick(&TreeView(), Qt::Key_Down);  // the report, shown on the text window
     Settle();
     QTest::keyClick(&TreeView(), Qt::Key_Down);
     Settle();
     const std::vector<std::string> after = LinesFrom(Lines(), mark);
     ASSERT_FALSE(after.empty());
     EXPECT_EQ(after.front(), ">show report 1 0");
-    EXPECT_EQ(AsUtf8(after[2]), AsUtf8("что-то не вышло"));
+    EXPECT_EQ(AsUtf8(after[2]), AsUtf8("команда выполнена"));
     EXPECT_EQ(after.back(), ">");
     EXPECT_EQ(std::count(after.begin(), after.end(), ">diagram speech up 1 0"), 0);
 }
