@@ -91,6 +91,14 @@ load image truecolor.bmp 0 1
 convert image 0 1 1 2
 create image in imagelist 0 empty
 serial imagelist 0 pictures.iml
+create sdictlist words
+create sdict in sdictlist 0 first
+create sdict in sdictlist 0 second
+serial sdictlist 0 words.sdl
+create sdictorlist speakers
+create sdictor in sdictorlist 0 Анна
+create sdictor in sdictorlist 0 b
+serial sdictorlist 0 speakers.sdr
 LINES
 grep -B3 "что-то не вышло" console.log && { echo "a command failed, see above" >&2; exit 1; }
 
@@ -115,6 +123,8 @@ seed script script.txt
 seed metacode m.mc
 seed asm c.wav.sb c.asm
 seed imagelist pictures.iml
+seed sdictlist words.sdl
+seed sdictorlist speakers.sdr
 # The BMP seeds are the test fixtures of the depths that load.
 for bmp in bilevel palette16 rgb555 alpha; do seed bmp "$root/../tests/data/images/$bmp.bmp"; done
 # The sample-dump target reads its width and count from two leading bytes
