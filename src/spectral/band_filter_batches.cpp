@@ -73,6 +73,7 @@ void BandFilterEvaluator::EvaluateDirectFeatureList(Workspace& workspace,
     const bool inWord = snormdomain == "wmax" || snormdomain == "vwmax";
     std::int32_t processed = 0;
     for (std::size_t i = 0; i < list.files.size(); ++i) {
+        file_batch::ShowFile(workspace, i, list.files.size());
         const SpeechFile& file = *list.files[i];
         const std::string address = std::to_string(listIndex) + " " + std::to_string(i);
         const auto spectrum = IssueCommand(workspace, ">create spectrum in speechfile " + address +

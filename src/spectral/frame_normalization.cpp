@@ -8,6 +8,7 @@
 #include "console/failure.h"
 #include "console/progress.h"
 #include "console/workspace.h"
+#include "speech/file_batch.h"
 #include "speech/speech_file.h"
 #include "speech/speech_file_list.h"
 #include "speech/stage_objects.h"
@@ -130,6 +131,7 @@ void ForEachFile(
     const std::function<std::vector<std::string>(const SpeechFile& file, std::size_t i)>& lines,
     const std::string& closing) {
     for (std::size_t i = 0; i < list.files.size(); ++i) {
+        file_batch::ShowFile(workspace, i, list.files.size());
         const SpeechFile& file = *list.files[i];
         if (inWord && file.borders.empty()) {
             workspace.commConsole->Print("у файла с речью индекс " + std::to_string(i) +

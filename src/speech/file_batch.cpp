@@ -7,15 +7,19 @@
 
 namespace file_batch {
 
+void ShowFile(Workspace& workspace, std::size_t index, std::size_t count) {
+    if (workspace.progressController)
+        workspace.progressController->ShowBatchFile(static_cast<std::int32_t>(index + 1),
+                                                    static_cast<std::int32_t>(count));
+}
+
 void Run(Workspace& workspace, const SpeechFileList& list, std::int32_t listIndex,
          std::string_view kind, std::string_view suffix, const StepLines& steps,
          std::string_view closing) {
     std::int32_t processed = 0;
     // The count is read again before every file: a typed line may change it.
     for (std::size_t i = 0; i < list.files.size(); ++i) {
-        if (workspace.progressController)
-            workspace.progressController->ShowBatchFile(static_cast<std::int32_t>(i + 1),
-                                                        static_cast<std::int32_t>(list.files.size()));
+        ShowFile(workspace, i, list.files.size());
         const SpeechFile& file = *list.files[i];
         const std::string address = std::to_string(listIndex) + " " + std::to_string(i);
         const auto created =

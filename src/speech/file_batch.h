@@ -4,6 +4,7 @@
 // result object through a typed create line, then the typed lines that fill
 // it, so every step is echoed, checked and reported like a typed command.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -28,6 +29,10 @@ using StepLines = std::function<std::vector<std::string>(
 void Run(Workspace& workspace, const SpeechFileList& list, std::int32_t listIndex,
          std::string_view kind, std::string_view suffix, const StepLines& steps,
          std::string_view closing);
+
+// Shows in the progress window that the batch is at file `index` (from 0) of
+// `count`; a batch over a list calls it before each file's lines.
+void ShowFile(Workspace& workspace, std::size_t index, std::size_t count);
 
 // The index of the last of `objects`, -1 when there is none, as a word of a
 // typed line.

@@ -354,6 +354,20 @@ TEST_F(ConsoleSessionTest, ToneThroughTheBandFilterBatch) {
 
 // Each batch issues its single-file command for every file: the lines for
 // file a, whose last spectrum, feature and (attached) borders are index 0.
+// The progress window names the file a batch is at, whichever loop runs it.
+TEST_F(SpectralPostprocessingTest, BatchesShowTheFileTheyAreAt) {
+    ComputeSpectra();
+    Workspace& w = bench.workspace;
+    std::set<std::string> shown;
+    w.application.SetEventPump([&] { shown.insert(w.progress.Prediction.Caption()); });
+    for (const char* batch : {"multiconvert spectrum 0 1 2", "multinorm spectrum gmax 0"}) {
+        shown.clear();
+        Run(batch);
+        // b has no spectrum, so its run reports nothing.
+        EXPECT_EQ(shown, (std::set<std::string>{"файл 1 из 3", "файл 3 из 3"})) << batch;
+    }
+}
+
 TEST_F(SpectralPostprocessingTest, EachBatchIssuesItsCommand) {
     ComputeSpectra();
     Run("multiconvert spectrum 0 1 2");
