@@ -6,6 +6,7 @@
 
 #include "console/failure.h"
 #include "console/workspace.h"
+#include "recognition/codebooks.h"
 #include "speech/number_text.h"
 #include "speech/speech_file_list.h"
 #include "speechbase/speech_list_statistics.h"
@@ -178,8 +179,6 @@ const typename Map::mapped_type* Find(const Map& map, const typename Map::key_ty
 void Reporter::ReportExperiment(Workspace& workspace, Report& report,
                                 const SpeechFileList& realisations, const SpeechFileList& patterns,
                                 std::int32_t type, const std::string& name) {
-    // Codebook lists hold no acoustic-phonetic codebooks yet, so whatever
-    // list "APS_LIST_EXPERIMENT_INDEX" names contributes none.
     reportName = name;
     report.items.clear();
     const SpeechListStatistics& statistics = *workspace.speechListStatistics;
@@ -194,7 +193,14 @@ void Reporter::ReportExperiment(Workspace& workspace, Report& report,
     statistics.CountUniqueFiles(patterns, patternFileCount);
     statistics.CollectSpeakers(realisations, sampleSpeakers);
     statistics.CollectSpeakers(patterns, patternSpeakers);
+    // The codebook list the console variable names, if it names one.
     codebooks.clear();
+    const std::int32_t* apsList =
+        Find(workspace.commConsole->IntVars, std::string("APS_LIST_EXPERIMENT_INDEX"));
+    if (apsList != nullptr && *apsList >= 0 &&
+        static_cast<std::size_t>(*apsList) < workspace.apsLists.size())
+        statistics.CollectCodebookInfo(*workspace.apsLists[static_cast<std::size_t>(*apsList)],
+                                       codebooks);
     statistics.FindBorderAlgorithm(realisations, borderAlgorithm);
     SpeechListStatistics::Correct correct;
     statistics.CountCorrectHypotheses(realisations, correct);

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "console/name_tables.h"
+#include "recognition/codebooks.h"
 #include "speech/speech_file.h"
 #include "speech/speech_file_list.h"
 #include "speech/stage_objects.h"
@@ -139,6 +140,15 @@ void SpeechListStatistics::CollectSpeakers(const SpeechFileList& list,
     ForEachLoaded(list,
                   [&](std::int32_t, const SpeechFile& file) { distinct.insert(file.dictor); });
     speakers.assign(distinct.begin(), distinct.end());
+}
+
+void SpeechListStatistics::CollectCodebookInfo(const APSList& list,
+                                              std::map<std::string, APSInfo>& codebooks) const {
+    codebooks.clear();
+    for (const auto& aps : list.apses)
+        if (aps->loaded)
+            codebooks[aps->name] =
+                APSInfo{aps->speaker, static_cast<std::int32_t>(aps->clusters.size()), aps->algorithm};
 }
 
 void SpeechListStatistics::FindBorderAlgorithm(const SpeechFileList& list,

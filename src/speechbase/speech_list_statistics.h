@@ -7,6 +7,7 @@
 
 #include "speechbase/experiment_records.h"
 
+class APSList;
 class SpeechFileList;
 
 // Computes the statistics of speech-file lists for the experiment reports.
@@ -31,6 +32,9 @@ class SpeechListStatistics {
     void CollectSpeakers(const SpeechFileList& list, std::vector<std::string>& speakers) const;
     // The history text of the last file's detected borders.
     void FindBorderAlgorithm(const SpeechFileList& list, std::string& algorithm) const;
+    // Per loaded acoustic-phonetic codebook of `list`, by name (a later one
+    // of the same name replaces an earlier): speaker, clusters, history.
+    void CollectCodebookInfo(const APSList& list, std::map<std::string, APSInfo>& codebooks) const;
 
     // How often the hypothesis of each rank 1 to 5 is the transcribed word.
     struct Correct {

@@ -15,6 +15,7 @@
 
 #include "../speech/temp_dir.h"
 #include "console_session.h"
+#include "recognition/codebooks.h"
 #include "speech/speech_file.h"
 #include "speech/speech_file_list.h"
 #include "speechbase/report_rendering.h"
@@ -97,6 +98,30 @@ TEST_F(SpeechReportsTest, ReportsOfTheDigitRecognitionMatchTheCommittedFiles) {
                            ".txt"),
                   FileText(dir / ("report_" + std::to_string(type) + ".txt")))
             << type;
+
+    // A codebook list named by "APS_LIST_EXPERIMENT_INDEX" adds its loaded
+    // acoustic-phonetic codebooks; unloaded ones and other lists add none.
+    Run("create APSlist codebooks");
+    Run("create APS in APSlist 0 kb_loaded");
+    Run("create APS in APSlist 0 kb_empty");
+    APS& loaded = *bench.workspace.apsLists.at(0)->apses.at(0);
+    loaded.loaded = true;
+    loaded.speaker = "espeak";
+    loaded.clusters.resize(3);
+    const auto reportOne = [&] {
+        Run("report experiment 1 1 0 0 цифры, опыт 1");
+        Run("generate speech report 1 0");
+        Run("report savetext 1 0 " + (dir / "codebooks.txt"));
+        return AsUtf8(FileText(dir / "codebooks.txt"));
+    };
+    Run("set var APS_LIST_EXPERIMENT_INDEX 0");
+    const std::string with = reportOne();
+    EXPECT_NE(with.find(AsUtf8("АФП в выборке: 1")), std::string::npos) << with;
+    EXPECT_NE(with.find("kb_loaded"), std::string::npos);
+    EXPECT_NE(with.find("espeak"), std::string::npos);
+    EXPECT_EQ(with.find("kb_empty"), std::string::npos);
+    Run("set var APS_LIST_EXPERIMENT_INDEX 1");
+    EXPECT_EQ(reportOne(), AsUtf8(FileText(kGolden + "report_1.txt")));
 }
 
 }  // namespace
