@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <memory>
 
 #include "dispatch/workbench.h"
@@ -112,6 +115,26 @@ TEST_F(DesktopWindowsTest, TheWindowBarsArePictureButtonsWithTheWindowsCaptions)
         }
     }
     Save(Window(w.wordForm), "dictionary_window.png");
+}
+
+// Without a sound output, "Воспроизвести" says so in a message box instead
+// of doing nothing.
+TEST_F(DesktopWindowsTest, PlayWithoutASoundOutputSaysSo) {
+    TVoiceFileData& attach = *w.voiceFileData;
+    attach.Show();
+    QCoreApplication::processEvents();
+    auto* play = qobject_cast<QPushButton*>(Window(attach).View(attach.Play));
+    ASSERT_NE(play, nullptr);
+    QString shown;
+    // The box is modal: read it and close it from the event loop it runs.
+    QTimer::singleShot(0, [&shown] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shown = box->text();
+            box->close();
+        }
+    });
+    play->click();
+    EXPECT_EQ(shown, Q("не получается открыть устройство вывода звука по умолчанию"));
 }
 
 TEST_F(DesktopWindowsTest, ScreenshotsOfTheConsoleTheObjectsAndTheProgressOfABatch) {
