@@ -1,5 +1,5 @@
 // Saving and restoring large lists through the serializer, one call per
-// value as the object families do, against one bulk stdio transfer of the
+// value and as one counted vector, against one bulk stdio transfer of the
 // same bytes. The benchmark time is the serializer's; the counters give the
 // bulk time and the ratio of the two.
 
@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -106,5 +107,57 @@ void BM_ReadFloats(benchmark::State& state) {
     std::filesystem::remove(path);
 }
 BENCHMARK(BM_ReadFloats)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// What restoring a saved list pays: a counted vector read through the
+// serializer, against reading the same count and bytes with fread. With the
+// argument 1 both read into fresh storage, as a restore does (the page faults
+// of the new memory count on both sides); with 0 both reuse one vector, which
+// leaves only the cost of the transfer.
+void BM_ReadFloatVector(benchmark::State& state) {
+    const bool fresh = state.range(0) != 0;
+    std::vector<float> kept;
+    std::vector<float> keptBulk;
+    const std::string path = BenchFile("serializer_bench_vector");
+    {
+        Serializer out(path, true);
+        out.WriteFloats(Samples());
+    }
+    double bulk = 0.0;
+    double serial = 0.0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        {
+            std::vector<float> own;
+            std::vector<float>& values = fresh ? own : kept;
+            Serializer in(path, false);
+            in.ReadFloats(values);
+            benchmark::DoNotOptimize(values.data());
+        }
+        const double serializerSeconds = Seconds(start);
+        state.SetIterationTime(serializerSeconds);
+        serial += serializerSeconds;
+
+        start = std::chrono::steady_clock::now();
+        {
+            std::FILE* file = std::fopen(path.c_str(), "rb");
+            std::int32_t count = 0;
+            if (file == nullptr || std::fread(&count, sizeof count, 1, file) != 1 ||
+                count != static_cast<std::int32_t>(kFloatCount))
+                state.SkipWithError("bulk read failed");
+            std::vector<float> own;
+            std::vector<float>& values = fresh ? own : keptBulk;
+            values.resize(kFloatCount);
+            if (file != nullptr &&
+                std::fread(values.data(), sizeof(float), values.size(), file) != values.size())
+                state.SkipWithError("bulk read failed");
+            if (file != nullptr) std::fclose(file);
+            benchmark::DoNotOptimize(values.data());
+        }
+        bulk += Seconds(start);
+    }
+    Report(state, bulk, serial);
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_ReadFloatVector)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "console/failure.h"
@@ -147,6 +148,20 @@ void Serializer::Get(void* bytes, std::size_t size, const char* what) {
     unread_ -= size;
 }
 
+// The caller has checked the count against the file. On a little-endian host
+// the stored bytes are the values; elsewhere each word is reordered.
+void Serializer::GetWords(void* words, std::size_t count, const char* what) {
+    static_assert(sizeof(float) == kIntBytes && sizeof(std::int32_t) == kIntBytes);
+    Get(words, count * kIntBytes, what);
+    if constexpr (std::endian::native != std::endian::little) {
+        auto* bytes = static_cast<unsigned char*>(words);
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::uint32_t word = Load32(bytes + i * kIntBytes);
+            std::memcpy(bytes + i * kIntBytes, &word, kIntBytes);
+        }
+    }
+}
+
 void Serializer::WriteSize(std::size_t count) { WriteCount(count); }
 
 void Serializer::WriteCount(std::size_t count) {
@@ -226,8 +241,11 @@ void Serializer::ReadFiniteFloat(float& value) { ReadFloatValue(value, true); }
 void Serializer::ReadFloatValue(float& value, bool finite) {
     const std::uint64_t at = Offset();
     ReadFloat(value);
-    if (finite && !std::isfinite(value))
-        Fail(at, std::string("значение ") +
+    if (finite && !std::isfinite(value)) FailNotFinite(at, value);
+}
+
+void Serializer::FailNotFinite(std::uint64_t offset, float value) const {
+    Fail(offset, std::string("значение ") +
                      (std::isnan(value) ? "nan"
                       : value > 0       ? "inf"
                                         : "-inf") +
@@ -315,8 +333,8 @@ void Serializer::WriteInts(const std::vector<std::int32_t>& values) {
 void Serializer::ReadInts(std::vector<std::int32_t>& values) {
     values.clear();
     const std::size_t count = ReadCount(kIntBytes);
-    values.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) ReadInt(values.emplace_back());
+    values.resize(count);
+    GetWords(values.data(), count, "целое число");
 }
 
 void Serializer::WriteIntTable(const IntTable& table) {
@@ -349,8 +367,12 @@ void Serializer::ReadFiniteFloats(std::vector<float>& values) { ReadFloatVector(
 void Serializer::ReadFloatVector(std::vector<float>& values, bool finite) {
     values.clear();
     const std::size_t count = ReadCount(kIntBytes);
-    values.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) ReadFloatValue(values.emplace_back(), finite);
+    values.resize(count);
+    const std::uint64_t at = Offset();
+    GetWords(values.data(), count, "число с плавающей точкой");
+    if (!finite) return;
+    for (std::size_t i = 0; i < count; ++i)
+        if (!std::isfinite(values[i])) FailNotFinite(at + i * sizeof(float), values[i]);
 }
 
 void Serializer::WriteFloatTable(const FloatTable& table) {

@@ -151,10 +151,14 @@ class Serializer {
     void Put(const void* bytes, std::size_t size);
     // Reads `size` bytes of the value `what` (named in a failure).
     void Get(void* bytes, std::size_t size, const char* what);
+    // Reads `count` 4-byte words (int32 or float) of the value `what` in one
+    // transfer, in the host's byte order.
+    void GetWords(void* words, std::size_t count, const char* what);
     void WriteCount(std::size_t count);
     // Reads a text's length; throws when it is negative or beyond the file.
     std::size_t ReadLength();
     void ReadFloatValue(float& value, bool finite);
+    [[noreturn]] void FailNotFinite(std::uint64_t offset, float value) const;
     void ReadFloatVector(std::vector<float>& values, bool finite);
     void ReadFloatRows(FloatTable& table, bool finite);
     // Closes the file and reports whether everything written reached it.
