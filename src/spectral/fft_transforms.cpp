@@ -4,6 +4,7 @@
 // packed real transform, and the microcontroller's fixed-point DFT.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -279,10 +280,83 @@ void FFTComputer::PackedRealFFT(float* a, std::int32_t n) {
     d(2) = first - d(2);
 }
 
+namespace {
+
+// The sine values the DFT reads, laid out row by row: row k holds, for each
+// sample j, the value at (j k) mod 256 for the sines and at (j k + 64) mod
+// 256 for the cosines, so that each output is a contiguous dot product.
+struct HxRows {
+    std::array<std::int16_t, 256> sine{};
+    std::vector<std::int16_t> sines = std::vector<std::int16_t>(256 * 256);
+    std::vector<std::int16_t> cosines = std::vector<std::int16_t>(256 * 256);
+};
+
+// Every engine builds the same sine table; the rows are made once, from the
+// first engine that asks, and the caller checks its table is the one used.
+const HxRows& HxRowsOf(const std::array<std::int16_t, 256>& sine) {
+    static const HxRows rows = [&] {
+        HxRows r;
+        r.sine = sine;
+        for (std::size_t k = 0; k < 256; ++k)
+            for (std::size_t j = 0; j < 256; ++j) {
+                r.sines[k * 256 + j] = sine[(j * k) & 255u];
+                r.cosines[k * 256 + j] = sine[(j * k + 64) & 255u];
+            }
+        return r;
+    }();
+    return rows;
+}
+
+// One output for 16-bit samples split as x = 256 high + low (high = x >> 8
+// in -128..127, low = x & 255): both sums of 256 products with 16-bit sines
+// stay below 2^31, so 32-bit sums (which the compiler vectorises) are exact,
+// and 256 high + low is the device's 64-bit sum. It keeps bits 23 to 38.
+float HxDot(const std::int16_t* __restrict high, const std::int16_t* __restrict low,
+            const std::int16_t* __restrict row) {
+    std::int32_t highSum = 0;
+    std::int32_t lowSum = 0;
+    for (std::size_t j = 0; j < 256; ++j) {
+        highSum += high[j] * row[j];
+        lowSum += low[j] * row[j];
+    }
+    const std::int64_t sum = 256 * static_cast<std::int64_t>(highSum) + lowSum;
+    const auto bits = static_cast<std::uint16_t>(static_cast<std::uint64_t>(sum >> 23) & 0xFFFFu);
+    return static_cast<float>(static_cast<std::int16_t>(bits));
+}
+
+bool IsShort(float v) {
+    return std::trunc(v) == v && v >= -32768.0f && v <= 32767.0f;
+}
+
+void ComputeHxRows(const std::vector<float>& x, const HxRows& rows, std::vector<float>& cosines,
+                   std::vector<float>& sines) {
+    std::array<std::int16_t, 256> high{};
+    std::array<std::int16_t, 256> low{};
+    for (std::size_t j = 0; j < 256; ++j) {
+        const auto v = static_cast<std::int32_t>(x[j]);
+        high[j] = static_cast<std::int16_t>(v >> 8);
+        low[j] = static_cast<std::int16_t>(v & 255);
+    }
+    for (std::size_t k = 0; k < 256; ++k)
+        sines.push_back(HxDot(high.data(), low.data(), rows.sines.data() + k * 256));
+    for (std::size_t k = 0; k < 256; ++k)
+        cosines.push_back(HxDot(high.data(), low.data(), rows.cosines.data() + k * 256));
+}
+
+}  // namespace
+
 void FFTComputer::ComputeHxDFT(const std::vector<float>& x, std::vector<float>& cosines,
                                std::vector<float>& sines) const {
     constexpr std::size_t kSize = 256;
     if (x.size() != kSize) throw Failure(kHxDftSizeText);
+    // 16-bit samples, the common case, take the vectorised rows.
+    if (std::all_of(x.begin(), x.end(), IsShort)) {
+        const HxRows& rows = HxRowsOf(sineQ15);
+        if (rows.sine == sineQ15) {
+            ComputeHxRows(x, rows, cosines, sines);
+            return;
+        }
+    }
     // The device sums 16-bit sine values times samples in a 64-bit
     // accumulator and keeps bits 23 to 38 of the sum as a 16-bit result.
     // Whole samples (the device's own, and integer-windowed frames) give

@@ -238,12 +238,17 @@ TEST(FFTTransforms, MicrocontrollerDftOfWholeSamplesIsTheWrappedIntegerSum) {
     std::uniform_int_distribution<int> sample(-32768, 32767);
     std::vector<std::int64_t> whole(256);
     for (auto& v : whole) v = sample(random);
+    // The 16-bit extremes following the sign of bin 1's sines: the largest
+    // sum a 16-bit frame can give.
+    std::vector<std::int64_t> extremes(256);
+    for (std::size_t j = 0; j < 256; ++j) extremes[j] = sineQ15(j) >= 0 ? 32767 : -32768;
     // Random samples, and loud constants whose bin 0 passes 16 bits.
     const struct {
         const char* name;
         std::vector<std::int64_t> samples;
     } cases[] = {
         {"random", whole},
+        {"16-bit extremes", extremes},
         {"constant 32767", std::vector<std::int64_t>(256, 32767)},    // bin 0 is 32763
         {"constant 65534", std::vector<std::int64_t>(256, 65534)},    // 65526 wraps to -10
         {"constant -65534", std::vector<std::int64_t>(256, -65534)},  // -65526 wraps to 10
