@@ -3,7 +3,6 @@
 // program as a user would, and report the ratio of our time to its time.
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -20,15 +19,11 @@
 #include "texts/tamr_code_pager.h"
 #include "ui/application.h"
 
+#include "outside_command.h"
+
 namespace {
 
 constexpr std::size_t kTextBytes = 10'000'000;
-
-std::string BenchFile(const char* name) {
-    return (std::filesystem::temp_directory_path() /
-            (std::string(name) + "_" + std::to_string(getpid()) + ".txt"))
-        .string();
-}
 
 // The 1251 fixture repeated to 10 MB, written once per run.
 const std::string& TextFile() {
@@ -39,34 +34,22 @@ const std::string& TextFile() {
         text.reserve(kTextBytes);
         while (text.size() < kTextBytes) text += sample;
         text.resize(kTextBytes);
-        const std::string file = BenchFile("text_bench");
+        const std::string file = BenchFile("text_bench", ".txt");
         std::ofstream(file, std::ios::binary)
             .write(text.data(), static_cast<std::streamsize>(text.size()));
-        std::atexit([] { std::filesystem::remove(BenchFile("text_bench")); });
+        std::atexit([] { std::filesystem::remove(BenchFile("text_bench", ".txt")); });
         return file;
     }();
     return path;
-}
-
-double Seconds(std::chrono::steady_clock::time_point since) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
 // The best of three runs of iconv converting the text file from 1251 to
 // KOI8-R into another file.
 double IconvSeconds() {
     static const double best = [] {
-        const std::string out = BenchFile("text_bench_iconv");
-        const std::string command =
-            "iconv -f CP1251 -t KOI8-R '" + TextFile() + "' > '" + out + "'";
-        double fastest = 1e9;
-        for (int run = 0; run < 3; ++run) {
-            const auto start = std::chrono::steady_clock::now();
-            if (std::system(command.c_str()) != 0) return 0.0;
-            fastest = std::min(fastest, Seconds(start));
-        }
-        std::filesystem::remove(out);
-        return fastest;
+        const std::string out = BenchFile("text_bench_iconv", ".txt");
+        return BestOfThreeSeconds("iconv -f CP1251 -t KOI8-R '" + TextFile() + "' > '" + out + "'",
+                                  out);
     }();
     return best;
 }

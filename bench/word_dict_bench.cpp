@@ -3,7 +3,6 @@
 // the same words, which gives the same order.
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -17,15 +16,11 @@
 #include "console/serializer.h"
 #include "texts/word_dict.h"
 
+#include "outside_command.h"
+
 namespace {
 
 constexpr std::size_t kWords = 150'000;
-
-std::string BenchFile(const char* name) {
-    return (std::filesystem::temp_directory_path() /
-            (std::string(name) + "_" + std::to_string(getpid())))
-        .string();
-}
 
 // The words, 3 to 12 letters of code page 1251 each, in a fixed random order
 // (some repeat), one per line in a file.
@@ -47,25 +42,14 @@ const std::vector<std::string>& Words() {
     return words;
 }
 
-double Seconds(std::chrono::steady_clock::time_point since) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
 // The best of three runs of sort -u over the word file.
 double SortSeconds() {
     static const double best = [] {
         Words();
         const std::string out = BenchFile("word_dict_bench.sorted");
-        const std::string command = "LC_ALL=C sort -u '" + BenchFile("word_dict_bench.txt") +
-                                    "' > '" + out + "'";
-        double fastest = 1e9;
-        for (int run = 0; run < 3; ++run) {
-            const auto start = std::chrono::steady_clock::now();
-            if (std::system(command.c_str()) != 0) return 0.0;
-            fastest = std::min(fastest, Seconds(start));
-        }
-        std::filesystem::remove(out);
-        return fastest;
+        return BestOfThreeSeconds("LC_ALL=C sort -u '" + BenchFile("word_dict_bench.txt") +
+                                      "' > '" + out + "'",
+                                  out);
     }();
     return best;
 }
