@@ -1,6 +1,6 @@
 #include "qt_support.h"
 
-#include <QFile>
+#include <QSaveFile>
 #include <cstdio>
 
 namespace {
@@ -23,13 +23,15 @@ void DropPlatformNotes(QtMsgType type, const QMessageLogContext& context, const 
 QApplication& TestApplication() {
     static QApplication* application = [] {
         // One screen of 1280 × 1024, on which the windows' stated places fit.
+        // Test programs run in parallel and share this file: it is written
+        // beside and renamed, so a starting program never reads it half written.
         const QString config = QString(TAMR_TEST_OUTPUT) + "/offscreen_screen.json";
-        QFile file(config);
-        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        QSaveFile file(config);
+        if (file.open(QIODevice::WriteOnly)) {
             file.write(R"({"windowFrameMargins": false, "screens": [{"name": "screen",
                 "x": 0, "y": 0, "width": 1280, "height": 1024, "logicalDpi": 96,
                 "logicalBaseDpi": 96, "dpr": 1}]})");
-            file.close();
+            file.commit();
         }
         qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toUtf8());
         gStandardHandler = qInstallMessageHandler(DropPlatformNotes);
