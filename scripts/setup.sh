@@ -10,9 +10,10 @@ set -euo pipefail
 # tools and data: ImageMagick (pictures and rendered windows), Russian and
 # English manual pages, fortunes and the Russian hunspell word list (texts and
 # dictionaries), python3 with numpy and scipy (reference computations).
+# PortAudio (found through pkg-config) is the sound devices' backend.
 packages=(g++ cmake ninja-build ccache libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev
   espeak-ng sox imagemagick man-db manpages manpages-ru fortunes-ru hunspell-ru
-  python3 python3-numpy python3-scipy)
+  python3 python3-numpy python3-scipy portaudio19-dev pkg-config)
 # FFTW (single precision) is the yardstick of the FFT benchmark, tclsh that of
 # the script benchmark.
 if [ "${1:-}" = "--bench" ]; then packages+=(libfftw3-dev pkg-config tcl); fi

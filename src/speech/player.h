@@ -2,23 +2,62 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <mutex>
+#include <vector>
 
+#include "sound/ct_thread.h"
+#include "sound/sound_device.h"
 #include "speech/wave_format.h"
 
-// Plays a vector of samples through the default output device in one buffer,
-// without holding up the console.
+// Plays signals through the default output device, each in one buffer of
+// 16-bit mono PCM at its own sample rate, without holding up the console.
+// The device is chosen as the microphone's is (TAMR_AUDIO, see README); one
+// device serves every play and is opened anew only for another rate.
 class Player {
   public:
+    // Throws "невозможно создать нить" when the worker cannot be started.
+    Player();
+    // Stops what is sounding, drops what waits, and ends the worker.
+    ~Player();
+    Player(const Player&) = delete;
+    Player& operator=(const Player&) = delete;
+
+    // Plays `samples` at `samplesPerSec`: each truncated toward zero and
+    // clipped to 16 bits. Returns at once; a signal given while another
+    // sounds plays in full after it. Throws "не получается открыть
+    // устройство вывода звука по умолчанию" when there is no device.
+    void Play(const std::vector<float>& samples, std::uint32_t samplesPerSec);
+
+    // The worker's handler of kWomDone: the buffer has been played.
+    static void OnWomDone(void* owner, ThreadMessage& message);
+
     bool opened = false;  // a device has been opened
-    // Buffers that come back are released instead of refilled. Raised and
-    // lowered by the console thread, read by the worker. Up until the first
-    // play: nothing is sounding.
-    std::atomic<bool> paused{true};
     // Buffers handed to the device and not yet released.
     std::atomic<std::int32_t> queued{0};
     WaveFormat format = kConsoleSoundFormat;
     std::unique_ptr<std::int16_t[]> data;  // the signal being played, or none
     std::int32_t dataBytes = 0;            // length of data, 2 per sample
     std::int32_t position = 0;             // bytes of data handed to the device so far
+
+  private:
+    struct Signal {
+        std::unique_ptr<std::int16_t[]> samples;
+        std::int32_t bytes = 0;
+        std::uint32_t samplesPerSec = 0;
+    };
+
+    // Under the lock: a device at the signal's rate, the one there is when
+    // it fits. Throws when there is none.
+    void OpenDevice(std::uint32_t samplesPerSec);
+    // Under the lock: hands the signal to the device in one buffer.
+    void Sound(Signal signal);
+
+    CTThread<Player> worker{this};
+    std::mutex mutex;  // guards everything below, data, dataBytes and position
+    std::unique_ptr<SoundDevice> device;
+    std::deque<Signal> waiting;        // signals given while another sounds
+    std::unique_ptr<SoundBuffer> buffer;  // at the device, or none
+    bool closing = false;
 };

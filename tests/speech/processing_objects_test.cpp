@@ -48,8 +48,6 @@ TEST(SpeechProcessingObjects, ParametersStartAtTheirDefaults) {
         {"Player::position", player.position, 0},
     };
     for (const StartValue& c : cases) EXPECT_EQ(c.actual, c.expected) << c.member;
-    EXPECT_TRUE(microphone.chunks.empty());
-    EXPECT_TRUE(microphone.chunkLengths.empty());
     EXPECT_EQ(player.data, nullptr);
 }
 

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "sound/sound_device.h"
+
+// The file devices that TAMR_AUDIO chooses, for tests and headless runs.
+struct FileAudio {
+    std::string in;         // the WAV that capture reads, UTF-8 as in the environment
+    std::string out;        // the WAV that playback writes
+    bool realtime = true;   // pace=realtime: as a device would; pace=instant: at once
+};
+
+// The settings in TAMR_AUDIO's text "file:in=...,out=...,pace=...", or none
+// when the text is not of that form.
+std::optional<FileAudio> ParseFileAudio(const std::string& text);
+
+// Capture from `in`: fills each queued buffer from the WAV's PCM, a buffer
+// whenever its time has passed (realtime) or at once, until the PCM ends.
+// Null when `in` is no 16-bit mono PCM WAV at `samplesPerSec`.
+std::unique_ptr<SoundDevice> OpenFileInput(const FileAudio& audio, std::uint32_t samplesPerSec,
+                                           BufferDone done);
+// Playback into `out`: the device starts the file empty and appends every
+// buffer it plays, rewriting the header each time. Null when `out` cannot
+// be written.
+std::unique_ptr<SoundDevice> OpenFileOutput(const FileAudio& audio, std::uint32_t samplesPerSec,
+                                            BufferDone done);
+
+// The default devices through PortAudio; null when there is none.
+std::unique_ptr<SoundDevice> OpenPortAudioInput(std::uint32_t samplesPerSec, BufferDone done);
+std::unique_ptr<SoundDevice> OpenPortAudioOutput(std::uint32_t samplesPerSec, BufferDone done);

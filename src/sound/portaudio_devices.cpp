@@ -1,0 +1,136 @@
+// The system's default devices through PortAudio. PortAudio calls back on a
+// thread of its own with each block of samples; the buffers queued here are
+// filled or emptied from those blocks.
+
+#include <portaudio.h>
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <mutex>
+
+#include "sound/file_devices.h"
+
+namespace {
+
+class PortAudioDevice final : public SoundDevice {
+  public:
+    PortAudioDevice(bool input, BufferDone done) : input_(input), done_(std::move(done)) {}
+
+    ~PortAudioDevice() override {
+        if (stream_) Pa_CloseStream(stream_);
+        if (initialised_) Pa_Terminate();
+    }
+
+    // Opens the default device; false when there is none.
+    bool Open(std::uint32_t samplesPerSec) {
+        initialised_ = Pa_Initialize() == paNoError;
+        if (!initialised_) return false;
+        const PaDeviceIndex device = input_ ? Pa_GetDefaultInputDevice() : Pa_GetDefaultOutputDevice();
+        if (device == paNoDevice) return false;
+        const PaDeviceInfo* info = Pa_GetDeviceInfo(device);
+        PaStreamParameters parameters{};
+        parameters.device = device;
+        parameters.channelCount = 1;
+        parameters.sampleFormat = paInt16;
+        parameters.suggestedLatency =
+            input_ ? info->defaultLowInputLatency : info->defaultLowOutputLatency;
+        if (Pa_OpenStream(&stream_, input_ ? &parameters : nullptr, input_ ? nullptr : &parameters,
+                          samplesPerSec, paFramesPerBufferUnspecified, paNoFlag, &Callback,
+                          this) != paNoError) {
+            stream_ = nullptr;
+            return false;
+        }
+        // An output device plays as soon as it is open.
+        return input_ || Pa_StartStream(stream_) == paNoError;
+    }
+
+    void Queue(SoundBuffer* buffer) override {
+        std::lock_guard lock(mutex_);
+        buffer->recorded = 0;
+        queue_.push_back(buffer);
+    }
+
+    void Start() override {
+        if (Pa_IsStreamStopped(stream_) == 1) Pa_StartStream(stream_);
+    }
+
+    void Stop() override {
+        // Returns once the callback has run for the last time.
+        if (Pa_IsStreamStopped(stream_) == 0) {
+            Pa_StopStream(stream_);
+            if (!input_) return;
+            std::lock_guard lock(mutex_);
+            if (!queue_.empty()) HandBackFront();
+        }
+    }
+
+    void Reset() override {
+        const bool running = Pa_IsStreamStopped(stream_) == 0;
+        if (running) Pa_AbortStream(stream_);
+        {
+            std::lock_guard lock(mutex_);
+            while (!queue_.empty()) HandBackFront();
+        }
+        if (running && !input_) Pa_StartStream(stream_);
+    }
+
+  private:
+    static int Callback(const void* in, void* out, unsigned long frames,
+                        const PaStreamCallbackTimeInfo*, PaStreamCallbackFlags, void* self) {
+        static_cast<PortAudioDevice*>(self)->Transfer(static_cast<const std::uint8_t*>(in),
+                                                      static_cast<std::uint8_t*>(out), 2 * frames);
+        return paContinue;
+    }
+
+    // Moves `bytes` between the stream's block and the queued buffers; an
+    // output block beyond the queued samples is silence.
+    void Transfer(const std::uint8_t* in, std::uint8_t* out, std::size_t bytes) {
+        std::lock_guard lock(mutex_);
+        while (bytes > 0 && !queue_.empty()) {
+            SoundBuffer* buffer = queue_.front();
+            const std::size_t take = std::min<std::size_t>(bytes, buffer->length - buffer->recorded);
+            if (input_) {
+                std::memcpy(buffer->data.get() + buffer->recorded, in, take);
+                in += take;
+            } else {
+                std::memcpy(out, buffer->data.get() + buffer->recorded, take);
+                out += take;
+            }
+            buffer->recorded += static_cast<std::uint32_t>(take);
+            bytes -= take;
+            if (buffer->recorded == buffer->length) HandBackFront();
+        }
+        if (out) std::memset(out, 0, bytes);
+    }
+
+    void HandBackFront() {
+        SoundBuffer* buffer = queue_.front();
+        queue_.pop_front();
+        done_(buffer);
+    }
+
+    const bool input_;
+    BufferDone done_;
+    bool initialised_ = false;
+    PaStream* stream_ = nullptr;
+    std::mutex mutex_;
+    std::deque<SoundBuffer*> queue_;
+};
+
+std::unique_ptr<SoundDevice> OpenPortAudio(bool input, std::uint32_t samplesPerSec,
+                                           BufferDone done) {
+    auto device = std::make_unique<PortAudioDevice>(input, std::move(done));
+    if (!device->Open(samplesPerSec)) return nullptr;
+    return device;
+}
+
+}  // namespace
+
+std::unique_ptr<SoundDevice> OpenPortAudioInput(std::uint32_t samplesPerSec, BufferDone done) {
+    return OpenPortAudio(true, samplesPerSec, std::move(done));
+}
+
+std::unique_ptr<SoundDevice> OpenPortAudioOutput(std::uint32_t samplesPerSec, BufferDone done) {
+    return OpenPortAudio(false, samplesPerSec, std::move(done));
+}

@@ -1,0 +1,85 @@
+// Playback through the default output device, one buffer per signal.
+
+#include "speech/player.h"
+
+#include <cstring>
+
+#include "console/failure.h"
+#include "speech/pcm_samples.h"
+
+Player::Player() {
+    worker.SetHandler(kWomDone, &Player::OnWomDone);
+    worker.RaisePriority();
+}
+
+Player::~Player() {
+    {
+        std::lock_guard lock(mutex);
+        closing = true;
+        waiting.clear();
+        if (device) device->Reset();
+    }
+    // The worker releases the buffer handed back before it ends.
+    worker.Quit();
+    device.reset();
+}
+
+void Player::Play(const std::vector<float>& samples, std::uint32_t samplesPerSec) {
+    Signal signal;
+    signal.samples = std::make_unique<std::int16_t[]>(samples.size());
+    for (std::size_t i = 0; i < samples.size(); ++i) signal.samples[i] = static_cast<std::int16_t>(ClippedPcmValue(samples[i], 2));
+    signal.bytes = static_cast<std::int32_t>(2 * samples.size());
+    signal.samplesPerSec = samplesPerSec;
+    std::lock_guard lock(mutex);
+    if (buffer) {
+        waiting.push_back(std::move(signal));
+        return;
+    }
+    OpenDevice(samplesPerSec);
+    Sound(std::move(signal));
+}
+
+void Player::OpenDevice(std::uint32_t samplesPerSec) {
+    if (device && format.samplesPerSec == samplesPerSec) return;
+    device.reset();
+    device = OpenSoundOutput(samplesPerSec,
+                             [this](SoundBuffer* played) { worker.Post(kWomDone, played); });
+    if (!device) throw Failure("не получается открыть устройство вывода звука по умолчанию");
+    format.samplesPerSec = samplesPerSec;
+    format.avgBytesPerSec = samplesPerSec * format.blockAlign;
+    opened = true;
+}
+
+void Player::Sound(Signal signal) {
+    data = std::move(signal.samples);
+    dataBytes = signal.bytes;
+    buffer = std::make_unique<SoundBuffer>();
+    buffer->length = static_cast<std::uint32_t>(dataBytes);
+    buffer->data = std::make_unique<std::uint8_t[]>(buffer->length);
+    std::memcpy(buffer->data.get(), data.get(), buffer->length);
+    position = dataBytes;
+    ++queued;
+    device->Queue(buffer.get());
+}
+
+void Player::OnWomDone(void* owner, ThreadMessage&) {
+    auto& player = *static_cast<Player*>(owner);
+    std::lock_guard lock(player.mutex);
+    player.buffer.reset();
+    player.data.reset();
+    player.dataBytes = 0;
+    player.position = 0;
+    --player.queued;
+    // The next waiting signal; one whose rate no device takes is dropped,
+    // as it would have failed its command had it not waited.
+    while (!player.closing && !player.waiting.empty()) {
+        Signal next = std::move(player.waiting.front());
+        player.waiting.pop_front();
+        try {
+            player.OpenDevice(next.samplesPerSec);
+            player.Sound(std::move(next));
+            return;
+        } catch (const Failure&) {
+        }
+    }
+}
