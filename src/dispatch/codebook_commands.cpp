@@ -8,6 +8,7 @@
 #include "dispatch/dispatcher.h"
 #include "dispatch/families.h"
 #include "dispatch/family_template.h"
+#include "dispatch/speech_indices.h"
 #include "recognition/clusterizer.h"
 #include "recognition/codebook_lists.h"
 #include "recognition/codebooks.h"
@@ -40,6 +41,19 @@ void SetClusterParameters(CommandContext& c) {
     clusterizer.NeSigma = c.integers[4];
 }
 
+// 315, 359, 360 "cluster" "nuclear" and the source
+template <std::int32_t source>
+void ClusterNuclear(CommandContext& c) {
+    const SpeechFileList& list =
+        SubObjectAt(c, 0, c.workspace.speechFileLists, "неправильный индекс списка файлов");
+    APSList& codebooks = SubObjectAt(c, 1, c.workspace.apsLists, "неправильный индекс списка АФП");
+    APS& codebook = SubObjectAt(c, 2, codebooks.apses, "неправильный индекс АФП");
+    Clusterizer& clusterizer = *c.workspace.clusterizer;
+    clusterizer.ClusterNuclear(list, codebook, source, clusterizer.StartRadius, clusterizer.MinW,
+                               clusterizer.PrimaryCount, clusterizer.CenterIter,
+                               clusterizer.NeSigma, c.workspace.progressController.get());
+}
+
 PeripheralParser& Parser(CommandContext& c) { return *c.workspace.peripheralParser; }
 
 }  // namespace
@@ -55,10 +69,14 @@ void RegisterCodebookCommands(Dispatcher& d) {
     RegisterPart<ListPart<ApsLists, &APSList::allophones>>(d, 513, 514, 515, 516);
     RegisterPart<ListPart<ApsLists, &APSList::events>>(d, 576, 577, 578, 579);
     d.Register(314, SetClusterParameters);
+    d.Register(315, ClusterNuclear<kClusterUnnormalised>);
+    d.Register(359, ClusterNuclear<kClusterNormGlobal>);
+    d.Register(360, ClusterNuclear<kClusterNormWord>);
     d.Register(531, [](CommandContext& c) { Parser(c).OutIndex = c.integers[0]; });
     d.Register(532, [](CommandContext& c) { Parser(c).OutUnderIndex = c.integers[0]; });
     d.Register(533, [](CommandContext& c) { Parser(c).CodeIndexList = c.integers[0]; });
     d.Register(534, [](CommandContext& c) { Parser(c).CodeIndex = c.integers[0]; });
+    d.Register(535, [](CommandContext& c) { Parser(c).ParseHTKFile(c.workspace, c.texts[0], 1); });
     d.Register(537,
                [](CommandContext& c) { c.workspace.vectorQuantizer->MatrixType = c.integers[0]; });
 }
