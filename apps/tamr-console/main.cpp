@@ -18,6 +18,7 @@
 #include "ui/qt/exception_box.h"
 #include "ui/qt/file_dialogs.h"
 #include "ui/qt/image_canvas.h"
+#include "ui/qt/modal.h"
 
 namespace {
 
@@ -89,7 +90,12 @@ int RunOnDesktop(int argc, char** argv) {
             workspace.application,
             {&workspace.console, &workspace.fileListForm, &workspace.wordForm, &workspace.textForm,
              &workspace.progress, &workspace.helpForm, &workspace.commands,
-             workspace.diaForm.get(), workspace.voiceFileData.get(), &workspace.treeForm});
+             workspace.diaForm.get(), workspace.voiceFileData.get(), &workspace.treeForm,
+             workspace.dictorForm.get(), workspace.dicForm.get()});
+        ui::qt::QtMessageBoxes messageBoxes;
+        ui::qt::QtModalShows modalShows(desktop);
+        workspace.messageBoxes = &messageBoxes;
+        workspace.modalShows = &modalShows;
         workbench.Start();
         desktop.Run();
     } catch (const std::exception& failure) {

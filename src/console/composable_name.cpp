@@ -29,3 +29,8 @@ void CheckComposableWord(const std::string& word) {
     if (!IsComposableWord(word))
         throw Failure("имя содержит пробел и не может стоять в команде: " + word);
 }
+
+bool IsFileNamePart(const std::string& name) {
+    return name != "." && name != ".." && IsComposableName(name) &&
+           name.find_first_of("/\\") == std::string::npos;
+}

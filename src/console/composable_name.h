@@ -16,3 +16,8 @@ bool IsComposableName(const std::string& name);
 // shift the items, so the command would act on another object.
 void CheckComposableWord(const std::string& word);
 bool IsComposableWord(const std::string& word);
+
+// A name that becomes one part of a file name inside a folder: composable,
+// without a path separator, and neither "." nor "..", so that it can name
+// nothing outside that folder.
+bool IsFileNamePart(const std::string& name);

@@ -19,6 +19,7 @@
 #include "console/text_window.h"
 #include "console/word_form.h"
 #include "ui/application.h"
+#include "ui/modal.h"
 
 // Object families kept in program-wide lists; each is defined by its subsystem.
 class Tamr_Agregate;
@@ -39,6 +40,8 @@ class Forest;
 // Windows of later subsystems.
 class TVoiceFileData;
 class TDiaForm;
+class TDictorForm;
+class TDicForm;
 
 // Processing and device objects; each is defined by its subsystem.
 class Tamr_CodePager;
@@ -180,12 +183,20 @@ class Workspace {
     Owned<TVoiceFileData> voiceFileData;
     // The diagram window with the diagram places.
     Owned<TDiaForm> diaForm;
+    // The speaker and dictation forms of "build speech base"; the latter
+    // shows the diagram place 11.
+    Owned<TDictorForm> dictorForm;
+    Owned<TDicForm> dicForm;
     // The object tree; shown from the start.
     TTreeForm treeForm{*this};
 
     // The front end's file dialogs; until one installs them, every dialog
     // counts as cancelled.
     ui::FileDialogs* fileDialogs = nullptr;
+    // The front end's message boxes and modal shows; until one installs
+    // them, a box shows nothing and a modal form counts as closed at once.
+    ui::MessageBoxes* messageBoxes = nullptr;
+    ui::ModalShows* modalShows = nullptr;
 
     std::unique_ptr<CommConsole> commConsole;
     std::unique_ptr<ProgressController> progressController;

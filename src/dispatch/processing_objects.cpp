@@ -42,6 +42,7 @@
 #include "speech/wave_generator.h"
 #include "speech/window_generator.h"
 #include "speech/zero_cross_computer.h"
+#include "speechbase/dictation_forms.h"
 #include "speechbase/reporter.h"
 #include "speechbase/speech_list_statistics.h"
 #include "speechbase/stepping_starter.h"
@@ -114,4 +115,6 @@ void CreateProcessingObjects(Workspace& workspace) {
 void CreateSubsystemWindows(Workspace& workspace) {
     workspace.voiceFileData = MakeOwned<TVoiceFileData>();
     workspace.diaForm = MakeOwned<TDiaForm>();
+    workspace.dictorForm = MakeOwned<TDictorForm>(workspace);
+    workspace.dicForm = MakeOwned<TDicForm>(workspace, workspace.diaForm->DictationSpeech);
 }

@@ -6,6 +6,7 @@
 #include "dispatch/families.h"
 #include "dispatch/family_template.h"
 #include "speech/speech_file_list.h"
+#include "speechbase/dictation_forms.h"
 #include "speechbase/report_rendering.h"
 #include "speechbase/reporter.h"
 #include "speechbase/speech_base.h"
@@ -117,6 +118,11 @@ void RegisterSpeechBaseCommands(Dispatcher& d) {
     d.Register(334, EditDict);
     d.Register(335, CommitDict);
     d.Register(575, CommitDictRange);
+    // 339 "build speech base": returns when the dictation windows close.
+    d.Register(339, [](CommandContext& c) {
+        BuildSpeechBase(c.workspace, c.texts[0], c.integers[0], c.integers[1], c.integers[2],
+                        c.integers[3], c.integers[4]);
+    });
 
     d.Register(348, CountInto<&SpeechListStatistics::CountUniqueWords>);
     d.Register(349, CountInto<&SpeechListStatistics::SumDuration>);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/comm_console.h"
+#include "console/composable_name.h"
 #include "console/failure.h"
 #include "console/list_file.h"
 #include "console/workspace.h"
@@ -125,10 +126,7 @@ void BandFilterEvaluator::WriteFeatureOrigin(const std::string& path, const Spee
     if (first.features.empty())
         throw Failure("BandFilterEvaluator: ВП у списка речевых файлов не получен");
     // The list's name becomes a file name inside `path`, never a path.
-    bool unfit = list.name == "." || list.name == "..";
-    for (const char c : list.name)
-        unfit = unfit || c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
-    if (unfit)
+    if (!IsFileNamePart(list.name))
         throw Failure("BandFilterEvaluator: имя списка речевых файлов не годится для имени файла");
 
     const std::int32_t domain = CodeOf(snormdomain, kDomains);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "console/composable_name.h"
 #include "console/failure.h"
 #include "console/files.h"
 #include "console/workspace.h"
@@ -51,15 +52,6 @@ template <class Vector>
 auto& At(Vector& objects, std::int32_t index, const char* failure) {
     if (index < 0 || static_cast<std::size_t>(index) >= objects.size()) throw Failure(failure);
     return *objects[static_cast<std::size_t>(index)];
-}
-
-// A report name that would make "<folder>/<name>_<i>.txt" name a file in
-// another folder, or split a line.
-bool IsFileNamePart(const std::string& name) {
-    if (name == "." || name == "..") return false;
-    return std::none_of(name.begin(), name.end(), [](char c) {
-        return c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
-    });
 }
 
 }  // namespace

@@ -16,6 +16,10 @@ class Button : public Control {
         : Control(std::move(name)), caption_(std::move(caption)) {}
 
     const std::string& Caption() const { return caption_; }
+    void SetCaption(std::string caption) {
+        caption_ = std::move(caption);
+        Notify(Change::Content);
+    }
     // A disabled button takes no clicks.
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool enabled) {

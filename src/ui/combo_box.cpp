@@ -23,7 +23,14 @@ void ComboBox::SetItemIndex(int index) {
 }
 
 std::string ComboBox::Text() const {
-    return itemIndex_ < 0 ? std::string() : items_[static_cast<std::size_t>(itemIndex_)];
+    return itemIndex_ < 0 ? typed_ : items_[static_cast<std::size_t>(itemIndex_)];
+}
+
+void ComboBox::UserType(std::string text) {
+    if (!editable_) return;
+    typed_ = std::move(text);
+    itemIndex_ = -1;
+    Notify(Change::Content);
 }
 
 }  // namespace ui

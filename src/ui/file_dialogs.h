@@ -39,6 +39,10 @@ class FileDialogs {
     virtual std::vector<std::string> Open(const OpenFileDialog& dialog) = 0;
     // The chosen file, or the empty text when the user cancels.
     virtual std::string Save(const SaveFileDialog& dialog) = 0;
+    // An existing folder chosen in a dialog that starts at the current
+    // directory, or the empty text when the user cancels. `caption` names
+    // what the folder is for.
+    virtual std::string ChooseFolder(const std::string& caption) = 0;
 };
 
 }  // namespace ui

@@ -23,11 +23,17 @@ class ScriptedFileDialogs : public ui::FileDialogs {
         std::vector<std::string> paths = Next();
         return paths.empty() ? std::string() : paths.front();
     }
+    std::string ChooseFolder(const std::string& caption) override {
+        folderCaptions.push_back(caption);
+        std::vector<std::string> paths = Next();
+        return paths.empty() ? std::string() : paths.front();
+    }
 
     std::size_t Unanswered() const { return answers_.size(); }
 
     std::vector<ui::OpenFileDialog> opened;
     std::vector<ui::SaveFileDialog> saved;
+    std::vector<std::string> folderCaptions;
 
   private:
     std::vector<std::string> Next() {

@@ -22,6 +22,7 @@
 #include <QStyledItemDelegate>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTextBlock>
@@ -52,6 +53,7 @@
 #include "ui/qt/subscription.h"
 #include "ui/rich_edit.h"
 #include "ui/scroll_bar.h"
+#include "ui/spin_edit.h"
 #include "ui/string_grid.h"
 #include "ui/tree_view.h"
 #include "ui/up_down.h"
@@ -946,16 +948,25 @@ class TickView : public Widget {
 using CheckBoxView = TickView<CheckBox, QCheckBox>;
 using RadioButtonView = TickView<RadioButton, QRadioButton>;
 
-// A pick-only list: fills from the model tell nothing, the user's choice
-// (`activated`) becomes the model's with its handler.
+// A drop-down list: fills from the model tell nothing, the user's choice
+// (`activated`) becomes the model's with its handler, and in an editable
+// list every edit of the text is the model's typed text at once.
 class ComboBoxView : public QComboBox {
   public:
     explicit ComboBoxView(ComboBox& box)
         : box_(box), subscription_(box, [this](Control&, Change change) { Show(change); }) {
         Name(*this, box);
-        setEditable(false);
+        setEditable(box.Editable());
+        // A typed text stays a typed text, not a new item.
+        setInsertPolicy(QComboBox::NoInsert);
         connect(this, &QComboBox::activated, this,
                 [this](int index) { RunGuarded([&] { box_.UserSelect(index); }); });
+        if (QLineEdit* line = lineEdit())
+            connect(line, &QLineEdit::textEdited, this, [this](const QString& text) {
+                // The field already shows what the user typed.
+                FlagScope typing(typing_);
+                RunGuarded([&] { box_.UserType(ToCp1251(text)); });
+            });
         Show(Change::Content);
     }
 
@@ -965,6 +976,7 @@ class ComboBoxView : public QComboBox {
             setVisible(box_.Visible());
             return;
         }
+        if (typing_) return;
         QStringList items;
         for (const std::string& item : box_.Items()) items.append(FromCp1251(item));
         QStringList shown;
@@ -974,9 +986,12 @@ class ComboBoxView : public QComboBox {
             addItems(items);
         }
         setCurrentIndex(box_.ItemIndex());
+        const QString text = FromCp1251(box_.Text());
+        if (isEditable() && currentText() != text) setEditText(text);
     }
 
     ComboBox& box_;
+    bool typing_ = false;
     Subscription subscription_;
 };
 
@@ -1007,6 +1022,35 @@ class UpDownView : public QWidget {
 
   private:
     UpDown& upDown_;
+    Subscription subscription_;
+};
+
+// A number field with arrows; every value the user gives reaches the model,
+// which keeps it in range.
+class SpinEditView : public QSpinBox {
+  public:
+    explicit SpinEditView(SpinEdit& spin)
+        : spin_(spin), subscription_(spin, [this](Control&, Change change) { Show(change); }) {
+        Name(*this, spin);
+        setRange(spin.Min(), spin.Max());
+        connect(this, &QSpinBox::valueChanged, this, [this](int value) {
+            if (!writing_) RunGuarded([&] { spin_.SetValue(value); });
+        });
+        Show(Change::Content);
+    }
+
+  private:
+    void Show(Change change) {
+        if (change == Change::Visibility) {
+            setVisible(spin_.Visible());
+            return;
+        }
+        FlagScope writing(writing_);
+        setValue(spin_.Value());
+    }
+
+    SpinEdit& spin_;
+    bool writing_ = false;
     Subscription subscription_;
 };
 
@@ -1216,6 +1260,7 @@ Placement PlacementOf(const Control& control) {
         dynamic_cast<const StatusBar*>(&control) || dynamic_cast<const Edit*>(&control) ||
         dynamic_cast<const ScrollBar*>(&control) || dynamic_cast<const CheckBox*>(&control) ||
         dynamic_cast<const ComboBox*>(&control) || dynamic_cast<const UpDown*>(&control) ||
+        dynamic_cast<const SpinEdit*>(&control) ||
         dynamic_cast<const RadioButton*>(&control) || dynamic_cast<const GroupBox*>(&control))
         return Placement::Line;
     return Placement::Area;
@@ -1246,6 +1291,7 @@ QWidget* CreateControlView(Control& control) {
         TryView<CheckBox, CheckBoxView>,
         TryView<ComboBox, ComboBoxView>,
         TryView<UpDown, UpDownView>,
+        TryView<SpinEdit, SpinEditView>,
         TryView<RadioButton, RadioButtonView>,
         TryView<GroupBox, GroupBoxView>,
     };

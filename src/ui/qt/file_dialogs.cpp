@@ -1,6 +1,7 @@
 #include "ui/qt/file_dialogs.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QStringList>
 
@@ -51,6 +52,15 @@ std::string QtFileDialogs::Save(const SaveFileDialog& request) {
     dialog.setFileMode(QFileDialog::AnyFile);
     if (!request.defaultExtension.empty())
         dialog.setDefaultSuffix(FromCp1251(request.defaultExtension));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return ToCp1251(dialog.selectedFiles().front());
+}
+
+std::string QtFileDialogs::ChooseFolder(const std::string& caption) {
+    QFileDialog dialog(QApplication::activeWindow(), FromCp1251(caption), QDir::currentPath());
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return ToCp1251(dialog.selectedFiles().front());
 }

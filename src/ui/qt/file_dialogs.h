@@ -14,6 +14,7 @@ class QtFileDialogs : public FileDialogs {
   public:
     std::vector<std::string> Open(const OpenFileDialog& dialog) override;
     std::string Save(const SaveFileDialog& dialog) override;
+    std::string ChooseFolder(const std::string& caption) override;
 };
 
 }  // namespace ui::qt

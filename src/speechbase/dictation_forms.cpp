@@ -1,0 +1,347 @@
+#include "speechbase/dictation_forms.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <exception>
+
+#include "console/composable_name.h"
+#include "console/failure.h"
+#include "console/workspace.h"
+#include "platform/cp1251.h"
+#include "speech/microphone.h"
+#include "speech/speech_file.h"
+#include "speech/speech_file_list.h"
+#include "speechbase/speech_base.h"
+#include "ui/modal.h"
+
+namespace {
+
+constexpr ui::Canvas::Colour kWhite = 0xFFFFFF;
+
+void Inform(Workspace& workspace, const std::string& text, const std::string& caption) {
+    if (workspace.messageBoxes) workspace.messageBoxes->Inform(text, caption);
+}
+
+// Without a front end that runs modal windows the user has closed the form
+// at once.
+void RunModal(Workspace& workspace, ui::Form& form) {
+    if (workspace.modalShows) {
+        workspace.modalShows->ShowModal(form);
+    } else {
+        form.Close();
+    }
+}
+
+void ReplaceBlanks(std::string& text) { std::replace(text.begin(), text.end(), ' ', '_'); }
+
+}  // namespace
+
+TDictorForm::TDictorForm(Workspace& workspace)
+    : ui::Form("DictorForm", "Данные диктора", 0, 0, 417, 520), workspace_(workspace) {
+    Label1.SetCaption("  Как минимум одно из данных полей должно быть заполнено:");
+    SurnameL.SetCaption("Фамилия");
+    NameL.SetCaption("Имя");
+    PatronymicL.SetCaption("Отчество");
+    Label2.SetCaption("Обязательное поле:");
+    PseudonymeL.SetCaption("Псевдоним");
+    Label3.SetCaption("  Другие поля:");
+    NationalL.SetCaption("Национальность ");
+    BirthplaceL.SetCaption("Место рождения ");
+    EducationL.SetCaption("Образование");
+    GenderEdit.SetItems({"мужской", "женский"});
+    GenderEdit.SetItemIndex(0);
+    AgeL.SetCaption("Возраст");
+    MicrophoneL.SetCaption("Модель микрофона");
+    ACDCL.SetCaption("Тип звуковой платы");
+    Label4.SetCaption("Прежде чем нажимать \"Далее\", включите и настройте микрофон");
+    AddControls({&Label1, &SurnameL, &SurnameEdit, &NameL, &NameEdit, &PatronymicL,
+                 &PatronymicEdit, &Label2, &PseudonymeL, &PseudonymeEdit, &Label3, &NationalL,
+                 &NationalEdit, &BirthplaceL, &BirthplaceEdit, &EducationL, &EducationEdit,
+                 &GenderEdit, &AgeL, &AgeEdit, &MicrophoneL, &MicrophoneEdit, &ACDCL, &ACDCEdit,
+                 &Label4, &Next});
+    Next.OnClick = [this] { NextClick(); };
+    Hide();
+}
+
+void TDictorForm::ShowModal() {
+    Show();
+    FormShow();
+    RunModal(workspace_, *this);
+}
+
+void TDictorForm::FormShow() {
+    for (const auto& list : workspace_.speakerLists) {
+        for (const auto& speaker : list->speakers) {
+            NameEdit.AddItem(speaker->name);
+            SurnameEdit.AddItem(speaker->surname);
+            PatronymicEdit.AddItem(speaker->patronymic);
+            PseudonymeEdit.AddItem(speaker->nickname);
+            NationalEdit.AddItem(speaker->nationality);
+            BirthplaceEdit.AddItem(speaker->birthplace);
+            GenderEdit.AddItem(speaker->sex);
+            MicrophoneEdit.AddItem(speaker->microphone);
+            ACDCEdit.AddItem(speaker->soundCard);
+        }
+    }
+}
+
+void TDictorForm::NextClick() {
+    try {
+        if (SurnameEdit.Text().empty() && NameEdit.Text().empty() &&
+            PatronymicEdit.Text().empty()) {
+            Inform(workspace_, "хотя бы одно поле должно быть заполнено", kBadInputCaption);
+            return;
+        }
+        if (PseudonymeEdit.Text().empty()) {
+            Inform(workspace_, "поле псевдонима заполняется обязательно", kBadInputCaption);
+            return;
+        }
+        TDicForm& dicForm = *workspace_.dicForm;
+        // Every name that becomes part of a file name is checked before
+        // anything is stored or created.
+        std::string nickname = PseudonymeEdit.Text();
+        ReplaceBlanks(nickname);
+        std::vector<std::string> parts{nickname, dicForm.dict->name};
+        for (const auto& entry : dicForm.dict->words) parts.push_back(entry.first);
+        for (const std::string& part : parts) {
+            if (!IsFileNamePart(part)) {
+                Inform(workspace_, "не годится для имени файла: " + part, kBadInputCaption);
+                return;
+            }
+        }
+        // The speech base goes into a folder the user chooses, never beside
+        // the program.
+        const std::string folder =
+            workspace_.fileDialogs ? workspace_.fileDialogs->ChooseFolder("Папка речевой базы")
+                                   : std::string();
+        if (folder.empty()) return;
+        CheckComposableName(folder);
+
+        SpeechBaseDictor& speaker = *dictor;
+        speaker.name = NameEdit.Text();
+        speaker.surname = SurnameEdit.Text();
+        speaker.patronymic = PatronymicEdit.Text();
+        speaker.nickname = PseudonymeEdit.Text();
+        if (speaker.name.empty()) speaker.name = speaker.surname + "_" + speaker.patronymic;
+        ReplaceBlanks(speaker.name);
+        ReplaceBlanks(speaker.nickname);
+        speaker.nationality = NationalEdit.Text();
+        speaker.birthplace = BirthplaceEdit.Text();
+        speaker.sex = GenderEdit.Text();
+        speaker.age = AgeEdit.Value();
+        speaker.microphone = MicrophoneEdit.Text();
+        speaker.soundCard = ACDCEdit.Text();
+
+        const std::string directory = folder + "/" + speaker.nickname + "_" + dicForm.dict->name;
+        const bool created = mkdir(Cp1251ToUtf8(directory).c_str(), 0777) == 0;
+        Hide();
+        if (!created)
+            throw Failure(
+                "не удается создать директорию, проверьте доступность на запись\n"
+                "возможно, директория уже существует - удалите");
+        dicForm.dictorDirectory = directory;
+        dicForm.ShowModal();
+    } catch (const std::exception& failure) {
+        Inform(workspace_, failure.what(), kErrorCaption);
+    }
+}
+
+TDicForm::TDicForm(Workspace& workspace, ui::Image& speech)
+    : ui::Form("DicForm", "Диктовка базы", 0, 0, 640, 360), Speech(speech), workspace_(workspace) {
+    Label1.SetCaption(
+        "Нажмите \"Запись\", когда будете готовы, и произнесите слово, показанное ниже, "
+        "немного помолчав перед ним; чтобы остановить запись, нажмите \"Запись\" ещё раз");
+    Label2.SetCaption("СЛОВО: ");
+    AddControls({&Label1, &Label2, &WordL, &Speech, &Record, &Next, &Play, &FinishButton});
+    Record.OnClick = [this] { Guarded([this] { RecordSClick(); }); };
+    Next.OnClick = [this] { Guarded([this] { NextClick(); }); };
+    Play.OnClick = [this] { Guarded([this] { PlayClick(); }); };
+    FinishButton.OnClick = [this] { FinishButtonClick(); };
+    // Closing the window ends the dictation.
+    OnClose = [this] { CloseBoth(); };
+    Hide();
+    Subscribe([this](ui::Control&, ui::Change change) {
+        if (change == ui::Change::Visibility && !Visible()) Guarded([this] { FormDestroy(); });
+    });
+}
+
+void TDicForm::Guarded(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const std::exception& failure) {
+        Inform(workspace_, failure.what(), kErrorCaption);
+    }
+}
+
+void TDicForm::ShowModal() {
+    Show();
+    Guarded([this] { FormShow(); });
+    if (Visible()) RunModal(workspace_, *this);
+}
+
+void TDicForm::FormShow() {
+    // A dictation starts afresh: no words of an earlier one, not recording.
+    wordList.clear();
+    recording = false;
+    Record.SetCaption("Запись");
+    for (const auto& entry : dict->words) wordList.emplace_back(entry.first, repeatCount);
+    NextWord();
+}
+
+void TDicForm::NextWord() {
+    ClosePlayer();
+    const auto n = static_cast<std::int32_t>(wordList.size());
+    const auto count = [this](std::int32_t i) { return wordList[static_cast<std::size_t>(i)].second; };
+    // The start is drawn from 0 to n - 2: the last word is reached only by
+    // the scan.
+    std::int32_t i = n > 1 ? std::rand() % (n - 1) : 0;
+    while (i >= 0 && i < n && count(i) <= 0) ++i;
+    if (i >= n) i = n - 1;
+    if (n > 0 && i == n - 1 && count(n - 1) == 0) {
+        i = 0;
+        while (i < n && count(i) <= 0) ++i;
+    }
+    if (i >= n) i = n - 1;
+    if (n == 0 || (i == n - 1 && count(n - 1) == 0)) {
+        Inform(workspace_, "Спасибо за вашу работу!", "Ввод базы закончен");
+        CloseBoth();
+        return;
+    }
+    auto& [word, left] = wordList[static_cast<std::size_t>(i)];
+    WordL.SetCaption(word);
+    --left;
+    PaintWhite();
+    Next.SetEnabled(false);
+
+    const std::string wavPath = dictorDirectory + "/" + word + std::to_string(left) + "_" +
+                                dictor->nickname + ".wav";
+    speechFileIndex =
+        IssueCommand(workspace_,
+                     ">create speechfile in speechlist " + std::to_string(speechListIndex) + " " +
+                         wavPath)
+            .value_or(-1);
+
+    SpeechFile& file = CurrentFile();
+    file.Clear();
+    file.name = wavPath;
+    file.tag.attachedFile = wavPath;
+    file.tag.bitsPerSample = 16;
+    file.tag.sampleRate = 22050;
+    file.loaded = true;
+    file.rawBytes.clear();
+    file.formats = {kPcmBytesFormat};
+    file.history = "надиктовано\n";
+    file.dictor = dictor->nickname;
+    file.dictorName = dictor->name;
+    file.dictorSurname = dictor->surname;
+    file.dictorPatronymic = dictor->patronymic;
+    file.dictorNation = dictor->nationality;
+    file.dictorBirthplace = dictor->birthplace;
+    file.dictorGender = dictor->sex;
+    file.dictorAge = dictor->age;
+    file.microphone = dictor->microphone;
+    file.soundcard = dictor->soundCard;
+    file.words.push_back(word);
+
+    workspace_.microphone->Open();
+    Show();
+    BringToFront();
+}
+
+void TDicForm::RecordSClick() {
+    ClosePlayer();
+    SpeechFile& file = CurrentFile();
+    if (!recording) {
+        file.rawBytes.clear();
+        PaintWhite();
+        // A microphone that fails leaves the form as it was.
+        workspace_.microphone->Start();
+        recording = true;
+        Record.SetCaption("Стоп");
+        Next.SetEnabled(false);
+        return;
+    }
+    Microphone& microphone = *workspace_.microphone;
+    microphone.Stop();
+    file.rawBytes = microphone.Collect();
+    microphone.Clear();
+    file.samples.clear();
+    file.formats = {kPcmBytesFormat};
+    const std::string indices = std::to_string(speechListIndex) + " " + std::to_string(speechFileIndex);
+    Issue(">convert speech  " + indices + " 1 2");
+    Issue(">clean record ");
+    PaintWhite();
+    Issue(">diagram speech record " + indices);
+    Issue(">save speechfile " + indices + " " + file.tag.attachedFile);
+    Issue(">save attach simple " + indices);
+    recording = false;
+    Record.SetCaption("Запись");
+    Next.SetEnabled(true);
+}
+
+void TDicForm::PlayClick() {
+    playerFileName = CurrentFile().tag.attachedFile;
+    if (!playFile) throw Failure("не получается открыть устройство вывода звука по умолчанию");
+    playFile(playerFileName);
+}
+
+void TDicForm::FinishButtonClick() { CloseBoth(); }
+
+void TDicForm::FormDestroy() {
+    ClosePlayer();
+    if (!workspace_.microphone) return;
+    Microphone& microphone = *workspace_.microphone;
+    microphone.Stop();
+    microphone.Clear();
+    microphone.Close();
+}
+
+void TDicForm::CloseBoth() {
+    Hide();
+    workspace_.dictorForm->Hide();
+}
+
+SpeechFile& TDicForm::CurrentFile() {
+    auto& lists = workspace_.speechFileLists;
+    if (speechListIndex < 0 || static_cast<std::size_t>(speechListIndex) >= lists.size())
+        throw Failure("неправильный индекс списка файлов");
+    auto& files = lists[static_cast<std::size_t>(speechListIndex)]->files;
+    if (speechFileIndex < 0 || static_cast<std::size_t>(speechFileIndex) >= files.size())
+        throw Failure("неправильный индекс речевого файла");
+    return *files[static_cast<std::size_t>(speechFileIndex)];
+}
+
+void TDicForm::PaintWhite() { Speech.Picture().Fill(kWhite); }
+
+void TDicForm::Issue(const std::string& line) { IssueCommand(workspace_, line); }
+
+void BuildSpeechBase(Workspace& workspace, const std::string& speechListName,
+                     std::int32_t repeatCount, std::int32_t dictorListIndex,
+                     std::int32_t dictorIndex, std::int32_t dictListIndex,
+                     std::int32_t dictIndex) {
+    const auto within = [](std::int32_t index, std::size_t size) {
+        return index >= 0 && static_cast<std::size_t>(index) < size;
+    };
+    auto& dictLists = workspace.speechDictLists;
+    if (!within(dictListIndex, dictLists.size())) throw Failure("неверный индекс списка словарей");
+    auto& dicts = dictLists[static_cast<std::size_t>(dictListIndex)]->dicts;
+    if (!within(dictIndex, dicts.size())) throw Failure("неверный индекс словаря РБД");
+    auto& speakerLists = workspace.speakerLists;
+    if (!within(dictorListIndex, speakerLists.size()))
+        throw Failure("неверный индекс списка дикторов");
+    auto& speakers = speakerLists[static_cast<std::size_t>(dictorListIndex)]->speakers;
+    if (!within(dictorIndex, speakers.size())) throw Failure("неверный индекс диктора");
+    if (repeatCount < 0) throw Failure("неверное число повторений");
+
+    TDictorForm& dictorForm = *workspace.dictorForm;
+    TDicForm& dicForm = *workspace.dicForm;
+    dictorForm.dictor = dicForm.dictor = speakers[static_cast<std::size_t>(dictorIndex)].get();
+    dicForm.dict = dicts[static_cast<std::size_t>(dictIndex)].get();
+    dicForm.repeatCount = repeatCount;
+
+    dicForm.speechListIndex =
+        IssueCommand(workspace, ">create speechlist " + speechListName).value_or(-1);
+    dictorForm.ShowModal();
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+#include "ui/form.h"
+
+namespace ui {
+
+// Message boxes with an OK button: the text and the window's caption, both
+// in code page 1251. A front end that shows windows puts them up with its
+// toolkit and returns when the user has pressed OK; tests record them.
+class MessageBoxes {
+  public:
+    virtual ~MessageBoxes() = default;
+    virtual void Inform(const std::string& text, const std::string& caption) = 0;
+};
+
+// Shows a form modally: it returns when the form is hidden again (by its
+// own handlers or by the user closing the window), while the other windows
+// take no input. A front end that shows windows runs a local event loop;
+// tests run a scripted user.
+class ModalShows {
+  public:
+    virtual ~ModalShows() = default;
+    virtual void ShowModal(Form& form) = 0;
+};
+
+}  // namespace ui

@@ -1,0 +1,40 @@
+#include "ui/qt/modal.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QMessageBox>
+
+#include "ui/qt/qt_text.h"
+#include "ui/qt/subscription.h"
+
+namespace ui::qt {
+
+void QtMessageBoxes::Inform(const std::string& text, const std::string& caption) {
+    QMessageBox::information(QApplication::activeWindow(), FromCp1251(caption), FromCp1251(text));
+}
+
+void QtModalShows::ShowModal(Form& form) {
+    QEventLoop loop;
+    Subscription watch(form, [&](Control&, Change change) {
+        if (change == Change::Visibility && !form.Visible()) loop.quit();
+    });
+    FormWindow* window = desktop_.Window(form);
+    // Qt takes a window's modality only while the window is hidden.
+    if (window) {
+        window->hide();
+        window->setWindowModality(Qt::ApplicationModal);
+    }
+    form.Show();
+    if (window) {
+        window->show();
+        window->raise();
+        window->activateWindow();
+    }
+    if (form.Visible()) loop.exec();
+    if (window) {
+        window->hide();
+        window->setWindowModality(Qt::NonModal);
+    }
+}
+
+}  // namespace ui::qt

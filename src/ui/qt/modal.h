@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+#include "ui/modal.h"
+#include "ui/qt/desktop.h"
+
+namespace ui::qt {
+
+// Message boxes as Qt's, over the active window.
+class QtMessageBoxes : public MessageBoxes {
+  public:
+    void Inform(const std::string& text, const std::string& caption) override;
+};
+
+// A modal show of one of the desktop's forms: its window becomes
+// application-modal and a local event loop runs until the form is hidden.
+class QtModalShows : public ModalShows {
+  public:
+    // The desktop must outlive this.
+    explicit QtModalShows(const Desktop& desktop) : desktop_(desktop) {}
+    void ShowModal(Form& form) override;
+
+  private:
+    const Desktop& desktop_;
+};
+
+}  // namespace ui::qt
