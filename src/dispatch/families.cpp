@@ -18,6 +18,7 @@ void RegisterAllFamilies(Dispatcher& dispatcher) {
     RegisterCodebookCommands(dispatcher);
     RegisterImageCommands(dispatcher);
     RegisterAnalysisCommands(dispatcher);
+    RegisterTimeSeriesCommands(dispatcher);
     RegisterScriptCommands(dispatcher);
     RegisterSpeechBaseCommands(dispatcher);
     RegisterSweepCommands(dispatcher);

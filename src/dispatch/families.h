@@ -20,6 +20,7 @@ void RegisterPatternMakingCommands(Dispatcher& dispatcher);
 void RegisterCodebookCommands(Dispatcher& dispatcher);
 void RegisterImageCommands(Dispatcher& dispatcher);
 void RegisterAnalysisCommands(Dispatcher& dispatcher);
+void RegisterTimeSeriesCommands(Dispatcher& dispatcher);
 void RegisterScriptCommands(Dispatcher& dispatcher);
 void RegisterSpeechBaseCommands(Dispatcher& dispatcher);
 void RegisterSweepCommands(Dispatcher& dispatcher);

@@ -1,5 +1,6 @@
 // The object tree's nodes of the text, script, speech and pattern families.
 
+#include "analysis/time_series.h"
 #include "console/object_tree.h"
 #include "console/script.h"
 #include "console/workspace.h"
@@ -143,6 +144,18 @@ void AddSpeechBaseLists(TreeBuilder& builder, const ObjectList<List>& lists,
                     });
 }
 
+// Each time-series list with its series and their fractal dimensions.
+void AddTimeSeriesLists(TreeBuilder& builder, const ObjectList<TimeSeriesList>& lists) {
+    builder.AddEach(TreeBuilder::kRoot, lists, kListPicture, kName,
+                    [&](int listNode, std::size_t, const TimeSeriesList& list) {
+                        builder.AddEach(listNode, list.series, kTimeSeriesPicture, kName,
+                                        [&](int seriesNode, std::size_t, const TimeSeries& one) {
+                                            builder.AddEach(seriesNode, one.fracdims,
+                                                            kFractalDimensionPicture, kName);
+                                        });
+                    });
+}
+
 }  // namespace
 
 void InstallTreeNodes(Workspace& workspace) {
@@ -185,5 +198,8 @@ void InstallTreeNodes(Workspace& workspace) {
     tree.SetFamilyNodes(TTreeForm::kSpeakerLists, [&workspace](TreeBuilder& builder) {
         AddSpeechBaseLists(builder, workspace.speakerLists, &SpeechBaseDictorList::speakers,
                            kSpeakerPicture);
+    });
+    tree.SetFamilyNodes(TTreeForm::kTimeSeriesLists, [&workspace](TreeBuilder& builder) {
+        AddTimeSeriesLists(builder, workspace.timeSeriesLists);
     });
 }

@@ -26,7 +26,9 @@ std::int64_t MatrixCells(const FloatTable& matrix) {
 
 std::string LoadedLine(bool loaded) { return loaded ? "загружен в память" : "выгружен из памяти"; }
 
-void AddCostLines(Lines& lines, const CostFields& cost, int digits = 5) {
+}  // namespace
+
+void AddCostLines(Lines& lines, const CostFields& cost, int digits) {
     lines.push_back("время вычисления: " + std::to_string(cost.computeMs) + " миллисекунд");
     lines.push_back("предсказанное время вычисления: " + std::to_string(cost.predictedMs) +
                     " миллисекунд");
@@ -34,6 +36,8 @@ void AddCostLines(Lines& lines, const CostFields& cost, int digits = 5) {
     lines.push_back("коэффициент полинома сложности: " +
                     GeneralText(cost.complexityCoefficient, digits));
 }
+
+namespace {
 
 // The name of each code of a 1-based name table; a code the table does not
 // have (only a foreign stream can hold one) is shown as its number.
@@ -60,6 +64,8 @@ void AddContourLines(Lines& lines, const char* title, const std::string& name,
     lines.push_back("занимает в ОЗУ " + std::to_string(memory) + " байт");
 }
 
+}  // namespace
+
 void WriteCost(Serializer& stream, const CostFields& cost) {
     stream.WriteInt(cost.computeMs);
     stream.WriteInt(cost.predictedMs);
@@ -73,6 +79,8 @@ void ReadCost(Serializer& stream, CostFields& cost) {
     stream.ReadFloat(cost.complexityDegree);
     stream.ReadFloat(cost.complexityCoefficient);
 }
+
+namespace {
 
 // A stored count of records of at least `minimumBytes` each: 0 for a count
 // of zero or less; one that the rest of the file cannot hold fails before

@@ -23,6 +23,13 @@ struct CostFields {
     float complexityCoefficient = 0.0f;
 };
 
+// The four cost lines of a state text: the times, then the complexity
+// degree and coefficient with `digits` significant digits.
+void AddCostLines(std::vector<std::string>& lines, const CostFields& cost, int digits = 5);
+// The cost record: the two times, then the degree and the coefficient.
+void WriteCost(Serializer& stream, const CostFields& cost);
+void ReadCost(Serializer& stream, CostFields& cost);
+
 // Differentiated samples.
 class DiffSpeech : public CostFields {
   public:
