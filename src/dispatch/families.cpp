@@ -20,6 +20,7 @@ void RegisterAllFamilies(Dispatcher& dispatcher) {
     RegisterAnalysisCommands(dispatcher);
     RegisterTimeSeriesCommands(dispatcher);
     RegisterScriptCommands(dispatcher);
+    RegisterForestCommands(dispatcher);
     RegisterSpeechBaseCommands(dispatcher);
     RegisterSweepCommands(dispatcher);
     RegisterMetaCodeCommands(dispatcher);

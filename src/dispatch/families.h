@@ -22,6 +22,7 @@ void RegisterImageCommands(Dispatcher& dispatcher);
 void RegisterAnalysisCommands(Dispatcher& dispatcher);
 void RegisterTimeSeriesCommands(Dispatcher& dispatcher);
 void RegisterScriptCommands(Dispatcher& dispatcher);
+void RegisterForestCommands(Dispatcher& dispatcher);
 void RegisterSpeechBaseCommands(Dispatcher& dispatcher);
 void RegisterSweepCommands(Dispatcher& dispatcher);
 void RegisterMetaCodeCommands(Dispatcher& dispatcher);

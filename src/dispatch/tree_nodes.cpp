@@ -1,5 +1,6 @@
 // The object tree's nodes of the text, script, speech and pattern families.
 
+#include "analysis/forest.h"
 #include "analysis/time_series.h"
 #include "console/object_tree.h"
 #include "console/script.h"
@@ -201,5 +202,11 @@ void InstallTreeNodes(Workspace& workspace) {
     });
     tree.SetFamilyNodes(TTreeForm::kTimeSeriesLists, [&workspace](TreeBuilder& builder) {
         AddTimeSeriesLists(builder, workspace.timeSeriesLists);
+    });
+    tree.SetFamilyNodes(TTreeForm::kForests, [&workspace](TreeBuilder& builder) {
+        builder.AddEach(TreeBuilder::kRoot, workspace.forests, kForestPicture, kName,
+                        [&](int forestNode, std::size_t, const Forest& forest) {
+                            builder.AddEach(forestNode, forest.trees, kDecisionTreePicture, kName);
+                        });
     });
 }
