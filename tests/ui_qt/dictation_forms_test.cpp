@@ -86,8 +86,8 @@ TEST_F(DictationFormsTest, SpinEditKeepsItsRange) {
     EXPECT_EQ(age.value(), 100);
 }
 
-// The speaker form shown modally: its window is modal while the local loop
-// runs, Next with empty fields puts up the message box, and closing the
+// The speaker form shown modally: its window is modal and centred while the
+// local loop runs, Next with empty fields puts up the message box, and closing the
 // window ends the show.
 TEST_F(DictationFormsTest, ModalShowRunsUntilTheFormCloses) {
     TDictorForm& form = *w.dictorForm;
@@ -103,6 +103,9 @@ TEST_F(DictationFormsTest, ModalShowRunsUntilTheFormCloses) {
     w.modalShows->ShowModal(form);
 
     EXPECT_TRUE(wasModal);
+    // In the middle of the 1280 x 1024 screen.
+    EXPECT_EQ(form.Left(), (1280 - form.Width()) / 2);
+    EXPECT_EQ(form.Top(), (1024 - form.Height()) / 2);
     ASSERT_TRUE(box && box->shown);
     EXPECT_EQ(box->title, Q("некорректный ввод"));
     EXPECT_EQ(box->text, Q("хотя бы одно поле должно быть заполнено"));

@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QMessageBox>
+#include <QScreen>
 
 #include "ui/qt/qt_text.h"
 #include "ui/qt/subscription.h"
@@ -23,6 +25,13 @@ void QtModalShows::ShowModal(Form& form) {
     if (window) {
         window->hide();
         window->setWindowModality(Qt::ApplicationModal);
+    }
+    // A modal window stands in the middle of the screen.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        form.SetBounds(area.left() + (area.width() - form.Width()) / 2,
+                       area.top() + (area.height() - form.Height()) / 2, form.Width(),
+                       form.Height());
     }
     form.Show();
     if (window) {

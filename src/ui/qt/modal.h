@@ -13,8 +13,9 @@ class QtMessageBoxes : public MessageBoxes {
     void Inform(const std::string& text, const std::string& caption) override;
 };
 
-// A modal show of one of the desktop's forms: its window becomes
-// application-modal and a local event loop runs until the form is hidden.
+// A modal show of one of the desktop's forms: its window stands in the
+// middle of the screen, application-modal, and a local event loop runs until
+// the form is hidden.
 class QtModalShows : public ModalShows {
   public:
     // The desktop must outlive this.
