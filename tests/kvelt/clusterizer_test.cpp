@@ -131,6 +131,9 @@ const struct Step {
     {"Clusterizer: некорректное число итераций центрирования", [](ClusteringRun& r) { r.iterations = 10; }},
     {"Clusterizer: некорректное количество соседей для определения сигма",
      [](ClusteringRun& r) { r.neighbours = 10; }},
+    // A library that the search path would find is not looked up there.
+    {"Clusterizer: не удалось загрузить библиотеку кластеризации",
+     [](ClusteringRun& r) { r.clusterizer.libraryFile = "libc.so.6"; }},
     {"Clusterizer: не удалось загрузить библиотеку кластеризации",
      [](ClusteringRun& r) { r.clusterizer.libraryFile = "libkvelt_stub_without_release.so"; }},
     {"Clusterizer: в библиотеке кластеризации нет входа MyFreeMemoryProc",
