@@ -287,6 +287,37 @@ TEST_F(DictationTest, ExistingDirectoryAndNothingToSay) {
     EXPECT_TRUE(bench.workspace.speechFileLists.at(2)->files.empty());
 }
 
+// A dictation left while recording leaves no trace in the next one: its
+// first Record starts a take, and only the next dictation's words are asked.
+TEST_F(DictationTest, NextDictationStartsAfresh) {
+    const std::string tone = folder / "tone.wav";
+    ASSERT_EQ(std::system(("sox -n -r 22050 -b 16 -c 1 '" + tone + "' synth 0.3 sine 440").c_str()),
+              0);
+    Feed(tone, "instant");
+    modal.On("DicForm", [this](ui::Form&) {
+        DicForm().Record.Click();
+        DicForm().FinishButton.Click();
+    });
+    RegisterAs("first");
+    Run("build speech base one 1 0 0 0 0");
+    EXPECT_TRUE(boxes.shown.empty());
+
+    int takes = 0;
+    modal.On("DicForm", [&](ui::Form& form) {
+        while (form.Visible()) {
+            DicForm().Record.Click();
+            EXPECT_EQ(DicForm().Record.Caption(), "Стоп");
+            DicForm().Record.Click();
+            ++takes;
+            DicForm().Next.Click();
+        }
+    });
+    RegisterAs("second");
+    Run("build speech base two 1 0 0 0 0");
+    EXPECT_EQ(takes, 3);
+    EXPECT_EQ(bench.workspace.speechFileLists.at(1)->files.size(), 3u);
+}
+
 // Without a capture device the microphone's text shows in the "ошибка" box;
 // the program goes on and Finish ends the dictation.
 TEST_F(DictationTest, MissingMicrophoneShowsInTheErrorBox) {
