@@ -74,6 +74,13 @@ TEST_F(TimeSeriesCommands, ListsSeriesAndFractalDimensionsTranscript) {
               U({"состав объекта serie:", "0 t"}));
     Run("erase timeserieslist 0");
     EXPECT_EQ(ListCount(), 0u);
+
+    // Code that types a create learns the new object's index within its owner.
+    EXPECT_EQ(IssueCommand(bench.workspace, ">create timeserieslist x"), 0);
+    EXPECT_EQ(IssueCommand(bench.workspace, ">create timeserieslist y"), 1);
+    Run("create timeseries in timeserieslist 1 a");
+    EXPECT_EQ(IssueCommand(bench.workspace, ">create timeseries in timeserieslist 1 b"), 1);
+    EXPECT_EQ(IssueCommand(bench.workspace, ">create fracdim in timeseries 1 1 f"), 0);
 }
 
 TEST_F(TimeSeriesCommands, IndexChecksFailWithTheirTexts) {
