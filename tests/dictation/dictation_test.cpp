@@ -232,9 +232,16 @@ TEST_F(DictationTest, NamesThatAreNoFileNamePartAreRefused) {
     EXPECT_TRUE(dialogs.folderCaptions.empty());
 }
 
-// The two texts of missing fields; the form stays open and stores nothing.
+// The boxes offer the registered speakers' data. The two texts of missing
+// fields; the form stays open and stores nothing.
 TEST_F(DictationTest, MissingNamesOrNicknameKeepTheFormOpen) {
+    Speaker().surname = "Орлов";
+    Speaker().sex = "женский";
     modal.On("DictorForm", [this](ui::Form& form) {
+        EXPECT_EQ(DictorForm().SurnameEdit.Items(), std::vector<std::string>{"Орлов"});
+        EXPECT_EQ(DictorForm().GenderEdit.Items(),
+                  (std::vector<std::string>{"мужской", "женский", "женский"}));
+        EXPECT_EQ(DictorForm().SurnameEdit.Text(), "");
         DictorForm().Next.Click();
         DictorForm().PatronymicEdit.UserType("Петрович");
         DictorForm().Next.Click();
@@ -245,6 +252,7 @@ TEST_F(DictationTest, MissingNamesOrNicknameKeepTheFormOpen) {
               (std::vector<Box>{{"хотя бы одно поле должно быть заполнено", "некорректный ввод"},
                                 {"поле псевдонима заполняется обязательно", "некорректный ввод"}}));
     EXPECT_EQ(Speaker().patronymic, "");
+    EXPECT_EQ(Speaker().surname, "Орлов");
     EXPECT_TRUE(Recorded().files.empty());
 }
 
