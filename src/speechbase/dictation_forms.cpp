@@ -34,6 +34,15 @@ void RunModal(Workspace& workspace, ui::Form& form) {
     }
 }
 
+// Runs a handler of the forms; a failure shows in the "ошибка" box.
+void ShowingFailures(Workspace& workspace, const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const std::exception& failure) {
+        Inform(workspace, failure.what(), kErrorCaption);
+    }
+}
+
 void ReplaceBlanks(std::string& text) { std::replace(text.begin(), text.end(), ' ', '_'); }
 
 }  // namespace
@@ -56,11 +65,12 @@ TDictorForm::TDictorForm(Workspace& workspace)
     MicrophoneL.SetCaption("Модель микрофона");
     ACDCL.SetCaption("Тип звуковой платы");
     Label4.SetCaption("Прежде чем нажимать \"Далее\", включите и настройте микрофон");
-    AddControls({&Label1, &SurnameL, &SurnameEdit, &NameL, &NameEdit, &PatronymicL,
-                 &PatronymicEdit, &Label2, &PseudonymeL, &PseudonymeEdit, &Label3, &NationalL,
-                 &NationalEdit, &BirthplaceL, &BirthplaceEdit, &EducationL, &EducationEdit,
-                 &GenderEdit, &AgeL, &AgeEdit, &MicrophoneL, &MicrophoneEdit, &ACDCL, &ACDCEdit,
-                 &Label4, &Next});
+    AddControls({&Label1,      &SurnameL,       &SurnameEdit,  &NameL,       &NameEdit,
+                 &PatronymicL, &PatronymicEdit, &Label2,       &PseudonymeL, &PseudonymeEdit,
+                 &Label3,      &NationalL,      &NationalEdit, &BirthplaceL, &BirthplaceEdit,
+                 &EducationL,  &EducationEdit,  &GenderEdit,   &AgeL,        &AgeEdit,
+                 &MicrophoneL, &MicrophoneEdit, &ACDCL,        &ACDCEdit,    &Label4,
+                 &Next});
     Next.OnClick = [this] { NextClick(); };
     Hide();
 }
@@ -88,7 +98,7 @@ void TDictorForm::FormShow() {
 }
 
 void TDictorForm::NextClick() {
-    try {
+    ShowingFailures(workspace_, [this] {
         if (SurnameEdit.Text().empty() && NameEdit.Text().empty() &&
             PatronymicEdit.Text().empty()) {
             Inform(workspace_, "хотя бы одно поле должно быть заполнено", kBadInputCaption);
@@ -113,9 +123,9 @@ void TDictorForm::NextClick() {
         }
         // The speech base goes into a folder the user chooses, never beside
         // the program.
-        const std::string folder =
-            workspace_.fileDialogs ? workspace_.fileDialogs->ChooseFolder("Папка речевой базы")
-                                   : std::string();
+        const std::string folder = workspace_.fileDialogs
+                                       ? workspace_.fileDialogs->ChooseFolder("Папка речевой базы")
+                                       : std::string();
         if (folder.empty()) return;
         CheckComposableName(folder);
 
@@ -143,9 +153,7 @@ void TDictorForm::NextClick() {
                 "возможно, директория уже существует - удалите");
         dicForm.dictorDirectory = directory;
         dicForm.ShowModal();
-    } catch (const std::exception& failure) {
-        Inform(workspace_, failure.what(), kErrorCaption);
-    }
+    });
 }
 
 TDicForm::TDicForm(Workspace& workspace, ui::Image& speech)
@@ -168,11 +176,7 @@ TDicForm::TDicForm(Workspace& workspace, ui::Image& speech)
 }
 
 void TDicForm::Guarded(const std::function<void()>& handler) {
-    try {
-        handler();
-    } catch (const std::exception& failure) {
-        Inform(workspace_, failure.what(), kErrorCaption);
-    }
+    ShowingFailures(workspace_, handler);
 }
 
 void TDicForm::ShowModal() {
@@ -193,7 +197,9 @@ void TDicForm::FormShow() {
 void TDicForm::NextWord() {
     ClosePlayer();
     const auto n = static_cast<std::int32_t>(wordList.size());
-    const auto count = [this](std::int32_t i) { return wordList[static_cast<std::size_t>(i)].second; };
+    const auto count = [this](std::int32_t i) {
+        return wordList[static_cast<std::size_t>(i)].second;
+    };
     // The start is drawn from 0 to n - 2: the last word is reached only by
     // the scan.
     std::int32_t i = n > 1 ? std::rand() % (n - 1) : 0;
@@ -215,13 +221,11 @@ void TDicForm::NextWord() {
     PaintWhite();
     Next.SetEnabled(false);
 
-    const std::string wavPath = dictorDirectory + "/" + word + std::to_string(left) + "_" +
-                                dictor->nickname + ".wav";
-    speechFileIndex =
-        IssueCommand(workspace_,
-                     ">create speechfile in speechlist " + std::to_string(speechListIndex) + " " +
-                         wavPath)
-            .value_or(-1);
+    const std::string wavPath =
+        dictorDirectory + "/" + word + std::to_string(left) + "_" + dictor->nickname + ".wav";
+    speechFileIndex = IssueCommand(workspace_, ">create speechfile in speechlist " +
+                                                   std::to_string(speechListIndex) + " " + wavPath)
+                          .value_or(-1);
 
     SpeechFile& file = CurrentFile();
     file.Clear();
@@ -269,7 +273,8 @@ void TDicForm::RecordSClick() {
     microphone.Clear();
     file.samples.clear();
     file.formats = {kPcmBytesFormat};
-    const std::string indices = std::to_string(speechListIndex) + " " + std::to_string(speechFileIndex);
+    const std::string indices =
+        std::to_string(speechListIndex) + " " + std::to_string(speechFileIndex);
     Issue(">convert speech  " + indices + " 1 2");
     Issue(">clean record ");
     PaintWhite();
@@ -319,8 +324,7 @@ void TDicForm::Issue(const std::string& line) { IssueCommand(workspace_, line); 
 
 void BuildSpeechBase(Workspace& workspace, const std::string& speechListName,
                      std::int32_t repeatCount, std::int32_t dictorListIndex,
-                     std::int32_t dictorIndex, std::int32_t dictListIndex,
-                     std::int32_t dictIndex) {
+                     std::int32_t dictorIndex, std::int32_t dictListIndex, std::int32_t dictIndex) {
     const auto within = [](std::int32_t index, std::size_t size) {
         return index >= 0 && static_cast<std::size_t>(index) < size;
     };

@@ -143,5 +143,4 @@ inline constexpr const char* kBadInputCaption = "некорректный вво
 // the speech-file list and runs the speaker form modally.
 void BuildSpeechBase(Workspace& workspace, const std::string& speechListName,
                      std::int32_t repeatCount, std::int32_t dictorListIndex,
-                     std::int32_t dictorIndex, std::int32_t dictListIndex,
-                     std::int32_t dictIndex);
+                     std::int32_t dictorIndex, std::int32_t dictListIndex, std::int32_t dictIndex);

@@ -167,7 +167,8 @@ TEST_F(DictationTest, SixTakesOfThreeWordsBecomeSixWavFiles) {
         EXPECT_EQ(file.dictor, "ivan_petrov");
         EXPECT_EQ(file.history, "надиктовано\n");
         const std::string wav = Cp1251ToUtf8(file.tag.attachedFile);
-        for (const auto& [option, value] : {std::pair{"-r", "22050\n"}, {"-b", "16\n"}, {"-c", "1\n"}})
+        for (const auto& [option, value] :
+             {std::pair{"-r", "22050\n"}, {"-b", "16\n"}, {"-c", "1\n"}})
             EXPECT_EQ(Output("soxi " + std::string(option) + " '" + wav + "'"), value) << wav;
         const Bytes data = Pcm(wav);
         EXPECT_FALSE(data.empty()) << wav;
@@ -209,12 +210,9 @@ TEST_F(DictationTest, NamesThatAreNoFileNamePartAreRefused) {
         std::string refused;
     };
     const std::vector<Case> cases{
-        {"a/b", "числа", "", "a/b"},
-        {"..", "числа", "", ".."},
-        {"x", "a\\b", "", "a\\b"},
-        {"x", "..", "", ".."},
-        {"x", "числа", ".", "."},
-        {"x", "числа", "да\tнет", "да\tнет"},
+        {"a/b", "числа", "", "a/b"}, {"..", "числа", "", ".."},
+        {"x", "a\\b", "", "a\\b"},   {"x", "..", "", ".."},
+        {"x", "числа", ".", "."},    {"x", "числа", "да\tнет", "да\tнет"},
     };
     for (const Case& c : cases) {
         boxes.shown.clear();
@@ -222,8 +220,9 @@ TEST_F(DictationTest, NamesThatAreNoFileNamePartAreRefused) {
         if (!c.word.empty()) Dict().words[c.word];
         RegisterAs(c.nickname);
         Run("build speech base base 1 0 0 0 0");
-        EXPECT_EQ(boxes.shown,
-                  (std::vector<Box>{{"не годится для имени файла: " + c.refused, "некорректный ввод"}}))
+        EXPECT_EQ(
+            boxes.shown,
+            (std::vector<Box>{{"не годится для имени файла: " + c.refused, "некорректный ввод"}}))
             << AsUtf8(c.refused);
         EXPECT_TRUE(folder.Entries().empty());
         EXPECT_EQ(Speaker().nickname, "");

@@ -1,6 +1,8 @@
 // The speaker and dictation forms on the desktop: the editable combo boxes,
 // the spin edit, the modal show and the message boxes reach their models.
 
+#include "speechbase/dictation_forms.h"
+
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -11,7 +13,6 @@
 
 #include "dispatch/workbench.h"
 #include "qt_support.h"
-#include "speechbase/dictation_forms.h"
 #include "support/text.h"
 #include "ui/qt/desktop.h"
 #include "ui/qt/modal.h"
