@@ -99,6 +99,16 @@ create sdictorlist speakers
 create sdictor in sdictorlist 0 Анна
 create sdictor in sdictorlist 0 b
 serial sdictorlist 0 speakers.sdr
+create timeserieslist ряды
+create timeseries in timeserieslist 0 x
+set de sigma 12.5
+integrate de timeseries 0 0
+set fracdim fracdimsrc 2
+set fracdim step 2000
+create fracdim in timeseries 0 0 f
+fractalize data 0 0 0 0
+create timeseries in timeserieslist 0 empty
+serial timeserieslist 0 series.ts
 LINES
 grep -B3 "что-то не вышло" console.log && { echo "a command failed, see above" >&2; exit 1; }
 
@@ -125,6 +135,7 @@ seed asm c.wav.sb c.asm
 seed imagelist pictures.iml
 seed sdictlist words.sdl
 seed sdictorlist speakers.sdr
+seed timeserieslist series.ts
 # The BMP seeds are the test fixtures of the depths that load.
 for bmp in bilevel palette16 rgb555 alpha; do seed bmp "$root/../tests/data/images/$bmp.bmp"; done
 # The sample-dump target reads its width and count from two leading bytes
