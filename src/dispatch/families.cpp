@@ -11,6 +11,7 @@ void RegisterAllFamilies(Dispatcher& dispatcher) {
     RegisterSpectralCommands(dispatcher);
     RegisterBandFeatureCommands(dispatcher);
     RegisterSpeechProcessingCommands(dispatcher);
+    RegisterSoundCommands(dispatcher);
     RegisterSpeechDumpCommands(dispatcher);
     RegisterRecognitionCommands(dispatcher);
     RegisterPatternCommands(dispatcher);

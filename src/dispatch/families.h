@@ -13,6 +13,7 @@ void RegisterSpeechListCommands(Dispatcher& dispatcher);
 void RegisterSpectralCommands(Dispatcher& dispatcher);
 void RegisterBandFeatureCommands(Dispatcher& dispatcher);
 void RegisterSpeechProcessingCommands(Dispatcher& dispatcher);
+void RegisterSoundCommands(Dispatcher& dispatcher);
 void RegisterSpeechDumpCommands(Dispatcher& dispatcher);
 void RegisterRecognitionCommands(Dispatcher& dispatcher);
 void RegisterPatternCommands(Dispatcher& dispatcher);

@@ -114,6 +114,9 @@ void CreateProcessingObjects(Workspace& workspace) {
 
 void CreateSubsystemWindows(Workspace& workspace) {
     workspace.voiceFileData = MakeOwned<TVoiceFileData>();
+    workspace.voiceFileData->playFile = [&workspace](const std::string& path) {
+        PlayWavFile(*workspace.player, path);
+    };
     workspace.diaForm = MakeOwned<TDiaForm>();
     workspace.dictorForm = MakeOwned<TDictorForm>(workspace);
     workspace.dicForm = MakeOwned<TDicForm>(workspace, workspace.diaForm->DictationSpeech);

@@ -89,7 +89,7 @@ void WriteWav(const std::string& path, std::uint32_t samplesPerSec,
     Store32(header + 40, static_cast<std::uint32_t>(pcm.size()));
     ReplacingFile out(Utf8ToCp1251(path), "операция записи провалилась");
     std::fwrite(header, 1, kHeaderBytes, out.File());
-    std::fwrite(pcm.data(), 1, pcm.size(), out.File());
+    if (!pcm.empty()) std::fwrite(pcm.data(), 1, pcm.size(), out.File());
     out.Commit();
 }
 

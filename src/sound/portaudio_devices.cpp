@@ -11,19 +11,36 @@
 
 #include "sound/file_devices.h"
 
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
+
+// PortAudio probes ALSA's and JACK's plugins when it starts, and they keep
+// allocations of their own for the life of the process (some in plugins
+// unloaded at the end). Under the leak checker they are not ours to report.
+class ForeignAllocations {
+  public:
+#ifdef __SANITIZE_ADDRESS__
+    ForeignAllocations() { __lsan_disable(); }
+    ~ForeignAllocations() { __lsan_enable(); }
+#endif
+};
 
 class PortAudioDevice final : public SoundDevice {
   public:
     PortAudioDevice(bool input, BufferDone done) : input_(input), done_(std::move(done)) {}
 
     ~PortAudioDevice() override {
+        const ForeignAllocations foreign;
         if (stream_) Pa_CloseStream(stream_);
         if (initialised_) Pa_Terminate();
     }
 
     // Opens the default device; false when there is none.
     bool Open(std::uint32_t samplesPerSec) {
+        const ForeignAllocations foreign;
         initialised_ = Pa_Initialize() == paNoError;
         if (!initialised_) return false;
         const PaDeviceIndex device = input_ ? Pa_GetDefaultInputDevice() : Pa_GetDefaultOutputDevice();

@@ -6,6 +6,9 @@
 
 #include "console/failure.h"
 #include "speech/pcm_samples.h"
+#include "speech/sample_converter.h"
+#include "speech/speech_file.h"
+#include "speech/speech_file_loader.h"
 
 Player::Player() {
     worker.SetHandler(kWomDone, &Player::OnWomDone);
@@ -82,4 +85,16 @@ void Player::OnWomDone(void* owner, ThreadMessage&) {
         } catch (const Failure&) {
         }
     }
+}
+
+void PlayAtRateOf(Player& player, const std::vector<float>& samples, const SpeechFile& file) {
+    const std::int32_t rate = file.tag.sampleRate;
+    player.Play(samples, rate > 0 ? static_cast<std::uint32_t>(rate) : kConsoleSoundFormat.samplesPerSec);
+}
+
+void PlayWavFile(Player& player, const std::string& path) {
+    SpeechFile file;
+    SpeechFileLoader().ReadWav(path, file);
+    SampleConverter().Convert(file, kPcmBytesFormat, kSampleVectorFormat, nullptr);
+    PlayAtRateOf(player, file.samples, file);
 }

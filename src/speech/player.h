@@ -5,11 +5,14 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "sound/ct_thread.h"
 #include "sound/sound_device.h"
 #include "speech/wave_format.h"
+
+class SpeechFile;
 
 // Plays signals through the default output device, each in one buffer of
 // 16-bit mono PCM at its own sample rate, without holding up the console.
@@ -61,3 +64,9 @@ class Player {
     std::unique_ptr<SoundBuffer> buffer;  // at the device, or none
     bool closing = false;
 };
+
+// Plays `samples`, the file's own or derived from them, at the file's rate
+// (22050 when it has none).
+void PlayAtRateOf(Player& player, const std::vector<float>& samples, const SpeechFile& file);
+// Plays the WAV at `path` as it is on the disk.
+void PlayWavFile(Player& player, const std::string& path);

@@ -121,6 +121,8 @@ TEST_F(DesktopWindowsTest, TheWindowBarsArePictureButtonsWithTheWindowsCaptions)
 // of doing nothing.
 TEST_F(DesktopWindowsTest, PlayWithoutASoundOutputSaysSo) {
     TVoiceFileData& attach = *w.voiceFileData;
+    attach.wavPath = std::string(TAMR_TEST_DATA) + "/speech/speech16.wav";
+    setenv("TAMR_AUDIO", "none", 1);  // no sound device at all
     attach.Show();
     QCoreApplication::processEvents();
     auto* play = qobject_cast<QPushButton*>(Window(attach).View(attach.Play));
@@ -134,6 +136,7 @@ TEST_F(DesktopWindowsTest, PlayWithoutASoundOutputSaysSo) {
         }
     });
     play->click();
+    unsetenv("TAMR_AUDIO");
     EXPECT_EQ(shown, Q("не получается открыть устройство вывода звука по умолчанию"));
 }
 

@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <thread>
+
+#include "dispatch/console_session.h"
+#include "sound/sound_files.h"
+#include "speech/player.h"
+#include "speech/speech_file.h"
+#include "speech/speech_file_list.h"
+#include "speech/stage_objects.h"
+#include "speech/voice_file_data.h"
+#include "support/failure_of.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The samples of a 16-bit WAV written by the file output, once it holds at
+// least `count` of them (or after ten seconds, whatever it holds then).
+std::vector<std::int16_t> PlayedSamples(const std::string& wav, std::size_t count) {
+    std::vector<std::uint8_t> bytes;
+    for (const auto end = std::chrono::steady_clock::now() + 10s;
+         std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(5ms)) {
+        bytes = FileBytes(wav);
+        if (bytes.size() >= 44 + 2 * count) break;
+    }
+    std::vector<std::int16_t> samples(bytes.size() < 44 ? 0 : (bytes.size() - 44) / 2);
+    if (!samples.empty()) std::memcpy(samples.data(), bytes.data() + 44, 2 * samples.size());
+    return samples;
+}
+
+std::vector<std::int16_t> AsSamples(const std::vector<std::uint8_t>& pcm) {
+    std::vector<std::int16_t> samples(pcm.size() / 2);
+    std::memcpy(samples.data(), pcm.data(), 2 * samples.size());
+    return samples;
+}
+
+TEST(PlayerTest, PlaysEachSampleTruncatedAndClippedTo16Bits) {
+    TempDir dir;
+    ScopedAudio audio("file:out=" + dir / "out.wav" + ",pace=instant");
+    const std::vector<float> given{32767.9f, -0.5f, 32768.0f, -40000.0f, 1.7f, -1.7f,
+                                   std::numeric_limits<float>::quiet_NaN()};
+    const std::vector<std::int16_t> played{32767, 0, 32767, -32768, 1, -1, 0};
+    Player player;
+    player.Play(given, 22050);
+    EXPECT_EQ(PlayedSamples(dir / "out.wav", played.size()), played);
+    EXPECT_EQ(Soxi("-r", dir / "out.wav"), "22050");
+}
+
+TEST(PlayerTest, APlayWhileAnotherSoundsFollowsItInFull) {
+    TempDir dir;
+    // Real-time pace: the first signal (50 ms) still sounds when the second
+    // and third are given.
+    ScopedAudio audio("file:out=" + dir / "out.wav" + ",pace=realtime");
+    const std::vector<float> first(1102, 1000.0f), second(300, -2000.0f), third(5, 7.0f);
+    Player player;
+    player.Play(first, 22050);
+    player.Play(second, 22050);
+    player.Play(third, 22050);
+    std::vector<std::int16_t> expected(first.begin(), first.end());
+    expected.insert(expected.end(), second.begin(), second.end());
+    expected.insert(expected.end(), third.begin(), third.end());
+    EXPECT_EQ(PlayedSamples(dir / "out.wav", expected.size()), expected);
+}
+
+TEST(PlayerTest, WithoutAnOutputDeviceThePlayFails) {
+    for (const char* setting : {"file:in=x.wav", "file:out=/nonexistent-folder/out.wav", "bogus"}) {
+        ScopedAudio audio(setting);
+        Player player;
+        EXPECT_EQ(FailureOf([&] { player.Play({1.0f}, 22050); }),
+                  "не получается открыть устройство вывода звука по умолчанию")
+            << setting;
+        EXPECT_FALSE(player.opened);
+    }
+}
+
+class PlayCommandsTest : public ConsoleSessionTest {
+  protected:
+    TempDir dir;
+};
+
+TEST_F(PlayCommandsTest, PlaySpeechfileWritesTheFilesSamplesAtItsRate) {
+    ScopedAudio audio("file:out=" + dir / "out.wav" + ",pace=instant");
+    const std::string wav = NoiseWav(dir, "in.wav", 0.3);
+    Run("create speechlist l");
+    Run("create speechfile in speechlist 0 a");
+    Run("load speech " + wav + " 0 0");
+    Run("convert speech 0 0 1 2");
+    EXPECT_EQ(Run("play speechfile 0 0"), std::vector<std::string>{});
+    const std::vector<std::int16_t> pcm = AsSamples(SoxPcm(dir, wav));
+    EXPECT_EQ(PlayedSamples(dir / "out.wav", pcm.size()), pcm);
+    EXPECT_EQ(Soxi("-r", dir / "out.wav"), "22050");
+}
+
+TEST_F(PlayCommandsTest, AnEightKilohertzFilePlaysAtEightKilohertz) {
+    ScopedAudio audio("file:out=" + dir / "out.wav" + ",pace=instant");
+    Run("create speechlist l");
+    Run("create speechfile in speechlist 0 a");
+    Run("generate signal sine 0 0 8000 10 1000 0 10000");
+    Run("play speechfile 0 0");
+    EXPECT_EQ(PlayedSamples(dir / "out.wav", 80).size(), 80u);
+    EXPECT_EQ(Soxi("-r", dir / "out.wav"), "8000");
+    EXPECT_EQ(Soxi("-s", dir / "out.wav"), "80");
+}
+
+TEST_F(PlayCommandsTest, PlayDiffsWritesTheDifferencesClipped) {
+    ScopedAudio audio("file:out=" + dir / "out.wav" + ",pace=instant");
+    MakeThreeFileList();
+    const std::vector<float>& values =
+        bench.workspace.speechFileLists[0]->files[2]->diffs[0]->values;
+    std::vector<std::int16_t> expected;
+    for (float value : values)
+        expected.push_back(static_cast<std::int16_t>(
+            std::clamp(std::trunc(static_cast<double>(value)), -32768.0, 32767.0)));
+    EXPECT_EQ(Run("play diffs 0 2 0"), std::vector<std::string>{});
+    EXPECT_EQ(PlayedSamples(dir / "out.wav", expected.size()), expected);
+}
+
+TEST_F(PlayCommandsTest, BadIndicesAndAMissingDeviceFailTheCommand) {
+    MakeThreeFileList();
+    {
+        ScopedAudio audio("file:in=x.wav");
+        EXPECT_EQ(Fail("play speechfile 0 0"),
+                  AsUtf8("не получается открыть устройство вывода звука по умолчанию"));
+    }
+    ScopedAudio audio("file:out=" + dir / "out.wav" + ",pace=instant");
+    const std::pair<const char*, const char*> cases[] = {
+        {"play speechfile 1 0", "неверный индекс списка файлов"},
+        {"play speechfile 0 3", "неверный индекс объекта файла"},
+        {"play diffs 0 0 1", "неверный индекс объекта дифференцированных отсчетов"},
+        {"play diffs 0 1 0", "неверный индекс объекта дифференцированных отсчетов"},
+    };
+    for (const auto& [line, failure] : cases) EXPECT_EQ(Fail(line), AsUtf8(failure)) << line;
+    EXPECT_FALSE(bench.workspace.player->opened);
+}
+
+}  // namespace
+
+namespace {
+
+// "Воспроизвести" in the attachment window plays the recording as it is on
+// the disk, at its own rate.
+TEST_F(PlayCommandsTest, ThePlayButtonPlaysTheRecordingsFile) {
+    ScopedAudio audio("file:out=" + dir / "out.wav" + ",pace=instant");
+    const std::string wav = NoiseWav(dir, "in.wav", 0.2, 16000);
+    TVoiceFileData& form = *bench.workspace.voiceFileData;
+    form.wavPath = wav;
+    form.Play.Click();
+    const std::vector<std::int16_t> pcm = AsSamples(SoxPcm(dir, wav));
+    EXPECT_EQ(PlayedSamples(dir / "out.wav", pcm.size()), pcm);
+    EXPECT_EQ(Soxi("-r", dir / "out.wav"), "16000");
+}
+
+}  // namespace
