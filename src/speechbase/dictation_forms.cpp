@@ -11,6 +11,7 @@
 #include "console/workspace.h"
 #include "platform/cp1251.h"
 #include "speech/microphone.h"
+#include "speech/player.h"
 #include "speech/speech_file.h"
 #include "speech/speech_file_list.h"
 #include "speechbase/speech_base.h"
@@ -288,8 +289,7 @@ void TDicForm::RecordSClick() {
 
 void TDicForm::PlayClick() {
     playerFileName = CurrentFile().tag.attachedFile;
-    if (!playFile) throw Failure("не получается открыть устройство вывода звука по умолчанию");
-    playFile(playerFileName);
+    PlayWavFile(*workspace_.player, playerFileName);
 }
 
 void TDicForm::FinishButtonClick() { CloseBoth(); }

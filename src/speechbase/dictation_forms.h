@@ -87,7 +87,7 @@ class TDicForm : public ui::Form {
     // Starts or stops the recording of the current word.
     void RecordSClick();
     void NextClick() { NextWord(); }
-    // Plays the current word's WAV file.
+    // Plays the current word's WAV file as it is on the disk.
     void PlayClick();
     // Closes this form and the speaker form.
     void FinishButtonClick();
@@ -107,11 +107,8 @@ class TDicForm : public ui::Form {
     std::vector<std::pair<std::string, std::int32_t>> wordList;
     // The Record button's toggle: a recording is running.
     bool recording = false;
-    // The media player: the file it was given last, empty when closed; and
-    // the sound output that plays a file, filled in by a front end with
-    // sound. Without one, playing fails with a clear text.
+    // The media player: the file it was given last; empty when closed.
     std::string playerFileName;
-    std::function<void(const std::string& path)> playFile;
 
     ui::Label Label1{"Label1"};
     ui::Label Label2{"Label2"};

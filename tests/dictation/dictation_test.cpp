@@ -325,6 +325,37 @@ TEST_F(DictationTest, NextDictationStartsAfresh) {
     EXPECT_EQ(bench.workspace.speechFileLists.at(1)->files.size(), 3u);
 }
 
+// Play sounds the saved take's WAV file through the player; before the
+// take is saved there is no file to play.
+TEST_F(DictationTest, PlaySoundsTheSavedTake) {
+    const std::string tone = folder / "tone.wav";
+    const std::string played = folder / "played.wav";
+    ASSERT_EQ(std::system(("sox -n -r 22050 -b 16 -c 1 '" + tone + "' synth 0.3 sine 440").c_str()),
+              0);
+    setenv("TAMR_AUDIO", ("file:in=" + tone + ",out=" + played + ",pace=instant").c_str(), 1);
+    Dict().words.clear();
+    Dict().words["один"];
+    Bytes take;
+    modal.On("DicForm", [&](ui::Form&) {
+        DicForm().Play.Click();
+        EXPECT_EQ(boxes.shown.size(), 1u);
+        DicForm().Record.Click();
+        DicForm().Record.Click();
+        take = Recorded().files.at(0)->rawBytes;
+        DicForm().Play.Click();
+        // The player sounds the take while the console goes on.
+        for (int wait = 0; wait < 100 && Pcm(played) != take; ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        DicForm().FinishButton.Click();
+    });
+    RegisterAs("player");
+    Run("build speech base base 1 0 0 0 0");
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].caption, "ошибка");
+    EXPECT_EQ(take, Pcm(tone));
+    EXPECT_EQ(Pcm(played), take);
+}
+
 // Without a capture device the microphone's text shows in the "ошибка" box;
 // the program goes on and Finish ends the dictation.
 TEST_F(DictationTest, MissingMicrophoneShowsInTheErrorBox) {
