@@ -360,6 +360,14 @@ TEST_F(TimeSeriesDiagrams, DiagramsTakeTheirPlacesAndKinds) {
     EXPECT_EQ(diagrams.GetDiagramPlace(1).series.size(), 1u);
 }
 
+// Clearing the program-wide lists (before a console state is read) deletes
+// the time-series lists with the rest.
+TEST_F(TimeSeriesCommands, ClearingAllListsDeletesTheTimeSeriesLists) {
+    MakeSeries();
+    bench.workspace.ClearAllLists();
+    EXPECT_EQ(ListCount(), 0u);
+}
+
 TEST_F(TimeSeriesCommands, TreeShowsListsSeriesAndFractalDimensions) {
     MakeSeries();
     bench.workspace.treeForm.Show();
