@@ -20,6 +20,7 @@
 #include "recognition/fv_pattern.h"
 #include "recognition/hmm.h"
 #include "recognition/vector_quantizer.h"
+#include "recognition/viterbi_decoder.h"
 #include "support/failure_of.h"
 #include "support/text.h"
 
@@ -305,6 +306,13 @@ TEST(PeripheralParserModels, SingleGaussianStatesAsHtkWritesThem) {
                     -0.5 * Gconst(states[i][0].variance), 1e-5)
             << i;
     }
+    // The decoder scores the model: three frames at the three means take the
+    // only path, in by 1 and on and out by 0.4 each.
+    const FloatTable frames = {states[0][0].mean, states[1][0].mean, states[2][0].mean};
+    double expected = 3 * std::log(0.4);
+    for (const State& state : states) expected -= 0.5 * Gconst(state[0].variance);
+    EXPECT_NEAR(ViterbiDecoder::Score(quantizer, frames, 0, 2, targets.model, targets.codebook),
+                expected, 1e-4);
 }
 
 TEST(PeripheralParserModels, MultiMixtureStates) {
