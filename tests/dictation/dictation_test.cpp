@@ -177,6 +177,14 @@ TEST_F(DictationTest, SixTakesOfThreeWordsBecomeSixWavFiles) {
     }
     EXPECT_EQ(joined, fed);
 
+    // The last take is drawn on the form's own picture, the diagram place 11.
+    ui::Image& speech = DicForm().Speech;
+    EXPECT_EQ(&speech, &bench.workspace.diaForm->GetDiagramPlace(11).image);
+    int drawn = 0;
+    for (int y = 0; y < speech.Height(); ++y)
+        for (int x = 0; x < speech.Width(); ++x) drawn += At(speech, x, y) != 0xFFFFFF;
+    EXPECT_GT(drawn, 0);
+
     // The lines the first take issued, echoed and run as typed commands.
     const std::string wav0 = Recorded().files[0]->tag.attachedFile;
     const std::vector<std::string> lines = ConsoleFrom(mark);
