@@ -34,6 +34,15 @@ std::vector<std::int16_t> PlayedSamples(const std::string& wav, std::size_t coun
     return samples;
 }
 
+// The samples as the player sounds them: truncated, held to 16 bits.
+std::vector<std::int16_t> Clipped(const std::vector<float>& values) {
+    std::vector<std::int16_t> samples;
+    for (float value : values)
+        samples.push_back(static_cast<std::int16_t>(
+            std::clamp(std::trunc(static_cast<double>(value)), -32768.0, 32767.0)));
+    return samples;
+}
+
 std::vector<std::int16_t> AsSamples(const std::vector<std::uint8_t>& pcm) {
     std::vector<std::int16_t> samples(pcm.size() / 2);
     std::memcpy(samples.data(), pcm.data(), 2 * samples.size());
@@ -111,13 +120,26 @@ TEST_F(PlayCommandsTest, AnEightKilohertzFilePlaysAtEightKilohertz) {
 TEST_F(PlayCommandsTest, PlayDiffsWritesTheDifferencesClipped) {
     ScopedAudio audio("file:out=" + dir / "out.wav" + ",pace=instant");
     MakeThreeFileList();
-    const std::vector<float>& values =
-        bench.workspace.speechFileLists[0]->files[2]->diffs[0]->values;
-    std::vector<std::int16_t> expected;
-    for (float value : values)
-        expected.push_back(static_cast<std::int16_t>(
-            std::clamp(std::trunc(static_cast<double>(value)), -32768.0, 32767.0)));
+    const std::vector<std::int16_t> expected =
+        Clipped(bench.workspace.speechFileLists[0]->files[2]->diffs[0]->values);
     EXPECT_EQ(Run("play diffs 0 2 0"), std::vector<std::string>{});
+    EXPECT_EQ(PlayedSamples(dir / "out.wav", expected.size()), expected);
+}
+
+TEST_F(PlayCommandsTest, TwoQuickPlaysSoundInFullOneAfterTheOther) {
+    ScopedAudio audio("file:out=" + dir / "out.wav" + ",pace=realtime");
+    Run("create speechlist l");
+    Run("create speechfile in speechlist 0 a");
+    Run("create speechfile in speechlist 0 b");
+    Run("generate signal sine 0 0 22050 100 1000 0 10000");
+    Run("generate signal sine 0 1 22050 30 3000 0 20000");
+    // The console takes the second line while the first file sounds.
+    Run("play speechfile 0 0");
+    Run("play speechfile 0 1");
+    const auto& files = bench.workspace.speechFileLists[0]->files;
+    std::vector<std::int16_t> expected = Clipped(files[0]->samples);
+    const std::vector<std::int16_t> second = Clipped(files[1]->samples);
+    expected.insert(expected.end(), second.begin(), second.end());
     EXPECT_EQ(PlayedSamples(dir / "out.wav", expected.size()), expected);
 }
 
