@@ -1,6 +1,6 @@
 // The HTK model import as a user pays for it: "parse HTKfile HMM" typed into
 // the console on a large word model in HTK's text format (200 states of 8
-// components of 39 values, about 3.5 MB); against awk reading every number
+// components of 39 values, about 2.3 MB); against awk reading every number
 // of the same file in the same run.
 
 #include <benchmark/benchmark.h>
