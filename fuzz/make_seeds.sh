@@ -109,6 +109,10 @@ create fracdim in timeseries 0 0 f
 fractalize data 0 0 0 0
 create timeseries in timeserieslist 0 empty
 serial timeserieslist 0 series.ts
+create forest лес
+create tree in forest 0 t
+create tree in forest 0 u
+serial forest 0 forest.tf
 LINES
 grep -B3 "что-то не вышло" console.log && { echo "a command failed, see above" >&2; exit 1; }
 
@@ -136,6 +140,10 @@ seed imagelist pictures.iml
 seed sdictlist words.sdl
 seed sdictorlist speakers.sdr
 seed timeserieslist series.ts
+seed forest forest.tf
+# Trees with nodes come only from files: those of the tests' own writer.
+/usr/bin/python3 "$root/../tests/analysis/forest_writer.py" good nodes.tf
+seed forest nodes.tf
 # The BMP seeds are the test fixtures of the depths that load.
 for bmp in bilevel palette16 rgb555 alpha; do seed bmp "$root/../tests/data/images/$bmp.bmp"; done
 # The sample-dump target reads its width and count from two leading bytes
