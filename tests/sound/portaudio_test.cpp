@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "sound/sound_files.h"
+#include "speech/microphone.h"
 #include "speech/player.h"
 
 namespace {
@@ -66,6 +67,39 @@ TEST(PortAudioTest, PlayedSamplesReachTheDefaultAlsaDevice) {
     EXPECT_NE(std::search(played.begin(), played.end(), expected.begin(), expected.end()),
               played.end())
         << played.size() << " samples reached " << raw;
+}
+
+// The capture path: ALSA's file plugin reads what the default device
+// records from a raw file.
+TEST(PortAudioTest, TheMicrophoneRecordsFromTheDefaultAlsaDevice) {
+    if (!std::filesystem::exists("/usr/share/alsa/alsa.conf"))
+        GTEST_SKIP() << "no ALSA configuration on this machine";
+    TempDir dir;
+    const std::string wav = NoiseWav(dir, "in.wav", 2.0);
+    const std::vector<std::uint8_t> pcm = SoxPcm(dir, wav);
+    WriteBytes(dir / "in.raw", pcm);
+    std::ofstream(dir / ".asoundrc") << "pcm.!default {\n  type file\n  slave.pcm \"null\"\n"
+                                     << "  file \"/dev/null\"\n  infile \"" << dir / "in.raw"
+                                     << "\"\n  format \"raw\"\n}\n";
+    ScopedHome home(dir.Path());
+    unsetenv("TAMR_AUDIO");
+    Microphone microphone;
+    try {
+        microphone.Start();
+    } catch (const Failure&) {
+        GTEST_SKIP() << "PortAudio finds no ALSA input device";
+    }
+    std::this_thread::sleep_for(100ms);
+    microphone.Stop();
+    const std::vector<std::uint8_t> captured = microphone.Collect();
+    // ALSA's null device keeps no time: the file comes as fast as it is
+    // read, and silence after it.
+    const std::size_t compared = std::min(captured.size(), pcm.size());
+    ASSERT_GT(compared, 0u);
+    EXPECT_EQ(std::vector<std::uint8_t>(captured.begin(), captured.begin() + compared),
+              std::vector<std::uint8_t>(pcm.begin(), pcm.begin() + compared));
+    microphone.Close();
+    EXPECT_EQ(microphone.queued, 0);
 }
 
 }  // namespace
