@@ -50,12 +50,16 @@ TEST_F(MicrophoneTest, AStopInsideABufferAddsWhatWasRecorded) {
     ScopedAudio audio(Audio("realtime"));
     Microphone microphone;
     microphone.Start();  // opens first
+    const auto started = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(300ms);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     microphone.Stop();
     std::vector<std::uint8_t> first = microphone.Collect();
-    // A whole buffer and part of the next (more when the machine is busy).
+    // At least what was recorded until Stop: a whole buffer and the part of
+    // the next that the stop cut short.
     EXPECT_GT(first.size(), kBufferBytes);
-    EXPECT_NE(first.size() % kBufferBytes, 0u);
+    EXPECT_GE(first.size() + 2, static_cast<std::size_t>(seconds * 44100));
     EXPECT_EQ(first, std::vector<std::uint8_t>(pcm.begin(), pcm.begin() + first.size()));
     // The same buffers record on from where the stop left off.
     microphone.Start();
