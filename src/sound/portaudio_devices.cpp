@@ -2,6 +2,7 @@
 // thread of its own with each block of samples; the buffers queued here are
 // filled or emptied from those blocks.
 
+#include <alsa/asoundlib.h>
 #include <portaudio.h>
 
 #include <algorithm>
@@ -16,6 +17,11 @@
 #endif
 
 namespace {
+
+// ALSA reports on standard error every device it probes and cannot open; a
+// machine without sound would print a page of them before the command says
+// there is no device.
+void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
 
 // PortAudio probes ALSA's and JACK's plugins when it starts, and they keep
 // allocations of their own for the life of the process (some in plugins
@@ -41,6 +47,7 @@ class PortAudioDevice final : public SoundDevice {
     // Opens the default device; false when there is none.
     bool Open(std::uint32_t samplesPerSec) {
         const ForeignAllocations foreign;
+        snd_lib_error_set_handler(&QuietAlsa);
         initialised_ = Pa_Initialize() == paNoError;
         if (!initialised_) return false;
         const PaDeviceIndex device = input_ ? Pa_GetDefaultInputDevice() : Pa_GetDefaultOutputDevice();
