@@ -93,12 +93,14 @@ void BM_RealTimeCapture(benchmark::State& state) {
         }
         for (auto& buffer : buffers) recorder.device->Queue(buffer.get());
         recorder.device->Start();
-        std::this_thread::sleep_for(std::chrono::seconds(kSeconds) + std::chrono::milliseconds(300));
+        std::this_thread::sleep_for(std::chrono::seconds(kSeconds) +
+                                    std::chrono::milliseconds(300));
         recorder.device->Stop();
         recorder.device->Reset();
         recorder.worker.Quit();
         std::vector<std::uint8_t> captured;
-        for (const auto& chunk : recorder.chunks) captured.insert(captured.end(), chunk.begin(), chunk.end());
+        for (const auto& chunk : recorder.chunks)
+            captured.insert(captured.end(), chunk.begin(), chunk.end());
         whole = captured == pcm;
         longest = recorder.longest;
         recorder.device.reset();

@@ -1,6 +1,8 @@
 // The file devices: capture read from a WAV, playback written to a WAV, each
 // with a thread of its own that completes buffers as a device would.
 
+#include "sound/file_devices.h"
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -14,7 +16,6 @@
 #include "console/failure.h"
 #include "console/files.h"
 #include "platform/cp1251.h"
-#include "sound/file_devices.h"
 
 namespace {
 
@@ -99,7 +100,8 @@ void WriteWav(const std::string& path, std::uint32_t samplesPerSec,
 class FileDevice : public SoundDevice {
   public:
     FileDevice(std::uint32_t samplesPerSec, bool realtime, BufferDone done)
-        : bytesPerSec_(2 * std::int64_t{samplesPerSec}), realtime_(realtime),
+        : bytesPerSec_(2 * std::int64_t{samplesPerSec}),
+          realtime_(realtime),
           done_(std::move(done)) {}
 
     void Queue(SoundBuffer* buffer) override {
@@ -118,7 +120,9 @@ class FileDevice : public SoundDevice {
 
   protected:
     // Starts the thread; called last by the derived constructor.
-    void Run() { thread_ = std::thread([this] { Loop(); }); }
+    void Run() {
+        thread_ = std::thread([this] { Loop(); });
+    }
 
     // Ends the thread; called first by the derived destructor, before the
     // members that Loop reads are gone.
@@ -138,8 +142,8 @@ class FileDevice : public SoundDevice {
     virtual void Halt() = 0;
 
     Clock::time_point AfterBytes(Clock::time_point from, std::int64_t bytes) const {
-        return from + std::chrono::nanoseconds((bytes * 1'000'000'000 + bytesPerSec_ - 1) /
-                                               bytesPerSec_);
+        return from +
+               std::chrono::nanoseconds((bytes * 1'000'000'000 + bytesPerSec_ - 1) / bytesPerSec_);
     }
     std::int64_t BytesSince(Clock::time_point from, Clock::time_point now) const {
         const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(now - from).count();
@@ -200,9 +204,10 @@ class FileInput final : public FileDevice {
     std::optional<Clock::time_point> Advance(Clock::time_point now) override {
         if (!started_) return std::nullopt;
         const std::size_t available =
-            realtime_ ? std::min(pcm_.size(), startPosition_ + static_cast<std::size_t>(
-                                                                   BytesSince(startTime_, now)))
-                      : pcm_.size();
+            realtime_
+                ? std::min(pcm_.size(),
+                           startPosition_ + static_cast<std::size_t>(BytesSince(startTime_, now)))
+                : pcm_.size();
         while (!queue_.empty()) {
             SoundBuffer* buffer = queue_.front();
             const std::size_t take =
@@ -217,8 +222,8 @@ class FileInput final : public FileDevice {
         if (queue_.empty() || position_ == pcm_.size() || !realtime_) return std::nullopt;
         // The front buffer is full once the rest of it has been read, or
         // the PCM has ended.
-        const std::size_t target = std::min(
-            pcm_.size(), position_ + queue_.front()->length - queue_.front()->recorded);
+        const std::size_t target =
+            std::min(pcm_.size(), position_ + queue_.front()->length - queue_.front()->recorded);
         return AfterBytes(startTime_, static_cast<std::int64_t>(target - startPosition_));
     }
 
@@ -239,7 +244,8 @@ class FileInput final : public FileDevice {
 class FileOutput final : public FileDevice {
   public:
     FileOutput(std::string path, std::uint32_t samplesPerSec, bool realtime, BufferDone done)
-        : FileDevice(samplesPerSec, realtime, std::move(done)), path_(std::move(path)),
+        : FileDevice(samplesPerSec, realtime, std::move(done)),
+          path_(std::move(path)),
           samplesPerSec_(samplesPerSec) {
         WriteWav(path_, samplesPerSec_, played_);
         Run();

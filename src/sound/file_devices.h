@@ -9,9 +9,9 @@
 
 // The file devices that TAMR_AUDIO chooses, for tests and headless runs.
 struct FileAudio {
-    std::string in;         // the WAV that capture reads, UTF-8 as in the environment
-    std::string out;        // the WAV that playback writes
-    bool realtime = true;   // pace=realtime: as a device would; pace=instant: at once
+    std::string in;        // the WAV that capture reads, UTF-8 as in the environment
+    std::string out;       // the WAV that playback writes
+    bool realtime = true;  // pace=realtime: as a device would; pace=instant: at once
 };
 
 // The settings in TAMR_AUDIO's text "file:in=...,out=...,pace=...", or none

@@ -50,7 +50,8 @@ class PortAudioDevice final : public SoundDevice {
         snd_lib_error_set_handler(&QuietAlsa);
         initialised_ = Pa_Initialize() == paNoError;
         if (!initialised_) return false;
-        const PaDeviceIndex device = input_ ? Pa_GetDefaultInputDevice() : Pa_GetDefaultOutputDevice();
+        const PaDeviceIndex device =
+            input_ ? Pa_GetDefaultInputDevice() : Pa_GetDefaultOutputDevice();
         if (device == paNoDevice) return false;
         const PaDeviceInfo* info = Pa_GetDeviceInfo(device);
         PaStreamParameters parameters{};
@@ -113,7 +114,8 @@ class PortAudioDevice final : public SoundDevice {
         std::lock_guard lock(mutex_);
         while (bytes > 0 && !queue_.empty()) {
             SoundBuffer* buffer = queue_.front();
-            const std::size_t take = std::min<std::size_t>(bytes, buffer->length - buffer->recorded);
+            const std::size_t take =
+                std::min<std::size_t>(bytes, buffer->length - buffer->recorded);
             if (input_) {
                 std::memcpy(buffer->data.get() + buffer->recorded, in, take);
                 in += take;

@@ -1,9 +1,10 @@
 // The choice between the file devices and PortAudio.
 
+#include "sound/sound_device.h"
+
 #include <cstdlib>
 
 #include "sound/file_devices.h"
-#include "sound/sound_device.h"
 
 namespace {
 

@@ -40,8 +40,8 @@ void Microphone::Open() {
     device = OpenSoundInput(format.samplesPerSec,
                             [this](SoundBuffer* buffer) { worker.Post(kWimData, buffer); });
     if (!device) throw Failure("не получается открыть устройство ввода звука по умолчанию");
-    const std::int32_t samples =
-        std::max<std::int32_t>(1, static_cast<std::int32_t>(format.samplesPerSec) * bufferMs / 1000);
+    const std::int32_t samples = std::max<std::int32_t>(
+        1, static_cast<std::int32_t>(format.samplesPerSec) * bufferMs / 1000);
     bufferBytes = samples * format.blockAlign;
     if (bufferBytes % 2 != 0) ++bufferBytes;
     for (std::int32_t i = 0; i < bufferCount; ++i) {

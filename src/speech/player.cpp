@@ -30,7 +30,8 @@ Player::~Player() {
 void Player::Play(const std::vector<float>& samples, std::uint32_t samplesPerSec) {
     Signal signal;
     signal.samples = std::make_unique<std::int16_t[]>(samples.size());
-    for (std::size_t i = 0; i < samples.size(); ++i) signal.samples[i] = static_cast<std::int16_t>(ClippedPcmValue(samples[i], 2));
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        signal.samples[i] = static_cast<std::int16_t>(ClippedPcmValue(samples[i], 2));
     signal.bytes = static_cast<std::int32_t>(2 * samples.size());
     signal.samplesPerSec = samplesPerSec;
     std::lock_guard lock(mutex);
@@ -89,7 +90,8 @@ void Player::OnWomDone(void* owner, ThreadMessage&) {
 
 void PlayAtRateOf(Player& player, const std::vector<float>& samples, const SpeechFile& file) {
     const std::int32_t rate = file.tag.sampleRate;
-    player.Play(samples, rate > 0 ? static_cast<std::uint32_t>(rate) : kConsoleSoundFormat.samplesPerSec);
+    player.Play(samples,
+                rate > 0 ? static_cast<std::uint32_t>(rate) : kConsoleSoundFormat.samplesPerSec);
 }
 
 void PlayWavFile(Player& player, const std::string& path) {

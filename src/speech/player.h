@@ -60,7 +60,7 @@ class Player {
     CTThread<Player> worker{this};
     std::mutex mutex;  // guards everything below, data, dataBytes and position
     std::unique_ptr<SoundDevice> device;
-    std::deque<Signal> waiting;        // signals given while another sounds
+    std::deque<Signal> waiting;           // signals given while another sounds
     std::unique_ptr<SoundBuffer> buffer;  // at the device, or none
     bool closing = false;
 };

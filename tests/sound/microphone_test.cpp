@@ -99,9 +99,8 @@ TEST_F(MicrophoneTest, CollectAndCloseWithNothingCaptured) {
 TEST(MicrophoneDeviceTest, WithoutADeviceStartFailsAndDoesNotStart) {
     TempDir dir;
     const std::string wrongRate = NoiseWav(dir, "8000.wav", 0.2, 8000);
-    for (const std::string& setting :
-         {"file:in=" + dir / "missing.wav", "file:in=" + wrongRate, std::string("file:out=x.wav"),
-          std::string("bogus")}) {
+    for (const std::string& setting : {"file:in=" + dir / "missing.wav", "file:in=" + wrongRate,
+                                       std::string("file:out=x.wav"), std::string("bogus")}) {
         ScopedAudio audio(setting);
         Microphone microphone;
         EXPECT_EQ(FailureOf([&] { microphone.Start(); }),

@@ -52,8 +52,8 @@ std::vector<std::int16_t> AsSamples(const std::vector<std::uint8_t>& pcm) {
 TEST(PlayerTest, PlaysEachSampleTruncatedAndClippedTo16Bits) {
     TempDir dir;
     ScopedAudio audio("file:out=" + dir / "out.wav" + ",pace=instant");
-    const std::vector<float> given{32767.9f, -0.5f, 32768.0f, -40000.0f, 1.7f, -1.7f,
-                                   std::numeric_limits<float>::quiet_NaN()};
+    const std::vector<float> given{
+        32767.9f, -0.5f, 32768.0f, -40000.0f, 1.7f, -1.7f, std::numeric_limits<float>::quiet_NaN()};
     const std::vector<std::int16_t> played{32767, 0, 32767, -32768, 1, -1, 0};
     Player player;
     player.Play(given, 22050);
