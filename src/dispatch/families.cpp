@@ -20,8 +20,8 @@ void RegisterAllFamilies(Dispatcher& dispatcher) {
     RegisterImageCommands(dispatcher);
     RegisterAnalysisCommands(dispatcher);
     RegisterTimeSeriesCommands(dispatcher);
-    RegisterScriptCommands(dispatcher);
     RegisterForestCommands(dispatcher);
+    RegisterScriptCommands(dispatcher);
     RegisterSpeechBaseCommands(dispatcher);
     RegisterSweepCommands(dispatcher);
     RegisterMetaCodeCommands(dispatcher);
