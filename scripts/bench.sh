@@ -1,8 +1,21 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in Release and runs them; arguments go to each one.
+# Benchmarks with an outside anchor write rows TABLE|what|figure|anchor|ratio|target
+# to standard error (bench/table_row.h); they are printed as one table at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh --bench
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAMR_TESTS=OFF >/dev/null
 cmake --build build/bench
-for bench in build/bench/bench/*_bench; do "$bench" "$@"; done
+rows=$(mktemp)
+errors=$(mktemp)
+trap 'rm -f "$rows" "$errors"' EXIT
+for bench in build/bench/bench/*_bench; do
+  "$bench" "$@" 2>"$errors"
+  grep -v '^TABLE|' "$errors" >&2 || true
+  grep '^TABLE|' "$errors" >>"$rows" || true
+done
+echo
+echo "what | figure | anchor, same run | ratio | target"
+echo "---|---|---|---|---"
+sed 's/^TABLE|//; s/|/ | /g' "$rows"

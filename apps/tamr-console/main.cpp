@@ -64,8 +64,12 @@ void InstallOffscreenCanvas() {
 // The console memo is the terminal; the other windows exist as models.
 int RunOnTerminal() {
     InstallOffscreenCanvas();
+    // The terminal front end is the only user of the standard streams: they
+    // keep their own buffers.
+    std::ios::sync_with_stdio(false);
     Workbench workbench;
-    TerminalConsole terminal(workbench.workspace, std::cin, std::cout, isatty(STDIN_FILENO) != 0);
+    TerminalConsole terminal(workbench.workspace, std::cin, std::cout, isatty(STDIN_FILENO) != 0,
+                             isatty(STDOUT_FILENO) != 0);
     workbench.Start();
     terminal.Run();
     return 0;

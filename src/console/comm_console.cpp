@@ -1,20 +1,17 @@
 #include "console/comm_console.h"
 
+#include <algorithm>
+
 #include "grammar/command_table.h"
 
 namespace {
 
 void SplitWords(std::string_view line, std::vector<std::string>& words) {
-    std::string word;
-    for (char c : line) {
-        if (c == ' ') {
-            if (!word.empty()) words.push_back(std::move(word));
-            word.clear();
-        } else {
-            word += c;
-        }
+    for (std::size_t start = 0; start < line.size();) {
+        const std::size_t end = std::min(line.find(' ', start), line.size());
+        if (end > start) words.emplace_back(line.substr(start, end - start));
+        start = end + 1;
     }
-    if (!word.empty()) words.push_back(std::move(word));
 }
 
 }  // namespace
@@ -34,16 +31,10 @@ CommConsole::CommConsole(ui::Memo& memo, HelpWindows help) : memo_(memo), help_(
 }
 
 void CommConsole::Print(std::string_view text) {
-    std::string piece;
-    for (char c : text) {
-        if (c == '\n') {
-            if (!piece.empty()) memo_.AppendLine(std::move(piece));
-            piece.clear();
-        } else {
-            piece += c;
-        }
-    }
-    memo_.AppendLine(std::move(piece));
+    for (std::size_t end; (end = text.find('\n')) != std::string_view::npos;
+         text.remove_prefix(end + 1))
+        if (end > 0) memo_.AppendLine(std::string(text.substr(0, end)));
+    memo_.AppendLine(std::string(text));
 }
 
 void CommConsole::RegisterSyntax(const Syntax& syntax) {

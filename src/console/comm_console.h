@@ -81,8 +81,8 @@ class CommConsole {
         std::size_t depth;    // words compared so far
         std::int32_t syntax;  // the found syntax's position, when found
     };
-    // Compares more and more leading words with the candidates until one is
-    // left. The parser lets a parameter take any word where no candidate
+    // Compares more and more leading words with the candidates (the
+    // syntaxes indexed under the first word) until one is left. The parser lets a parameter take any word where no candidate
     // takes it by name; the hint compares names only.
     Narrowing Narrow(const std::vector<std::string>& words,
                      const std::vector<std::int32_t>& candidates, bool parameterTakesAnyWord) const;

@@ -103,9 +103,12 @@ bool CommConsole::Matches(const Syntax& syntax, const std::vector<std::string>& 
 CommConsole::Narrowing CommConsole::Narrow(const std::vector<std::string>& words,
                                            const std::vector<std::int32_t>& candidates,
                                            bool parameterTakesAnyWord) const {
+    // The candidates come from the first word's index: they all take it.
+    if (words.empty()) return {Narrowing::Outcome::WordsUsedUp, 0, -1};
+    if (candidates.size() == 1) return {Narrowing::Outcome::Found, 1, candidates.front()};
     std::vector<std::int32_t> left = candidates;
     std::vector<std::int32_t> next;
-    for (std::size_t depth = 0;; ++depth) {
+    for (std::size_t depth = 1;; ++depth) {
         if (words.size() <= depth) return {Narrowing::Outcome::WordsUsedUp, depth, -1};
         // Keywords and parameter names are compared with the word. Only when
         // no candidate takes it that way may a parameter take any word, so
@@ -135,6 +138,7 @@ int CommConsole::ParseCommand(std::vector<std::string>& texts, std::vector<std::
     integers.clear();
     floats.clear();
     std::vector<std::string> words;
+    words.reserve(8);
     TokenizeLine(words);
     const std::string first = words.empty() ? std::string() : words[0];
 

@@ -36,8 +36,13 @@ std::string Refusal(std::string_view typed) {
 }  // namespace
 
 TerminalConsole::TerminalConsole(Workspace& workspace, std::istream& in, std::ostream& out,
-                                 bool inputEchoed)
-    : workspace_(workspace), in_(in), out_(out), inputEchoed_(inputEchoed) {
+                                 bool inputEchoed, bool outputWatched)
+    : workspace_(workspace),
+      in_(in),
+      out_(out),
+      inputEchoed_(inputEchoed),
+      outputWatched_(outputWatched),
+      flushed_(std::chrono::steady_clock::now()) {
     // The terminal shows the console and the command list only; no window
     // shows the object tree, so no command rebuilds it.
     workspace_.treeForm.Hide();
@@ -62,7 +67,15 @@ TerminalConsole::~TerminalConsole() {
 void TerminalConsole::Run() {
     ui::Memo& memo = workspace_.console.Console;
     std::string line;
-    while (!workspace_.application.TerminateRequested() && std::getline(in_, line)) {
+    while (!workspace_.application.TerminateRequested()) {
+        // Whoever feeds the input sees all output before the program waits
+        // for more of it; lines already read in need no flush, so the input
+        // is untied from the output while this line is read.
+        if (in_.rdbuf()->in_avail() <= 0) out_.flush();
+        std::ostream* const tied = in_.tie(nullptr);
+        const bool read = static_cast<bool>(std::getline(in_, line));
+        in_.tie(tied);
+        if (!read) break;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         // Checked before the line reaches the console, typed or read from a
         // script: a name or path must not change on the way.
@@ -145,7 +158,19 @@ void TerminalConsole::WriteMemo() {
         WriteLine(lines[linesStarted_]);
         columnWritten_ = lines[linesStarted_].size();
     }
+    Flush();
+}
+
+void TerminalConsole::Flush() {
+    using namespace std::chrono_literals;
+    if (outputWatched_) {
+        out_.flush();
+        return;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (now - flushed_ < 100ms) return;
     out_.flush();
+    flushed_ = now;
 }
 
 void TerminalConsole::WriteCommandList() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <iosfwd>
 #include <string>
@@ -16,7 +17,11 @@ class TerminalConsole {
   public:
     // `inputEchoed`: the terminal itself shows what the user types (a tty);
     // otherwise typed lines are echoed here, so the output reads as a session.
-    TerminalConsole(Workspace& workspace, std::istream& in, std::ostream& out, bool inputEchoed);
+    // `outputWatched`: the output is a terminal, where every write shows at
+    // once; otherwise (a file or a pipe) output is held and flushed before
+    // the program waits for input, and while a command writes, every 0.1 s.
+    TerminalConsole(Workspace& workspace, std::istream& in, std::ostream& out, bool inputEchoed,
+                    bool outputWatched = true);
     ~TerminalConsole();
     TerminalConsole(const TerminalConsole&) = delete;
     TerminalConsole& operator=(const TerminalConsole&) = delete;
@@ -31,11 +36,14 @@ class TerminalConsole {
     void WriteCommandList();
     void WriteLine(const std::string& text);
     void WriteUtf8Line(const std::string& text);
+    void Flush();
 
     Workspace& workspace_;
     std::istream& in_;
     std::ostream& out_;
     bool inputEchoed_;
+    bool outputWatched_;
+    std::chrono::steady_clock::time_point flushed_;
     int memoToken_ = 0;
     int listToken_ = 0;
 

@@ -64,7 +64,7 @@ std::vector<float> Magnitudes(const ComplexFrame& frame) {
     for (std::size_t k = 0; k < result.size(); ++k) {
         const double re = frame.real[k];
         const double im = k < frame.imaginary.size() ? frame.imaginary[k] : 0.0;
-        result[k] = static_cast<float>(std::pow(re * re + im * im, 0.5));
+        result[k] = static_cast<float>(std::sqrt(re * re + im * im));
     }
     return result;
 }
@@ -142,6 +142,7 @@ void SpectrumConverter::Direct(Spectrum& spectrum, std::int32_t from, std::int32
     FloatTable result;
     const std::size_t total = from == 1 ? spectrum.complexFrames.size() : source->size();
     progress.StartCount(static_cast<std::int32_t>(total));
+    result.reserve(total);
     for (std::size_t i = 0; i < total; ++i) {
         if (from == 1)
             result.push_back(Magnitudes(spectrum.complexFrames[i]));

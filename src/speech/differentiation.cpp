@@ -10,6 +10,7 @@
 #include "console/workspace.h"
 #include "speech/differentiator.h"
 #include "speech/file_batch.h"
+#include "speech/sample_blocks.h"
 #include "speech/speech_file.h"
 #include "speech/speech_file_list.h"
 
@@ -50,25 +51,27 @@ void Differentiator::Differentiate(SpeechFile& file, DiffSpeech& result, std::in
     // With an order of at least half the samples there are no values.
     const std::int32_t total = n - 2 * order > 0 ? n - 2 * order : 0;
     progress.StartCount(total);
-    result.values.reserve(static_cast<std::size_t>(total));
-    for (std::int32_t i = order; i < n - order; ++i) {
-        const auto at = [&](std::int32_t k) { return x[static_cast<std::size_t>(k)]; };
-        if (order == 0) {
-            result.values.push_back(at(i));
-        } else {
-            // The running sum is truncated after every difference; for
-            // orders above 1 it is scaled by order / 2, as the feature
-            // chain's thresholds expect.
-            std::int32_t sum = 0;
-            for (std::int32_t j = 1; j <= order; ++j)
-                sum = Truncate(static_cast<double>(at(i + j)) - static_cast<double>(at(i - j)) +
-                               static_cast<double>(sum));
-            result.values.push_back(
-                static_cast<float>(static_cast<double>(sum) * 0.5 * static_cast<double>(order)));
-        }
-        ReportProgress(progress, i, controller);
-    }
-
+    result.values.resize(static_cast<std::size_t>(total));
+    float* const out = result.values.data();
+    ByBlocks(
+        progress, result.values.size(), 1, controller, [&](std::size_t begin, std::size_t end) {
+            const auto at = [&](std::size_t k) { return static_cast<double>(x[k]); };
+            for (std::size_t v = begin; v < end; ++v) {
+                const std::size_t i = v + static_cast<std::size_t>(order);
+                if (order == 0) {
+                    out[v] = x[i];
+                    continue;
+                }
+                // The running sum is truncated after every difference; for
+                // orders above 1 it is scaled by order / 2, as the feature
+                // chain's thresholds expect.
+                std::int32_t sum = 0;
+                for (std::size_t j = 1; j <= static_cast<std::size_t>(order); ++j)
+                    sum = Truncate(at(i + j) - at(i - j) + static_cast<double>(sum));
+                out[v] =
+                    static_cast<float>(static_cast<double>(sum) * 0.5 * static_cast<double>(order));
+            }
+        });
     FinishRun(progress, result, controller);
     result.loaded = true;
 

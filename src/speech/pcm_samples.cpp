@@ -2,13 +2,28 @@
 
 #include <cmath>
 
-std::int32_t PcmSample(const std::uint8_t* at, std::int32_t bytes) {
-    if (bytes == 1) return std::int32_t{at[0]} - 128;
-    std::uint32_t raw = 0;
-    for (std::int32_t b = 0; b < bytes; ++b) raw |= std::uint32_t{at[b]} << (8 * b);
-    // Sign-extend from the sample's width.
-    const auto shift = static_cast<unsigned>(32 - 8 * bytes);
-    return static_cast<std::int32_t>(raw << shift) >> shift;
+namespace {
+
+// One loop per width, so that the width is a constant inside it.
+template <std::int32_t kBytes>
+void Decode(const std::uint8_t* at, std::size_t count, float* out) {
+    for (std::size_t k = 0; k < count; ++k)
+        out[k] = static_cast<float>(PcmSample(at + k * kBytes, kBytes));
+}
+
+}  // namespace
+
+void DecodePcmSamples(const std::uint8_t* at, std::int32_t bytes, std::size_t count, float* out) {
+    switch (bytes) {
+        case 1:
+            return Decode<1>(at, count, out);
+        case 2:
+            return Decode<2>(at, count, out);
+        case 3:
+            return Decode<3>(at, count, out);
+        default:
+            return Decode<4>(at, count, out);
+    }
 }
 
 std::int32_t ClippedPcmValue(double value, std::int32_t bytes) {

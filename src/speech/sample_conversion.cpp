@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -7,6 +9,7 @@
 #include "console/failure.h"
 #include "console/workspace.h"
 #include "speech/pcm_samples.h"
+#include "speech/sample_blocks.h"
 #include "speech/sample_converter.h"
 #include "speech/speech_file.h"
 #include "speech/speech_file_list.h"
@@ -43,54 +46,52 @@ void SampleConverter::ToIntermediate(SpeechFile& file, std::vector<float>& value
                                      std::int32_t source, ProgressController* controller) {
     values.clear();
     if (source == kPcmBytesFormat) {
+        // Counted in bytes, as the file holds them.
         const std::int32_t count = file.rawByteCount();
         progress.StartCount(count);
         if (count == 0) return;
         const std::int32_t width = file.tag.bitsPerSample / 8;
         if (file.tag.bitsPerSample % 8 != 0 || !KnownWidth(width)) throw Failure(kUnknownWidth);
         // Only whole samples are read: a partial one at the end is dropped.
-        values.reserve(static_cast<std::size_t>(count / width));
-        for (std::int32_t i = 0; i + width <= count; i += width) {
-            ReportProgress(progress, i, controller);
-            values.push_back(static_cast<float>(PcmSample(file.rawBytes.data() + i, width)));
-        }
+        values.resize(static_cast<std::size_t>(count / width));
+        ByBlocks(
+            progress, values.size(), width, controller, [&](std::size_t begin, std::size_t end) {
+                DecodePcmSamples(file.rawBytes.data() + begin * static_cast<std::size_t>(width),
+                                 width, end - begin, values.data() + begin);
+            });
     } else if (source == kSampleVectorFormat) {
         if (file.samples.empty()) throw Failure("SpeechConverter: источник преобразования пуст!");
-        const auto count = static_cast<std::int32_t>(file.samples.size());
-        progress.StartCount(count);
-        for (std::int32_t k = 0; k < count; ++k) {
-            ReportProgress(progress, k, controller);
-            values.push_back(file.samples[static_cast<std::size_t>(k)]);
-        }
+        progress.StartCount(static_cast<std::int32_t>(file.samples.size()));
+        values.resize(file.samples.size());
+        ByBlocks(progress, values.size(), 1, controller, [&](std::size_t begin, std::size_t end) {
+            std::copy(file.samples.begin() + static_cast<std::ptrdiff_t>(begin),
+                      file.samples.begin() + static_cast<std::ptrdiff_t>(end),
+                      values.begin() + static_cast<std::ptrdiff_t>(begin));
+        });
     } else {
         throw Failure("SpeechConverter: неправильный индекс исходного формата отсчетов");
     }
 }
 
-void SampleConverter::ToTarget(SpeechFile& file, const std::vector<float>& values,
-                               std::int32_t target, ProgressController* controller) {
+void SampleConverter::ToTarget(SpeechFile& file, std::vector<float>& values, std::int32_t target,
+                               ProgressController* controller) {
     const auto count = static_cast<std::int32_t>(values.size());
     if (target == kPcmBytesFormat) {
         file.rawBytes.clear();
         const std::int32_t width = file.tag.bitsPerSample / 8;
-        const bool known = file.tag.bitsPerSample % 8 == 0 && KnownWidth(width);
-        if (known) file.rawBytes.assign(values.size() * static_cast<std::size_t>(width), 0);
+        if (count > 0 && (file.tag.bitsPerSample % 8 != 0 || !KnownWidth(width)))
+            throw Failure(kUnknownWidth);
+        if (count > 0) file.rawBytes.assign(values.size() * static_cast<std::size_t>(width), 0);
         progress.StartCount(count);
-        for (std::int32_t k = 0; k < count; ++k) {
-            if (!known) throw Failure(kUnknownWidth);
-            ReportProgress(progress, k, controller);
-            const float value = values[static_cast<std::size_t>(k)];
-            StorePcmSample(ClippedPcmValue(value, width), width,
-                           file.rawBytes.data() + static_cast<std::size_t>(k) * width);
-        }
+        ByBlocks(progress, values.size(), 1, controller, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t k = begin; k < end; ++k)
+                StorePcmSample(ClippedPcmValue(values[k], width), width,
+                               file.rawBytes.data() + k * static_cast<std::size_t>(width));
+        });
         file.formats.insert(kPcmBytesFormat);
     } else if (target == kSampleVectorFormat) {
         progress.StartCount(count);
-        file.samples.clear();
-        for (std::int32_t k = 0; k < count; ++k) {
-            ReportProgress(progress, k, controller);
-            file.samples.push_back(values[static_cast<std::size_t>(k)]);
-        }
+        file.samples = std::move(values);
         file.formats.insert(kSampleVectorFormat);
     } else {
         throw Failure("неправильный индекс целевого формата отсчетов");

@@ -23,9 +23,10 @@ class SampleConverter {
     // partial PCM sample is dropped.
     void ToIntermediate(SpeechFile& file, std::vector<float>& values, std::int32_t source,
                         ProgressController* controller);
-    // Stores `values` as format `target` and marks it present. PCM values
-    // outside the sample width's range are clipped to it.
-    void ToTarget(SpeechFile& file, const std::vector<float>& values, std::int32_t target,
+    // Stores `values` as format `target` and marks it present; the sample
+    // vector takes the values over. PCM values outside the sample width's
+    // range are clipped to it.
+    void ToTarget(SpeechFile& file, std::vector<float>& values, std::int32_t target,
                   ProgressController* controller);
 
     // Issues one "convert speech" command per speech file of the list.
