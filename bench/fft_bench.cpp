@@ -1,9 +1,12 @@
-// The transforms of the FFT engine against FFTW (single precision), each on
-// the job a spectrum command gives it: the spectrum of a frame of N real
-// samples, N = 256, 512, 1024 and 4096. FFTW runs the same job (a measured
-// real-to-complex plan) in the same process; after the run a table gives each
-// transform's time over FFTW's. The microcontroller DFT has only its 256
-// points.
+// The transforms of the FFT engine against FFTW (single precision), each as
+// a user pays for it: the typed spectrum command over a 60-second recording,
+// Hamming frames of N = 256, 512, 1024 and 4096 samples every 10 ms, with the
+// conversion each transform is meant for. FFTW runs the same job in the same
+// process (the frames windowed, a measured real-to-complex plan, the bins
+// scaled into one frames x bins array), and so does the engine's real-frame
+// kernel alone; after the run a table gives each time over FFTW's, the
+// fastest of the repetitions (--benchmark_repetitions) of each. The microcontroller DFT has only
+// its 256 points and is timed alone.
 //
 // Then band features over a 60-second recording: the bark filter bank of 20
 // bands over the 512-point amplitude spectra of every 10 ms, through the
@@ -13,12 +16,14 @@
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <map>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/workspace.h"
@@ -30,14 +35,18 @@
 
 namespace {
 
-// A frame of speech-like 16-bit samples: three partials and some noise.
-std::vector<float> Frame(std::int32_t n) {
-    std::vector<float> x(static_cast<std::size_t>(n));
+constexpr std::int32_t kRate = 22050;
+constexpr std::int32_t kSeconds = 60;
+constexpr std::size_t kStepSamples = 220;  // 10 ms, as the command computes it
+
+// Speech-like 16-bit samples: three partials and some noise.
+std::vector<float> Samples(std::size_t n) {
+    std::vector<float> x(n);
     std::uint32_t noise = 12345;
-    for (std::int32_t i = 0; i < n; ++i) {
+    for (std::size_t i = 0; i < n; ++i) {
         noise = noise * 1664525u + 1013904223u;
-        const double t = static_cast<double>(i) / 22050.0;
-        x[static_cast<std::size_t>(i)] = static_cast<float>(
+        const double t = static_cast<double>(i) / kRate;
+        x[i] = static_cast<float>(
             std::round(8000.0 * std::sin(2.0 * std::numbers::pi * 220.0 * t) +
                        3000.0 * std::sin(2.0 * std::numbers::pi * 1300.0 * t) +
                        1000.0 * std::sin(2.0 * std::numbers::pi * 3100.0 * t) +
@@ -46,131 +55,150 @@ std::vector<float> Frame(std::int32_t n) {
     return x;
 }
 
-std::int32_t Order(std::int32_t n) {
+std::int32_t Order(std::int64_t n) {
     std::int32_t q = 0;
-    while ((1 << q) < n) ++q;
+    while ((std::int64_t{1} << q) < n) ++q;
     return q;
 }
 
+// The periodic Hamming window of the spectrum commands.
+std::vector<float> Hamming(std::size_t n) {
+    std::vector<float> w(n);
+    for (std::size_t m = 0; m < n; ++m)
+        w[m] = static_cast<float>(0.54 -
+                                  0.46 * std::cos(2.0 * std::numbers::pi * static_cast<double>(m) /
+                                                  static_cast<double>(n)));
+    return w;
+}
+
+// A console session with one file whose differentiated signal holds
+// `samples` at 22,050 Hz, and an empty spectrum object.
+struct SpectrumSession {
+    explicit SpectrumSession(std::vector<float> samples) {
+        bench.Start();
+        Workspace& w = bench.workspace;
+        IssueCommand(w, ">create speechlist l");
+        IssueCommand(w, ">create speechfile in speechlist 0 f");
+        SpeechFile& file = *w.speechFileLists[0]->files[0];
+        file.loaded = true;
+        file.tag.bitsPerSample = 16;
+        file.tag.sampleRate = kRate;
+        IssueCommand(w, ">create diff in speechfile 0 0 d");
+        file.diffs[0]->loaded = true;
+        file.diffs[0]->values = std::move(samples);
+        IssueCommand(w, ">create spectrum in speechfile 0 0 s");
+    }
+    SpeechFile& file() { return *bench.workspace.speechFileLists[0]->files[0]; }
+    Spectrum& spectrum() { return *file().spectra[0]; }
+
+    Workbench bench;
+};
+
+// FFTW on the command's job: per frame the windowed samples, the transform,
+// bins 0 .. N/2 - 1 divided by N into one array.
 void BM_FFTW(benchmark::State& state) {
-    const auto n = static_cast<std::int32_t>(state.range(0));
-    std::vector<float> in = Frame(n);
-    std::vector<float> work(in.size());
-    auto* out = fftwf_alloc_complex(static_cast<std::size_t>(n / 2 + 1));
-    fftwf_plan plan = fftwf_plan_dft_r2c_1d(n, work.data(), out, FFTW_MEASURE);
+    const auto n = static_cast<std::size_t>(state.range(0));
+    const std::vector<float> x = Samples(static_cast<std::size_t>(kRate) * kSeconds);
+    const std::vector<float> window = Hamming(n);
+    const std::size_t half = n / 2;
+    const std::size_t frames = (x.size() - n) / kStepSamples + 1;
+    float* in = fftwf_alloc_real(n);
+    fftwf_complex* out = fftwf_alloc_complex(half + 1);
+    fftwf_plan plan = fftwf_plan_dft_r2c_1d(static_cast<int>(n), in, out, FFTW_MEASURE);
+    std::vector<float> re(frames * half);
+    std::vector<float> im(frames * half);
+    const auto divisor = static_cast<float>(n);
     for (auto _ : state) {
-        work = in;
-        fftwf_execute(plan);
-        benchmark::DoNotOptimize(out);
+        for (std::size_t f = 0; f < frames; ++f) {
+            const float* samples = x.data() + f * kStepSamples;
+            for (std::size_t m = 0; m < n; ++m) in[m] = window[m] * samples[m];
+            fftwf_execute(plan);
+            for (std::size_t k = 0; k < half; ++k) {
+                re[f * half + k] = out[k][0] / divisor;
+                im[f * half + k] = out[k][1] / divisor;
+            }
+        }
+        benchmark::DoNotOptimize(re.data());
+        benchmark::DoNotOptimize(im.data());
     }
     fftwf_destroy_plan(plan);
     fftwf_free(out);
+    fftwf_free(in);
+    state.counters["frames"] = static_cast<double>(frames);
 }
 
-// Radix 2 over the twiddle tables: N samples packed into N/2 complex values,
-// then the real split.
-void BM_Radix2Tables(benchmark::State& state) {
-    const auto n = static_cast<std::int32_t>(state.range(0));
-    FFTComputer fft;
-    const std::vector<float> in = Frame(n);
-    std::vector<float> re(in.size());
-    std::vector<float> im(in.size());
+// The engine's real-frame kernel on FFTW's job, into the same array: what
+// the command pays beyond it is its frames' memory.
+void BM_Kernel(benchmark::State& state) {
+    const auto n = static_cast<std::size_t>(state.range(0));
+    const std::vector<float> x = Samples(static_cast<std::size_t>(kRate) * kSeconds);
+    const std::vector<float> window = Hamming(n);
+    const std::size_t half = n / 2;
+    const std::size_t frames = (x.size() - n) / kStepSamples + 1;
+    RealFrameTransform transform(Order(state.range(0)));
+    std::vector<float> re(frames * half);
+    std::vector<float> im(frames * half);
+    const auto divisor = static_cast<float>(n);
     for (auto _ : state) {
-        std::int32_t half = n;
-        FFTComputer::ConvertToComplex(in, 0, half, re, im, kPackedPairs);
-        FFTComputer::BitReverse(re.data(), im.data(), half);
-        fft.Radix2Transform(Order(half), re.data(), im.data());
-        fft.SplitRealSpectrum(Order(half), re.data(), im.data());
+        for (std::size_t f = 0; f < frames; ++f)
+            transform.Spectrum(x.data() + f * kStepSamples, window.data(), 1.0f, 1.0f, divisor,
+                               half, re.data() + f * half, im.data() + f * half);
         benchmark::DoNotOptimize(re.data());
+        benchmark::DoNotOptimize(im.data());
     }
 }
 
-void BM_MixedRadix(benchmark::State& state) {
-    const auto n = static_cast<std::int32_t>(state.range(0));
-    FFTComputer fft;
-    const std::vector<float> in = Frame(n);
-    std::vector<float> re(in.size());
-    std::vector<float> im(in.size());
-    std::vector<float> yRe(in.size());
-    std::vector<float> yIm(in.size());
+// The typed command "compute spectrumex" with the given conversion and
+// transform, the bins divided by N.
+void SpectrumCommand(benchmark::State& state, std::int32_t conversion, std::int32_t method) {
+    SpectrumSession session(Samples(static_cast<std::size_t>(kRate) * kSeconds));
+    const std::string line = ">compute spectrumex 0 0 0 0 1 " +
+                             std::to_string(Order(state.range(0))) + " 100 " +
+                             std::to_string(conversion) + " 2 " + std::to_string(method);
     for (auto _ : state) {
-        std::int32_t length = n;
-        FFTComputer::ConvertToComplex(in, 0, length, re, im, kImaginaryZero);
-        fft.MixedRadixFFT(length, re.data(), im.data(), yRe.data(), yIm.data());
-        benchmark::DoNotOptimize(yRe.data());
+        IssueCommand(session.bench.workspace, line);
+        benchmark::DoNotOptimize(session.spectrum().complexFrames.data());
     }
-}
-
-void BM_Radix2Dif(benchmark::State& state) {
-    const auto n = static_cast<std::int32_t>(state.range(0));
-    const std::vector<float> in = Frame(n);
-    std::vector<float> re(in.size());
-    std::vector<float> im(in.size());
-    for (auto _ : state) {
-        std::int32_t length = n;
-        FFTComputer::ConvertToComplex(in, 0, length, re, im, kImaginaryZero);
-        FFTComputer::Radix2DifFFT(re.data(), im.data(), length, 1);
-        benchmark::DoNotOptimize(re.data());
-    }
-}
-
-void BM_PackedReal(benchmark::State& state) {
-    const auto n = static_cast<std::int32_t>(state.range(0));
-    const std::vector<float> in = Frame(n);
-    std::vector<float> a(in.size());
-    for (auto _ : state) {
-        a = in;
-        FFTComputer::PackedRealFFT(a.data(), n);
-        benchmark::DoNotOptimize(a.data());
-    }
+    if (session.spectrum().complexFrames.empty()) state.SkipWithError("no frames");
+    state.counters["frames"] = static_cast<double>(session.spectrum().complexFrames.size());
 }
 
 void BM_MicrocontrollerDft(benchmark::State& state) {
     const FFTComputer fft;
-    const std::vector<float> in = Frame(256);
+    const std::vector<float> samples = Samples(256);
     std::vector<float> cosines;
     std::vector<float> sines;
     for (auto _ : state) {
         cosines.clear();
         sines.clear();
-        fft.ComputeHxDFT(in, cosines, sines);
+        fft.ComputeHxDFT(samples, cosines, sines);
         benchmark::DoNotOptimize(cosines.data());
     }
 }
 
-#define SIZES Arg(256)->Arg(512)->Arg(1024)->Arg(4096)
+#define SIZES Arg(256)->Arg(512)->Arg(1024)->Arg(4096)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_FFTW)->SIZES;
-BENCHMARK(BM_Radix2Tables)->SIZES;
-BENCHMARK(BM_MixedRadix)->SIZES;
-BENCHMARK(BM_Radix2Dif)->SIZES;
-BENCHMARK(BM_PackedReal)->SIZES;
-BENCHMARK(BM_MicrocontrollerDft)->Arg(256);
+BENCHMARK(BM_Kernel)->SIZES;
+BENCHMARK_CAPTURE(SpectrumCommand, Radix2Tables, kPackedPairs, kRadix2Tables)->SIZES;
+BENCHMARK_CAPTURE(SpectrumCommand, MixedRadix, kImaginaryZero, kMixedRadix)->SIZES;
+BENCHMARK_CAPTURE(SpectrumCommand, Radix2Dif, kImaginaryZero, kRadix2Dif)->SIZES;
+BENCHMARK_CAPTURE(SpectrumCommand, PackedReal, kImaginaryZero, kPackedReal)->SIZES;
+BENCHMARK(BM_MicrocontrollerDft);
 
 // Band features of 60 s of a tone sweep; the spectrum is made once, outside
 // the timing.
 void BM_BandFeatures60s(benchmark::State& state) {
-    constexpr std::int32_t kRate = 22050;
-    constexpr std::int32_t kSeconds = 60;
-    Workbench bench;
-    bench.Start();
-    Workspace& w = bench.workspace;
-    IssueCommand(w, ">create speechlist l");
-    IssueCommand(w, ">create speechfile in speechlist 0 f");
-    SpeechFile& file = *w.speechFileLists[0]->files[0];
-    file.loaded = true;
-    file.tag.bitsPerSample = 16;
-    file.tag.sampleRate = kRate;
-    IssueCommand(w, ">create diff in speechfile 0 0 d");
-    DiffSpeech& diff = *file.diffs[0];
-    diff.loaded = true;
-    for (std::int32_t i = 0; i < kRate * kSeconds; ++i) {
+    std::vector<float> sweep(static_cast<std::size_t>(kRate) * kSeconds);
+    for (std::size_t i = 0; i < sweep.size(); ++i) {
         const double t = static_cast<double>(i) / kRate;
-        diff.values.push_back(
-            static_cast<float>(8000.0 * std::sin(2.0 * std::numbers::pi * (200.0 + 50.0 * t) * t)));
+        sweep[i] =
+            static_cast<float>(8000.0 * std::sin(2.0 * std::numbers::pi * (200.0 + 50.0 * t) * t));
     }
-    IssueCommand(w, ">create spectrum in speechfile 0 0 s");
+    SpectrumSession session(std::move(sweep));
+    Workspace& w = session.bench.workspace;
+    SpeechFile& file = session.file();
     IssueCommand(w, ">compute spectrum 0 0 0 0 1 9 100");
-    Spectrum& spectrum = *file.spectra[0];
+    Spectrum& spectrum = session.spectrum();
     for (const ComplexFrame& frame : spectrum.complexFrames) {
         std::vector<float> magnitude;
         for (std::size_t k = 0; k < frame.real.size(); ++k)
@@ -194,19 +222,27 @@ BENCHMARK(BM_BandFeatures60s)->Unit(benchmark::kMillisecond);
 // Keeps each run's time so that the ratios to FFTW can be printed at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
+    // With repetitions the fastest counts: on a loaded machine the others
+    // measure the load.
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration) continue;
+            const auto [place, added] =
+                times_.try_emplace(run.run_name.str(), run.GetAdjustedRealTime());
+            if (!added) place->second = std::min(place->second, run.GetAdjustedRealTime());
+        }
         ConsoleReporter::ReportRuns(runs);
     }
 
     void PrintRatios() const {
-        std::printf("\ntime over FFTW's (real-to-complex, single precision, measured plan)\n");
-        std::printf("%-24s %8s %8s %8s %8s\n", "transform", "256", "512", "1024", "4096");
-        for (const char* name : {"BM_Radix2Tables", "BM_MixedRadix", "BM_Radix2Dif",
-                                 "BM_PackedReal", "BM_MicrocontrollerDft"}) {
-            std::printf("%-24s", name + 3);
+        std::printf("\nspectrum command time over FFTW's on the same frames (single precision)\n");
+        std::printf("%-30s %8s %8s %8s %8s\n", "transform", "256", "512", "1024", "4096");
+        for (const std::string name :
+             {"SpectrumCommand/Radix2Tables", "SpectrumCommand/MixedRadix",
+              "SpectrumCommand/Radix2Dif", "SpectrumCommand/PackedReal", "BM_Kernel"}) {
+            std::printf("%-30s", name.c_str());
             for (const char* size : {"256", "512", "1024", "4096"}) {
-                const auto ours = times_.find(std::string(name) + "/" + size);
+                const auto ours = times_.find(name + "/" + size);
                 const auto fftw = times_.find(std::string("BM_FFTW/") + size);
                 if (ours == times_.end() || fftw == times_.end() || fftw->second <= 0.0)
                     std::printf(" %8s", "-");

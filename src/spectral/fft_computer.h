@@ -38,6 +38,29 @@ inline constexpr const char* kHxDftSizeText =
 inline constexpr const char* kNoTwiddleTableText =
     "FFTComputer: для окна такой длины нет таблицы поворотных множителей";
 
+struct FastPlan;
+
+// The spectrum of real frames of one power-of-two length n by the fast
+// kernel: the n samples as n/2 complex pairs, their transform and the split
+// into the bins of the real frame. Buffers are made once and reused.
+class RealFrameTransform {
+  public:
+    // n = 2^order samples, order 1 or more.
+    explicit RealFrameTransform(std::int32_t order);
+    // Bins 0 .. count - 1 (count at most n/2) of the DFT (e^(-i...)) of
+    // window[m] x[m] (x[m] alone without a window): real parts times
+    // reFactor, imaginary parts times imFactor, both divided by divisor.
+    void Spectrum(const float* x, const float* window, float reFactor, float imFactor,
+                  float divisor, std::size_t count, float* outRe, float* outIm);
+    // Bin n/2 of the last frame (it is real).
+    float Nyquist() const { return nyquist_; }
+
+  private:
+    const FastPlan& plan_;
+    std::vector<float> re_, im_, workRe_, workIm_;
+    float nyquist_ = 0.0f;
+};
+
 // Turns frames of a speech signal into Fourier spectra by one of five
 // interchangeable transforms. Two of its paths reproduce the integer
 // arithmetic of the 8-bit microcontroller: a fixed-point DFT over a 16-bit
@@ -77,24 +100,35 @@ class FFTComputer {
                                  std::int32_t mean);
     // Bit-reversal permutation of the first n entries of both buffers.
     static void BitReverse(float* re, float* im, std::int32_t n);
-    // In-place radix-2 transform of 2^order bit-reversed values, twiddles
-    // from the tables (order below orderCount).
+    // In-place transform of 2^order bit-reversed values into natural order
+    // (order below orderCount); the power-of-two transforms below all run
+    // on the fast kernel of ComplexFFT.
     void Radix2Transform(std::int32_t order, float* re, float* im) const;
-    // The real-signal split step over 2^order values in place.
+    // The real-signal split step over 2^order values in place: bins 0 ..
+    // 2^order - 1 of the 2^(order+1) real samples whose pairs were
+    // transformed, divided by sqrt 2.
     void SplitRealSpectrum(std::int32_t order, float* re, float* im) const;
     static void Conjugate(std::vector<float>& buffer);
     // Complex DFT of any length whose prime factors are at most 37, into the
-    // output arrays; other lengths throw.
+    // output arrays (a power of two by the fast kernel); other lengths throw.
     void MixedRadixFFT(std::int32_t n, const float* xRe, const float* xIm, float* yRe, float* yIm);
-    // In-place radix-2 decimation in frequency; sign 1 gives e^(-i...),
-    // sign -1 e^(+i...). Output in natural order.
+    // In-place transform of n values, n a power of two (other lengths
+    // throw); sign 1 gives e^(-i...), sign -1 e^(+i...). Output in natural
+    // order.
     static void Radix2DifFFT(float* re, float* im, std::int32_t n, std::int32_t sign);
-    // In-place forward real transform of n reals in packed layout.
+    // In-place real transform with e^(+i...) of n reals, n a power of two
+    // (other lengths throw, below 2 are left alone), in packed layout: bin 0
+    // and bin n/2 first, then re and im of bins 1 .. n/2 - 1.
     static void PackedRealFFT(float* a, std::int32_t n);
     // The microcontroller's 256-point fixed-point DFT of x, appended to
     // cosines and sines; other sizes throw.
     void ComputeHxDFT(const std::vector<float>& x, std::vector<float>& cosines,
                       std::vector<float>& sines) const;
+    // The forward complex DFT (e^(-i...)) of 2^order values in place, in
+    // natural order: the fast kernel that the power-of-two transforms above
+    // share (radix-4 self-sorting passes, one radix-2 pass for an odd order,
+    // single-precision twiddles made once per length).
+    static void ComplexFFT(std::int32_t order, float* re, float* im);
 
     // --- spectrum commands ------------------------------------------------
     // Frames of the differentiated signal `source` of `file` into `target`:

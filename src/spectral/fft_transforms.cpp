@@ -8,15 +8,17 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
+#include <mutex>
 #include <numbers>
 #include <utility>
+#include <vector>
 
 #include "console/failure.h"
 #include "spectral/fft_computer.h"
+#include "spectral/vector_clones.h"
 
 namespace {
-
-constexpr float kRootHalf = 0.70710677f;
 
 void CheckTableOrder(std::int32_t order, std::int32_t orderCount) {
     if (order < 0 || order >= orderCount) throw Failure(kNoTwiddleTableText);
@@ -72,109 +74,322 @@ void FFTComputer::BitReverse(float* re, float* im, std::int32_t n) {
     }
 }
 
-void FFTComputer::Radix2Transform(std::int32_t order, float* re, float* im) const {
-    CheckTableOrder(order, orderCount);
-    const std::vector<float>& cosine = cosTables[static_cast<std::size_t>(order)];
-    const std::vector<float>& negSine = negSinTables[static_cast<std::size_t>(order)];
-    const std::int32_t n = std::int32_t{1} << order;
-    for (std::int32_t s = 2; s <= n; s *= 2) {
-        const std::int32_t h = s / 2;
-        const std::int32_t step = n / s;
-        for (std::int32_t j = 0; j < h; ++j) {
-            // The angles 0, pi/4, pi/2 and 3pi/4 are exact factors, without
-            // multiplications by table values.
-            enum class Factor {
-                One,
-                EighthRoot,
-                MinusI,
-                ThreeEighthRoot,
-                Table
-            } factor = Factor::Table;
-            if (j == 0) {
-                factor = Factor::One;
-            } else if (s >= 4 && j == s / 4) {
-                factor = Factor::MinusI;
-            } else if (s >= 8 && j == s / 8) {
-                factor = Factor::EighthRoot;
-            } else if (s >= 8 && j == 3 * s / 8) {
-                factor = Factor::ThreeEighthRoot;
-            }
-            const float wRe = cosine[static_cast<std::size_t>(j * step)];
-            const float wIm = negSine[static_cast<std::size_t>(j * step)];
-            for (std::int32_t k = j; k < n; k += s) {
-                const float xr = re[k + h];
-                const float xi = im[k + h];
-                float uRe = 0.0f;
-                float uIm = 0.0f;
-                switch (factor) {
-                    case Factor::One:
-                        uRe = xr;
-                        uIm = xi;
-                        break;
-                    case Factor::EighthRoot:  // sqrt(1/2) (1 - i)
-                        uRe = kRootHalf * (xr + xi);
-                        uIm = kRootHalf * (xi - xr);
-                        break;
-                    case Factor::MinusI:
-                        uRe = xi;
-                        uIm = -xr;
-                        break;
-                    case Factor::ThreeEighthRoot:  // -sqrt(1/2) (1 + i)
-                        uRe = kRootHalf * (xi - xr);
-                        uIm = -kRootHalf * (xr + xi);
-                        break;
-                    case Factor::Table:
-                        uRe = xr * wRe - xi * wIm;
-                        uIm = xr * wIm + xi * wRe;
-                        break;
+// The fast kernel. A transform of n = 2^q complex values runs as self-sorting
+// (Stockham) passes from one buffer into the other: radix 4 while two or
+// more factors of 2 remain, then one radix-2 pass for an odd q. A pass over
+// sub-transforms of length 4m, whose values lie s apart, loops over the s
+// values of the same twiddle innermost, so that its loads and stores are
+// contiguous and the compiler vectorises them; the first pass (s = 1) loops
+// over the m twiddles instead. Twiddles are computed in double and rounded
+// once, per length, when the length is first asked for.
+struct FastPlan {
+    struct Pass {
+        std::size_t radix = 4;
+        std::size_t stride = 1;    // s
+        std::size_t count = 1;     // m: butterflies of one sub-transform
+        std::size_t twiddles = 0;  // offset of its twiddles: w^p, w^2p, w^3p, re and im
+    };
+    std::size_t n = 1;
+    std::vector<Pass> passes;
+    std::vector<float> twiddles;
+    // cos and -sin of pi k / n, k = 0 .. n: the split that turns the
+    // transform of n sample pairs into the spectrum of 2n real samples.
+    std::vector<float> splitCos;
+    std::vector<float> splitSin;
+};
+
+namespace {
+
+constexpr std::int32_t kLargestFastOrder = 30;
+const char* const kNotPowerOfTwo = "FFTComputer: длина преобразования не степень двойки";
+
+std::unique_ptr<FastPlan> MakePlan(std::int32_t order) {
+    auto plan = std::make_unique<FastPlan>();
+    plan->n = std::size_t{1} << order;
+    const std::size_t n = plan->n;
+    std::size_t stride = 1;
+    std::int32_t left = order;
+    while (left > 0) {
+        FastPlan::Pass pass;
+        pass.radix = left >= 2 ? 4 : 2;
+        pass.stride = stride;
+        const std::size_t length = n / stride;
+        pass.count = length / pass.radix;
+        pass.twiddles = plan->twiddles.size();
+        if (pass.radix == 4) {
+            for (std::size_t power = 1; power <= 3; ++power) {
+                std::vector<float> re(pass.count), im(pass.count);
+                for (std::size_t p = 0; p < pass.count; ++p) {
+                    const double angle = -2.0 * std::numbers::pi * static_cast<double>(power * p) /
+                                         static_cast<double>(length);
+                    re[p] = static_cast<float>(std::cos(angle));
+                    im[p] = static_cast<float>(std::sin(angle));
                 }
-                re[k + h] = re[k] - uRe;
-                im[k + h] = im[k] - uIm;
-                re[k] = re[k] + uRe;
-                im[k] = im[k] + uIm;
+                plan->twiddles.insert(plan->twiddles.end(), re.begin(), re.end());
+                plan->twiddles.insert(plan->twiddles.end(), im.begin(), im.end());
             }
+        }
+        plan->passes.push_back(pass);
+        stride *= pass.radix;
+        left -= pass.radix == 4 ? 2 : 1;
+    }
+    plan->splitCos.resize(n + 1);
+    plan->splitSin.resize(n + 1);
+    for (std::size_t k = 0; k <= n; ++k) {
+        const double angle = std::numbers::pi * static_cast<double>(k) / static_cast<double>(n);
+        plan->splitCos[k] = static_cast<float>(std::cos(angle));
+        plan->splitSin[k] = static_cast<float>(-std::sin(angle));
+    }
+    return plan;
+}
+
+// The plan of 2^order values, made by the first caller that asks for it.
+const FastPlan& PlanOf(std::int32_t order) {
+    if (order < 0 || order > kLargestFastOrder) throw Failure(kNotPowerOfTwo);
+    static std::array<std::once_flag, kLargestFastOrder + 1> made;
+    static std::array<std::unique_ptr<FastPlan>, kLargestFastOrder + 1> plans;
+    const auto index = static_cast<std::size_t>(order);
+    std::call_once(made[index], [&] { plans[index] = MakePlan(order); });
+    return *plans[index];
+}
+
+// The order of a power of two; other lengths are refused.
+std::int32_t OrderOf(std::int32_t n) {
+    std::int32_t order = 0;
+    while (order < kLargestFastOrder && (std::int32_t{1} << order) < n) ++order;
+    if (n < 1 || (std::int32_t{1} << order) != n) throw Failure(kNotPowerOfTwo);
+    return order;
+}
+
+// The butterflies of one radix-4 pass over the s values that share the
+// twiddles w1, w2, w3: inputs a, b, c, d a quarter sub-transform apart,
+// outputs y0 .. y3 one stride apart.
+[[gnu::always_inline]] inline void Radix4Run(
+    std::size_t count, const float* __restrict ar, const float* __restrict ai,
+    const float* __restrict br, const float* __restrict bi, const float* __restrict cr,
+    const float* __restrict ci, const float* __restrict dr, const float* __restrict di, float w1r,
+    float w1i, float w2r, float w2i, float w3r, float w3i, float* __restrict y0r,
+    float* __restrict y0i, float* __restrict y1r, float* __restrict y1i, float* __restrict y2r,
+    float* __restrict y2i, float* __restrict y3r, float* __restrict y3i) {
+    for (std::size_t q = 0; q < count; ++q) {
+        const float t0r = ar[q] + cr[q], t0i = ai[q] + ci[q];
+        const float t1r = ar[q] - cr[q], t1i = ai[q] - ci[q];
+        const float t2r = br[q] + dr[q], t2i = bi[q] + di[q];
+        // (b - d) times -i.
+        const float t3r = bi[q] - di[q], t3i = dr[q] - br[q];
+        const float u1r = t1r + t3r, u1i = t1i + t3i;
+        const float u2r = t0r - t2r, u2i = t0i - t2i;
+        const float u3r = t1r - t3r, u3i = t1i - t3i;
+        y0r[q] = t0r + t2r;
+        y0i[q] = t0i + t2i;
+        y1r[q] = u1r * w1r - u1i * w1i;
+        y1i[q] = u1r * w1i + u1i * w1r;
+        y2r[q] = u2r * w2r - u2i * w2i;
+        y2i[q] = u2r * w2i + u2i * w2r;
+        y3r[q] = u3r * w3r - u3i * w3i;
+        y3i[q] = u3r * w3i + u3i * w3r;
+    }
+}
+
+// The first radix-4 pass (s = 1): the twiddles change from butterfly to
+// butterfly and the four outputs of each lie side by side.
+[[gnu::always_inline]] inline void Radix4First(std::size_t m, const float* __restrict w,
+                                               const float* __restrict xr,
+                                               const float* __restrict xi, float* __restrict yr,
+                                               float* __restrict yi) {
+    const float* w1r = w;
+    const float* w1i = w + m;
+    const float* w2r = w + 2 * m;
+    const float* w2i = w + 3 * m;
+    const float* w3r = w + 4 * m;
+    const float* w3i = w + 5 * m;
+    for (std::size_t p = 0; p < m; ++p) {
+        const float ar = xr[p], ai = xi[p];
+        const float br = xr[p + m], bi = xi[p + m];
+        const float cr = xr[p + 2 * m], ci = xi[p + 2 * m];
+        const float dr = xr[p + 3 * m], di = xi[p + 3 * m];
+        const float t0r = ar + cr, t0i = ai + ci;
+        const float t1r = ar - cr, t1i = ai - ci;
+        const float t2r = br + dr, t2i = bi + di;
+        const float t3r = bi - di, t3i = dr - br;
+        const float u1r = t1r + t3r, u1i = t1i + t3i;
+        const float u2r = t0r - t2r, u2i = t0i - t2i;
+        const float u3r = t1r - t3r, u3i = t1i - t3i;
+        yr[4 * p] = t0r + t2r;
+        yi[4 * p] = t0i + t2i;
+        yr[4 * p + 1] = u1r * w1r[p] - u1i * w1i[p];
+        yi[4 * p + 1] = u1r * w1i[p] + u1i * w1r[p];
+        yr[4 * p + 2] = u2r * w2r[p] - u2i * w2i[p];
+        yi[4 * p + 2] = u2r * w2i[p] + u2i * w2r[p];
+        yr[4 * p + 3] = u3r * w3r[p] - u3i * w3i[p];
+        yi[4 * p + 3] = u3r * w3i[p] + u3i * w3r[p];
+    }
+}
+
+TAMR_VECTOR_CLONES void Radix4Pass(const FastPlan::Pass& pass, const float* w, const float* xr,
+                                   const float* xi, float* yr, float* yi) {
+    const std::size_t s = pass.stride;
+    const std::size_t m = pass.count;
+    if (s == 1) {
+        Radix4First(m, w, xr, xi, yr, yi);
+        return;
+    }
+    for (std::size_t p = 0; p < m; ++p) {
+        const std::size_t in = s * p;
+        const std::size_t out = 4 * s * p;
+        Radix4Run(s, xr + in, xi + in, xr + in + s * m, xi + in + s * m, xr + in + 2 * s * m,
+                  xi + in + 2 * s * m, xr + in + 3 * s * m, xi + in + 3 * s * m, w[p], w[m + p],
+                  w[2 * m + p], w[3 * m + p], w[4 * m + p], w[5 * m + p], yr + out, yi + out,
+                  yr + out + s, yi + out + s, yr + out + 2 * s, yi + out + 2 * s, yr + out + 3 * s,
+                  yi + out + 3 * s);
+    }
+}
+
+// The last pass of an odd order: sub-transforms of length 2, no twiddles.
+TAMR_VECTOR_CLONES void Radix2Last(std::size_t s, const float* __restrict xr,
+                                   const float* __restrict xi, float* __restrict yr,
+                                   float* __restrict yi) {
+    for (std::size_t q = 0; q < s; ++q) {
+        yr[q] = xr[q] + xr[q + s];
+        yi[q] = xi[q] + xi[q + s];
+        yr[q + s] = xr[q] - xr[q + s];
+        yi[q + s] = xi[q] - xi[q + s];
+    }
+}
+
+// The transform of re/im, with work/workIm as the second buffer; returns
+// true when the result ended in the work buffers.
+bool RunPlan(const FastPlan& plan, float* re, float* im, float* workRe, float* workIm) {
+    float* xr = re;
+    float* xi = im;
+    float* yr = workRe;
+    float* yi = workIm;
+    for (const FastPlan::Pass& pass : plan.passes) {
+        if (pass.radix == 4) {
+            Radix4Pass(pass, plan.twiddles.data() + pass.twiddles, xr, xi, yr, yi);
+        } else {
+            Radix2Last(pass.stride, xr, xi, yr, yi);
+        }
+        std::swap(xr, yr);
+        std::swap(xi, yi);
+    }
+    return xr != re;
+}
+
+// X[k] of the 2n real samples whose pairs gave Z (n values), for k = 1 ..
+// count - 1: 2X = Z[k] + conj Z[n-k] - i W (Z[k] - conj Z[n-k]), W =
+// e^(-i pi k / n); 2X times the factors and over the divisor.
+TAMR_VECTOR_CLONES void SplitPairs(std::size_t n, std::size_t count, const float* __restrict c,
+                                   const float* __restrict s, const float* __restrict zr,
+                                   const float* __restrict zi, float reFactor, float imFactor,
+                                   float divisor, float* __restrict outRe,
+                                   float* __restrict outIm) {
+    for (std::size_t k = 1; k < count; ++k) {
+        const float sr = zr[k] + zr[n - k];
+        const float si = zi[k] + zi[n - k];
+        const float dr = zr[k] - zr[n - k];
+        const float di = zi[k] - zi[n - k];
+        outRe[k] = (sr + c[k] * si + s[k] * dr) * reFactor / divisor;
+        outIm[k] = (di + s[k] * si - c[k] * dr) * imFactor / divisor;
+    }
+}
+
+// Bins 0 .. count - 1 of the 2n real samples held as pairs in re/im (which
+// the transform overwrites), times the factors and over the divisor; returns
+// bin n as it is.
+float RealSpectrumOfPairs(const FastPlan& plan, float* re, float* im, float* workRe, float* workIm,
+                          float reFactor, float imFactor, float divisor, std::size_t count,
+                          float* outRe, float* outIm) {
+    const bool inWork = RunPlan(plan, re, im, workRe, workIm);
+    const float* zr = inWork ? workRe : re;
+    const float* zi = inWork ? workIm : im;
+    // Bin 0 is real.
+    outRe[0] = (zr[0] + zi[0]) * reFactor / divisor;
+    outIm[0] = 0.0f;
+    SplitPairs(plan.n, count, plan.splitCos.data(), plan.splitSin.data(), zr, zi, 0.5f * reFactor,
+               0.5f * imFactor, divisor, outRe, outIm);
+    return zr[0] - zi[0];
+}
+
+// The even samples into re, the odd ones into im, each times its weight when
+// there is a window.
+TAMR_VECTOR_CLONES void SplitIntoPairs(std::size_t pairs, const float* __restrict x,
+                                       const float* __restrict window, float* __restrict re,
+                                       float* __restrict im) {
+    if (window != nullptr) {
+        for (std::size_t m = 0; m < pairs; ++m) {
+            re[m] = window[2 * m] * x[2 * m];
+            im[m] = window[2 * m + 1] * x[2 * m + 1];
+        }
+    } else {
+        for (std::size_t m = 0; m < pairs; ++m) {
+            re[m] = x[2 * m];
+            im[m] = x[2 * m + 1];
         }
     }
 }
 
+// Buffers of the transforms that have no object to keep them in.
+struct Scratch {
+    std::vector<float> a, b, c, d;
+    void Reserve(std::size_t n) {
+        if (a.size() >= n) return;
+        a.resize(n);
+        b.resize(n);
+        c.resize(n);
+        d.resize(n);
+    }
+};
+
+Scratch& ThreadScratch() {
+    thread_local Scratch scratch;
+    return scratch;
+}
+
+}  // namespace
+
+void FFTComputer::ComplexFFT(std::int32_t order, float* re, float* im) {
+    const FastPlan& plan = PlanOf(order);
+    Scratch& work = ThreadScratch();
+    work.Reserve(plan.n);
+    if (RunPlan(plan, re, im, work.a.data(), work.b.data())) {
+        std::copy_n(work.a.data(), plan.n, re);
+        std::copy_n(work.b.data(), plan.n, im);
+    }
+}
+
+RealFrameTransform::RealFrameTransform(std::int32_t order)
+    : plan_(PlanOf(order - 1)), re_(plan_.n), im_(plan_.n), workRe_(plan_.n), workIm_(plan_.n) {}
+
+void RealFrameTransform::Spectrum(const float* x, const float* window, float reFactor,
+                                  float imFactor, float divisor, std::size_t count, float* outRe,
+                                  float* outIm) {
+    SplitIntoPairs(plan_.n, x, window, re_.data(), im_.data());
+    nyquist_ = RealSpectrumOfPairs(plan_, re_.data(), im_.data(), workRe_.data(), workIm_.data(),
+                                   reFactor, imFactor, divisor, count, outRe, outIm);
+}
+
+void FFTComputer::Radix2Transform(std::int32_t order, float* re, float* im) const {
+    CheckTableOrder(order, orderCount);
+    // The fast kernel takes its values in natural order.
+    BitReverse(re, im, std::int32_t{1} << order);
+    ComplexFFT(order, re, im);
+}
+
 void FFTComputer::SplitRealSpectrum(std::int32_t order, float* re, float* im) const {
     CheckTableOrder(order, orderCount);
-    const std::vector<float>& cosine = cosTables[static_cast<std::size_t>(order)];
-    const std::vector<float>& negSine = negSinTables[static_cast<std::size_t>(order)];
-    const std::size_t n = std::size_t{1} << order;
+    const FastPlan& plan = PlanOf(order);
+    const std::size_t n = plan.n;
+    Scratch& work = ThreadScratch();
+    work.Reserve(n);
+    // Bins 0 .. n - 1 of the 2n samples, divided by sqrt 2.
     const float k = static_cast<float>(0.5 / std::numbers::sqrt2);
-    // The twiddle of bin m: from the table for even m, computed for odd m.
-    const auto twiddle = [&](std::size_t m, float& c, float& s) {
-        if (m % 2 == 0) {
-            c = cosine[m / 2];
-            s = negSine[m / 2];
-        } else {
-            const double angle = static_cast<double>(m) * std::numbers::pi / static_cast<double>(n);
-            c = static_cast<float>(std::cos(angle));
-            s = static_cast<float>(-std::sin(angle));
-        }
-    };
-    // Bins m and p = n - m read each other's values before the step, so
-    // each pair is computed from its four old values and then written.
-    for (std::size_t m = 0; m <= n / 2; ++m) {
-        const std::size_t p = (n - m) % n;
-        const float sr = re[m] + re[p];
-        const float si = im[m] + im[p];
-        const float dr = re[m] - re[p];
-        const float di = im[m] - im[p];
-        float c = 0.0f;
-        float s = 0.0f;
-        twiddle(m, c, s);
-        const float mRe = (sr + c * si + s * dr) * k;
-        const float mIm = (di + s * si - c * dr) * k;
-        if (p != m) {
-            twiddle(p, c, s);
-            re[p] = (sr + c * si - s * dr) * k;
-            im[p] = (-di + s * si + c * dr) * k;
-        }
-        re[m] = mRe;
-        im[m] = mIm;
-    }
+    work.a[0] = (re[0] + im[0]) * (2.0f * k);
+    work.b[0] = 0.0f;
+    SplitPairs(n, n, plan.splitCos.data(), plan.splitSin.data(), re, im, k, k, 1.0f, work.a.data(),
+               work.b.data());
+    std::copy_n(work.a.data(), n, re);
+    std::copy_n(work.b.data(), n, im);
 }
 
 void FFTComputer::Conjugate(std::vector<float>& buffer) {
@@ -182,102 +397,38 @@ void FFTComputer::Conjugate(std::vector<float>& buffer) {
 }
 
 void FFTComputer::Radix2DifFFT(float* re, float* im, std::int32_t n, std::int32_t sign) {
-    for (std::int32_t s = n; s >= 2; s /= 2) {
-        const std::int32_t h = s / 2;
-        const float alpha = std::numbers::pi_v<float> / static_cast<float>(h);
-        const float c = std::cos(alpha);
-        const float sn = -static_cast<float>(sign) * std::sin(alpha);
-        float wRe = 1.0f;
-        float wIm = 0.0f;
-        for (std::int32_t j = 0; j < h; ++j) {
-            for (std::int32_t k = j; k < n; k += s) {
-                const float dRe = re[k] - re[k + h];
-                const float dIm = im[k] - im[k + h];
-                re[k] = re[k] + re[k + h];
-                im[k] = im[k] + im[k + h];
-                re[k + h] = wRe * dRe - wIm * dIm;
-                im[k + h] = wRe * dIm + wIm * dRe;
-            }
-            const float next = wRe * c - wIm * sn;
-            wIm = wRe * sn + wIm * c;
-            wRe = next;
-        }
+    const std::int32_t order = OrderOf(n);
+    // The transform with e^(+i...) is the forward one of the values with
+    // their real and imaginary parts exchanged, exchanged back.
+    if (sign == -1) {
+        ComplexFFT(order, im, re);
+    } else {
+        ComplexFFT(order, re, im);
     }
-    BitReverse(re, im, n);
 }
 
 void FFTComputer::PackedRealFFT(float* a, std::int32_t n) {
-    // One sample is its own bin 0; the steps below would read a second one.
+    // One sample is its own bin 0.
     if (n < 2) return;
-    // Written over 1-based positions, as the algorithm is usually given:
-    // d(1) is a[0].
-    const auto d = [a](std::int32_t i) -> float& { return a[i - 1]; };
-    // The n/2-point complex transform with the positive exponent.
-    std::int32_t j = 1;
-    for (std::int32_t i = 1; i < n; i += 2) {
-        if (j > i) {
-            std::swap(d(j), d(i));
-            std::swap(d(j + 1), d(i + 1));
-        }
-        std::int32_t m = n / 2;
-        while (m >= 2 && j > m) {
-            j -= m;
-            m /= 2;
-        }
-        j += m;
+    const FastPlan& plan = PlanOf(OrderOf(n) - 1);
+    const std::size_t pairs = plan.n;
+    Scratch& work = ThreadScratch();
+    work.Reserve(2 * pairs);
+    float* re = work.a.data();
+    float* im = re + pairs;
+    SplitIntoPairs(pairs, a, nullptr, re, im);
+    float* outRe = work.c.data();
+    float* outIm = outRe + pairs;
+    // e^(+i...): the bins of the forward transform with their imaginary
+    // parts negated.
+    const float nyquist = RealSpectrumOfPairs(plan, re, im, work.b.data(), work.b.data() + pairs,
+                                              1.0f, -1.0f, 1.0f, pairs, outRe, outIm);
+    a[0] = outRe[0];
+    a[1] = nyquist;
+    for (std::size_t k = 1; k < pairs; ++k) {
+        a[2 * k] = outRe[k];
+        a[2 * k + 1] = outIm[k];
     }
-    for (std::int32_t mmax = 2; n > mmax; mmax *= 2) {
-        const std::int32_t istep = 2 * mmax;
-        const double theta = 2.0 * std::numbers::pi / static_cast<double>(mmax);
-        const double half = std::sin(0.5 * theta);
-        const double wpr = -2.0 * half * half;
-        const double wpi = std::sin(theta);
-        double wr = 1.0;
-        double wi = 0.0;
-        for (std::int32_t m = 1; m < mmax; m += 2) {
-            for (std::int32_t i = m; i <= n; i += istep) {
-                const std::int32_t k = i + mmax;
-                const double tempr = wr * d(k) - wi * d(k + 1);
-                const double tempi = wr * d(k + 1) + wi * d(k);
-                d(k) = static_cast<float>(d(i) - tempr);
-                d(k + 1) = static_cast<float>(d(i + 1) - tempi);
-                d(i) = static_cast<float>(d(i) + tempr);
-                d(i + 1) = static_cast<float>(d(i + 1) + tempi);
-            }
-            const double previous = wr;
-            wr = wr * wpr - wi * wpi + wr;
-            wi = wi * wpr + previous * wpi + wi;
-        }
-    }
-    // The split into the bins of the real signal.
-    const double c1 = 0.5;
-    const double c2 = -0.5;
-    const double theta = 2.0 * std::numbers::pi / static_cast<double>(n);
-    const double half = std::sin(0.5 * theta);
-    const double wpr = -2.0 * half * half;
-    const double wpi = std::sin(theta);
-    double wr = 1.0 + wpr;
-    double wi = wpi;
-    for (std::int32_t i = 2; i <= n / 4 + 1; ++i) {
-        const std::int32_t i1 = 2 * i - 1;
-        const std::int32_t i2 = i1 + 1;
-        const std::int32_t i3 = n + 3 - i2;
-        const std::int32_t i4 = i3 + 1;
-        const double h1r = c1 * (d(i1) + d(i3));
-        const double h1i = c1 * (d(i2) - d(i4));
-        const double h2r = -c2 * (d(i2) + d(i4));
-        const double h2i = c2 * (d(i1) - d(i3));
-        d(i1) = static_cast<float>(h1r + wr * h2r - wi * h2i);
-        d(i2) = static_cast<float>(h1i + wr * h2i + wi * h2r);
-        d(i3) = static_cast<float>(h1r - wr * h2r + wi * h2i);
-        d(i4) = static_cast<float>(-h1i + wr * h2i + wi * h2r);
-        const double previous = wr;
-        wr = wr * wpr - wi * wpi + wr;
-        wi = wi * wpr + previous * wpi + wi;
-    }
-    const float first = d(1);
-    d(1) = first + d(2);
-    d(2) = first - d(2);
 }
 
 namespace {
@@ -324,9 +475,7 @@ float HxDot(const std::int16_t* __restrict high, const std::int16_t* __restrict 
     return static_cast<float>(static_cast<std::int16_t>(bits));
 }
 
-bool IsShort(float v) {
-    return std::trunc(v) == v && v >= -32768.0f && v <= 32767.0f;
-}
+bool IsShort(float v) { return std::trunc(v) == v && v >= -32768.0f && v <= 32767.0f; }
 
 void ComputeHxRows(const std::vector<float>& x, const HxRows& rows, std::vector<float>& cosines,
                    std::vector<float>& sines) {

@@ -345,6 +345,16 @@ void FFTComputer::TwiddleTransform(std::int32_t sofar, std::int32_t radix, std::
 void FFTComputer::MixedRadixFFT(std::int32_t n, const float* xRe, const float* xIm, float* yRe,
                                 float* yIm) {
     SetUpTransTable(n);
+    // A power of two takes the fast kernel.
+    if (factorCount_ > 0 && (n & (n - 1)) == 0 && n > 1) {
+        std::int32_t order = 0;
+        while ((std::int32_t{1} << order) < n) ++order;
+        const auto size = static_cast<std::size_t>(n);
+        if (yRe != xRe) std::copy_n(xRe, size, yRe);
+        if (yIm != xIm) std::copy_n(xIm, size, yIm);
+        ComplexFFT(order, yRe, yIm);
+        return;
+    }
     Permute(n, xRe, xIm, yRe, yIm);
     for (std::size_t i = 1; i <= static_cast<std::size_t>(factorCount_); ++i)
         TwiddleTransform(sofar_[i], factor_[i], remain_[i], yRe, yIm);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -196,7 +197,20 @@ void FFTComputer::ComputeSpectrum(SpeechFile& file, const DiffSpeech& source, Sp
 
     const auto size = static_cast<std::size_t>(n);
     const std::size_t half = size / 2;
+    target.complexFrames.reserve(static_cast<std::size_t>((length - n) / framing.step + 1));
     std::vector<float> frame(size, 0.0f);
+
+    // The combinations that give X[k] of the real frame, times a factor and
+    // perhaps conjugated, take the fast real transform: its values are the
+    // transforms' own within float rounding.
+    const bool realSpectrum =
+        (conversion == kImaginaryZero && fftMean != kRadix2Tables && fftMean != kMicrocontroller) ||
+        (conversion == kPackedPairs && fftMean == kRadix2Tables);
+    const float factor =
+        fftMean == kRadix2Tables ? static_cast<float>(1.0 / std::numbers::sqrt2) : 1.0f;
+    const float imFactor = fftMean == kPackedReal ? -factor : factor;
+    std::optional<RealFrameTransform> transform;
+    if (realSpectrum) transform.emplace(range);
     std::vector<float> re(size, 0.0f);
     std::vector<float> im(size, 0.0f);
     std::vector<float> mixedRe(size, 0.0f);
@@ -211,6 +225,22 @@ void FFTComputer::ComputeSpectrum(SpeechFile& file, const DiffSpeech& source, Sp
     };
 
     for (std::int64_t pos = 0; pos <= length - n; pos += framing.step) {
+        if (transform) {
+            ComplexFrame& bins = target.complexFrames.emplace_back();
+            bins.real.resize(half);
+            bins.imaginary.resize(half);
+            const float* samples = x.data() + pos;
+            const float* weights = window.data();
+            if (intConv != 0) {
+                WindowFrame(frame, window, x, pos, true);
+                samples = frame.data();
+                weights = nullptr;
+            }
+            transform->Spectrum(samples, weights, factor, imFactor, divisor, half, bins.real.data(),
+                                bins.imaginary.data());
+            ReportProgress(progress, pos, controller);
+            continue;
+        }
         WindowFrame(frame, window, x, pos, intConv != 0);
         std::int32_t count = static_cast<std::int32_t>(n);
         ConvertToComplex(frame, 0, count, re, im, conversion);

@@ -125,6 +125,22 @@ TEST(FFTTransforms, OrdersWithoutTwiddleTableAreRefused) {
     EXPECT_EQ(re, std::vector<float>(4096, 1.0f));
 }
 
+// The power-of-two transforms refuse other lengths instead of reading past
+// the values.
+TEST(FFTTransforms, PowerOfTwoTransformsRefuseOtherLengths) {
+    std::vector<float> re(12, 1.0f), im(12, 0.0f);
+    const std::string expected = AsUtf8("FFTComputer: длина преобразования не степень двойки");
+    for (const std::int32_t n : {0, 6, 12}) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(FailureText([&] { FFTComputer::Radix2DifFFT(re.data(), im.data(), n, 1); }),
+                  expected);
+        // No sample is no work.
+        EXPECT_EQ(FailureText([&] { FFTComputer::PackedRealFFT(re.data(), n); }),
+                  n == 0 ? "" : expected);
+    }
+    EXPECT_EQ(re, std::vector<float>(12, 1.0f));
+}
+
 TEST(FFTTransforms, BitReversalOfEightValuesSwapsOneFourAndThreeSix) {
     std::vector<float> re{0.5f, 1.5f, 2.5f, 3.5f, 4.5f, 5.5f, 6.5f, -0.0f};
     std::vector<float> im{10, 11, 12, 13, 14, 15, 16, 17};
