@@ -1,24 +1,40 @@
-// Word recognition by dynamic time warping: 100 words against 100 patterns
-// through DynamicTimeWarping::Recognize, the full scheme with the Euclidean
-// distance, no corridor and no slope limit (the settings of the digit
-// recognition test). Features are synthetic but of a real size: 20 bands, 40
-// to 80 frames a pattern. Each word is its own pattern stretched or squeezed
-// in time by up to a quarter and overlaid with noise, so the run is checked:
-// every word must find its pattern first. The counters give the time of one
-// word-pattern comparison and the cells of the cost table filled per second.
+// Word recognition by dynamic time warping as a user pays for it: the typed
+// command "recognize speech dtw feature", 100 words against 100 patterns,
+// the full scheme with the Euclidean distance, no corridor and no slope
+// limit (the settings of the digit recognition test). Features are synthetic
+// but of a real size: 20 bands, 40 to 80 frames a pattern. Each word is its
+// own pattern stretched or squeezed in time by up to a quarter and overlaid
+// with noise, so the run is checked: every word must find its pattern first.
+// The counters give the time of one word-pattern comparison and the cells of
+// the cost table filled per second.
+//
+// Praat's "To DTW" runs in the same benchmark on two MFCC objects of 20
+// coefficients (10 s of noise each, about 1000 x 1000 cells, Euclidean over
+// the coefficients), timed inside Praat with its stopwatch; the table at the
+// end gives both rates and their ratio.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "console/owned.h"
+#include "console/workspace.h"
+#include "dispatch/workbench.h"
+#include "outside_command.h"
 #include "recognition/dynamic_time_warping.h"
 #include "recognition/fv_pattern.h"
-#include "spectral/metrics_computer.h"
+#include "speech/speech_file.h"
+#include "speech/speech_file_list.h"
 #include "speech/stage_objects.h"
 
 namespace {
@@ -59,16 +75,30 @@ FloatTable MakePattern(Random& random, int frames) {
     return vectors;
 }
 
-// Everything one run reads, and what it costs in cost-table cells.
+// A console session whose file 0 of list 0 holds the words' features and
+// borders and an empty hypothesis object, with pattern list 0; and what one
+// run costs in cost-table cells.
 struct Task {
     Task() {
+        bench.Start();
+        Workspace& w = bench.workspace;
+        IssueCommand(w, ">create speechlist l");
+        IssueCommand(w, ">create speechfile in speechlist 0 f");
+        IssueCommand(w, ">create feature in speechfile 0 0 v");
+        IssueCommand(w, ">create borders in speechfile 0 0 b");
+        IssueCommand(w, ">create hypothesys in speechfile 0 0 h");
+        SpeechFile& file = *w.speechFileLists[0]->files[0];
+        Feature& feature = *file.features[0];
+        WordBorders& borders = *file.borders[0];
+        auto patterns = MakeOwned<FVPatternList>();
         Random random;
-        patterns.name = "bench";
+        patterns->name = "bench";
         for (int p = 0; p < kPatterns; ++p) {
             auto pattern = std::make_unique<FVPattern>();
+            pattern->loaded = true;
             pattern->word = "w" + std::to_string(p);
             pattern->vectors = MakePattern(random, random.Between(kMinFrames, kMaxFrames));
-            patterns.patterns.push_back(std::move(pattern));
+            patterns->patterns.push_back(std::move(pattern));
         }
         // Word w: pattern w resampled to a length within a quarter of its own
         // (kept within 40 to 80 frames), each value moved by up to 3.
@@ -76,7 +106,7 @@ struct Task {
         feature.step = kStep;
         borders.loaded = true;
         for (int w = 0; w < kWords; ++w) {
-            const FloatTable& source = patterns.patterns[static_cast<std::size_t>(w)]->vectors;
+            const FloatTable& source = patterns->patterns[static_cast<std::size_t>(w)]->vectors;
             const int from = static_cast<int>(source.size());
             const int length = std::clamp(static_cast<int>(from * (0.75 + 0.5 * random.Next())),
                                           kMinFrames, kMaxFrames);
@@ -89,17 +119,15 @@ struct Task {
                 feature.vectors.push_back(std::move(vector));
             }
             borders.wordBorders.emplace_back(first * kStep, (first + length - 1) * kStep);
-            for (const auto& pattern : patterns.patterns)
+            for (const auto& pattern : patterns->patterns)
                 cells += static_cast<double>(length) * static_cast<double>(pattern->vectors.size());
         }
-        parameters.hypothesisCount = 3;
-        parameters.metric = kEuclideanMetric;
-        parameters.boundType = kNoCorridor;
-        parameters.tiltBoundType = kNoSlopeLimit;
+        w.patternLists.push_back(std::move(patterns));
     }
 
     // True when every word found its own pattern first.
     bool Recognised() const {
+        const Hypothesis& hypothesis = *bench.workspace.speechFileLists[0]->files[0]->hypotheses[0];
         if (hypothesis.wordHypotheses.size() != static_cast<std::size_t>(kWords)) return false;
         for (int w = 0; w < kWords; ++w) {
             const auto& best = hypothesis.wordHypotheses[static_cast<std::size_t>(w)];
@@ -108,22 +136,22 @@ struct Task {
         return true;
     }
 
-    Feature feature;
-    WordBorders borders;
-    FVPatternList patterns;
-    Hypothesis hypothesis;
-    DtwParameters parameters;
+    Workbench bench;
     double cells = 0.0;  // cost-table cells of one run
 };
 
+// Cells per second of each side, the best of the repetitions, for the table
+// at the end.
+double ourRate = 0.0;
+double praatRate = 0.0;
+
+// Three hypotheses, the Euclidean metric, no corridor, no slope limit, from
+// the word's start, errors over the sum of lengths.
 void BM_DtwRecognize(benchmark::State& state) {
     Task task;
-    DynamicTimeWarping dtw;
-    MetricsComputer metrics;
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        dtw.Recognize(task.feature, task.borders, task.patterns, task.hypothesis, metrics, nullptr,
-                      task.parameters);
-        benchmark::DoNotOptimize(task.hypothesis.wordHypotheses.data());
+        IssueCommand(task.bench.workspace, ">recognize speech dtw feature 0 0 0 0 0 0 3 2 3 1 1 1");
     }
     if (!task.Recognised()) {
         state.SkipWithError("a word did not find its own pattern first");
@@ -136,7 +164,60 @@ void BM_DtwRecognize(benchmark::State& state) {
     state.counters["cells_per_s"] =
         benchmark::Counter(task.cells, benchmark::Counter::kIsIterationInvariantRate);
     state.counters["cells_per_run"] = benchmark::Counter(task.cells);
+    ourRate =
+        std::max(ourRate, task.cells * static_cast<double>(state.iterations()) / Seconds(start));
 }
 BENCHMARK(BM_DtwRecognize)->Unit(benchmark::kMillisecond);
 
+// Praat's "To DTW" of two 20-coefficient MFCC objects, the best of three,
+// timed by Praat itself; the script prints frames and cells per second.
+void BM_PraatToDtw(benchmark::State& state) {
+    const std::string script = BenchFile("dtw_bench", ".praat");
+    const std::string output = BenchFile("dtw_bench", ".txt");
+    std::ofstream(script)
+        << R"praat(s1 = Create Sound from formula: "s1", 1, 0, 10, 22050, "randomGauss(0,0.1)"
+m1 = To MFCC: 20, 0.015, 0.01, 100, 100, 0
+s2 = Create Sound from formula: "s2", 1, 0, 10, 22050, "randomGauss(0,0.1)"
+m2 = To MFCC: 20, 0.015, 0.01, 100, 100, 0
+selectObject: m1
+n1 = Get number of frames
+selectObject: m2
+n2 = Get number of frames
+best = 1e9
+for run to 3
+  selectObject: m1, m2
+  stopwatch
+  dtw = To DTW: 1, 0, 0, 0, 0.056, "no", "no", "no restriction"
+  t = stopwatch
+  removeObject: dtw
+  best = min (best, t)
+endfor
+writeInfoLine: n1 * n2 / best
+)praat";
+    double rate = 0.0;
+    for (auto _ : state) {
+        if (std::system(("praat --run " + script + " > " + output).c_str()) != 0) break;
+        std::ifstream(output) >> rate;
+    }
+    std::filesystem::remove(script);
+    std::filesystem::remove(output);
+    if (rate <= 0.0) {
+        state.SkipWithError("praat did not run");
+        return;
+    }
+    state.counters["cells_per_s"] = benchmark::Counter(rate);
+    praatRate = std::max(praatRate, rate);
+}
+BENCHMARK(BM_PraatToDtw)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    std::printf("\nDTW cost-table cells per second, 20-dimensional Euclidean frames\n");
+    std::printf("%-12s %12.3g\n%-12s %12.3g\n", "ours", ourRate, "Praat", praatRate);
+    if (praatRate > 0.0) std::printf("%-12s %12.2f\n", "ours/Praat", ourRate / praatRate);
+    benchmark::Shutdown();
+    return 0;
+}

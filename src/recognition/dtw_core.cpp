@@ -38,13 +38,28 @@ std::int32_t FirstAdmissible(const StepCandidates& candidates, std::int32_t x, s
 // Fills the cost table from the starting corner: towards growing frames when
 // `forward`, else from the last cell back. Path lengths, local distances and
 // mean costs are kept only with a picture, so that a plain comparison pays
-// for the distances and the sums alone.
+// for the distances and the sums alone. The local distances of a row are
+// computed together, from the word's frames laid out element by element.
 template <bool kPicture>
 void FillCosts(const MetricsComputer& metrics, std::int32_t metric, const FloatTable& frames,
                std::int32_t first, const FloatTable& pattern, float diagonalFactor, bool forward,
                DtwCostTable& table, DtwPicture* picture) {
     const auto columns = static_cast<std::size_t>(table.columns);
     const auto rows = static_cast<std::size_t>(table.rows);
+    if (rows == 0 || columns == 0) return;
+    const auto word = frames.begin() + first;
+    const std::size_t dimension = word->size();
+    for (auto frame = word; frame != word + table.columns; ++frame)
+        if (frame->size() != dimension) throw Failure(kUnequalDimensionsText);
+    for (const std::vector<float>& frame : pattern)
+        if (frame.size() != dimension) throw Failure(kUnequalDimensionsText);
+    constexpr std::size_t kBlock = MetricsComputer::kColumnBlock;
+    const std::size_t stride = (columns + kBlock - 1) / kBlock * kBlock;
+    std::vector<float> elements(dimension * stride);
+    for (std::size_t x = 0; x < columns; ++x)
+        for (std::size_t i = 0; i < dimension; ++i) elements[i * stride + x] = word[x][i];
+    std::vector<float> distances(columns);
+
     // Offset from a cell to its neighbour nearer the starting corner.
     const std::ptrdiff_t toStart = forward ? -1 : 1;
     const std::ptrdiff_t rowToStart = toStart * static_cast<std::ptrdiff_t>(columns);
@@ -53,13 +68,13 @@ void FillCosts(const MetricsComputer& metrics, std::int32_t metric, const FloatT
     for (std::size_t i = 0; i < rows; ++i) {
         const std::size_t y = forward ? i : rows - 1 - i;
         const bool hasRow = i > 0;
-        const std::vector<float>& patternFrame = pattern[y];
+        metrics.Distances(metric, pattern[y].data(), dimension, elements.data(), stride, columns,
+                          distances.data());
         for (std::size_t j = 0; j < columns; ++j) {
             const std::size_t x = forward ? j : columns - 1 - j;
             const bool hasColumn = j > 0;
             const auto cell = static_cast<std::ptrdiff_t>(y * columns + x);
-            const float d =
-                metrics.Distance(metric, frames[static_cast<std::size_t>(first) + x], patternFrame);
+            const float d = distances[x];
 
             // Along the pattern axis first, then the diagonal and the word
             // axis only when strictly cheaper: that decides equal costs.

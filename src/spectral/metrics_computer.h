@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -9,6 +10,9 @@ inline constexpr std::int32_t kHammingMetric = 1;
 inline constexpr std::int32_t kEuclideanMetric = 2;
 inline constexpr std::int32_t kMaximumMetric = 3;
 inline constexpr std::int32_t kSimilarityMetric = 4;
+
+inline constexpr const char* kUnequalDimensionsText =
+    "MetricsComputer: размерности векторов не равны";
 
 // Lengths of feature vectors and distances between them under one of four
 // metrics: the sum of absolute values, the Euclidean length, the largest
@@ -23,6 +27,17 @@ class MetricsComputer {
     // sizes throw whatever the metric; then an unknown metric throws.
     float Distance(std::int32_t metric, const std::vector<float>& first,
                    const std::vector<float>& second) const;
+    // The distances from `frame` (`dimension` values) to `count` frames held
+    // element by element, element i of frame x at columns[i stride + x], into
+    // out[0 .. count): each bit for bit what Distance gives for the frame
+    // pair (frame x first). `stride` is `count` rounded up to a multiple of
+    // kColumnBlock; the columns past `count` are read (their values need
+    // only be finite) and give no distance. An unknown metric throws.
+    void Distances(std::int32_t metric, const float* frame, std::size_t dimension,
+                   const float* columns, std::size_t stride, std::size_t count, float* out) const;
+
+    // The frames Distances takes at a time.
+    static constexpr std::size_t kColumnBlock = 16;
     // Replaces `text` with the metric's name; an unknown metric throws and
     // leaves it as it was.
     void Describe(std::int32_t metric, std::string& text) const;

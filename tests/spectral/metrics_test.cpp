@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -96,6 +99,68 @@ TEST(MetricsComputer, DescribesTheMetric) {
     text = "kept";
     EXPECT_EQ(FailureText([&] { metrics.Describe(0, text); }), AsUtf8(kUnknown));
     EXPECT_EQ(text, "kept");
+}
+
+// Many frames at once give each frame's distance bit for bit as the pair
+// would: every element in order, each sum rounded to float after an
+// addition in double. The reference below is that rule written out; the
+// frame count ends in a part block and the values span many magnitudes, so
+// whole and part blocks both meet sums that the rounding changes.
+TEST(MetricsComputer, DistancesOfManyFramesAreEachPairsBitForBit) {
+    MetricsComputer metrics;
+    metrics.alfa = 0.75f;
+    constexpr std::size_t kDimension = 20;
+    constexpr std::size_t kFrames = 37;
+    std::mt19937 random(3);
+    std::uniform_real_distribution<float> mantissa(-1.0f, 1.0f);
+    std::uniform_int_distribution<int> exponent(-12, 14);
+    const auto value = [&] { return std::ldexp(mantissa(random), exponent(random)); };
+    Vector frame(kDimension);
+    for (float& v : frame) v = value();
+    // Padded to 48 columns, whose last 11 give no distance.
+    constexpr std::size_t kStride = 48;
+    std::vector<Vector> others(kFrames, Vector(kDimension));
+    Vector columns(kDimension * kStride, 7.0f);
+    for (std::size_t x = 0; x < kFrames; ++x)
+        for (std::size_t i = 0; i < kDimension; ++i)
+            columns[i * kStride + x] = others[x][i] = value();
+    const auto reference = [&](std::int32_t metric, const Vector& other) {
+        float result = 0.0f;
+        for (std::size_t i = 0; i < kDimension; ++i) {
+            const double e = static_cast<double>(other[i] - frame[i]);
+            if (metric == kMaximumMetric) {
+                if (std::fabs(e) > result) result = static_cast<float>(std::fabs(e));
+            } else {
+                const double term = metric == kHammingMetric ? std::fabs(e) : e * e;
+                result = static_cast<float>(static_cast<double>(result) + term);
+            }
+        }
+        if (metric == kEuclideanMetric || metric == kSimilarityMetric)
+            result = static_cast<float>(std::sqrt(static_cast<double>(result)));
+        return metric == kSimilarityMetric ? metrics.alfa / (metrics.alfa + result) : result;
+    };
+    for (const std::int32_t metric :
+         {kHammingMetric, kEuclideanMetric, kMaximumMetric, kSimilarityMetric}) {
+        Vector distances(kFrames + 1, -1.0f);
+        metrics.Distances(metric, frame.data(), kDimension, columns.data(), kStride, kFrames,
+                          distances.data());
+        EXPECT_EQ(distances[kFrames], -1.0f);
+        for (std::size_t x = 0; x < kFrames; ++x) {
+            const float expected = reference(metric, others[x]);
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(distances[x]),
+                      std::bit_cast<std::uint32_t>(expected))
+                << "metric " << metric << ", frame " << x;
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(metrics.Distance(metric, others[x], frame)),
+                      std::bit_cast<std::uint32_t>(expected))
+                << "metric " << metric << ", frame " << x;
+        }
+    }
+    Vector distances(kFrames);
+    EXPECT_EQ(FailureText([&] {
+                  metrics.Distances(5, frame.data(), kDimension, columns.data(), kStride, kFrames,
+                                    distances.data());
+              }),
+              AsUtf8(kUnknown));
 }
 
 }  // namespace
