@@ -36,6 +36,7 @@
 #include "speech/speech_file.h"
 #include "speech/speech_file_list.h"
 #include "speech/stage_objects.h"
+#include "table_row.h"
 
 namespace {
 
@@ -217,7 +218,15 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     std::printf("\nDTW cost-table cells per second, 20-dimensional Euclidean frames\n");
     std::printf("%-12s %12.3g\n%-12s %12.3g\n", "ours", ourRate, "Praat", praatRate);
-    if (praatRate > 0.0) std::printf("%-12s %12.2f\n", "ours/Praat", ourRate / praatRate);
+    if (praatRate > 0.0) {
+        std::printf("%-12s %12.2f\n", "ours/Praat", ourRate / praatRate);
+        char ours[32];
+        char praat[48];
+        std::snprintf(ours, sizeof ours, "%.3g cells/s", ourRate);
+        std::snprintf(praat, sizeof praat, "Praat To DTW %.3g cells/s", praatRate);
+        TableRow("DTW cost table, 20-dimensional Euclidean frames, recognize command", ours, praat,
+                 ourRate / praatRate, ">= 2e8 cells/s, one core");
+    }
     benchmark::Shutdown();
     return 0;
 }

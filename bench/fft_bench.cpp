@@ -32,6 +32,7 @@
 #include "speech/speech_file.h"
 #include "speech/speech_file_list.h"
 #include "speech/stage_objects.h"
+#include "table_row.h"
 
 namespace {
 
@@ -219,6 +220,13 @@ void BM_BandFeatures60s(benchmark::State& state) {
 }
 BENCHMARK(BM_BandFeatures60s)->Unit(benchmark::kMillisecond);
 
+// A time in the reporter's unit, milliseconds.
+std::string Milliseconds(double time) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3g ms", time);
+    return text;
+}
+
 // Keeps each run's time so that the ratios to FFTW can be printed at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
@@ -244,10 +252,17 @@ class RatioReporter : public benchmark::ConsoleReporter {
             for (const char* size : {"256", "512", "1024", "4096"}) {
                 const auto ours = times_.find(name + "/" + size);
                 const auto fftw = times_.find(std::string("BM_FFTW/") + size);
-                if (ours == times_.end() || fftw == times_.end() || fftw->second <= 0.0)
+                if (ours == times_.end() || fftw == times_.end() || fftw->second <= 0.0) {
                     std::printf(" %8s", "-");
-                else
-                    std::printf(" %8.2f", ours->second / fftw->second);
+                    continue;
+                }
+                const double ratio = ours->second / fftw->second;
+                std::printf(" %8.2f", ratio);
+                if (name != "BM_Kernel")
+                    TableRow(name.substr(name.find('/') + 1) + " spectra, N = " + size +
+                                 ", every 10 ms of 60 s",
+                             Milliseconds(ours->second), "FFTW " + Milliseconds(fftw->second),
+                             ratio, "<= 2");
             }
             std::printf("\n");
         }
