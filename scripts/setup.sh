@@ -15,7 +15,7 @@ packages=(g++ cmake ninja-build ccache libgtest-dev libgmock-dev libbenchmark-de
   espeak-ng sox imagemagick man-db manpages manpages-ru fortunes-ru hunspell-ru
   python3 python3-numpy python3-scipy portaudio19-dev pkg-config)
 # FFTW (single precision) is the yardstick of the FFT benchmark, tclsh that of
-# the script and console benchmarks, Praat that of the band-feature chain,
+# the script and console benchmarks, Praat that of the band-feature chain and DTW,
 # scikit-learn's KMeans that of the clustering.
 if [ "${1:-}" = "--bench" ]; then packages+=(libfftw3-dev pkg-config tcl praat python3-sklearn); fi
 
