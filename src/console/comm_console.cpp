@@ -31,9 +31,14 @@ CommConsole::CommConsole(ui::Memo& memo, HelpWindows help) : memo_(memo), help_(
 }
 
 void CommConsole::Print(std::string_view text) {
-    for (std::size_t end; (end = text.find('\n')) != std::string_view::npos;
-         text.remove_prefix(end + 1))
+    // A line break ends a line; the empty lines between breaks are dropped,
+    // the last piece is printed even when empty.
+    std::size_t end = text.find('\n');
+    while (end != std::string_view::npos) {
         if (end > 0) memo_.AppendLine(std::string(text.substr(0, end)));
+        text.remove_prefix(end + 1);
+        end = text.find('\n');
+    }
     memo_.AppendLine(std::string(text));
 }
 
