@@ -52,13 +52,10 @@ class RealFrameTransform {
     // reFactor, imaginary parts times imFactor, both divided by divisor.
     void Spectrum(const float* x, const float* window, float reFactor, float imFactor,
                   float divisor, std::size_t count, float* outRe, float* outIm);
-    // Bin n/2 of the last frame (it is real).
-    float Nyquist() const { return nyquist_; }
 
   private:
     const FastPlan& plan_;
     std::vector<float> re_, im_, workRe_, workIm_;
-    float nyquist_ = 0.0f;
 };
 
 // Turns frames of a speech signal into Fourier spectra by one of five

@@ -365,8 +365,8 @@ void RealFrameTransform::Spectrum(const float* x, const float* window, float reF
                                   float imFactor, float divisor, std::size_t count, float* outRe,
                                   float* outIm) {
     SplitIntoPairs(plan_.n, x, window, re_.data(), im_.data());
-    nyquist_ = RealSpectrumOfPairs(plan_, re_.data(), im_.data(), workRe_.data(), workIm_.data(),
-                                   reFactor, imFactor, divisor, count, outRe, outIm);
+    RealSpectrumOfPairs(plan_, re_.data(), im_.data(), workRe_.data(), workIm_.data(), reFactor,
+                        imFactor, divisor, count, outRe, outIm);
 }
 
 void FFTComputer::Radix2Transform(std::int32_t order, float* re, float* im) const {
