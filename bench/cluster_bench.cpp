@@ -20,6 +20,7 @@
 #include "speech/speech_file.h"
 #include "speech/speech_file_list.h"
 #include "speech/stage_objects.h"
+#include "table_row.h"
 
 namespace {
 
@@ -112,6 +113,11 @@ void BM_ClusterNuclear(benchmark::State& state) {
     state.counters["kmeans_fit_s"] = fit;
     state.counters["kmeans_python3_s"] = python;
     state.counters["ratio_to_kmeans_fit"] = fit / ours;
+    TableRow("cluster nuclear unnorm, 20,000 vectors of 20 values in 5 clouds",
+             std::to_string(static_cast<long>(ours * 1e3)) + " ms",
+             "KMeans fit " + std::to_string(static_cast<long>(fit * 1e3)) + " ms (python3 run " +
+                 std::to_string(static_cast<long>(python * 1e3)) + " ms)",
+             fit / ours, "under 10 s");
 }
 BENCHMARK(BM_ClusterNuclear)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
