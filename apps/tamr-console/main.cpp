@@ -14,6 +14,7 @@
 #include "diagrams/dia_form.h"
 #include "dispatch/workbench.h"
 #include "speech/voice_file_data.h"
+#include "speechbase/dictation_forms.h"
 #include "ui/qt/desktop.h"
 #include "ui/qt/exception_box.h"
 #include "ui/qt/file_dialogs.h"
