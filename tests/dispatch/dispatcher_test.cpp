@@ -132,6 +132,7 @@ TEST_F(DispatcherTest, AnyStandardExceptionTakesTheFailurePath) {
 }
 
 TEST_F(DispatcherTest, ACommandNotBuiltYetFailsClearly) {
+    bench.dispatcher.Register(465, nullptr);  // a command without a handler
     EXPECT_EQ(Enter("show all timeseries from timeserieslist 0"),
               Utf8({">show all timeseries from timeserieslist 0", "параметры корректны.",
                     "что-то не вышло",
