@@ -38,16 +38,24 @@ template <class Element>
                                            std::size_t count, bool padded, Element element,
                                            float* out) {
     if (metric < kHammingMetric || metric > kSimilarityMetric) throw Failure(kUnknownMetric);
+    // Two blocks at a time where there are two: more sums in flight hide
+    // the latency of each one's additions and conversions.
     const auto accumulate = [&](auto add) {
         constexpr std::size_t kWidth = MetricsComputer::kColumnBlock;
         std::size_t x = 0;
-        for (; x + kWidth <= count; x += kWidth)
-            Accumulate<kWidth>(x, kWidth, dimension, element, add, out);
-        if (padded && x < count) {
-            Accumulate<kWidth>(x, count - x, dimension, element, add, out);
-            return;
+        while (x < count) {
+            const std::size_t left = count - x;
+            if (left >= 2 * kWidth || (padded && left > kWidth)) {
+                Accumulate<2 * kWidth>(x, std::min(left, 2 * kWidth), dimension, element, add, out);
+                x += 2 * kWidth;
+            } else if (left >= kWidth || padded) {
+                Accumulate<kWidth>(x, std::min(left, kWidth), dimension, element, add, out);
+                x += kWidth;
+            } else {
+                Accumulate<1>(x, 1, dimension, element, add, out);
+                ++x;
+            }
         }
-        for (; x < count; ++x) Accumulate<1>(x, 1, dimension, element, add, out);
     };
     switch (metric) {
         case kHammingMetric:
