@@ -37,7 +37,7 @@ const std::filesystem::path& Folder() {
 std::string InputFile(const std::uint8_t* data, std::size_t size, const std::string& name) {
     const std::string path = (Folder() / name).string();
     std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr || std::fwrite(data, 1, size, file) != size || std::fclose(file) != 0) {
+    if (file == nullptr || (size != 0 && std::fwrite(data, 1, size, file) != size) || std::fclose(file) != 0) {
         std::perror("tamr fuzz: writing the input");
         std::abort();
     }

@@ -31,6 +31,8 @@ class ForeignAllocations {
 #ifdef __SANITIZE_ADDRESS__
     ForeignAllocations() { __lsan_disable(); }
     ~ForeignAllocations() { __lsan_enable(); }
+#else
+    ~ForeignAllocations() {}  // a guard object, never "unused"
 #endif
 };
 
