@@ -97,7 +97,7 @@ struct Task {
         for (int p = 0; p < kPatterns; ++p) {
             auto pattern = std::make_unique<FVPattern>();
             pattern->loaded = true;
-            pattern->word = "w" + std::to_string(p);
+            pattern->word = std::to_string(p).insert(0, 1, 'w');
             pattern->vectors = MakePattern(random, random.Between(kMinFrames, kMaxFrames));
             patterns->patterns.push_back(std::move(pattern));
         }
