@@ -57,7 +57,9 @@ std::optional<std::vector<std::uint8_t>> ReadPcm(const std::string& path,
         std::memcmp(file.data() + 8, "WAVE", 4) != 0)
         return std::nullopt;
     bool formatFits = false;
-    for (std::size_t at = 12; file.size() - at >= 8;) {
+    // A last chunk of odd length may lack its pad byte: `at` can then pass
+    // the end by one, so the test must not subtract it from the size.
+    for (std::size_t at = 12; at + 8 <= file.size();) {
         const std::uint8_t* chunk = file.data() + at;
         const std::size_t size = std::min<std::size_t>(Load32(chunk + 4), file.size() - at - 8);
         if (std::memcmp(chunk, "fmt ", 4) == 0 && size >= 16)

@@ -99,8 +99,16 @@ TEST_F(MicrophoneTest, CollectAndCloseWithNothingCaptured) {
 TEST(MicrophoneDeviceTest, WithoutADeviceStartFailsAndDoesNotStart) {
     TempDir dir;
     const std::string wrongRate = NoiseWav(dir, "8000.wav", 0.2, 8000);
-    for (const std::string& setting : {"file:in=" + dir / "missing.wav", "file:in=" + wrongRate,
-                                       std::string("file:out=x.wav"), std::string("bogus")}) {
+    // A format chunk and then, at the very end, a chunk of odd length
+    // without its pad byte: no data chunk, and nothing to read past the end.
+    const std::string unpadded = dir / "unpadded.wav";
+    WriteBytes(unpadded, {'R', 'I', 'F', 'F', 41, 0,    0,   0,   'W', 'A', 'V', 'E', 'f',
+                          'm', 't', ' ', 16,  0,  0,    0,   1,   0,   1,   0,   0x22, 0x56,
+                          0,   0,   0x44, 0xAC, 0, 0,   2,   0,   16,  0,   'L', 'I', 'S',
+                          'T', 5,   0,   0,   0,  'a',  'b', 'c', 'd', 'e'});
+    for (const std::string& setting :
+         {"file:in=" + dir / "missing.wav", "file:in=" + wrongRate, "file:in=" + unpadded,
+          std::string("file:out=x.wav"), std::string("bogus")}) {
         ScopedAudio audio(setting);
         Microphone microphone;
         EXPECT_EQ(FailureOf([&] { microphone.Start(); }),
