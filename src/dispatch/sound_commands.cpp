@@ -21,9 +21,8 @@ void PlaySpeechFile(CommandContext& c) {
 // 459 "play diffs" <list> <file> <diffs>
 void PlayDiffSpeech(CommandContext& c) {
     SpeechFile& file = FileAt(c, kSetB);
-    // A wrong diff index is reported as a wrong file object, as the play
-    // commands report every index within the file.
-    const DiffSpeech& diff = SubObjectAt(c, 2, file.diffs, "неверный индекс объекта файла");
+    const DiffSpeech& diff =
+        SubObjectAt(c, 2, file.diffs, "неверный индекс объекта дифференцированных отсчетов");
     PlayAtRateOf(*c.workspace.player, diff.values, file);
 }
 

@@ -154,8 +154,8 @@ TEST_F(PlayCommandsTest, BadIndicesAndAMissingDeviceFailTheCommand) {
     const std::pair<const char*, const char*> cases[] = {
         {"play speechfile 1 0", "неверный индекс списка файлов"},
         {"play speechfile 0 3", "неверный индекс объекта файла"},
-        {"play diffs 0 0 1", "неверный индекс объекта файла"},
-        {"play diffs 0 1 0", "неверный индекс объекта файла"},
+        {"play diffs 0 0 1", "неверный индекс объекта дифференцированных отсчетов"},
+        {"play diffs 0 1 0", "неверный индекс объекта дифференцированных отсчетов"},
     };
     for (const auto& [line, failure] : cases) EXPECT_EQ(Fail(line), AsUtf8(failure)) << line;
     EXPECT_FALSE(bench.workspace.player->opened);
