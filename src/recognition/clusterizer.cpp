@@ -73,6 +73,9 @@ Input Gather(const SpeechFileList& list, std::int32_t source) {
         if (first) {
             step = feature.step;
             if (step == 0) throw Failure("Clusterizer: шаг вычисления ВП равен 0");
+            // A negative step (from a stored file) would turn borders into
+            // frames before the first.
+            if (step < 0) throw Failure("Clusterizer: шаг вычисления ВП отрицателен");
         } else if (feature.step != step) {
             throw Failure("Clusterizer: источники несовместимы, разный шаг вычисления ВП");
         }

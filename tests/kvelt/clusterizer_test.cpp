@@ -196,6 +196,19 @@ TEST(ClusterizerTest, HandsTheWordVectorsOverAndCopiesAndReleasesTheResult) {
     EXPECT_EQ(codebook.clusterMatrix, (FloatTable{{0.0f, 0.5f}, {0.5f, 0.0f}}));
 }
 
+// A negative step, which a stored feature may hold, is refused before any
+// border becomes a frame: 220 .. 0 would start at frame -1.
+TEST(ClusterizerTest, NegativeStepIsRefused) {
+    ClusteringRun run;
+    Ready(run);
+    run.FeatureOf(0).step = run.FeatureOf(1).step = -220;
+    run.BordersOf(0).wordBorders = {{220, 0}};
+    APS codebook = Filled();
+    EXPECT_EQ(AsUtf8(FailureOf([&] { run.Into(codebook); })),
+              AsUtf8("Clusterizer: шаг вычисления ВП отрицателен"));
+    EXPECT_TRUE(codebook == Filled());
+}
+
 TEST(ClusterizerTest, NoClustersLeaveAnEmptyLoadedCodebook) {
     ClusteringRun run;
     Ready(run);
