@@ -214,11 +214,12 @@ std::vector<float> ModelReader::Values(const Region& region, std::size_t count, 
 
 // HTK's tools write their macros before the models, so the model's name is
 // the one after the first "~h"; a file without one is named by the first
-// quoted text after the vector size.
+// quoted text after the vector size. The search starts before the first
+// character, as a file may begin with its "~h".
 void ModelReader::ReadName(std::string& name) {
-    Region model{0, Last()};
+    Region model{-1, Last()};
     PeripheralParser::FindRegion(text_, "~h", "\"", model.first, model.last);
-    if (model.first != 0) {
+    if (model.first != -1) {
         if (model.last == -1) throw Failure(kNoName);
         position_ = model.last;
     }

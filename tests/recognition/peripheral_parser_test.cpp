@@ -282,6 +282,15 @@ TEST(PeripheralParserModels, SmallModelImportedTwiceAppendsItsMixtureAgain) {
     bare.replace(bare.find("~h "), 3, "");
     Import("\"before\"" + bare, model, codebook);
     EXPECT_EQ(model.name, "seven");
+
+    // A file may begin with its "~h" and give the vector size inside the
+    // model, after the name and before a quoted text of the next model.
+    std::string inside = kSmallModel;
+    inside.erase(0, inside.find("~h "));
+    inside.insert(inside.find("<NUMSTATES>"), "<VECSIZE> 2 <USER>\n");
+    Import(inside + "~h \"eight\"\n", model, codebook);
+    EXPECT_EQ(model.name, "seven");
+    EXPECT_EQ(model.states, (std::vector<std::int32_t>{-1, 3, -1}));
 }
 
 TEST(PeripheralParserModels, SingleGaussianStatesAsHtkWritesThem) {
