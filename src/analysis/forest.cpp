@@ -15,29 +15,44 @@ constexpr std::size_t kNodeBytes = 12;
 constexpr std::size_t kEmptyTreeBytes = 12;
 
 // Refuses links that do not form a tree from node 0: a child index outside
-// the vector, a link to the root (a cycle through it) or a node that two
-// links reach (a cycle or a shared subtree). With every node linked at most
-// once and never the root, the walk from the root meets each node once.
+// the vector, a link to the root (a cycle through it), a node that two
+// links reach (a cycle or a shared subtree) or a cycle away from the root.
+// With every node linked at most once and never the root, the walk from the
+// root meets each node once.
 void CheckLinks(const Serializer& stream, const DecisionTree& tree) {
     const std::size_t count = tree.nodes.size();
+    const auto refuse = [&](std::size_t node, const std::string& reason) {
+        throw Failure(stream.FileName() + "\nдерево \"" + tree.name + "\": узел " +
+                      std::to_string(node) + " " + reason);
+    };
     std::vector<bool> linked(count, false);
     for (std::size_t i = 0; i < count; ++i) {
         for (const std::int32_t child : {tree.nodes[i].left, tree.nodes[i].right}) {
             if (child == -1) continue;
-            std::string reason;
             if (child < 0 || static_cast<std::size_t>(child) >= count)
-                reason = "ссылается на узел " + std::to_string(child) + ", которого в дереве нет";
-            else if (child == 0)
-                reason = "ссылается на корень: связи узлов образуют цикл";
-            else if (linked[static_cast<std::size_t>(child)])
-                reason = "ссылается на узел " + std::to_string(child) +
-                         ", на который уже ведет другая ссылка: связи узлов не образуют дерево";
-            if (!reason.empty())
-                throw Failure(stream.FileName() + "\nдерево \"" + tree.name + "\": узел " +
-                              std::to_string(i) + " " + reason);
+                refuse(i, "ссылается на узел " + std::to_string(child) + ", которого в дереве нет");
+            if (child == 0) refuse(i, "ссылается на корень: связи узлов образуют цикл");
+            if (linked[static_cast<std::size_t>(child)])
+                refuse(i, "ссылается на узел " + std::to_string(child) +
+                              ", на который уже ведет другая ссылка: связи узлов не образуют дерево");
             linked[static_cast<std::size_t>(child)] = true;
         }
     }
+    // Every node that no link reaches (the root, and any left unused) starts
+    // a subtree; a node found from none of them lies on or below a cycle.
+    std::vector<bool> reached(count, false);
+    std::vector<std::size_t> pending;
+    for (std::size_t i = 0; i < count; ++i)
+        if (!linked[i]) pending.push_back(i);
+    while (!pending.empty()) {
+        const std::size_t node = pending.back();
+        pending.pop_back();
+        reached[node] = true;
+        for (const std::int32_t child : {tree.nodes[node].left, tree.nodes[node].right})
+            if (child != -1) pending.push_back(static_cast<std::size_t>(child));
+    }
+    for (std::size_t i = 0; i < count; ++i)
+        if (!reached[i]) refuse(i, "недостижим из корня: связи узлов образуют цикл");
 }
 
 }  // namespace

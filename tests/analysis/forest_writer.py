@@ -30,6 +30,7 @@ kinds = {
     "good": forest([t1, t2]),
     "cycle": forest([t1, tree("c", "", [(1, 1, -1), (2, 2, -1), (3, 1, -1)])]),
     "root-cycle": forest([tree("c", "", [(1, 1, -1), (2, 0, -1)])]),
+    "detached-cycle": forest([tree("c", "", [(1, -1, -1), (2, 2, -1), (3, 1, -1)])]),
     "out-of-range": forest([tree("r", "", [(1, -1, 2), (2, -1, -1)])]),
     "negative-link": forest([tree("r", "", [(1, -5, -1)])]),
     "twice": forest([tree("d", "", [(1, 1, 2), (2, 3, -1), (3, 3, -1), (4, -1, -1)])]),
