@@ -64,9 +64,9 @@ void CommConsole::TokenizeLine(std::vector<std::string>& words) const {
     // A command that the memo wrapped stands on two lines; only the first
     // begins with the prompt.
     if (last.front() != '>' && lines.size() >= 2) {
-        const std::string& before = lines[lines.size() - 2];
+        const std::string_view before = lines[lines.size() - 2];
         if (!before.empty() && before.front() == '>') {
-            SplitWords(std::string_view(before).substr(1), words);
+            SplitWords(before.substr(1), words);
             SplitWords(last, words);
             return;
         }

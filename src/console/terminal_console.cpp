@@ -108,12 +108,12 @@ void TerminalConsole::Refuse(const std::string& typed, const std::string& reason
         lineOpen_ = false;  // the user's Enter moved to the next line
     } else {
         // The prompt stands open on the terminal unless output is hidden.
-        if (!memo.Visible()) WriteUtf8Line(Cp1251ToUtf8(memo.LastLine()));
+        if (!memo.Visible()) WriteLine(memo.LastLine());
         out_ << typed;
     }
     // A refusal is shown even while the console's output is hidden.
     WriteUtf8Line(reason);
-    if (memo.Visible()) WriteUtf8Line(Cp1251ToUtf8(memo.LastLine()));  // the prompt again
+    if (memo.Visible()) WriteLine(memo.LastLine());  // the prompt again
     out_.flush();
 }
 
@@ -123,7 +123,18 @@ void TerminalConsole::WriteUtf8Line(const std::string& text) {
     lineOpen_ = true;
 }
 
-void TerminalConsole::WriteLine(const std::string& text) { WriteUtf8Line(Cp1251ToUtf8(text)); }
+void TerminalConsole::WriteLine(std::string_view text) {
+    if (lineOpen_) out_ << '\n';
+    WriteText(text);
+    lineOpen_ = true;
+}
+
+void TerminalConsole::WriteText(std::string_view text) {
+    // One buffer for every line spares a new string per printed line.
+    utf8_.clear();
+    AppendCp1251AsUtf8(utf8_, text);
+    out_.write(utf8_.data(), static_cast<std::streamsize>(utf8_.size()));
+}
 
 void TerminalConsole::WriteHiddenEntry() {
     const auto& lines = workspace_.console.Console.Lines();
@@ -147,9 +158,9 @@ void TerminalConsole::WriteMemo() {
     }
     if (linesStarted_ > 0) {
         // Typing extends the last line begun.
-        const std::string& open = lines[linesStarted_ - 1];
+        const std::string_view open = lines[linesStarted_ - 1];
         if (open.size() > columnWritten_) {
-            out_ << Cp1251ToUtf8(std::string_view(open).substr(columnWritten_));
+            WriteText(open.substr(columnWritten_));
             columnWritten_ = open.size();
             lineOpen_ = true;
         }

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <iosfwd>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/workspace.h"
@@ -34,7 +35,8 @@ class TerminalConsole {
     void WriteMemo();
     void WriteHiddenEntry();
     void WriteCommandList();
-    void WriteLine(const std::string& text);
+    void WriteLine(std::string_view text);  // code page 1251
+    void WriteText(std::string_view text);  // code page 1251, no line break
     void WriteUtf8Line(const std::string& text);
     void Flush();
 
@@ -50,6 +52,7 @@ class TerminalConsole {
     std::size_t linesStarted_ = 0;   // memo lines begun on the terminal
     std::size_t columnWritten_ = 0;  // bytes written of the last of them
     bool lineOpen_ = false;          // the cursor stands after written text
+    std::string utf8_;               // the line being written, converted
     bool listPending_ = false;
     bool typedByUser_ = false;  // the terminal shows this typing already
     // The memo line of a line entered while output was hidden, for its echo

@@ -49,10 +49,14 @@ int UnicodeToCp1251(char32_t codePoint) {
     return -1;
 }
 
+void AppendCp1251AsUtf8(std::string& out, std::string_view text) {
+    out.reserve(out.size() + text.size() * 2);
+    for (char c : text) AppendUtf8(out, Cp1251ToUnicode(static_cast<unsigned char>(c)));
+}
+
 std::string Cp1251ToUtf8(std::string_view text) {
     std::string out;
-    out.reserve(text.size() * 2);
-    for (char c : text) AppendUtf8(out, Cp1251ToUnicode(static_cast<unsigned char>(c)));
+    AppendCp1251AsUtf8(out, text);
     return out;
 }
 

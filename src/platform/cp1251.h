@@ -16,6 +16,8 @@ char32_t Cp1251ToUnicode(unsigned char byte);
 int UnicodeToCp1251(char32_t codePoint);
 
 std::string Cp1251ToUtf8(std::string_view text);
+// The same, appended to `out`: a caller converting many lines reuses one buffer.
+void AppendCp1251AsUtf8(std::string& out, std::string_view text);
 
 // Characters the code page lacks, and malformed UTF-8 sequences, become '?'.
 std::string Utf8ToCp1251(std::string_view text);

@@ -1,13 +1,80 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <functional>
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ui/control.h"
 
 namespace ui {
+
+// A memo's lines. All but the last stand one after another in blocks of
+// bytes: a long console session holds hundreds of thousands of lines, and a
+// string apiece would cost an allocation and several times the memory. The
+// blocks and places are never moved as they grow, since touching fresh
+// memory is what a long session pays most for. The last line, which typing
+// edits, is a string of its own.
+class MemoLines {
+  public:
+    class const_iterator {
+      public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = std::string_view;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = std::string_view;
+
+        const_iterator() = default;
+        const_iterator(const MemoLines* lines, std::size_t at) : lines_(lines), at_(at) {}
+        std::string_view operator*() const { return (*lines_)[at_]; }
+        const_iterator& operator++() {
+            ++at_;
+            return *this;
+        }
+        const_iterator operator++(int) {
+            const_iterator was = *this;
+            ++at_;
+            return was;
+        }
+        bool operator==(const const_iterator& other) const { return at_ == other.at_; }
+
+      private:
+        const MemoLines* lines_ = nullptr;
+        std::size_t at_ = 0;
+    };
+    using iterator = const_iterator;
+    using value_type = std::string_view;
+
+    std::size_t size() const { return places_.size() + (hasLast_ ? 1 : 0); }
+    bool empty() const { return !hasLast_; }
+    std::string_view operator[](std::size_t i) const;
+    const std::string& back() const { return last_; }
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, size()}; }
+
+    // A copy, for a caller that keeps the lines or hands them on.
+    operator std::vector<std::string>() const;
+    bool operator==(const std::vector<std::string>& other) const;
+
+  private:
+    friend class Memo;
+    void Append(std::string line);
+    void Clear();
+
+    struct Place {
+        std::size_t block = 0;
+        std::size_t start = 0;
+        std::size_t size = 0;
+    };
+    std::vector<std::string> blocks_;  // every line but the last
+    std::deque<Place> places_;         // where each of them stands
+    std::string last_;
+    bool hasLast_ = false;
+};
 
 // A multi-line text control. It keeps whole logical lines: wrapping is only
 // what a window shows, so a long line is never split into two.
@@ -20,7 +87,7 @@ class Memo : public Control {
 
     using Control::Control;
 
-    const std::vector<std::string>& Lines() const { return lines_; }
+    const MemoLines& Lines() const { return lines_; }
     std::size_t LineCount() const { return lines_.size(); }
     // The empty text when the memo is empty.
     const std::string& LastLine() const;
@@ -72,7 +139,7 @@ class Memo : public Control {
     std::function<void(const std::string& text)> OnPasteLines;
 
   private:
-    std::vector<std::string> lines_;
+    MemoLines lines_;
     bool readOnly_ = false;
     bool wantReturns_ = true;
     bool protectedOutput_ = false;

@@ -85,7 +85,7 @@ class DispatcherTest : public ::testing::Test {
         const std::size_t mark = memo().LineCount();
         bench.workspace.console.EnterLine(line);
         std::vector<std::string> printed = LinesFrom(memo().Lines(), mark);
-        printed.insert(printed.begin(), memo().Lines()[mark - 1]);
+        printed.insert(printed.begin(), std::string(memo().Lines()[mark - 1]));
         return AsUtf8(printed);
     }
 

@@ -62,7 +62,7 @@ class ObjectTreeTest : public ::testing::Test {
 
     Workspace& workspace() { return bench.workspace; }
     TTreeForm& tree() { return bench.workspace.treeForm; }
-    const Lines& Memo() { return bench.workspace.console.Console.Lines(); }
+    const ui::MemoLines& Memo() { return bench.workspace.console.Console.Lines(); }
 
     // What the console printed for the line, its echo included.
     Lines Enter(const std::string& line) {

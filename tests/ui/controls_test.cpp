@@ -31,6 +31,28 @@ TEST(Memo, TellsObserversWhatChanged) {
     EXPECT_EQ(memo.Lines(), std::vector<std::string>{"unseen"});
 }
 
+// Lines of many lengths, one longer than a block of the memo's storage and
+// empty ones among them, come back whole and in order, the last one edited.
+TEST(Memo, KeepsEveryLineWholeAcrossItsStorageBlocks) {
+    ui::Memo memo("memo");
+    std::vector<std::string> expected;
+    for (int i = 0; i < 20000; ++i) {
+        const auto letter = static_cast<char>('a' + i % 26);
+        expected.push_back(i == 7000 ? std::string(100000, 'x') : std::string(i % 37, letter));
+        memo.AppendLine(expected.back());
+    }
+    memo.SetLastLine(">typed");
+    expected.back() = ">typed";
+    EXPECT_EQ(memo.Lines(), expected);
+    ASSERT_EQ(memo.LineCount(), expected.size());
+    for (std::size_t i : {std::size_t{0}, std::size_t{6999}, std::size_t{7000}, std::size_t{7001},
+                          expected.size() - 2, expected.size() - 1})
+        EXPECT_EQ(memo.Lines()[i], expected[i]) << i;
+    memo.Clear();
+    memo.AppendLine("again");
+    EXPECT_EQ(memo.Lines(), std::vector<std::string>{"again"});
+}
+
 TEST(Memo, CaretStandsAfterTheLastCharacter) {
     ui::Memo memo("memo");
     memo.AppendLine("first");

@@ -56,7 +56,7 @@ class ConsoleWindowTest : public ::testing::Test {
         THelpForm& help = bench.workspace.helpForm;
         return *qobject_cast<QPlainTextEdit*>(Window(help).View(help.Out));
     }
-    const std::vector<std::string>& Lines() { return bench.workspace.console.Console.Lines(); }
+    const ui::MemoLines& Lines() { return bench.workspace.console.Console.Lines(); }
 
     // Types the line into the console window and presses Enter.
     void Enter(const QString& line) {
@@ -86,7 +86,7 @@ TEST_F(ConsoleWindowTest, TypedCommandsPrintWhatTheTerminalPrints) {
         EXPECT_EQ(MemoView().textCursor().positionInBlock(), 1);
     }
     EXPECT_EQ(LinesFrom(Lines(), 4)[0], ">exit ?");
-    EXPECT_EQ(AsUtf8(Lines()[5]), AsUtf8("синтаксис команды exit"));
+    EXPECT_EQ(AsUtf8(std::string(Lines()[5])), AsUtf8("синтаксис команды exit"));
     EXPECT_FALSE(bench.workspace.application.TerminateRequested());
 }
 
@@ -125,7 +125,7 @@ TEST_F(ConsoleWindowTest, ThePromptAndTheOutputAboveItAreProtected) {
     QTest::keyClick(&MemoView(), Qt::Key_X, Qt::ControlModifier);
     EXPECT_EQ(Lines().back(), ">help");
     EXPECT_EQ(AsUtf8(Shown(MemoView())), AsUtf8(Lines()));
-    EXPECT_EQ(AsUtf8(Lines()[0]), AsUtf8("Привет, мир!"));
+    EXPECT_EQ(AsUtf8(std::string(Lines()[0])), AsUtf8("Привет, мир!"));
     // Within the typed line the keys edit as usual.
     QTest::keyClick(&MemoView(), Qt::Key_End);
     QTest::keyClick(&MemoView(), Qt::Key_Left);

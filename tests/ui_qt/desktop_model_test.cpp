@@ -185,7 +185,7 @@ TEST_F(DesktopModelTest, ClosingDuringACommandStopsItAndThenCloses) {
     EXPECT_FALSE(w.console.Visible());
     EXPECT_EQ(reports, 2);
     EXPECT_EQ(lines.back(), ">");
-    EXPECT_EQ(AsUtf8(w.console.Console.Lines()[w.console.Console.LineCount() - 3]),
+    EXPECT_EQ(AsUtf8(std::string(w.console.Console.Lines()[w.console.Console.LineCount() - 3])),
               AsUtf8("обработано 0 файлов"));
 
     // Closed with no command running, it closes at once.

@@ -66,7 +66,7 @@ class TreeWindowTest : public ::testing::Test {
         TTreeForm& tree = bench.workspace.treeForm;
         return *qobject_cast<QTreeWidget*>(Window(tree).View(tree.OTree));
     }
-    const std::vector<std::string>& Lines() { return bench.workspace.console.Console.Lines(); }
+    const ui::MemoLines& Lines() { return bench.workspace.console.Console.Lines(); }
 
     QTreeWidgetItem* Item(const std::string& text) {
         const auto found = TreeView().findItems(Q(text), Qt::MatchExactly | Qt::MatchRecursive);

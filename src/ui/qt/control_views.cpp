@@ -69,7 +69,7 @@ void Name(QWidget& view, const Control& control) {
 
 // A line of a memo as one block of the widget: a line feed inside it would
 // split the block and put the widget's lines out of step with the model's.
-QString BlockText(const std::string& line) {
+QString BlockText(std::string_view line) {
     QString text = FromCp1251(line);
     text.replace(QChar('\n'), QChar(' '));
     text.replace(QChar('\r'), QChar(' '));
