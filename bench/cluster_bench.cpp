@@ -114,9 +114,8 @@ void BM_ClusterNuclear(benchmark::State& state) {
     state.counters["kmeans_python3_s"] = python;
     state.counters["ratio_to_kmeans_fit"] = fit / ours;
     TableRow("cluster nuclear unnorm, 20,000 vectors of 20 values in 5 clouds",
-             std::to_string(static_cast<long>(ours * 1e3)) + " ms",
-             "KMeans fit " + std::to_string(static_cast<long>(fit * 1e3)) + " ms (python3 run " +
-                 std::to_string(static_cast<long>(python * 1e3)) + " ms)",
+             Milliseconds(ours),
+             "KMeans fit " + Milliseconds(fit) + " (python3 run " + Milliseconds(python) + ")",
              fit / ours, "under 10 s");
 }
 BENCHMARK(BM_ClusterNuclear)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);

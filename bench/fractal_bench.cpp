@@ -14,6 +14,7 @@
 #include "console/workspace.h"
 #include "dispatch/workbench.h"
 #include "outside_command.h"
+#include "table_row.h"
 #include "speech/speech_file.h"
 #include "speech/speech_file_list.h"
 
@@ -70,6 +71,11 @@ void BM_FractalizeStepOne(benchmark::State& state) {
     state.counters["console_s"] = seconds;
     state.counters["numpy_s"] = numpy;
     state.counters["ratio"] = numpy > 0.0 ? seconds / numpy : 0.0;
+    if (numpy > 0.0) {
+        TableRow("fractalize data, step 1, 60 s of speech", Milliseconds(seconds),
+                 "numpy rescaled range " + Milliseconds(numpy), numpy / seconds,
+                 "time and ratio (numpy time / ours)");
+    }
 }
 BENCHMARK(BM_FractalizeStepOne)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 

@@ -16,6 +16,7 @@
 
 #include "dispatch/workbench.h"
 #include "outside_command.h"
+#include "table_row.h"
 #include "recognition/codebooks.h"
 #include "speech/speech_file.h"
 #include "speech/speech_file_list.h"
@@ -98,6 +99,9 @@ void BM_MovingMedian(benchmark::State& state) {
     state.counters["scipy_filter_s"] = filter;
     state.counters["scipy_python3_s"] = python;
     state.counters["ratio_to_scipy_filter"] = filter / ours;
+    TableRow("moving median, window 255, eventize speech over 10 s", Milliseconds(ours),
+             "scipy.ndimage.median_filter " + Milliseconds(filter), filter / ours,
+             "time and ratio (scipy time / ours)");
 }
 BENCHMARK(BM_MovingMedian)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -12,3 +12,8 @@ inline void TableRow(const std::string& what, const std::string& figure, const s
     std::fprintf(stderr, "TABLE|%s|%s|%s|%.2f|%s\n", what.c_str(), figure.c_str(), anchor.c_str(),
                  ratio, target.c_str());
 }
+
+// A time in whole milliseconds, as the table shows it.
+inline std::string Milliseconds(double seconds) {
+    return std::to_string(static_cast<long>(seconds * 1e3)) + " ms";
+}
