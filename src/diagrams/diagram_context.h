@@ -50,3 +50,13 @@ struct DiagramContext {
     std::shared_ptr<ui::Canvas> bitmap;
     bool ownsBitmap = false;
 };
+
+// A curve of all the values, shown whole, in one colour.
+inline DiagramContext CurveOf(const std::vector<float>& values, DiagramColour colour) {
+    DiagramContext series;
+    series.values = values;
+    series.color = colour;
+    series.first = 0;
+    series.last = static_cast<std::int32_t>(values.size()) - 1;
+    return series;
+}

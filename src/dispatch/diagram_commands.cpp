@@ -30,15 +30,6 @@ constexpr int kZeroCrossKind = 3;
 
 TDiaForm& Diagrams(CommandContext& c) { return *c.workspace.diaForm; }
 
-DiagramContext CurveOf(const std::vector<float>& values, DiagramColour colour) {
-    DiagramContext series;
-    series.values = values;
-    series.color = colour;
-    series.first = 0;
-    series.last = static_cast<std::int32_t>(values.size()) - 1;
-    return series;
-}
-
 // The word borders as group 0 and the speech borders as group 1, each
 // border as its start and end.
 void MarkBorders(DiagramContext& series, const WordBorders& borders) {

@@ -83,12 +83,7 @@ constexpr const char* kBadFracdim = "неправильный индекс об�
 
 void Plot(CommandContext& c, int place, int kind, const std::vector<float>& values,
           DiagramColour colour) {
-    DiagramContext curve;
-    curve.values = values;
-    curve.color = colour;
-    curve.first = 0;
-    curve.last = static_cast<std::int32_t>(values.size()) - 1;
-    c.workspace.diaForm->PutSeries(place, kind, curve, false);
+    c.workspace.diaForm->PutSeries(place, kind, CurveOf(values, colour), false);
 }
 
 const TimeSeries& SeriesAt(CommandContext& c) {
