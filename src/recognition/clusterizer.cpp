@@ -29,16 +29,7 @@ struct Input {
 };
 
 const FloatTable& Source(const Feature& feature, std::int32_t source) {
-    switch (source) {
-        case kClusterUnnormalised:
-            return feature.vectors;
-        case kClusterNormGlobal:
-            return feature.normMaxVectors;
-        case kClusterNormWord:
-            return feature.normWordVectors;
-        default:
-            break;
-    }
+    if (const FloatTable* vectors = feature.VectorsOf(source)) return *vectors;
     throw Failure("Clusterizer: неподдерживаемый тип источника");
 }
 

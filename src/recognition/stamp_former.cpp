@@ -16,16 +16,7 @@ namespace {
 
 // The feature buffer of `feature` that `source` names.
 const FloatTable& SourceBuffer(const Feature& feature, std::int32_t source) {
-    switch (source) {
-        case kPatternFromRaw:
-            return feature.vectors;
-        case kPatternFromGlobalMax:
-            return feature.normMaxVectors;
-        case kPatternFromWordMax:
-            return feature.normWordVectors;
-        default:
-            break;
-    }
+    if (const FloatTable* vectors = feature.VectorsOf(source)) return *vectors;
     throw Failure("StampFormer: неподдерживаемый тип источника");
 }
 

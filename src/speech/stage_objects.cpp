@@ -370,6 +370,19 @@ void Spectrum::Read(Serializer& stream) {
     stream.ReadFiniteFloatTable(normWordFrames);
 }
 
+const FloatTable* Feature::VectorsOf(std::int32_t source) const {
+    switch (source) {
+        case 1:
+            return &vectors;
+        case 2:
+            return &normMaxVectors;
+        case 3:
+            return &normWordVectors;
+        default:
+            return nullptr;
+    }
+}
+
 void Feature::Unload() {
     if (loaded) {
         vectors.clear();

@@ -155,6 +155,9 @@ class Feature : public CostFields {
     // the feature's matrices; an existing file is replaced.
     static void Binarize(const FloatTable& matrix, const std::string& fileName,
                          std::int32_t stepMs);
+    // The vectors a source code names (1 as computed, 2 normalised to the
+    // signal's maximum, 3 to each word's); null for any other code.
+    const FloatTable* VectorsOf(std::int32_t source) const;
 
     bool loaded = false;
     FloatTable vectors;          // FeatureTypes 1 to 4
