@@ -9,7 +9,15 @@ void ListBox::AddItem(std::string item) {
 
 void ListBox::Clear() {
     items_.clear();
+    itemIndex_ = -1;
     Notify(Change::Content);
+}
+
+void ListBox::SetItemIndex(int index) {
+    if (index < 0 || index >= static_cast<int>(items_.size())) index = -1;
+    if (itemIndex_ == index) return;
+    itemIndex_ = index;
+    Notify(Change::Caret);
 }
 
 }  // namespace ui

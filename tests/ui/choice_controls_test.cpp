@@ -9,6 +9,7 @@
 #include "ui/combo_box.h"
 #include "ui/group_box.h"
 #include "ui/image.h"
+#include "ui/list_box.h"
 #include "ui/scroll_bar.h"
 #include "ui/up_down.h"
 
@@ -92,6 +93,20 @@ TEST(ChoiceControls, OneRadioButtonOfAGroupIsChecked) {
     distances.SetChecked(true);
     EXPECT_FALSE(error.Checked());
     EXPECT_EQ(clicks, 1);
+}
+
+TEST(ChoiceControls, AListSelectsOneOfItsItemsAndNoneWhenRefilled) {
+    ui::ListBox list("list");
+    list.AddItem("a");
+    list.AddItem("b");
+    EXPECT_EQ(list.ItemIndex(), -1);
+    list.SetItemIndex(1);
+    EXPECT_EQ(list.ItemIndex(), 1);
+    list.SetItemIndex(2);
+    EXPECT_EQ(list.ItemIndex(), -1);
+    list.SetItemIndex(0);
+    list.Clear();
+    EXPECT_EQ(list.ItemIndex(), -1);
 }
 
 }  // namespace

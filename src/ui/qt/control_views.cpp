@@ -504,10 +504,14 @@ class ListBoxView : public QListWidget {
         : list_(list), subscription_(list, [this](Control&, Change change) { Show(change); }) {
         Name(*this, list);
         ShowAppended();
+        connect(this, &QListWidget::currentRowChanged, this, [this](int row) {
+            if (!writingWidget_) RunGuarded([&] { list_.SetItemIndex(row); });
+        });
     }
 
   private:
     void Show(Change change) {
+        FlagScope writing(writingWidget_);
         if (change == Change::Visibility) {
             setVisible(list_.Visible());
         } else if (change == Change::Appended) {
@@ -515,6 +519,8 @@ class ListBoxView : public QListWidget {
         } else if (change == Change::Content) {
             clear();
             ShowAppended();
+        } else if (change == Change::Caret) {
+            setCurrentRow(list_.ItemIndex());
         }
     }
 
@@ -524,6 +530,7 @@ class ListBoxView : public QListWidget {
     }
 
     ListBox& list_;
+    bool writingWidget_ = false;  // the view is applying a model change
     Subscription subscription_;
 };
 
