@@ -97,8 +97,10 @@ int Run(const std::vector<std::string>& args) {
             const std::string pair = value();
             const std::size_t equals = pair.find('=');
             if (equals == std::string::npos) throw Failure("ожидается KEY=VALUE: " + pair);
-            engine->settings =
-                SetSetting(pair.substr(0, equals), pair.substr(equals + 1), engine->settings);
+            // The settings page takes the value, and a state change (to the
+            // state it is in, 1) takes it over at once.
+            engine->SetPageSetting(pair.substr(0, equals), pair.substr(equals + 1));
+            engine->SetState(1);
         } else if (option == "--save-settings") {
             engine->SaveSettingsFile(value());
         } else if (option == "--patterns") {

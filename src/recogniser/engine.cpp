@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <numbers>
 
+#include "speech/microphone.h"
+
 namespace {
 
 constexpr int kSkipSamples = 2200;
@@ -57,13 +59,23 @@ std::uint16_t FramePosition(int position, int delta) {
 }  // namespace
 
 Engine::Engine(RecogniserSink& sink)
-    : zeroCrossLimit(static_cast<std::int16_t>(settings.ZERO_CROSS_TRESHOLD)),
+    : microphone(std::make_unique<Microphone>()),
+      zeroCrossLimit(static_cast<std::int16_t>(settings.ZERO_CROSS_TRESHOLD)),
       frameCountdown(static_cast<std::int16_t>(settings.FRAME_STEP)),
       sink_(sink) {
+    microphone->format = kConsoleSoundFormat;  // 22050 Hz, 16-bit mono
+    microphone->bufferMs = 64;                 // 1411 samples
+    microphone->bufferCount = 2;
+    microphone->onBuffer = [this](const std::uint8_t* bytes, std::size_t count) {
+        FeedCaptured(bytes, count);
+    };
     speechLoader.ResetSlots();
+    ShowSettings();
     SetState(1);
     ShowMessageText("нет");
 }
+
+Engine::~Engine() { microphone->Close(); }
 
 std::string Engine::StateText(int state) {
     switch (state) {
@@ -106,16 +118,42 @@ std::string Engine::StateText(int state) {
 
 void Engine::SetState(std::uint8_t state) {
     if (DetectionStateAfter(state) != 0) sampleCount = 0;
+    // The settings are taken over before the new state takes effect, so
+    // that the front end never runs a state with the settings of the one
+    // before.
+    {
+        std::lock_guard lock(pageMutex_);
+        settings = pageSettings_;
+    }
+    // The one corridor value feeds both half-widths.
+    settings.PATTERN_BORDER = settings.REAL_BORDER;
     std::string text = StateText(state);
     if (state == 13 || state == 14) {
         text = std::string(replacePattern == 1 ? "замена эталона: " : "добавление эталона: ") +
                (state == 13 ? "оценка шума" : "детекция");
     }
+    sink_.ShowStateNumber(state, replacePattern == 1);
     sink_.ShowState(text);
     recogniserState = state;
     ShowWordList();
-    // The one corridor value feeds both half-widths.
-    settings.PATTERN_BORDER = settings.REAL_BORDER;
+}
+
+void Engine::SetPageSetting(const std::string& key, const std::string& value) {
+    std::lock_guard lock(pageMutex_);
+    pageSettings_ = SetSetting(key, value, pageSettings_);
+}
+
+RecogniserSettings Engine::PageSettings() const {
+    std::lock_guard lock(pageMutex_);
+    return pageSettings_;
+}
+
+void Engine::ShowSettings() {
+    {
+        std::lock_guard lock(pageMutex_);
+        pageSettings_ = settings;
+    }
+    sink_.ShowSettings(settings);
 }
 
 void Engine::ShowWordList() {
@@ -126,7 +164,7 @@ void Engine::ShowWordList() {
 void Engine::ShowMessageText(const std::string& text) { sink_.ShowMessage(text); }
 
 bool Engine::Stopped() {
-    if (recogniserState == 1) return true;
+    if (recogniserState == 1 && !fileRunOn_) return true;
     ShowMessageText("остановите текущий процесс сперва");
     return false;
 }

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -19,6 +22,8 @@ inline constexpr int kBufferALength = 16384;
 
 using Frame = std::array<float, kBands>;
 
+class Microphone;
+
 // The isolated-word recogniser: one object holds all of its state, the
 // settings, the state number, the per-sample front end with its rings, the
 // pattern store and the bookkeeping of the two tests. Samples arrive one at a
@@ -27,14 +32,24 @@ using Frame = std::array<float, kBands>;
 // The members keep the order in which the recogniser's state is built: plain
 // values first, then the pattern store, the two copies taken at start, the
 // trace channels, the ranking, the test maps and the test word and path.
+//
+// Samples come from one feeder at a time: the microphone's capture thread
+// in the microphone states, or a file run on the caller's thread. Every run
+// starts in state 1 and closes the microphone first (closing waits for the
+// capture thread), so the two never feed together.
 class Engine {
   public:
     explicit Engine(RecogniserSink& sink);
+    // Stops and closes the microphone before anything else goes.
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
 
     // ---- States and the window's fields -------------------------------------
     // Enters `state`: resets the sample count for a noise-estimation state,
-    // shows the status text and the word list, and takes over the settings
-    // (both corridor widths from the one corridor value).
+    // takes over the page settings (both corridor widths from the one
+    // corridor value) before the new state takes effect, and shows the
+    // state and the word list.
     void SetState(std::uint8_t state);
     void ShowMessageText(const std::string& text);
     static std::string StateText(int state);
@@ -61,28 +76,81 @@ class Engine {
     static void AddTestResult(std::map<std::string, std::int32_t>& results, const std::string& word,
                               std::int32_t code);
 
+    // ---- Settings page ------------------------------------------------------
+    // Changes one page setting by its settings-file key, checked as a line of
+    // the settings file would be (throws Failure with that text). Thread-safe.
+    // SetState copies the page settings into `settings`.
+    void SetPageSetting(const std::string& key, const std::string& value);
+    RecogniserSettings PageSettings() const;
+    // `settings` onto the page: the page settings take them and the sink
+    // shows them.
+    void ShowSettings();
+
+    // ---- Microphone runs --------------------------------------------------
+    // "Прослушивание": outside state 1 (or while a file run is on) nothing,
+    // false; otherwise the microphone restarted, then state 2. A device that
+    // cannot be opened: false, its text in the message field, state stays 1.
+    bool StartListening();
+    // "Остановка": stops and closes the microphone, state 1. Dictation
+    // stopped midway leaves patternCount equal to the slots filled.
+    void StopListening();
+    // Resets the front end and (re)opens and starts the microphone. Throws
+    // Failure when the device cannot be opened.
+    void RestartMicrophone();
+    // Dictation once the nickname (speechLoader.nickname) and the word list
+    // (speechLoader.currentDictionary, dictionaryName) are settled: the
+    // speaker folder, the slots cleared, the first prompt, state 11, the
+    // microphone. `folder`: where the speaker folder is made when the
+    // dictionary name is the default one (a list read from a file keeps its
+    // folder beside the file). Refusals show their text and answer false.
+    bool StartDictation(const std::string& folder);
+    // "Добавление"/"Изменение" once currentPattern, replacePattern and the
+    // slot's word are set: the prompt, a fresh front end, state 13, the
+    // microphone. Refusals show their text and answer false.
+    bool StartPatternRecording();
+    // The samples of one buffer the microphone handed back, 16-bit
+    // little-endian, each through ProcessSample. Runs on the capture thread;
+    // a failure becomes the message and never leaves it.
+    void FeedCaptured(const std::uint8_t* bytes, std::size_t count);
+
     // ---- Runs started in state 1 (the window's buttons and menu) -------------
     // Each run answers false when it ended on a failure, whose text is then
     // the message. Settings: the load sets state 1 first; a file that cannot
-    // be opened is skipped without a message.
+    // be opened is skipped without a message; a loaded file reaches the page.
     bool LoadSettingsFile(const std::string& path);
     void SaveSettingsFile(const std::string& chosen) const;
     bool LoadPatterns(const std::vector<std::string>& files);
     bool RecogniseFiles(const std::vector<std::string>& files);
     bool BorderTest();
     bool AccuracyTest();
-    // Removes slot `slot` and moves the later slots down.
-    void DeleteWord(int slot);
+    // "Удалить слово": removes slot `slot` and moves the later slots down.
+    // Refused outside state 1 (false, with the message).
+    bool DeleteWord(int slot);
     // Plays slot `slot` as a recognition from a file, so that its borders can
     // be taken over with MarkBorders.
     bool ShowWord(int slot);
-    void MarkBorders();
+    // "Правильные границы!": refused without a shown pattern, and when the
+    // shown run detected no word; false then.
+    bool MarkBorders();
+
+    // ---- Word ends 12 and 14 ------------------------------------------------
+    // The samples of the word just detected, cut from the raw ring: with 2M
+    // samples before it, M after it and then the first M of those before it
+    // once more (dictation), or M on either side (adding or replacing);
+    // M = MAX_PAUSE_LEN. A start before the run's first sample is taken from
+    // that sample. Throws when the ring cannot hold the cut.
+    std::vector<std::int16_t> CutWordBuffer(bool dictation) const;
+    // The folder that recordings of added words go to: the speaker folder of
+    // the last dictation, else the folder of the loaded recordings, else the
+    // current folder.
+    std::string RecordingFolder() const;
 
     // ---- Settings (the settings page is their live source) --------------------
     RecogniserSettings settings;
 
     // ---- State and control ----------------------------------------------------
-    std::uint8_t recogniserState = 0;
+    // Read by the window's thread while the capture thread may change it.
+    std::atomic<std::uint8_t> recogniserState{0};
     std::int32_t sampleCount = 0;
     std::int16_t patternCount = 0;
     std::int16_t currentPattern = 0;
@@ -93,6 +161,9 @@ class Engine {
     std::int32_t frontEndBusy = 0;
 
     // ---- Objects, in construction order ---------------------------------------
+    // The one microphone: 22050 Hz 16-bit mono, two buffers of 64 ms, each
+    // handed to FeedCaptured on its capture thread.
+    std::unique_ptr<Microphone> microphone;
     SpeechLoader speechLoader;
     std::int16_t zeroCrossLimit;  // the crossing threshold at start, never changed
     std::int16_t frameCountdown;
@@ -155,9 +226,29 @@ class Engine {
     void ShowRecognition(std::int16_t r);
     void JudgeBorders();
     void JudgeRecognition();
-    // The common start of every run: false, with the message, outside state 1.
+    // The common start of every run: false, with the message, outside state
+    // 1 or while a file run is on.
     bool Stopped();
     void ShowWordList();
+    // Empties every slot and the pattern word set; patternCount is left to
+    // the caller.
+    void ClearPatterns();
+    // Closes the microphone, waiting for the capture thread to finish the
+    // buffer it is feeding.
+    void CloseMicrophone();
+    // Closes the microphone, resets the front end and opens the device
+    // again, without recording yet: the caller enters its state first, so
+    // that no sample reaches the front end in the state before. Throws when
+    // the device cannot be opened.
+    void OpenMicrophone();
+    // OpenMicrophone with its failure as the message; false then.
+    bool MicrophoneOpened();
+    void RecordDictatedWord();
+    void RecordAddedWord();
+    // The file an added or replaced word is written to: its repeat number,
+    // raised past every name that another slot's recording or another file
+    // already holds.
+    std::string AddedWordPath() const;
     // A test's slot: its state, a fresh run, the message, cleared borders.
     void StartTestSlot(int slot, std::uint8_t state);
     // Plays a test recording. A failure ends the test with its text as the
@@ -167,9 +258,17 @@ class Engine {
     Played PlayTestRecording(const std::string& path);
 
     RecogniserSink& sink_;
+    mutable std::mutex pageMutex_;
+    RecogniserSettings pageSettings_;  // the settings page's committed values
+    bool fileRunOn_ = false;           // a file run feeds the front end
+    // Marks a file run as the feeder for its lifetime.
+    class FileRun;
 };
 
 // A real in the general form with at most five significant digits: plain
 // decimals from 0.0001 to below 100000, otherwise mantissa, "E" and the
 // exponent without "+" or leading zeros.
 std::string GeneralFive(float value);
+
+// The prompt for a word to be said: скажите and the word in double quotes.
+std::string WordPrompt(const std::string& word);

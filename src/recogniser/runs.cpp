@@ -31,6 +31,29 @@ std::vector<std::string> ResultLines(const std::map<std::string, std::int32_t>& 
 
 }  // namespace
 
+// A file run feeds the front end on the caller's thread: the microphone is
+// closed first (closing waits for the capture thread), and no microphone run
+// or other file run starts while this one is on.
+class Engine::FileRun {
+  public:
+    explicit FileRun(Engine& engine) : engine_(engine) {
+        engine_.CloseMicrophone();
+        engine_.fileRunOn_ = true;
+    }
+    ~FileRun() { engine_.fileRunOn_ = false; }
+    FileRun(const FileRun&) = delete;
+    FileRun& operator=(const FileRun&) = delete;
+
+  private:
+    Engine& engine_;
+};
+
+void Engine::ClearPatterns() {
+    for (int i = 0; i < kSlotCount; ++i) speechLoader.ClearSlot(i, patternCount);
+    speechLoader.patternWordSet.clear();
+    speechLoader.ResetSlots();
+}
+
 void Engine::StartTestSlot(int slot, std::uint8_t state) {
     currentPattern = static_cast<std::int16_t>(slot);
     SetState(state);
@@ -60,7 +83,9 @@ void Engine::FeedWav(const std::string& path) {
 }
 
 bool Engine::LoadSettingsFile(const std::string& path) {
-    SetState(1);
+    // State 1 first, as the loader always does; a microphone that is
+    // listening is stopped, so that no sample meets the settings changing.
+    StopListening();
     std::string text;
     if (!ReadWholeFile(path, text)) return true;
     try {
@@ -69,6 +94,7 @@ bool Engine::LoadSettingsFile(const std::string& path) {
         ShowMessageText(failure.what());
         return false;
     }
+    ShowSettings();
     return true;
 }
 
@@ -78,10 +104,9 @@ void Engine::SaveSettingsFile(const std::string& chosen) const {
 
 bool Engine::LoadPatterns(const std::vector<std::string>& files) {
     if (!Stopped()) return false;
+    const FileRun run(*this);
     std::size_t n = std::min(files.size(), kMostFiles);
-    for (int i = 0; i < kSlotCount; ++i) speechLoader.ClearSlot(i, patternCount);
-    speechLoader.patternWordSet.clear();
-    speechLoader.ResetSlots();
+    ClearPatterns();
     bool loaded = true;
     try {
         for (std::size_t i = 0; i < n; ++i) {
@@ -116,6 +141,7 @@ bool Engine::LoadPatterns(const std::vector<std::string>& files) {
 // field; the loaded patterns stay as they are.
 bool Engine::RecogniseFiles(const std::vector<std::string>& files) {
     if (!Stopped()) return false;
+    const FileRun run(*this);
     const std::size_t n = std::min(files.size(), kMostFiles);
     bool read = true;
     try {
@@ -135,6 +161,7 @@ bool Engine::RecogniseFiles(const std::vector<std::string>& files) {
 
 bool Engine::BorderTest() {
     if (!Stopped()) return false;
+    const FileRun run(*this);
     markedPatternCount = detectorMissCount = borderMissCount = 0;
     borderTestResults.clear();
     for (int slot = 0; slot < patternCount; ++slot) {
@@ -177,6 +204,7 @@ bool Engine::BorderTest() {
 
 bool Engine::AccuracyTest() {
     if (!Stopped()) return false;
+    const FileRun run(*this);
     accuracyAttempts = accuracyWrongWord = accuracyMissed = accuracyFalseAccept =
         accuracyNoBorders = 0;
     accuracyTestResults.clear();
@@ -217,8 +245,9 @@ bool Engine::AccuracyTest() {
     return true;
 }
 
-void Engine::DeleteWord(int slot) {
-    if (slot < 0 || slot >= patternCount) return;
+bool Engine::DeleteWord(int slot) {
+    if (slot < 0 || slot >= patternCount) return false;
+    if (!Stopped()) return false;
     currentPattern = static_cast<std::int16_t>(slot);
     SetState(1);
     SpeechLoader& s = speechLoader;
@@ -234,6 +263,7 @@ void Engine::DeleteWord(int slot) {
     s.patternWordSet.clear();
     for (int i = 0; i < patternCount; ++i) s.patternWordSet.insert(s.slotWords[i]);
     ShowWordList();
+    return true;
 }
 
 bool Engine::ShowWord(int slot) {
@@ -241,10 +271,11 @@ bool Engine::ShowWord(int slot) {
         ShowMessageText("не выделено ничего");
         return false;
     }
-    if (recogniserState != 1) {
+    if (recogniserState != 1 || fileRunOn_) {
         ShowMessageText("остановите процесс сперва");
         return false;
     }
+    const FileRun run(*this);
     currentPattern = static_cast<std::int16_t>(slot);
     SetState(9);
     ResetRecogniser();
@@ -261,13 +292,19 @@ bool Engine::ShowWord(int slot) {
     return true;
 }
 
-void Engine::MarkBorders() {
+bool Engine::MarkBorders() {
     if (shownPattern < 0) {
         ShowMessageText("нет эталона с границами на диаграмме");
-        return;
+        return false;
+    }
+    // A run in which the detector found no word leaves both borders 0.
+    if (wordStartSample == 0 && wordEndSample == 0) {
+        ShowMessageText("в показанной записи не найдено слово: границы не изменены");
+        return false;
     }
     speechLoader.slotBegins[shownPattern] = wordStartSample;
     speechLoader.slotEnds[shownPattern] = wordEndSample;
     speechLoader.WritePatternDescription(speechLoader.slotWavPaths[shownPattern], kRate,
                                          shownPattern);
+    return true;
 }

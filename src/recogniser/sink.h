@@ -1,10 +1,15 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "recogniser/settings.h"
+
 // What the recogniser's main window shows, as the engine tells it: the
 // window (or a terminal) implements this and the engine never draws itself.
+// The engine calls it on whichever thread feeds it samples: the capture
+// thread while it listens, the caller's thread otherwise.
 class RecogniserSink {
   public:
     virtual ~RecogniserSink() = default;
@@ -21,4 +26,11 @@ class RecogniserSink {
     // A word end with a run worth drawing: the trace channels, the raw ring
     // and the borders are in the engine at this moment.
     virtual void DrawDiagrams() = 0;
+    // The state just entered, by number, just before ShowState: the window
+    // marks that state's run button. `replacing`: the replace flag (states
+    // 13, 14).
+    virtual void ShowStateNumber(std::uint8_t /*state*/, bool /*replacing*/) {}
+    // The settings page shows these values (after a settings file was
+    // loaded, at start).
+    virtual void ShowSettings(const RecogniserSettings& /*settings*/) {}
 };

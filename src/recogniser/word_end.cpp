@@ -1,6 +1,34 @@
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 
+#include "console/failure.h"
+#include "platform/cp1251.h"
 #include "recogniser/engine.h"
+#include "recogniser/wav.h"
+
+namespace {
+
+constexpr int kRate = 22050;
+
+// A recorded word's file: the word, its repeat number, "_" and the
+// nickname, in `folder`.
+std::string WordFile(const std::string& folder, const std::string& word, int n,
+                     const std::string& nickname) {
+    return folder + "/" + word + std::to_string(n) + "_" + nickname + ".wav";
+}
+
+// The pattern description beside a recording.
+std::string DescriptionOf(const std::string& wavPath) {
+    return wavPath.substr(0, wavPath.rfind('.')) + ".txt";
+}
+
+bool Exists(const std::string& path) {
+    std::error_code ignored;
+    return std::filesystem::exists(Cp1251ToUtf8(path), ignored);
+}
+
+}  // namespace
 
 void Engine::OnWordDetected() {
     NormalizeWordFrames();
@@ -14,6 +42,12 @@ void Engine::OnWordDetected() {
         case 6:
             StorePatternFrames();
             break;
+        case 12:
+            RecordDictatedWord();
+            break;
+        case 14:
+            RecordAddedWord();
+            break;
         case 16:
             JudgeBorders();
             break;
@@ -24,6 +58,115 @@ void Engine::OnWordDetected() {
             ShowMessageText("неправильное состояние");
             break;
     }
+}
+
+std::vector<std::int16_t> Engine::CutWordBuffer(bool dictation) const {
+    // Sample counts: the sample counted c lies in the ring at c mod 50000,
+    // and the run's first sample is counted 1.
+    const std::int64_t m = settings.MAX_PAUSE_LEN;
+    const std::int64_t begin = std::max<std::int64_t>(wordStartSample - (dictation ? 2 * m : m), 1);
+    const std::int64_t end = std::int64_t{wordEndSample} + m;
+    if (end - begin >= kRawRingLength)
+        throw Failure("слово с полями длиннее буфера записи (" + std::to_string(end - begin) +
+                      " отсчетов, помещается " + std::to_string(kRawRingLength - 1) +
+                      "): не сохранено, скажите его короче");
+    // Dictation ends with the part before the word once more, up to M
+    // samples before the word's start.
+    const std::int64_t repeatEnd =
+        dictation ? std::max(begin, std::min(begin + m, wordStartSample - m)) : begin;
+    std::vector<std::int16_t> buffer;
+    buffer.reserve(
+        static_cast<std::size_t>(std::max<std::int64_t>(end - begin, 0) + repeatEnd - begin));
+    for (std::int64_t c = begin; c < end; ++c) buffer.push_back(rawRing[c % kRawRingLength]);
+    for (std::int64_t c = begin; c < repeatEnd; ++c) buffer.push_back(rawRing[c % kRawRingLength]);
+    return buffer;
+}
+
+std::string Engine::RecordingFolder() const {
+    if (!speechLoader.speakerDirectory.empty()) return speechLoader.speakerDirectory;
+    for (int p = 0; p < patternCount; ++p) {
+        const std::string& path = speechLoader.slotWavPaths[p];
+        const std::size_t slash = path.rfind('/');
+        if (slash == std::string::npos) return ".";
+        // Never the root of the file system.
+        if (slash > 0) return path.substr(0, slash);
+    }
+    return ".";
+}
+
+std::string Engine::AddedWordPath() const {
+    const SpeechLoader& s = speechLoader;
+    const std::string& word = s.slotWords[currentPattern];
+    const std::string own = replacePattern == 1 ? s.slotWavPaths[currentPattern] : "";
+    const std::string folder = RecordingFolder();
+    int n = static_cast<int>(
+        std::count(s.slotWords.begin(), s.slotWords.begin() + currentPattern + 1, word));
+    for (;; ++n) {
+        const std::string path = WordFile(folder, word, n, s.nickname);
+        if (path == own) return path;
+        const auto end = s.slotWavPaths.begin() + patternCount;
+        if (!Exists(path) && !Exists(DescriptionOf(path)) &&
+            std::find(s.slotWavPaths.begin(), end, path) == end)
+            return path;
+    }
+}
+
+void Engine::RecordDictatedWord() {
+    sink_.DrawDiagrams();
+    SpeechLoader& s = speechLoader;
+    const std::vector<std::string>& list = s.currentDictionary;
+    const std::string& word = list[currentPattern];
+    const int n =
+        static_cast<int>(std::count(list.begin(), list.begin() + currentPattern + 1, word));
+    const std::string path = WordFile(s.speakerDirectory, word, n, s.nickname);
+    try {
+        const std::vector<std::int16_t> buffer = CutWordBuffer(true);
+        WriteWav(path, buffer.data(), buffer.size(), kRate);
+    } catch (const Failure& failure) {
+        // The word is not stored and the same word is expected again.
+        ShowMessageText(failure.what());
+        return;
+    }
+    StorePatternFrames();
+    s.slotWavPaths[currentPattern] = path;
+    shownPattern = currentPattern;
+    s.WritePatternDescription(path, kRate, currentPattern);
+    ++currentPattern;
+    const auto size = static_cast<std::int16_t>(list.size());
+    if (currentPattern == size) {
+        ShowMessageText("надиктовка эталонов окончена");
+        patternCount = size;
+        SetState(1);
+        return;
+    }
+    ShowMessageText(WordPrompt(list[currentPattern]) + ", " + std::to_string(currentPattern + 1) +
+                    " слово из " + std::to_string(size));
+}
+
+void Engine::RecordAddedWord() {
+    sink_.DrawDiagrams();
+    SpeechLoader& s = speechLoader;
+    std::string path;
+    try {
+        const std::vector<std::int16_t> buffer = CutWordBuffer(false);
+        path = AddedWordPath();
+        WriteWav(path, buffer.data(), buffer.size(), kRate);
+    } catch (const Failure& failure) {
+        // Nothing is stored; the recorder listens for the word again.
+        ShowMessageText(failure.what());
+        return;
+    }
+    shownPattern = currentPattern;
+    s.slotWavPaths[currentPattern] = path;
+    s.WritePatternDescription(path, kRate, currentPattern);
+    StorePatternFrames();
+    if (replacePattern == 1) {
+        ShowMessageText("слово заменено: \"" + s.slotWords[currentPattern] + "\"");
+    } else {
+        ShowMessageText("Эталон дополнен к списку");
+        ++patternCount;
+    }
+    SetState(1);
 }
 
 // The recognised word (or "не понял") and at most six hypotheses, the

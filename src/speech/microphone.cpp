@@ -113,7 +113,9 @@ void Microphone::OnWimData(void* owner, ThreadMessage& message) {
         return;
     }
     // Only what was recorded: the buffer cut short by Stop is partly filled.
-    if (buffer->recorded > 0) {
+    if (buffer->recorded > 0 && microphone.onBuffer) {
+        microphone.onBuffer(buffer->data.get(), buffer->recorded);
+    } else if (buffer->recorded > 0) {
         std::lock_guard lock(microphone.mutex);
         microphone.chunks.emplace_back(buffer->data.get(), buffer->data.get() + buffer->recorded);
     }

@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -60,6 +62,12 @@ class Microphone {
     WaveFormat format = kConsoleSoundFormat;
     std::int32_t bufferMs = 200;  // duration of one buffer
     std::int32_t bufferCount = 8;
+    // When set, every buffer that comes back while recording is handed to it
+    // on the worker instead of being collected, with the bytes recorded into
+    // it (the buffer cut short by Stop: only those), in the order the device
+    // hands them back; the buffer then goes back to the device. It must not
+    // throw. Set it before the first Open.
+    std::function<void(const std::uint8_t* bytes, std::size_t count)> onBuffer;
 
   private:
     void ReleaseBuffer(SoundBuffer* buffer);

@@ -60,7 +60,8 @@ TEST(RecogniserFeatures, FramesAgreeWithTheNumpyReference) {
     ASSERT_GT(expected.size(), 50u);
 
     EngineFixture f;
-    f.engine->settings.MIN_SPEECH_LEN = 1 << 30;  // no word end rewrites the frames
+    // No word end rewrites the frames.
+    f.engine->SetPageSetting("MIN_SPEECH_LEN", std::to_string(1 << 30));
     f.engine->SetState(9);
     f.engine->ResetRecogniser();
     f.engine->FeedWav(WordsFolder() + "/пять0.wav");

@@ -39,8 +39,9 @@ TEST(RecogniserStart, AFreshEngineIsStoppedWithTheStartSettings) {
     EXPECT_EQ(SettingsLines(f.engine->settings), SettingsLines(RecogniserSettings{}));
     EXPECT_EQ(f.engine->shownPattern, -1);
     // The crossing limit of the detectors 2 to 4 is the value at start.
-    f.engine->settings.ZERO_CROSS_TRESHOLD = 50;
+    f.engine->SetPageSetting("ZERO_CROSS_TRESHOLD", "50");
     f.engine->SetState(1);
+    EXPECT_EQ(f.engine->settings.ZERO_CROSS_TRESHOLD, 50);
     EXPECT_EQ(f.engine->zeroCrossLimit, 30);
 }
 
@@ -66,7 +67,7 @@ TEST(RecogniserFrontEnd, DigitalSilenceLeavesZeroThresholdsAndNoWord) {
     for (int detector = 1; detector <= 4; ++detector) {
         SCOPED_TRACE(detector);
         EngineFixture f;
-        f.engine->settings.detectmean = static_cast<std::int8_t>(detector);
+        f.engine->SetPageSetting("detectmean", std::to_string(detector));
         FeedAsFile(*f.engine, std::vector<std::int16_t>(30000, 0));
         EXPECT_EQ(f.engine->signalSumMax, 0);
         EXPECT_EQ(f.engine->diffSumMax, 0);
@@ -107,7 +108,7 @@ TEST(RecogniserDetectors, EachDetectorFindsALongToneAsOneWord) {
     for (int detector = 1; detector <= 4; ++detector) {
         SCOPED_TRACE(detector);
         EngineFixture f;
-        f.engine->settings.detectmean = static_cast<std::int8_t>(detector);
+        f.engine->SetPageSetting("detectmean", std::to_string(detector));
         FeedAsFile(*f.engine, samples);
         EXPECT_EQ(f.sink.diagrams, 1);
         // The start is moved two frames (440 samples) before the first loud
@@ -122,7 +123,7 @@ TEST(RecogniserDetectors, AToneNoLongerThanTheMinimumIsDropped) {
     for (int detector = 1; detector <= 4; ++detector) {
         SCOPED_TRACE(detector);
         EngineFixture f;
-        f.engine->settings.detectmean = static_cast<std::int8_t>(detector);
+        f.engine->SetPageSetting("detectmean", std::to_string(detector));
         FeedAsFile(*f.engine, ToneWord(11025, 3000, 22050));
         EXPECT_EQ(f.sink.diagrams, 0);
     }

@@ -148,7 +148,7 @@ TEST(RecogniserRuns, EveryDetectorFindsTheWordsOfTheRecordings) {
         for (const std::string& file : AllVoices()) {
             SCOPED_TRACE(std::to_string(detector) + " " + Cp1251ToUtf8(file));
             EngineFixture f;
-            f.engine->settings.detectmean = static_cast<std::int8_t>(detector);
+            f.engine->SetPageSetting("detectmean", std::to_string(detector));
             f.engine->SetState(9);
             f.engine->ResetRecogniser();
             f.engine->FeedWav(file);

@@ -139,7 +139,7 @@ TEST(RecogniserSettings, OneSettingIsSetByItsKeyWithTheFileChecks) {
 TEST(RecogniserSettings, AMissingFileChangesNothingAndSaysNothing) {
     TempDir dir;
     EngineFixture f;
-    f.engine->settings.FRAME_STEP = 99;
+    f.engine->SetPageSetting("FRAME_STEP", "99");
     EXPECT_TRUE(f.engine->LoadSettingsFile(dir / "none.txt"));
     EXPECT_EQ(f.engine->settings.FRAME_STEP, 99);
     EXPECT_EQ(f.sink.messages, std::vector<std::string>{"нет"});
@@ -147,7 +147,7 @@ TEST(RecogniserSettings, AMissingFileChangesNothingAndSaysNothing) {
 
 TEST(RecogniserSettings, TheCorridorFollowsTheLoadedWidthAtTheNextStateChange) {
     EngineFixture f;
-    f.engine->settings = ParseSettings({"REAL_BORDER#value 10"}, f.engine->settings);
+    f.engine->SetPageSetting("REAL_BORDER", "10");
     EXPECT_EQ(f.engine->settings.PATTERN_BORDER, 25);
     f.engine->SetState(9);
     EXPECT_EQ(f.engine->settings.PATTERN_BORDER, 10);

@@ -1,0 +1,143 @@
+// The recogniser's microphone runs: listening, dictation, and the recording
+// of one word to add or replace. The microphone's worker is the capture
+// thread: it hands every buffer to FeedCaptured, which feeds the front end.
+
+#include <sys/stat.h>
+
+#include "console/composable_name.h"
+#include "console/failure.h"
+#include "platform/cp1251.h"
+#include "recogniser/engine.h"
+#include "speech/microphone.h"
+
+namespace {
+
+bool IsMicrophoneState(int state) {
+    return state == 2 || state == 3 || state == 5 || (state >= 11 && state <= 14);
+}
+
+// A word or nickname becomes part of a file name in the speaker's folder.
+bool FitsFileName(const std::string& name) { return !name.empty() && IsFileNamePart(name); }
+
+}  // namespace
+
+std::string WordPrompt(const std::string& word) { return "скажите \"" + word + "\""; }
+
+void Engine::CloseMicrophone() { microphone->Close(); }
+
+void Engine::OpenMicrophone() {
+    CloseMicrophone();
+    ResetRecogniser();
+    microphone->Open();
+}
+
+bool Engine::MicrophoneOpened() {
+    try {
+        OpenMicrophone();
+    } catch (const Failure& failure) {
+        ShowMessageText(failure.what());
+        return false;
+    }
+    return true;
+}
+
+void Engine::RestartMicrophone() {
+    OpenMicrophone();
+    microphone->Start();
+}
+
+bool Engine::StartListening() {
+    if (recogniserState != 1 || fileRunOn_) return false;
+    if (!MicrophoneOpened()) return false;
+    SetState(2);
+    microphone->Start();
+    return true;
+}
+
+void Engine::StopListening() {
+    // Stop hands back the buffer being filled, whose recorded samples are
+    // fed before it returns; Close then waits for the capture thread.
+    microphone->Stop();
+    microphone->Close();
+    const int state = recogniserState;
+    if (state == 11 || state == 12) patternCount = currentPattern;
+    SetState(1);
+}
+
+bool Engine::StartDictation(const std::string& folder) {
+    if (!Stopped()) return false;
+    SpeechLoader& s = speechLoader;
+    if (s.currentDictionary.empty()) {
+        ShowMessageText("список слов для диктовки пуст");
+        return false;
+    }
+    if (s.currentDictionary.size() > static_cast<std::size_t>(kSlotCount)) {
+        ShowMessageText("в списке для диктовки больше 1000 слов");
+        return false;
+    }
+    for (const std::string& name : s.currentDictionary) {
+        if (!FitsFileName(name)) {
+            ShowMessageText("не годится для имени файла: " + name);
+            return false;
+        }
+    }
+    if (!FitsFileName(s.nickname)) {
+        ShowMessageText("не годится для имени файла: " + s.nickname);
+        return false;
+    }
+    if (!MicrophoneOpened()) return false;
+
+    // A list read from a file keeps its speakers' folders beside itself.
+    const std::string base = s.dictionaryName != "default" || folder.empty()
+                                 ? s.dictionaryName
+                                 : folder + "/" + s.dictionaryName;
+    s.speakerDirectory = base + "_" + s.nickname;
+    // An existing folder is recorded into all the same.
+    if (mkdir(Cp1251ToUtf8(s.speakerDirectory).c_str(), 0777) != 0)
+        ShowMessageText("не удается создать директорию");
+    currentPattern = 0;
+    ClearPatterns();
+    ShowMessageText(WordPrompt(s.currentDictionary[0]));
+    SetState(11);
+    microphone->Start();
+    return true;
+}
+
+bool Engine::StartPatternRecording() {
+    if (replacePattern == 0 && patternCount >= kSlotCount) return false;
+    if (!Stopped()) return false;
+    if (currentPattern < 0 || currentPattern > patternCount || currentPattern >= kSlotCount ||
+        (replacePattern == 1 && currentPattern == patternCount))
+        return false;
+    const std::string& word = speechLoader.slotWords[currentPattern];
+    const std::string& nickname = speechLoader.nickname;
+    for (const std::string* name : {&word, &nickname}) {
+        // No dictation this session leaves the nickname empty.
+        if (!FitsFileName(*name) && !(name == &nickname && name->empty())) {
+            ShowMessageText("не годится для имени файла: " + *name);
+            return false;
+        }
+    }
+    if (!MicrophoneOpened()) return false;
+    ShowMessageText(WordPrompt(word));
+    SetState(13);
+    microphone->Start();
+    return true;
+}
+
+void Engine::FeedCaptured(const std::uint8_t* bytes, std::size_t count) {
+    try {
+        for (std::size_t i = 0; i + 1 < count; i += 2) {
+            const auto x = static_cast<std::int16_t>(bytes[i] | bytes[i + 1] << 8);
+            // Outside the microphone states a sample is only counted.
+            if (IsMicrophoneState(recogniserState))
+                ProcessSample(x);
+            else
+                ++sampleCount;
+        }
+    } catch (const std::exception& failure) {
+        // Nothing on the capture thread may end it: the text goes to the
+        // message field and the device goes on.
+        ShowMessageText(failure.what());
+    }
+}
