@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <memory>
 #include <stdexcept>
 
 #include "ui/qt/image_canvas.h"
@@ -14,9 +15,21 @@ Desktop::Desktop(Application& application, const std::vector<Form*>& forms)
     InstallImageCanvas();
     for (Form* form : forms) windows_.push_back(std::make_unique<FormWindow>(*form));
     application_.SetEventPump([] { QCoreApplication::processEvents(); });
+    // Tasks posted from any thread run on this thread, inside whatever event
+    // loop runs (the desktop's or a modal one), as a queued call. The wake-up
+    // owns the object the calls are queued to: removing the wake-up deletes it
+    // and with it the calls still pending, so none reaches a gone desktop.
+    auto target = std::make_shared<QObject>();
+    application_.SetWakeUp([target, &application = application_] {
+        QMetaObject::invokeMethod(
+            target.get(), [&application] { application.RunPosted(); }, Qt::QueuedConnection);
+    });
 }
 
-Desktop::~Desktop() { application_.SetEventPump(nullptr); }
+Desktop::~Desktop() {
+    application_.SetWakeUp(nullptr);
+    application_.SetEventPump(nullptr);
+}
 
 FormWindow* Desktop::Window(const Form& form) const {
     for (const auto& window : windows_) {
