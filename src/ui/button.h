@@ -34,6 +34,18 @@ class Button : public Control {
     int Height = 0;
     std::function<void(Canvas& canvas)> DrawGlyph;
 
+    // A button with a small glyph beside its caption, a run button: it has
+    // one once its side is set. The glyph stands left of the caption, or
+    // right of it on the button that marks the state now running.
+    bool HasSideGlyph() const { return sideGlyph_; }
+    bool GlyphRight() const { return glyphRight_; }
+    void SetGlyphRight(bool right) {
+        if (sideGlyph_ && glyphRight_ == right) return;
+        sideGlyph_ = true;
+        glyphRight_ = right;
+        Notify(Change::Content);
+    }
+
     std::function<void()> OnClick;
     // What a renderer calls when the user clicks.
     void Click() {
@@ -43,6 +55,8 @@ class Button : public Control {
   private:
     std::string caption_;
     bool enabled_ = true;
+    bool sideGlyph_ = false;
+    bool glyphRight_ = false;
 };
 
 }  // namespace ui

@@ -26,6 +26,14 @@ class Edit : public Control {
         if (OnKeyPress) OnKeyPress(key);
     }
 
+    // The user has finished editing (Enter, or the focus left the field): the
+    // text is to be committed.
+    std::function<void()> OnExit;
+    // What a renderer calls then.
+    void Exit() {
+        if (OnExit) OnExit();
+    }
+
   private:
     std::string text_;
     bool readOnly_ = false;

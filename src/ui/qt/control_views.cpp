@@ -463,6 +463,8 @@ class EditView : public QLineEdit {
         connect(this, &QLineEdit::textEdited, this, [this](const QString& text) {
             RunGuarded([&] { edit_.SetText(ToCp1251(text)); });
         });
+        connect(this, &QLineEdit::editingFinished, this,
+                [this] { RunGuarded([this] { edit_.Exit(); }); });
         Show(Change::Content);
     }
 
@@ -580,8 +582,20 @@ class ProgressBarView : public QProgressBar {
     Subscription subscription_;
 };
 
+// The glyph of a run button: a small green triangle pointing right.
+QIcon SideGlyph() {
+    QPixmap picture(10, 10);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0, 128, 0));
+    painter.drawPolygon(QPolygon({QPoint(1, 0), QPoint(9, 5), QPoint(1, 10)}));
+    return QIcon(picture);
+}
+
 // A button; one without a caption (a picture button whose picture is not
-// drawn) shows its name.
+// drawn) shows its name. A run button shows its glyph on its side of the
+// caption: the layout direction puts a push button's icon right of its text.
 class ButtonView : public QPushButton {
   public:
     explicit ButtonView(Button& button)
@@ -614,6 +628,10 @@ class ButtonView : public QPushButton {
             if (!button_.DrawGlyph)
                 setText(FromCp1251(button_.Caption().empty() ? button_.Name() : button_.Caption()));
             setEnabled(button_.Enabled());
+            if (button_.HasSideGlyph()) {
+                if (icon().isNull()) setIcon(SideGlyph());
+                setLayoutDirection(button_.GlyphRight() ? Qt::RightToLeft : Qt::LeftToRight);
+            }
         }
     }
 
