@@ -189,6 +189,7 @@ void Engine::ResetRecogniser() {
     pauseLen = -1;
     wordStartFrame = wordEndFrame = 0;
     wordStartSample = wordEndSample = 0;
+    wordsDetected = 0;
     frameIndex = 0;
     diffRingPos = 0;
     diffRing.fill(0);

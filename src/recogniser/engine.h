@@ -207,6 +207,9 @@ class Engine {
     std::uint16_t wordEndFrame = 0;
     std::int32_t wordStartSample = 0;
     std::int32_t wordEndSample = 0;
+    // Word ends since the front end was reset: a detector may set a start
+    // without ever closing a word.
+    std::int32_t wordsDetected = 0;
 
     std::array<std::int16_t, kDiffRingLength> diffRing{};
     std::uint16_t diffRingPos = 0;

@@ -297,8 +297,7 @@ bool Engine::MarkBorders() {
         ShowMessageText("нет эталона с границами на диаграмме");
         return false;
     }
-    // A run in which the detector found no word leaves both borders 0.
-    if (wordStartSample == 0 && wordEndSample == 0) {
+    if (wordsDetected == 0) {
         ShowMessageText("в показанной записи не найдено слово: границы не изменены");
         return false;
     }

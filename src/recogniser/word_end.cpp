@@ -31,6 +31,7 @@ bool Exists(const std::string& path) {
 }  // namespace
 
 void Engine::OnWordDetected() {
+    ++wordsDetected;
     NormalizeWordFrames();
     switch (recogniserState) {
         case 3:

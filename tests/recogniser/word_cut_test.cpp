@@ -1,0 +1,189 @@
+// The pieces of the microphone runs that need no device: the cut of a
+// recorded word from the raw ring, the folder of added words, the samples
+// of a captured buffer, the settings page, and the word commands' refusals.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "recogniser/recording_sink.h"
+#include "recogniser/wav.h"
+#include "speech/temp_dir.h"
+#include "support/failure_of.h"
+
+namespace {
+
+// The ring holds its own index, shifted into 16 bits, so a cut shows which
+// entries it took.
+std::int16_t Entry(int index) { return static_cast<std::int16_t>(index - 25000); }
+
+TEST(RecogniserWordCut, TheCutTakesTheRingEntriesAroundTheWord) {
+    struct Case {
+        const char* name;
+        bool dictation;
+        std::int32_t start;
+        std::int32_t end;
+        std::vector<std::pair<int, int>> entries;  // ring index ranges, end excluded
+    };
+    const Case cases[] = {
+        // 2M before, M after, then the first M of those before once more.
+        {"dictation", true, 30000, 41025, {{21180, 45435}, {21180, 25590}}},
+        {"adding across the ring's end", false, 49000, 51000, {{44590, 50000}, {0, 5410}}},
+        // A start before the run's first sample (counted 1) is taken from
+        // it; the repeat stops M before the word.
+        {"dictation clamped at the start", true, 5000, 15000, {{1, 19410}, {1, 590}}},
+        {"dictation clamped, no repeat left", true, 3000, 15000, {{1, 19410}}},
+        {"adding clamped at the start", false, 100, 9000, {{1, 13410}}},
+        {"dictation of the longest word",
+         true,
+         10000,
+         46769,
+         {{1180, 50000}, {0, 1179}, {1180, 5590}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EngineFixture f;
+        Engine& e = *f.engine;
+        for (int i = 0; i < kRawRingLength; ++i) e.rawRing[i] = Entry(i);
+        e.wordStartSample = c.start;
+        e.wordEndSample = c.end;
+        std::vector<std::int16_t> expected;
+        for (const auto& [from, to] : c.entries)
+            for (int i = from; i < to; ++i) expected.push_back(Entry(i));
+        EXPECT_EQ(e.CutWordBuffer(c.dictation), expected);
+    }
+}
+
+TEST(RecogniserWordCut, ACutLongerThanTheRingIsRefused) {
+    const std::tuple<bool, std::int32_t, const char*> cases[] = {
+        {true, 46770, "50000"},   // L + 3M = 50000
+        {false, 51180, "50000"},  // L + 2M = 50000
+    };
+    for (const auto& [dictation, end, span] : cases) {
+        EngineFixture f;
+        f.engine->wordStartSample = 10000;
+        f.engine->wordEndSample = end;
+        EXPECT_EQ(FailureOf([&] { f.engine->CutWordBuffer(dictation); }),
+                  std::string("слово с полями длиннее буфера записи (") + span +
+                      " отсчетов, помещается 49999): не сохранено, скажите его короче");
+    }
+}
+
+TEST(RecogniserWordCut, AddedWordsGoToTheSpeakerOrTheRecordingsFolder) {
+    struct Case {
+        const char* name;
+        std::string speaker;
+        std::vector<std::string> recordings;
+        std::string folder;
+    };
+    const Case cases[] = {
+        {"the last dictation's speaker", "d/default_a", {"/r/x.wav"}, "d/default_a"},
+        {"the folder of the loaded recordings", "", {"/r/s/x.wav", "/q/y.wav"}, "/r/s"},
+        {"a recording in the current folder", "", {"x.wav"}, "."},
+        {"never the root", "", {"/x.wav"}, "."},
+        {"no pattern", "", {}, "."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EngineFixture f;
+        Engine& e = *f.engine;
+        e.speechLoader.speakerDirectory = c.speaker;
+        for (std::size_t i = 0; i < c.recordings.size(); ++i)
+            e.speechLoader.slotWavPaths[i] = c.recordings[i];
+        e.patternCount = static_cast<std::int16_t>(c.recordings.size());
+        EXPECT_EQ(e.RecordingFolder(), c.folder);
+    }
+}
+
+// A captured buffer reaches the front end only in a microphone state; in
+// any other its samples are counted and nothing else.
+TEST(RecogniserCapture, CapturedSamplesAreOnlyCountedOutsideTheMicrophoneStates) {
+    std::vector<std::uint8_t> bytes;
+    for (int i = 0; i < 100; ++i) bytes.insert(bytes.end(), {0x34, 0x82});  // -32204
+    const std::pair<std::uint8_t, bool> cases[] = {{1, false}, {9, false}, {17, false},
+                                                   {2, true},  {11, true}, {13, true}};
+    for (const auto& [state, fed] : cases) {
+        SCOPED_TRACE(static_cast<int>(state));
+        EngineFixture f;
+        f.engine->SetState(state);
+        f.engine->ResetRecogniser();
+        f.engine->FeedCaptured(bytes.data(), bytes.size());
+        EXPECT_EQ(f.engine->sampleCount, 100);
+        EXPECT_EQ(f.engine->traceChannels[0].size(), fed ? 100u : 0u);
+        EXPECT_EQ(f.engine->rawRing[100], fed ? -32204 : 0);
+        EXPECT_EQ(f.engine->recogniserState, state);
+    }
+}
+
+class PageSink : public RecordingSink {
+  public:
+    void ShowStateNumber(std::uint8_t state, bool replacing) override {
+        events.push_back("state " + std::to_string(state) + (replacing ? " replacing" : ""));
+    }
+    void ShowSettings(const RecogniserSettings& settings) override {
+        events.push_back("settings " + std::to_string(settings.FRAME_STEP));
+    }
+    std::vector<std::string> events;
+};
+
+TEST(RecogniserSettingsPage, ThePageFeedsTheSettingsAtTheNextStateChange) {
+    PageSink sink;
+    auto engine = std::make_unique<Engine>(sink);
+    EXPECT_EQ(sink.events, (std::vector<std::string>{"settings 220", "state 1"}));
+
+    engine->SetPageSetting("REAL_BORDER", "10");
+    engine->SetPageSetting("SUM_TRESHOLD", "7.5");
+    EXPECT_EQ(engine->settings.REAL_BORDER, 25);
+    EXPECT_EQ(engine->PageSettings().REAL_BORDER, 10);
+    EXPECT_EQ(FailureOf([&] { engine->SetPageSetting("BUF_A_LEN", "0"); }),
+              "недопустимое значение настройки BUF_A_LEN: 0 (допустимо от 1 до 16384)");
+    EXPECT_EQ(engine->PageSettings().BUF_A_LEN, 256);
+    engine->replacePattern = 1;
+    engine->SetState(13);
+    EXPECT_EQ(sink.events.back(), "state 13 replacing");
+    EXPECT_EQ(sink.state, "замена эталона: оценка шума");
+    EXPECT_EQ(engine->settings.REAL_BORDER, 10);
+    EXPECT_EQ(engine->settings.PATTERN_BORDER, 10);
+    EXPECT_EQ(engine->settings.SUM_TRESHOLD, 7.5f);
+    engine->replacePattern = 0;
+
+    // A loaded file reaches the page, and the next state change keeps it.
+    TempDir dir;
+    std::ofstream(dir / "s.txt", std::ios::binary) << "FRAME_STEP#value 110\r\n";
+    sink.events.clear();
+    EXPECT_TRUE(engine->LoadSettingsFile(dir / "s.txt"));
+    EXPECT_EQ(sink.events, (std::vector<std::string>{"state 1", "settings 110"}));
+    engine->SetState(9);
+    EXPECT_EQ(engine->settings.FRAME_STEP, 110);
+    EXPECT_EQ(engine->settings.REAL_BORDER, 10);
+}
+
+TEST(RecogniserWordCommands, DeletingAndMarkingAreRefusedWhereTheyWouldDoHarm) {
+    TempDir dir;
+    const std::string quiet = dir / "quiet.wav";
+    const std::vector<std::int16_t> silence(22050, 0);
+    WriteWav(quiet, silence.data(), silence.size(), 22050);
+    EngineFixture f;
+    Engine& e = *f.engine;
+    ASSERT_TRUE(e.LoadPatterns({quiet, quiet}));
+
+    EXPECT_FALSE(e.MarkBorders());
+    EXPECT_EQ(f.sink.Message(), "нет эталона с границами на диаграмме");
+    // The recording holds no word: its borders would become 0 and 0.
+    ASSERT_TRUE(e.ShowWord(1));
+    EXPECT_FALSE(e.MarkBorders());
+    EXPECT_EQ(f.sink.Message(), "в показанной записи не найдено слово: границы не изменены");
+    EXPECT_EQ(e.speechLoader.slotBegins[1], -1);
+    EXPECT_FALSE(std::filesystem::exists(dir / "quiet.txt"));
+
+    e.SetState(3);
+    EXPECT_FALSE(e.DeleteWord(0));
+    EXPECT_EQ(f.sink.Message(), "остановите текущий процесс сперва");
+    EXPECT_EQ(e.patternCount, 2);
+    e.SetState(1);
+    EXPECT_TRUE(e.DeleteWord(0));
+    EXPECT_EQ(e.patternCount, 1);
+}
+
+}  // namespace
