@@ -1,5 +1,6 @@
-// ardel: the isolated-word recogniser run from the command line. The options
-// are the window's commands, carried out in the order given; what the window
+// ardel: the isolated-word recogniser. Without options it opens its window
+// on the desktop. With options it runs without the window: the options are
+// the window's commands, carried out in the order given; what the window
 // would show is printed on standard output in UTF-8.
 
 #include <cstdio>
@@ -12,12 +13,19 @@
 #include "console/failure.h"
 #include "platform/cp1251.h"
 #include "recogniser/engine.h"
+#include "recogniser/main_form.h"
+#include "ui/qt/desktop.h"
+#include "ui/qt/exception_box.h"
+#include "ui/qt/file_dialogs.h"
+#include "ui/qt/modal.h"
 
 namespace {
 
 const char* const kHelp =
     "Usage: ardel [options]\n"
-    "Runs the word recogniser without its window; options are carried out in order.\n"
+    "Without options the word recogniser opens its window (a display is needed, or\n"
+    "QT_QPA_PLATFORM=offscreen). With options it runs without the window; options are\n"
+    "carried out in order.\n"
     "  --settings FILE          load the settings file\n"
     "  --save-settings FILE     save the settings (the name gets the extension .txt)\n"
     "  --set KEY=VALUE          change one setting, KEY as in the settings file\n"
@@ -132,14 +140,55 @@ int Run(const std::vector<std::string>& args) {
     return 0;
 }
 
+bool DisplayPresent() {
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        const char* value = std::getenv(variable);
+        if (value && *value) return true;
+    }
+    return false;
+}
+
+// The main window and its three small forms on the desktop until the main
+// window closes or "Выход" is chosen. Whatever escapes start-up or the loop
+// is shown in the exception box; the window's end stops listening and
+// clears the patterns before the engine goes.
+int RunWindow(char* program) {
+    int argc = 1;
+    char* argv[] = {program, nullptr};
+    ui::qt::GuardedApplication qtApplication(argc, argv);
+    QCoreApplication::setApplicationName("Ardel");
+    try {
+        ui::Application application;
+        TMainForm form(application);
+        ui::qt::Desktop desktop(application,
+                                {&form, &form.LoginF, &form.DForm, &form.EnterWordForm});
+        ui::qt::QtMessageBoxes messageBoxes;
+        ui::qt::QtModalShows modalShows(desktop);
+        ui::qt::QtFileDialogs fileDialogs;
+        form.messageBoxes = &messageBoxes;
+        form.modalShows = &modalShows;
+        form.fileDialogs = &fileDialogs;
+        desktop.Run();
+    } catch (const std::exception& failure) {
+        ui::qt::ShowExceptionBox(failure.what());
+    } catch (...) {
+        ui::qt::ShowExceptionBox({});
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) args.push_back(Utf8ToCp1251(argv[i]));
     if (args.empty()) {
-        std::cout << kHelp;
-        return 0;
+        if (DisplayPresent()) return RunWindow(argv[0]);
+        std::cerr << "ardel: no display for the window (DISPLAY and WAYLAND_DISPLAY are unset; "
+                     "QT_QPA_PLATFORM=offscreen runs it without one); the options run without "
+                     "the window:\n";
+        std::cerr << kHelp;
+        return 1;
     }
     try {
         return Run(args);

@@ -1,0 +1,326 @@
+#include "recogniser/main_form.h"
+
+#include <charconv>
+#include <exception>
+
+#include "console/failure.h"
+
+namespace {
+
+const char* const kBusy = "остановите текущий процесс сперва";
+
+std::string Shortest(float value) {
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    return std::string(text, end);
+}
+
+// The text of an edit as its setting takes it: an integer for the integer
+// settings; a decimal number with "." or "," for the reals (given with ".")
+// and for the three integers that cut it toward zero ("220,9" gives 220,
+// "-1.5" gives -1). Anything else is refused with the settings reader's text.
+std::string SettingText(const std::string& text, bool fraction, bool cut) {
+    const std::size_t signs = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+    const std::size_t wholeEnd = text.find_first_not_of("0123456789", signs);
+    const std::size_t end = wholeEnd != std::string::npos && fraction &&
+                                    (text[wholeEnd] == '.' || text[wholeEnd] == ',')
+                                ? text.find_first_not_of("0123456789", wholeEnd + 1)
+                                : wholeEnd;
+    const bool digits = text.find_first_of("0123456789") != std::string::npos;
+    if (end != std::string::npos || !digits) throw Failure("incorrect number: " + text);
+    if (!fraction || cut) {
+        // The whole part, written plainly: "-0" and "007" become "0" and "7".
+        const std::string whole = text.substr(
+            signs, wholeEnd == std::string::npos ? std::string::npos : wholeEnd - signs);
+        long long value = 0;
+        const auto [stop, error] =
+            std::from_chars(whole.data(), whole.data() + whole.size(), value);
+        if (!whole.empty() && (error != std::errc() || stop != whole.data() + whole.size()))
+            return text;  // too long: the setting's own check refuses it
+        return std::to_string(text[0] == '-' ? -value : value);
+    }
+    std::string real = text;
+    for (char& c : real)
+        if (c == ',') c = '.';
+    return real;
+}
+
+}  // namespace
+
+TMainForm::TMainForm(ui::Application& application)
+    : ui::Form("MainForm", "Ardemar", 0, 0, 1016, 574),
+      Image1("Image1", 817, 185),
+      Image2("Image2", 817, 181),
+      PreprocessingBox("PreprocessingBox", "Предобработка", {&BufALabel, &BufAEdit}),
+      DetectorBox("DetectorBox", "Детектор границ",
+                  {&TreshLabel, &TreshEdit, &ZTreshLabel, &ZTreshEdit, &ExtendLabel, &ExtendEdit,
+                   &MinWLenLabel, &MinWLenEdit, &MaxPLenLabel, &MaxPLenEdit, &DetectMeanLabel,
+                   &DetectMeanBox}),
+      FeaturesBox("FeaturesBox", "Вектор признаков:", {&FVStepLabel, &FVStepEdit}),
+      RecognitionBox("RecognitionBox", "Распознавание:", {&CLabel, &CEdit, &RejectLabel, &RejectT}),
+      TestingBox("TestingBox", "Тестирование:", {&BVariLabel, &BVariEdit}),
+      application_(application),
+      sink_(*this, application),
+      engine_(std::make_unique<Engine>(sink_)),
+      LoginF(*engine_, messageBoxes),
+      DForm(*engine_, fileDialogs),
+      EnterWordForm(*engine_, messageBoxes) {
+    sink_.Attach(*engine_);
+
+    StateLabel.SetCaption("Состояние: ");
+    MsgLabel.SetCaption("Сообщение: ");
+    HypLabel.SetCaption("Гипотезы: ");
+    HypMemo.SetReadOnly(true);
+    StatisticOut.SetReadOnly(true);
+    BufALabel.SetCaption("Размер буфера А:");
+    TreshLabel.SetCaption("Порог по энергии:");
+    ZTreshLabel.SetCaption("Порог по нулям:");
+    ExtendLabel.SetCaption("Расш. слова, ВП:");
+    MinWLenLabel.SetCaption("Мин. слово, отсч.:");
+    MaxPLenLabel.SetCaption("Макс. смычка, отсч.:");
+    DetectMeanLabel.SetCaption("Детектор границ:");
+    FVStepLabel.SetCaption("Шаг ВП в отсчетах:");
+    CLabel.SetCaption("Коридор Сакое-Чибы:");
+    RejectLabel.SetCaption("Порог отказа:");
+    BVariLabel.SetCaption("Разброс границ, отсч.:");
+    DetectMeanBox.SetItems(
+        {"детектор EZ, вариант 1", "детектор EZ, вариант 2 ", "детектор DEZ", "детектор DEEZ"});
+    DetectMeanBox.SetItemIndex(3);
+
+    const std::vector<ui::Button*> buttons = RunButtons();
+    std::vector<ui::Control*> operations(buttons.begin(), buttons.end());
+    operations.insert(operations.end(), {&StateLabel, &State, &MsgLabel, &Msg, &HypLabel, &HypMemo,
+                                         &StatisticOut, &Image1, &Image2, &WordList});
+    Pager.AddPage("TabSheet1", "Операции", operations);
+    Pager.AddPage("TabSheet2", "Настройки",
+                  {&PreprocessingBox, &DetectorBox, &FeaturesBox, &RecognitionBox, &TestingBox});
+    AddControl(Pager);
+
+    N1.Add(N7);
+    N1.Add(N8);
+    N1.Add(N2);
+    N3.Add(N4);
+    N3.Add(N5);
+    N3.Add(N6);
+    N3.Add(N9);
+    N3.Add(N10);
+    MainMenu1.Add(N1);
+    MainMenu1.Add(N3);
+    SetMenu(MainMenu1);
+
+    const auto bind = [this](auto& control, void (TMainForm::*handler)()) {
+        control.OnClick = [this, handler] { Guarded([this, handler] { (this->*handler)(); }); };
+    };
+    bind(StartRec, &TMainForm::StartRecClick);
+    bind(StopRec, &TMainForm::StopRecClick);
+    bind(PatternButton, &TMainForm::PatternButtonClick);
+    bind(StudyButton, &TMainForm::StudyButtonClick);
+    bind(RecFileBtn, &TMainForm::RecFileBtnClick);
+    ChAddPBtn.OnClick = [this] { Guarded([this] { ChAddPBtnClick(false); }); };
+    ChRepPBtn.OnClick = [this] { Guarded([this] { ChAddPBtnClick(true); }); };
+    bind(BTestBtn, &TMainForm::BTestBtnClick);
+    bind(RAccTestBtn, &TMainForm::RAccTestBtnClick);
+    bind(N7, &TMainForm::N7Click);
+    bind(N8, &TMainForm::N8Click);
+    bind(N2, &TMainForm::N2Click);
+    bind(N4, &TMainForm::CurDicSaveBtnClick);
+    bind(N5, &TMainForm::BitBtn1Click);
+    bind(N6, &TMainForm::N6Click);
+    bind(N9, &TMainForm::N9Click);
+    bind(N10, &TMainForm::N10Click);
+    for (const SettingEdit& setting : SettingEdits()) {
+        ui::Edit* edit = setting.edit;
+        edit->OnExit = [this, edit] { Guarded([this, edit] { CommitSetting(*edit); }); };
+    }
+    DetectMeanBox.OnSelect = [this] {
+        Guarded([this] {
+            try {
+                engine_->SetPageSetting("detectmean",
+                                        std::to_string(DetectMeanBox.ItemIndex() + 1));
+            } catch (const Failure&) {
+                DetectMeanBox.SetItemIndex(engine_->PageSettings().detectmean - 1);
+                throw;
+            }
+        });
+    };
+    // Closing the window ends the program as "Выход" does.
+    OnClose = [this] {
+        N2Click();
+        Hide();
+    };
+
+    // The engine has entered state 1 and shown "нет"; the page shows the
+    // settings it starts with.
+    engine_->ShowSettings();
+    Show();
+}
+
+TMainForm::~TMainForm() { FormDestroy(); }
+
+std::vector<ui::Button*> TMainForm::RunButtons() {
+    return {&StartRec,  &StopRec,   &PatternButton, &StudyButton, &RecFileBtn,
+            &ChAddPBtn, &ChRepPBtn, &BTestBtn,      &RAccTestBtn};
+}
+
+std::vector<TMainForm::SettingEdit> TMainForm::SettingEdits() {
+    return {
+        {&BufAEdit, "BUF_A_LEN", Reading::kInteger},
+        {&TreshEdit, "SUM_TRESHOLD", Reading::kReal},
+        {&ZTreshEdit, "ZERO_CROSS_TRESHOLD", Reading::kCutToInteger},
+        {&ExtendEdit, "BORDER_EXTEND", Reading::kCutToInteger},
+        {&MinWLenEdit, "MIN_SPEECH_LEN", Reading::kInteger},
+        {&MaxPLenEdit, "MAX_PAUSE_LEN", Reading::kInteger},
+        {&FVStepEdit, "FRAME_STEP", Reading::kCutToInteger},
+        {&CEdit, "REAL_BORDER", Reading::kInteger},
+        {&RejectT, "REJECT_TRESHOLD", Reading::kReal},
+        {&BVariEdit, "BORDER_VARIATION", Reading::kInteger},
+    };
+}
+
+void TMainForm::ShowSettingsPage(const RecogniserSettings& s) {
+    BufAEdit.SetText(std::to_string(s.BUF_A_LEN));
+    TreshEdit.SetText(Shortest(s.SUM_TRESHOLD));
+    ZTreshEdit.SetText(std::to_string(s.ZERO_CROSS_TRESHOLD));
+    ExtendEdit.SetText(std::to_string(s.BORDER_EXTEND));
+    MinWLenEdit.SetText(std::to_string(s.MIN_SPEECH_LEN));
+    MaxPLenEdit.SetText(std::to_string(s.MAX_PAUSE_LEN));
+    FVStepEdit.SetText(std::to_string(s.FRAME_STEP));
+    CEdit.SetText(std::to_string(s.REAL_BORDER));
+    RejectT.SetText(Shortest(s.REJECT_TRESHOLD));
+    BVariEdit.SetText(std::to_string(s.BORDER_VARIATION));
+    DetectMeanBox.SetItemIndex(s.detectmean - 1);
+}
+
+// A refused text leaves the committed value, which the page shows again;
+// a taken one shows as the engine holds it.
+void TMainForm::CommitSetting(ui::Edit& edit) {
+    for (const SettingEdit& setting : SettingEdits()) {
+        if (setting.edit != &edit) continue;
+        try {
+            engine_->SetPageSetting(setting.key,
+                                    SettingText(edit.Text(), setting.reading != Reading::kInteger,
+                                                setting.reading == Reading::kCutToInteger));
+        } catch (const Failure& failure) {
+            engine_->ShowMessageText(failure.what());
+        }
+        ShowSettingsPage(engine_->PageSettings());
+        return;
+    }
+}
+
+void TMainForm::Guarded(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const std::exception& failure) {
+        engine_->ShowMessageText(failure.what());
+    }
+}
+
+void TMainForm::ShowModal(ui::Form& form) {
+    if (modalShows) {
+        modalShows->ShowModal(form);
+    } else {
+        form.Close();
+    }
+}
+
+std::vector<std::string> TMainForm::OpenFiles(const ui::OpenFileDialog& dialog) {
+    return fileDialogs ? fileDialogs->Open(dialog) : std::vector<std::string>{};
+}
+
+int TMainForm::SelectedWord() const { return WordList.ItemIndex(); }
+
+void TMainForm::StartRecClick() { engine_->StartListening(); }
+
+void TMainForm::StopRecClick() {
+    if (engine_->recogniserState != 1) engine_->StopListening();
+}
+
+void TMainForm::PatternButtonClick() {
+    if (engine_->recogniserState != 1) return engine_->ShowMessageText(kBusy);
+    const std::vector<std::string> files = OpenFiles(OpenWAV);
+    if (!files.empty()) engine_->LoadPatterns(files);
+}
+
+void TMainForm::RecFileBtnClick() {
+    if (engine_->recogniserState != 1) return engine_->ShowMessageText(kBusy);
+    const std::vector<std::string> files = OpenFiles(OpenWAV);
+    if (!files.empty()) engine_->RecogniseFiles(files);
+}
+
+void TMainForm::BTestBtnClick() { engine_->BorderTest(); }
+
+void TMainForm::RAccTestBtnClick() { engine_->AccuracyTest(); }
+
+// The nickname form closed without a nickname entered starts nothing.
+void TMainForm::StudyButtonClick() {
+    if (engine_->recogniserState != 1) return engine_->ShowMessageText(kBusy);
+    LoginF.enteredNickname = false;
+    ShowModal(LoginF);
+    if (!LoginF.enteredNickname) return;
+    SpeechLoader& store = engine_->speechLoader;
+    if (LoginF.FromFileC.Checked()) {
+        const std::vector<std::string> files = OpenFiles(OpenDic);
+        if (files.empty()) return;
+        store.ReadWordList(files.front());
+    } else if (engine_->patternCount == 0) {
+        return;
+    }
+    // A list read from a file keeps its speaker folder beside the file.
+    std::string folder;
+    if (store.dictionaryName == "default") {
+        folder = fileDialogs ? fileDialogs->ChooseFolder("папка для папки диктора") : "";
+        if (folder.empty()) return;
+    }
+    engine_->StartDictation(folder);
+}
+
+void TMainForm::ChAddPBtnClick(bool replacing) {
+    if (!replacing && engine_->patternCount == kSlotCount) return;
+    if (engine_->recogniserState != 1) return engine_->ShowMessageText(kBusy);
+    if (replacing) {
+        const int selected = SelectedWord();
+        if (selected < 0) return;
+        engine_->currentPattern = static_cast<std::int16_t>(selected);
+        engine_->replacePattern = 1;
+    } else {
+        engine_->currentPattern = engine_->patternCount;
+        engine_->replacePattern = 0;
+    }
+    EnterWordForm.enteredWord = false;
+    ShowModal(EnterWordForm);
+    if (EnterWordForm.enteredWord) engine_->StartPatternRecording();
+}
+
+void TMainForm::N7Click() {
+    const std::string chosen = fileDialogs ? fileDialogs->Save(SaveSettings) : "";
+    if (!chosen.empty()) engine_->SaveSettingsFile(chosen);
+}
+
+void TMainForm::N8Click() {
+    const std::vector<std::string> files = OpenFiles(OpenSettings);
+    if (!files.empty()) engine_->LoadSettingsFile(files.front());
+}
+
+void TMainForm::N2Click() { application_.Terminate(); }
+
+void TMainForm::CurDicSaveBtnClick() { engine_->speechLoader.SaveCurrentDictionary(); }
+
+void TMainForm::BitBtn1Click() { ShowModal(DForm); }
+
+void TMainForm::N6Click() {
+    const int selected = SelectedWord();
+    if (selected >= 0) engine_->DeleteWord(selected);
+}
+
+void TMainForm::N9Click() { engine_->ShowWord(SelectedWord()); }
+
+void TMainForm::N10Click() { engine_->MarkBorders(); }
+
+void TMainForm::FormDestroy() {
+    engine_->StopListening();
+    SpeechLoader& store = engine_->speechLoader;
+    for (int i = 0; i < kSlotCount; ++i) store.ClearSlot(i, engine_->patternCount);
+    store.patternWordSet.clear();
+    store.ResetSlots();
+}
