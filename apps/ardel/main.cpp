@@ -157,7 +157,7 @@ int RunWindow(char* program) {
     char* argv[] = {program, nullptr};
     ui::qt::GuardedApplication qtApplication(argc, argv);
     QCoreApplication::setApplicationName("Ardel");
-    try {
+    ui::qt::RunGuarded([] {
         ui::Application application;
         TMainForm form(application);
         ui::qt::Desktop desktop(application,
@@ -169,11 +169,7 @@ int RunWindow(char* program) {
         form.modalShows = &modalShows;
         form.fileDialogs = &fileDialogs;
         desktop.Run();
-    } catch (const std::exception& failure) {
-        ui::qt::ShowExceptionBox(failure.what());
-    } catch (...) {
-        ui::qt::ShowExceptionBox({});
-    }
+    });
     return 0;
 }
 
