@@ -246,6 +246,33 @@ TEST_F(WindowTest, RunButtonsRefuseWhileARunIsOn) {
     engine().SetState(1);
 }
 
+TEST_F(WindowTest, FileRunsThroughTheButtonsFillTheWindow) {
+    const std::string words = std::string(TAMR_TEST_DATA) + "/recogniser/words/";
+    dialogs.Answer({words + "один0.wav", words + "два0.wav", words + "один1.wav"});
+    form->PatternButton.Click();
+    EXPECT_EQ(form->Msg.Caption(), "загрузка окончена");
+    EXPECT_EQ(form->WordList.Items(), (std::vector<std::string>{"один", "два", "один"}));
+
+    dialogs.Answer({words + "два1.wav"});
+    form->RecFileBtn.Click();
+    EXPECT_EQ(form->Msg.Caption(), "два");
+    ASSERT_FALSE(form->HypMemo.Lines().empty());
+    EXPECT_EQ(form->State.Caption(), "остановлено");
+    ASSERT_EQ(dialogs.opened.size(), 2u);
+    EXPECT_EQ(dialogs.opened[0].filterText, "звукозаписи (*.wav)");
+    EXPECT_TRUE(dialogs.opened[0].multiSelect);
+
+    form->RAccTestBtn.Click();
+    EXPECT_EQ(form->Msg.Caption(), "тест завершен");
+    ASSERT_FALSE(form->StatisticOut.Lines().empty());
+    EXPECT_EQ(form->StatisticOut.Lines()[0], "Тест качества распознавания завершен");
+
+    // A cancelled dialog starts nothing.
+    ForgetMessages();
+    form->RecFileBtn.Click();
+    EXPECT_TRUE(messages.empty());
+}
+
 TEST_F(WindowTest, WordEntryClosedWithoutAWordStartsNothing) {
     AudioSetting audio("none");
     ForgetMessages();
