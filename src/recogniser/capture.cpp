@@ -16,8 +16,12 @@ bool IsMicrophoneState(int state) {
     return state == 2 || state == 3 || state == 5 || (state >= 11 && state <= 14);
 }
 
-// A word or nickname becomes part of a file name in the speaker's folder.
-bool FitsFileName(const std::string& name) { return !name.empty() && IsFileNamePart(name); }
+// A word or nickname becomes part of a file name in the speaker's folder:
+// the refusal of one that cannot, or nothing.
+std::string NameRefusal(const std::string& name) {
+    if (!name.empty() && IsFileNamePart(name)) return "";
+    return "не годится для имени файла: " + name;
+}
 
 }  // namespace
 
@@ -67,22 +71,14 @@ void Engine::StopListening() {
 bool Engine::StartDictation(const std::string& folder) {
     if (!Stopped()) return false;
     SpeechLoader& s = speechLoader;
-    if (s.currentDictionary.empty()) {
-        ShowMessageText("список слов для диктовки пуст");
-        return false;
-    }
-    if (s.currentDictionary.size() > static_cast<std::size_t>(kSlotCount)) {
-        ShowMessageText("в списке для диктовки больше 1000 слов");
-        return false;
-    }
-    for (const std::string& name : s.currentDictionary) {
-        if (!FitsFileName(name)) {
-            ShowMessageText("не годится для имени файла: " + name);
-            return false;
-        }
-    }
-    if (!FitsFileName(s.nickname)) {
-        ShowMessageText("не годится для имени файла: " + s.nickname);
+    std::string refusal = NameRefusal(s.nickname);
+    for (const std::string& word : s.currentDictionary)
+        if (refusal.empty()) refusal = NameRefusal(word);
+    if (s.currentDictionary.empty()) refusal = "список слов для диктовки пуст";
+    if (s.currentDictionary.size() > static_cast<std::size_t>(kSlotCount))
+        refusal = "в списке для диктовки больше 1000 слов";
+    if (!refusal.empty()) {
+        ShowMessageText(refusal);
         return false;
     }
     if (!MicrophoneOpened()) return false;
@@ -111,12 +107,12 @@ bool Engine::StartPatternRecording() {
         return false;
     const std::string& word = speechLoader.slotWords[currentPattern];
     const std::string& nickname = speechLoader.nickname;
-    for (const std::string* name : {&word, &nickname}) {
-        // No dictation this session leaves the nickname empty.
-        if (!FitsFileName(*name) && !(name == &nickname && name->empty())) {
-            ShowMessageText("не годится для имени файла: " + *name);
-            return false;
-        }
+    // Without a dictation this session the nickname is empty.
+    std::string refusal = NameRefusal(word);
+    if (refusal.empty() && !nickname.empty()) refusal = NameRefusal(nickname);
+    if (!refusal.empty()) {
+        ShowMessageText(refusal);
+        return false;
     }
     if (!MicrophoneOpened()) return false;
     ShowMessageText(WordPrompt(word));

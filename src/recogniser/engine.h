@@ -13,6 +13,7 @@
 #include "recogniser/settings.h"
 #include "recogniser/sink.h"
 
+inline constexpr int kSampleRate = 22050;  // of the microphone and of every recording
 inline constexpr int kRawRingLength = 50000;
 inline constexpr int kDiffRingLength = 800;
 inline constexpr int kFrameRingLength = 400;

@@ -7,7 +7,6 @@
 namespace {
 
 constexpr std::size_t kMostFiles = 1000;
-constexpr int kRate = 22050;
 
 // The percentage of `part` in `whole`, as the reports write it.
 std::string Percent(std::int32_t part, std::int32_t whole) {
@@ -303,7 +302,7 @@ bool Engine::MarkBorders() {
     }
     speechLoader.slotBegins[shownPattern] = wordStartSample;
     speechLoader.slotEnds[shownPattern] = wordEndSample;
-    speechLoader.WritePatternDescription(speechLoader.slotWavPaths[shownPattern], kRate,
+    speechLoader.WritePatternDescription(speechLoader.slotWavPaths[shownPattern], kSampleRate,
                                          shownPattern);
     return true;
 }

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int kRate = 22050;
-
 // A recorded word's file: the word, its repeat number, "_" and the
 // nickname, in `folder`.
 std::string WordFile(const std::string& folder, const std::string& word, int n,
@@ -122,7 +120,7 @@ void Engine::RecordDictatedWord() {
     const std::string path = WordFile(s.speakerDirectory, word, n, s.nickname);
     try {
         const std::vector<std::int16_t> buffer = CutWordBuffer(true);
-        WriteWav(path, buffer.data(), buffer.size(), kRate);
+        WriteWav(path, buffer.data(), buffer.size(), kSampleRate);
     } catch (const Failure& failure) {
         // The word is not stored and the same word is expected again.
         ShowMessageText(failure.what());
@@ -131,7 +129,7 @@ void Engine::RecordDictatedWord() {
     StorePatternFrames();
     s.slotWavPaths[currentPattern] = path;
     shownPattern = currentPattern;
-    s.WritePatternDescription(path, kRate, currentPattern);
+    s.WritePatternDescription(path, kSampleRate, currentPattern);
     ++currentPattern;
     const auto size = static_cast<std::int16_t>(list.size());
     if (currentPattern == size) {
@@ -151,7 +149,7 @@ void Engine::RecordAddedWord() {
     try {
         const std::vector<std::int16_t> buffer = CutWordBuffer(false);
         path = AddedWordPath();
-        WriteWav(path, buffer.data(), buffer.size(), kRate);
+        WriteWav(path, buffer.data(), buffer.size(), kSampleRate);
     } catch (const Failure& failure) {
         // Nothing is stored; the recorder listens for the word again.
         ShowMessageText(failure.what());
@@ -159,7 +157,7 @@ void Engine::RecordAddedWord() {
     }
     shownPattern = currentPattern;
     s.slotWavPaths[currentPattern] = path;
-    s.WritePatternDescription(path, kRate, currentPattern);
+    s.WritePatternDescription(path, kSampleRate, currentPattern);
     StorePatternFrames();
     if (replacePattern == 1) {
         ShowMessageText("слово заменено: \"" + s.slotWords[currentPattern] + "\"");

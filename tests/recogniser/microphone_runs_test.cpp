@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <mutex>
 
@@ -220,16 +221,20 @@ TEST(RecogniserDictation, AWordThatCannotBeWrittenIsAskedForAgainAndTheRunGoesOn
     EXPECT_EQ(r.engine->recogniserState, 1);
 }
 
-// A list longer than what is said: stopping keeps the words said so far.
+// A list read from a file, longer than what is said: its speaker's folder
+// lies beside it (already there: recorded into all the same), and stopping
+// keeps the words said so far.
 TEST(RecogniserDictation, StoppedMidwayTheCountIsTheSlotsFilled) {
     ScopedAudio audio(Audio(Fixture(), "instant"));
     TempDir dir;
+    std::ofstream(dir / "list.txt", std::ios::binary) << "да нет\nда нет\n";  // code page 1251
+    std::filesystem::create_directory(dir / "list.txt_spk1");
     Recogniser r;
     ASSERT_TRUE(r.engine->LoadPatterns(std::vector<std::string>(5, Reference())));
     ASSERT_EQ(r.engine->patternCount, 5);
-    r.engine->speechLoader.currentDictionary = {"да", "нет", "да", "нет"};
+    r.engine->speechLoader.ReadWordList(dir / "list.txt");
     r.engine->speechLoader.nickname = "spk1";
-    ASSERT_TRUE(r.engine->StartDictation(dir.Path()));
+    ASSERT_TRUE(r.engine->StartDictation(dir / "elsewhere"));
     ASSERT_TRUE(
         r.sink.WaitFor([&] { return r.sink.CountOf("скажите \"нет\", 4 слово из 4") == 1; }));
     r.engine->StopListening();
@@ -237,6 +242,10 @@ TEST(RecogniserDictation, StoppedMidwayTheCountIsTheSlotsFilled) {
     EXPECT_EQ(AsUtf8(r.sink.Read([&] { return r.sink.wordList; })), AsUtf8(kDaNetDa));
     EXPECT_EQ(r.engine->recogniserState, 1);
     EXPECT_FALSE(r.engine->microphone->opened);
+    EXPECT_EQ(r.sink.Read([&] { return r.sink.CountOf("не удается создать директорию"); }), 1);
+    EXPECT_EQ(r.engine->speechLoader.slotWavPaths[2], dir / "list.txt_spk1/да2_spk1.wav");
+    EXPECT_TRUE(std::filesystem::exists(Utf8(dir / "list.txt_spk1/да2_spk1.wav")));
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"list.txt", "list.txt_spk1"}));
 }
 
 // Adding takes the next free repeat number: after the first да was deleted,
