@@ -326,6 +326,21 @@ TEST_F(WindowTest, DictationThroughTheWindow) {
     EXPECT_EQ(engine().patternCount, 3);
     EXPECT_EQ(Marked(), std::vector<std::string>{"StopRec"});
 
+    // "Изменение" replaces the selected word by the next one heard.
+    form->WordList.SetItemIndex(1);
+    modal.On(form->EnterWordForm.Name(), [this](ui::Form&) {
+        form->EnterWordForm.WordEdit.SetText("нет");
+        char enter = 13;
+        form->EnterWordForm.WordEditKeyPress(enter);
+    });
+    form->ChRepPBtn.Click();
+    EXPECT_EQ(form->State.Caption(), "замена эталона: оценка шума");
+    EXPECT_EQ(Marked(), std::vector<std::string>{"ChRepPBtn"});
+    EXPECT_EQ(engine().currentPattern, 1);
+    ASSERT_TRUE(PumpUntilStopped()) << form->State.Caption() << " / " << form->Msg.Caption();
+    EXPECT_EQ(form->WordList.Items(), (std::vector<std::string>{"да", "нет", "да"}));
+    EXPECT_EQ(engine().patternCount, 3);
+
     // "Удалить слово" takes the selected line.
     form->WordList.SetItemIndex(1);
     form->N6.Click();
