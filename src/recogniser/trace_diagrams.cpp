@@ -303,6 +303,9 @@ std::unique_ptr<ui::Canvas> DrawTraceChannels(const Engine& engine,
 
     canvas.SetBrush(kWhite);
     canvas.Fill(kWhite);
+    // Without room for a plot the scales would be 0 or negative (endless
+    // axis loops, columns of infinite width): the picture stays blank.
+    if (width <= 25 || height <= 25) return bitmap;
     SetPen(canvas, kBlack, PenStyle::Solid);
     canvas.MoveTo(20, Px(axes.offset));
     canvas.LineTo(width - 5, Px(axes.offset));

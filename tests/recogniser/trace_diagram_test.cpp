@@ -118,6 +118,10 @@ TEST_F(TraceDiagramTest, NothingToDrawLeavesThePictureAlone) {
     EXPECT_EQ(pictures.image1->Height(), kImage1Height);
     EXPECT_EQ(pictures.image2->Height(), kImage2Height);
     EXPECT_EQ(pictures.image2->Width(), kTraceImageWidth);
+    // A picture without room for a plot is blank.
+    const auto small = DrawTraceChannels(engine, {0}, 25, 25);
+    ASSERT_NE(small, nullptr);
+    for (int y = 0; y < 25; ++y) EXPECT_EQ(CountInRow(*small, y, 0, 24, 0xFFFFFF), 25) << y;
 }
 
 // 6336 values on 792 plot pixels: 8 values a pixel, x = 20 + b / 8.
