@@ -124,9 +124,9 @@ void Engine::SetState(std::uint8_t state) {
     {
         std::lock_guard lock(pageMutex_);
         settings = pageSettings_;
+        // The one corridor value feeds both half-widths.
+        settings.PATTERN_BORDER = settings.REAL_BORDER;
     }
-    // The one corridor value feeds both half-widths.
-    settings.PATTERN_BORDER = settings.REAL_BORDER;
     std::string text = StateText(state);
     if (state == 13 || state == 14) {
         text = std::string(replacePattern == 1 ? "замена эталона: " : "добавление эталона: ") +

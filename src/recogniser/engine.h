@@ -262,6 +262,8 @@ class Engine {
     Played PlayTestRecording(const std::string& path);
 
     RecogniserSink& sink_;
+    // Guards the page settings, and `settings` while a state change copies
+    // them (the capture thread may change state while the window saves).
     mutable std::mutex pageMutex_;
     RecogniserSettings pageSettings_;  // the settings page's committed values
     bool fileRunOn_ = false;           // a file run feeds the front end

@@ -98,7 +98,13 @@ bool Engine::LoadSettingsFile(const std::string& path) {
 }
 
 void Engine::SaveSettingsFile(const std::string& chosen) const {
-    SaveSettings(SettingsFileName(chosen), settings);
+    // The capture thread may be changing the settings at a state change.
+    RecogniserSettings saved;
+    {
+        std::lock_guard lock(pageMutex_);
+        saved = settings;
+    }
+    SaveSettings(SettingsFileName(chosen), saved);
 }
 
 bool Engine::LoadPatterns(const std::vector<std::string>& files) {
