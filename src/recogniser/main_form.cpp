@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "console/failure.h"
+#include "recogniser/trace_diagrams.h"
 
 namespace {
 
@@ -49,8 +50,8 @@ std::string SettingText(const std::string& text, bool fraction, bool cut) {
 
 TMainForm::TMainForm(ui::Application& application)
     : ui::Form("MainForm", "Ardemar", 0, 0, 1016, 574),
-      Image1("Image1", 817, 185),
-      Image2("Image2", 817, 181),
+      Image1("Image1", kTraceImageWidth, kImage1Height),
+      Image2("Image2", kTraceImageWidth, kImage2Height),
       PreprocessingBox("PreprocessingBox", "Предобработка", {&BufALabel, &BufAEdit}),
       DetectorBox("DetectorBox", "Детектор границ",
                   {&TreshLabel, &TreshEdit, &ZTreshLabel, &ZTreshEdit, &ExtendLabel, &ExtendEdit,

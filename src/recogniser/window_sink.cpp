@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "recogniser/main_form.h"
+#include "recogniser/trace_diagrams.h"
 
 namespace {
 
@@ -98,4 +99,11 @@ void WindowSink::ShowSettings(const RecogniserSettings& settings) {
     Apply([settings](TMainForm& form) { form.ShowSettingsPage(settings); });
 }
 
-void WindowSink::DrawDiagrams() {}
+void WindowSink::DrawDiagrams() {
+    if (!engine_) return;
+    TracePictures pictures = DrawTracePictures(*engine_);
+    Apply([pictures = std::move(pictures)](TMainForm& form) {
+        if (pictures.image1) form.Image1.Picture().Draw(0, 0, *pictures.image1);
+        if (pictures.image2) form.Image2.Picture().Draw(0, 0, *pictures.image2);
+    });
+}

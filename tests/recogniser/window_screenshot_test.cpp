@@ -31,6 +31,10 @@ TEST(WindowScreenshot, BothPagesShowTheirCyrillicTexts) {
     TMainForm form(application);
     ui::qt::Desktop desktop(application, {&form});
     ui::qt::FormWindow& window = *desktop.Window(form);
+    // A recognised word draws its trace diagrams.
+    const std::string folder = std::string(TAMR_TEST_DATA) + "/recogniser/words/";
+    form.engine().LoadPatterns({folder + "один0.wav", folder + "два0.wav"});
+    form.engine().RecogniseFiles({folder + "два1.wav"});
     QCoreApplication::processEvents();
 
     auto* pager = qobject_cast<QTabWidget*>(window.View(form.Pager));
@@ -60,6 +64,14 @@ TEST(WindowScreenshot, BothPagesShowTheirCyrillicTexts) {
         ASSERT_TRUE(label->isVisible()) << page.label.Name();
         // The caption was drawn: more than the background's colour.
         EXPECT_GT(ColoursOf(shot, window, *label).size(), 2u) << page.label.Name();
+    }
+    form.Pager.SetActivePage(0);
+    QCoreApplication::processEvents();
+    const QImage shot = window.grab().toImage();
+    for (const ui::Image* image : {&form.Image1, &form.Image2}) {
+        const QWidget* view = window.View(*image);
+        ASSERT_NE(view, nullptr);
+        EXPECT_GT(ColoursOf(shot, window, *view).size(), 2u) << image->Name();
     }
 
     // A line the user selects in the word list is the model's selection.

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -258,6 +259,14 @@ TEST_F(WindowTest, FileRunsThroughTheButtonsFillTheWindow) {
     EXPECT_EQ(form->Msg.Caption(), "два");
     ASSERT_FALSE(form->HypMemo.Lines().empty());
     EXPECT_EQ(form->State.Caption(), "остановлено");
+    // The word's trace diagrams reached both images.
+    for (ui::Image* image : {&form->Image1, &form->Image2}) {
+        ASSERT_TRUE(image->HasPicture()) << image->Name();
+        std::set<ui::Canvas::Colour> colours;
+        for (int x = 0; x < image->Width(); ++x)
+            colours.insert(image->Picture().Pixel(x, image->Height() / 2));
+        EXPECT_GT(colours.size(), 1u) << image->Name();
+    }
     ASSERT_EQ(dialogs.opened.size(), 2u);
     EXPECT_EQ(dialogs.opened[0].filterText, "звукозаписи (*.wav)");
     EXPECT_TRUE(dialogs.opened[0].multiSelect);
