@@ -270,7 +270,7 @@ void TMainForm::StudyButtonClick() {
     // A list read from a file keeps its speaker folder beside the file.
     std::string folder;
     if (store.dictionaryName == "default") {
-        folder = fileDialogs ? fileDialogs->ChooseFolder("папка для папки диктора") : "";
+        folder = fileDialogs ? fileDialogs->ChooseFolder("куда поместить папку диктора") : "";
         if (folder.empty()) return;
     }
     engine_->StartDictation(folder);

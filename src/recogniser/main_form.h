@@ -38,7 +38,7 @@ class TMainForm : public ui::Form {
     // Stops listening and clears the patterns before the engine goes.
     ~TMainForm() override;
 
-    Engine& engine() { return *engine_; }
+    Engine& Recogniser() { return *engine_; }
 
     // ---- Handlers -------------------------------------------------------------
     void StartRecClick();

@@ -33,8 +33,8 @@ TEST(WindowScreenshot, BothPagesShowTheirCyrillicTexts) {
     ui::qt::FormWindow& window = *desktop.Window(form);
     // A recognised word draws its trace diagrams.
     const std::string folder = std::string(TAMR_TEST_DATA) + "/recogniser/words/";
-    form.engine().LoadPatterns({folder + "один0.wav", folder + "два0.wav"});
-    form.engine().RecogniseFiles({folder + "два1.wav"});
+    form.Recogniser().LoadPatterns({folder + "один0.wav", folder + "два0.wav"});
+    form.Recogniser().RecogniseFiles({folder + "два1.wav"});
     QCoreApplication::processEvents();
 
     auto* pager = qobject_cast<QTabWidget*>(window.View(form.Pager));

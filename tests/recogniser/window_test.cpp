@@ -49,7 +49,7 @@ class WindowTest : public ::testing::Test {
         form->Msg.Subscribe([this](ui::Control&, ui::Change) { messages.push_back(form->Msg.Caption()); });
     }
 
-    Engine& engine() { return form->engine(); }
+    Engine& engine() { return form->Recogniser(); }
 
     // Forgets the messages shown so far; the field is emptied so that the
     // next message shows as a change even when it repeats the last one.
@@ -324,6 +324,7 @@ TEST_F(WindowTest, DictationThroughTheWindow) {
     form->StudyButton.Click();
     ASSERT_TRUE(PumpUntilStopped()) << form->State.Caption() << " / " << form->Msg.Caption();
 
+    EXPECT_EQ(dialogs.folderCaptions.size(), 1u);
     // File names are UTF-8 on the disk.
     const std::string speaker = dir / "default_spk1";
     for (const char* name : {"да1_spk1.wav", "нет1_spk1.wav", "да2_spk1.wav"})
