@@ -36,13 +36,15 @@ class Application {
 
     // On the GUI thread: runs the tasks posted so far, in order. Tasks that
     // these post run at the next call. A task that throws leaves the tasks
-    // after it queued, and wakes the front end for them again.
+    // after it queued, and wakes the front end for them again. A task may
+    // itself process events, which runs the tasks after it there.
     void RunPosted() {
         std::size_t left = Posted();
         while (left-- > 0) {
             std::function<void()> task;
             {
                 const std::lock_guard lock(mutex_);
+                if (posted_.empty()) return;
                 task = std::move(posted_.front());
                 posted_.pop_front();
             }

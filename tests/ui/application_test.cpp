@@ -74,6 +74,21 @@ TEST(ApplicationPost, ATaskPostedByATaskRunsAtTheNextCall) {
     EXPECT_EQ(log, "first;second;");
 }
 
+// A task that processes events (a progress report, a modal show) runs the
+// tasks after it there, each once and in order.
+TEST(ApplicationPost, ATaskThatProcessesEventsRunsTheLaterOnesOnce) {
+    ui::Application application;
+    std::string log;
+    application.Post([&] {
+        log += "a;";
+        application.ProcessEvents();
+    });
+    application.Post([&] { log += "b;"; });
+    application.Post([&] { log += "c;"; });
+    application.RunPosted();
+    EXPECT_EQ(log, "a;b;c;");
+}
+
 // A failing task reaches the caller; the tasks after it stay queued, the
 // front end is woken for them, and they run at the next call.
 TEST(ApplicationPost, AFailingTaskLeavesTheLaterOnesQueued) {
