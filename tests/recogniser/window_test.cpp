@@ -282,6 +282,28 @@ TEST_F(WindowTest, FileRunsThroughTheButtonsFillTheWindow) {
     EXPECT_TRUE(messages.empty());
 }
 
+TEST_F(WindowTest, MenuEntriesWithNothingToWorkOn) {
+    struct Case {
+        ui::MenuItem* entry;
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        {&form->N9, {"не выделено ничего"}},
+        {&form->N10, {"нет эталона с границами на диаграмме"}},
+        {&form->N6, {}},
+        {&form->N8, {}},  // the dialog is cancelled
+    };
+    for (const Case& c : cases) {
+        ForgetMessages();
+        c.entry->Click();
+        EXPECT_EQ(messages, c.shown) << c.entry->Caption();
+    }
+    EXPECT_EQ(form->State.Caption(), "остановлено");
+    EXPECT_FALSE(application.TerminateRequested());
+    form->N2.Click();
+    EXPECT_TRUE(application.TerminateRequested());
+}
+
 TEST_F(WindowTest, WordEntryClosedWithoutAWordStartsNothing) {
     AudioSetting audio("none");
     ForgetMessages();
