@@ -63,9 +63,6 @@ void WindowSink::Apply(std::function<void(TMainForm&)> update) {
 
 void WindowSink::ShowState(const std::string& text) {
     Apply([text](TMainForm& form) { form.State.SetCaption(text); });
-    // Pressing "Остановка" during a file run on this thread reaches the
-    // engine here.
-    if (std::this_thread::get_id() == guiThread_) application_.ProcessEvents();
 }
 
 void WindowSink::ShowStateNumber(std::uint8_t state, bool replacing) {
@@ -85,6 +82,11 @@ void WindowSink::ShowWordList(const std::vector<std::string>& words) {
         form.WordList.Clear();
         for (const std::string& word : words) form.WordList.AddItem(word);
     });
+    // The word list is the last thing a state change shows, after the new
+    // state is stored: pressing "Остановка" during a file run on this thread
+    // reaches the engine here, and the state it sets is not overtaken by the
+    // one being entered.
+    if (std::this_thread::get_id() == guiThread_) application_.ProcessEvents();
 }
 
 void WindowSink::ShowHypotheses(const std::vector<std::string>& lines) {

@@ -282,6 +282,30 @@ TEST_F(WindowTest, FileRunsThroughTheButtonsFillTheWindow) {
     EXPECT_TRUE(messages.empty());
 }
 
+// A file run lets the window process its events at every state change;
+// "Остановка" pressed then ends the run instead of being overtaken by the
+// state being entered.
+TEST_F(WindowTest, StopPressedDuringAFileRunEndsIt) {
+    const std::string words = std::string(TAMR_TEST_DATA) + "/recogniser/words/";
+    dialogs.Answer({words + "один0.wav", words + "два0.wav", words + "один1.wav"});
+    form->PatternButton.Click();
+    ASSERT_EQ(engine().patternCount, 3);
+
+    std::vector<std::string> statesAtStop;
+    application.SetEventPump([&] {
+        if (statesAtStop.empty() && engine().recogniserState != 1) {
+            statesAtStop.push_back(form->State.Caption());
+            form->StopRec.Click();
+        }
+    });
+    form->RAccTestBtn.Click();
+    application.SetEventPump(nullptr);
+    EXPECT_EQ(statesAtStop, std::vector<std::string>{"тест качества: оценка шума"});
+    EXPECT_EQ(form->Msg.Caption(), "тест прерван");
+    EXPECT_EQ(form->State.Caption(), "остановлено");
+    EXPECT_EQ(engine().recogniserState, 1);
+}
+
 TEST_F(WindowTest, MenuEntriesWithNothingToWorkOn) {
     struct Case {
         ui::MenuItem* entry;
