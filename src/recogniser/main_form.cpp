@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <exception>
+#include <set>
 
 #include "console/failure.h"
 #include "recogniser/trace_diagrams.h"
@@ -288,9 +289,18 @@ void TMainForm::ChAddPBtnClick(bool replacing) {
         engine_->currentPattern = engine_->patternCount;
         engine_->replacePattern = 0;
     }
+    // A recording that does not start (a file run still on, no device) leaves
+    // the slot's word and the pattern words as they were.
+    SpeechLoader& store = engine_->speechLoader;
+    const std::size_t slot = static_cast<std::size_t>(engine_->currentPattern);
+    const std::string word = store.slotWords.at(slot);
+    const std::set<std::string> words = store.patternWordSet;
     EnterWordForm.enteredWord = false;
     ShowModal(EnterWordForm);
-    if (EnterWordForm.enteredWord) engine_->StartPatternRecording();
+    if (EnterWordForm.enteredWord && !engine_->StartPatternRecording()) {
+        store.slotWords[slot] = word;
+        store.patternWordSet = words;
+    }
 }
 
 void TMainForm::N7Click() {

@@ -306,6 +306,39 @@ TEST_F(WindowTest, StopPressedDuringAFileRunEndsIt) {
     EXPECT_EQ(engine().recogniserState, 1);
 }
 
+// "Добавление" pressed while a file run is still on is refused; the word
+// typed for it is no pattern's word.
+TEST_F(WindowTest, AddingRefusedDuringAFileRunLeavesThePatternWords) {
+    const std::string words = std::string(TAMR_TEST_DATA) + "/recogniser/words/";
+    dialogs.Answer({words + "один0.wav", words + "два0.wav"});
+    form->PatternButton.Click();
+    ASSERT_EQ(engine().patternCount, 2);
+
+    modal.On(form->EnterWordForm.Name(), [this](ui::Form&) {
+        form->EnterWordForm.WordEdit.SetText("три");
+        char enter = 13;
+        form->EnterWordForm.WordEditKeyPress(enter);
+    });
+    bool pressed = false;
+    application.SetEventPump([&] {
+        // The run's last state change, to 1, while its file run is on.
+        if (!pressed && engine().recogniserState == 1) {
+            pressed = true;
+            ForgetMessages();
+            form->ChAddPBtn.Click();
+        }
+    });
+    dialogs.Answer({words + "один1.wav"});
+    form->RecFileBtn.Click();
+    application.SetEventPump(nullptr);
+    ASSERT_TRUE(pressed);
+    EXPECT_NE(std::find(messages.begin(), messages.end(), "остановите текущий процесс сперва"),
+              messages.end());
+    EXPECT_EQ(engine().patternCount, 2);
+    EXPECT_EQ(engine().speechLoader.slotWords[2], "");
+    EXPECT_EQ(engine().speechLoader.patternWordSet, (std::set<std::string>{"один", "два"}));
+}
+
 TEST_F(WindowTest, MenuEntriesWithNothingToWorkOn) {
     struct Case {
         ui::MenuItem* entry;
