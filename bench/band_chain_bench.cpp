@@ -15,12 +15,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "band_chain.h"
 #include "console/workspace.h"
 #include "dispatch/workbench.h"
 #include "outside_command.h"
@@ -33,55 +33,6 @@ namespace {
 
 constexpr int kSeconds = 600;
 constexpr std::size_t kBands = 20;
-
-// Makes `path`: espeak-ng reading a fixed pseudo-random text of some eleven
-// minutes, cut by sox to kSeconds at 22050 Hz, 16 bits, mono. False when
-// either program fails or the speech came out short.
-bool MakeRecording(const std::string& path) {
-    const std::string text = BenchFile("band_chain_bench", ".txt");
-    const std::string spoken = BenchFile("band_chain_bench", "_espeak.wav");
-    {
-        const char* words[] = {"the",     "quick", "brown", "fox",    "jumps",    "over",
-                               "lazy",    "dog",   "seven", "clever", "speakers", "read",
-                               "numbers", "one",   "two",   "three",  "four",     "five",
-                               "six",     "eight", "nine",  "ten",    "aloud",    "quietly"};
-        std::ofstream out(text);
-        std::uint32_t state = 1;
-        for (int i = 0; i < 2600; ++i) {
-            state = state * 1664525u + 1013904223u;
-            out << words[(state >> 16) % std::size(words)] << (i % 12 == 11 ? ".\n" : " ");
-        }
-    }
-    const std::string command = "espeak-ng -w " + spoken + " -f " + text + " && sox " + spoken +
-                                " -r 22050 -b 16 -c 1 " + path + " trim 0 " +
-                                std::to_string(kSeconds);
-    const bool made = std::system(command.c_str()) == 0;
-    std::filesystem::remove(text);
-    std::filesystem::remove(spoken);
-    std::error_code error;
-    const auto size = std::filesystem::file_size(path, error);
-    return made && !error && size >= std::uintmax_t{22050} * 2 * kSeconds;
-}
-
-// The chain's typed lines, each with the counter of its time.
-struct Step {
-    std::string line;
-    const char* counter;
-};
-
-std::vector<Step> Chain(const std::string& wav) {
-    return {{">create speechlist l", "create_ms"},
-            {">create speechfile in speechlist 0 a", "create_ms"},
-            {">load speech " + wav + " 0 0", "load_ms"},
-            {">convert speech 0 0 1 2", "convert_ms"},
-            {">create diff in speechfile 0 0 d", "create_ms"},
-            {">diff speech 0 0 0 1", "diff_ms"},
-            {">create spectrum in speechfile 0 0 s", "create_ms"},
-            {">compute spectrum 0 0 0 0 1 9 100", "fft_ms"},
-            {">convert spectrum 0 0 0 1 2", "amplitude_ms"},
-            {">create feature in speechfile 0 0 f", "create_ms"},
-            {">feature filterband 0 0 0 0 20 1 1", "bands_ms"}};
-}
 
 // Praat's own seconds for reading the file and To MFCC (12 coefficients,
 // 25 ms windows every 10 ms), best of three; 0 when Praat does not run.
@@ -108,11 +59,11 @@ double PraatSeconds(const std::string& wav) {
 
 void BM_BandFeatureChain(benchmark::State& state) {
     const std::string wav = BenchFile("band_chain_bench", ".wav");
-    if (!MakeRecording(wav)) {
+    if (!MakeSpeechRecording(wav, kSeconds, "band_chain_bench")) {
         state.SkipWithError("no recording: espeak-ng and sox (scripts/setup.sh --bench)");
         return;
     }
-    const std::vector<Step> chain = Chain(wav);
+    const std::vector<ChainStep> chain = BandChain(wav);
     std::map<std::string, double> steps;
     double best = 1e9;
     bool complete = true;
@@ -121,7 +72,7 @@ void BM_BandFeatureChain(benchmark::State& state) {
         bench->Start();
         Workspace& w = bench->workspace;
         double total = 0.0;
-        for (const Step& step : chain) {
+        for (const ChainStep& step : chain) {
             const auto start = std::chrono::steady_clock::now();
             IssueCommand(w, step.line);
             const double seconds = Seconds(start);

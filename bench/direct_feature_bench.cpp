@@ -172,7 +172,7 @@ void BM_GeneralNormalisation(benchmark::State& state) {
     {
         std::ofstream out(path, std::ios::binary);
         for (const auto& file : w.speechFileLists.at(0)->files) {
-            const FloatTable& vectors = file->features[0]->vectors;
+            const FrameTable& vectors = file->features[0]->vectors;
             const std::int32_t size[2] = {static_cast<std::int32_t>(vectors.size()),
                                           static_cast<std::int32_t>(vectors[0].size())};
             out.write(reinterpret_cast<const char*>(size), sizeof size);

@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -114,10 +115,9 @@ struct Task {
             const auto first = static_cast<std::int32_t>(feature.vectors.size());
             for (int f = 0; f < length; ++f) {
                 const std::size_t at = static_cast<std::size_t>(f * (from - 1) / (length - 1));
-                std::vector<float> vector = source[at];
-                for (float& value : vector)
-                    value += static_cast<float>((random.Next() - 0.5) * 6.0);
-                feature.vectors.push_back(std::move(vector));
+                const std::span<float> vector = feature.vectors.AddRow(source[at].size());
+                for (std::size_t i = 0; i < vector.size(); ++i)
+                    vector[i] = source[at][i] + static_cast<float>((random.Next() - 0.5) * 6.0);
             }
             borders.wordBorders.emplace_back(first * kStep, (first + length - 1) * kStep);
             for (const auto& pattern : patterns->patterns)

@@ -158,7 +158,7 @@ void SpectrumCommand(benchmark::State& state, std::int32_t conversion, std::int3
                              std::to_string(conversion) + " 2 " + std::to_string(method);
     for (auto _ : state) {
         IssueCommand(session.bench.workspace, line);
-        benchmark::DoNotOptimize(session.spectrum().complexFrames.data());
+        benchmark::DoNotOptimize(session.spectrum().complexFrames.real.values().data());
     }
     if (session.spectrum().complexFrames.empty()) state.SkipWithError("no frames");
     state.counters["frames"] = static_cast<double>(session.spectrum().complexFrames.size());
@@ -204,14 +204,14 @@ void BM_BandFeatures60s(benchmark::State& state) {
         std::vector<float> magnitude;
         for (std::size_t k = 0; k < frame.real.size(); ++k)
             magnitude.push_back(std::hypot(frame.real[k], frame.imaginary[k]));
-        spectrum.amplitudeFrames.push_back(std::move(magnitude));
+        spectrum.amplitudeFrames.push_back(magnitude);
     }
     spectrum.types.insert(2);
     IssueCommand(w, ">create feature in speechfile 0 0 v");
     if (spectrum.amplitudeFrames.empty()) state.SkipWithError("no spectrum");
     for (auto _ : state) {
         IssueCommand(w, ">feature filterband 0 0 0 0 20 1 1");
-        benchmark::DoNotOptimize(file.features[0]->vectors.data());
+        benchmark::DoNotOptimize(file.features[0]->vectors.values().data());
     }
     state.counters["realtime_factor"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * kSeconds,

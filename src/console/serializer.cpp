@@ -1,5 +1,6 @@
 #include "console/serializer.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -355,7 +356,7 @@ void Serializer::ReadIntTable(IntTable& table) {
     }
 }
 
-void Serializer::WriteFloats(const std::vector<float>& values) {
+void Serializer::WriteFloats(std::span<const float> values) {
     WriteCount(values.size());
     for (float value : values) WriteFloat(value);
 }
@@ -366,18 +367,26 @@ void Serializer::ReadFiniteFloats(std::vector<float>& values) { ReadFloatVector(
 
 void Serializer::ReadFloatVector(std::vector<float>& values, bool finite) {
     values.clear();
-    const std::size_t count = ReadCount(kIntBytes);
-    values.resize(count);
+    values.resize(ReadCount(kIntBytes));
+    ReadFloatValues(values, finite);
+}
+
+void Serializer::ReadFloatValues(std::span<float> values, bool finite) {
     const std::uint64_t at = Offset();
-    GetWords(values.data(), count, "число с плавающей точкой");
+    GetWords(values.data(), values.size(), "число с плавающей точкой");
     if (!finite) return;
-    for (std::size_t i = 0; i < count; ++i)
+    for (std::size_t i = 0; i < values.size(); ++i)
         if (!std::isfinite(values[i])) FailNotFinite(at + i * sizeof(float), values[i]);
 }
 
 void Serializer::WriteFloatTable(const FloatTable& table) {
     WriteCount(table.size());
     for (const auto& row : table) WriteFloats(row);
+}
+
+void Serializer::WriteFrameTable(const FrameTable& table) {
+    WriteCount(table.size());
+    for (const std::span<const float> row : table) WriteFloats(row);
 }
 
 void Serializer::ReadFloatTable(FloatTable& table) { ReadFloatRows(table, false); }
@@ -391,6 +400,19 @@ void Serializer::ReadFloatRows(FloatTable& table, bool finite) {
         std::vector<float> row;
         ReadFloatVector(row, finite);
         table.push_back(std::move(row));
+    }
+}
+
+// The rows go one after another into the table's block, which is sized once
+// for rows as long as the first, as far as the rest of the file can hold them.
+void Serializer::ReadFiniteFrameTable(FrameTable& table) {
+    table.clear();
+    const std::size_t rows = ReadCount(kInnerCountBytes);
+    for (std::size_t i = 0; i < rows; ++i) {
+        const std::size_t count = ReadCount(kIntBytes);
+        if (i == 0)
+            table.reserve(rows, std::min<std::uint64_t>(count, unread_ / (sizeof(float) * rows)));
+        ReadFloatValues(table.AddRow(count), true);
     }
 }
 

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "console/frame_table.h"
+
 // One span of a text: the positions of its first and last characters and the
 // span's type.
 struct LWord {
@@ -110,13 +112,16 @@ class Serializer {
     void ReadInts(std::vector<std::int32_t>& values);
     void WriteIntTable(const IntTable& table);
     void ReadIntTable(IntTable& table);
-    void WriteFloats(const std::vector<float>& values);
+    void WriteFloats(std::span<const float> values);
     void ReadFloats(std::vector<float>& values);
     void WriteFloatTable(const FloatTable& table);
     void ReadFloatTable(FloatTable& table);
     // The same, failing at the first element that is NaN or infinite.
     void ReadFiniteFloats(std::vector<float>& values);
     void ReadFiniteFloatTable(FloatTable& table);
+    // A frame table is stored as a float table.
+    void WriteFrameTable(const FrameTable& table);
+    void ReadFiniteFrameTable(FrameTable& table);
     void WriteStrings(const std::vector<std::string>& texts);
     void ReadStrings(std::vector<std::string>& texts);
     void WriteIntPairs(const IntPairs& pairs);
@@ -160,6 +165,8 @@ class Serializer {
     void ReadFloatValue(float& value, bool finite);
     [[noreturn]] void FailNotFinite(std::uint64_t offset, float value) const;
     void ReadFloatVector(std::vector<float>& values, bool finite);
+    // Fills `values` from the stream, their count not stored.
+    void ReadFloatValues(std::span<float> values, bool finite);
     void ReadFloatRows(FloatTable& table, bool finite);
     // Closes the file and reports whether everything written reached it.
     bool Release() noexcept;

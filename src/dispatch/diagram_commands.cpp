@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
+#include <vector>
 
 #include "console/failure.h"
 #include "diagrams/dia_form.h"
@@ -89,8 +91,8 @@ void DrawContour(CommandContext& c) {
 struct FrameSource {
     bool spectrum;            // a Spectrum object, else a Feature object
     std::int32_t type;        // the spectral type the curve and trend require
-    FloatTable Spectrum::*spectrumTable;
-    FloatTable Feature::*featureTable;
+    FrameTable Spectrum::*spectrumTable;
+    FrameTable Feature::*featureTable;
     int kind;
     bool fixedRange;  // to 0 .. 1
 };
@@ -105,9 +107,9 @@ constexpr FrameSource kNormWordFeature{false, 0, nullptr, &Feature::normWordVect
 
 // The source's frames after the index checks, the type check where asked
 // for, and the check that there are frames.
-const FloatTable& FramesOf(CommandContext& c, const FrameSource& source, bool checkType) {
+const FrameTable& FramesOf(CommandContext& c, const FrameSource& source, bool checkType) {
     const SpeechFile& file = FileAt(c, kIndexTexts);
-    const FloatTable* frames = nullptr;
+    const FrameTable* frames = nullptr;
     if (source.spectrum) {
         const Spectrum& spectrum =
             SubObjectAt(c, 2, file.spectra, "неправильный индекс объекта спектра");
@@ -135,9 +137,9 @@ void SetRange(DiagramContext& series, bool fixed) {
 // with the index axis vertical): frame 0, with all frames attached.
 template <const FrameSource& Source, int Place>
 void DrawFrameCurve(CommandContext& c) {
-    const FloatTable& frames = FramesOf(c, Source, Source.spectrum);
-    DiagramContext series = CurveOf(frames[0], kGreen);
-    series.frames = frames;
+    const FrameTable& frames = FramesOf(c, Source, Source.spectrum);
+    DiagramContext series = CurveOf(std::vector<float>(frames[0].begin(), frames[0].end()), kGreen);
+    series.frames = frames.Rows();
     series.currentFrame = 0;
     SetRange(series, Source.fixedRange);
     Diagrams(c).PutSeries(Place, Source.kind, series, Place == 7);
@@ -146,13 +148,13 @@ void DrawFrameCurve(CommandContext& c) {
 // 228-234 "diagram sonogram ... cross": the whole table on place 5.
 template <const FrameSource& Source>
 void DrawSonogram(CommandContext& c) {
-    const FloatTable& frames = FramesOf(c, Source, false);
+    const FrameTable& frames = FramesOf(c, Source, false);
     TDiaForm& form = Diagrams(c);
     DiagramPlace place = form.GetDiagramPlace(5);
     form.ClearPlace(5);
     DiagramContext& series = place.series.emplace_back();
-    series.frames = frames;
-    series.values = frames[0];
+    series.frames = frames.Rows();
+    series.values.assign(frames[0].begin(), frames[0].end());
     series.currentFrame = 0;
     series.first = 0;
     series.last = static_cast<std::int32_t>(frames.size()) - 1;
@@ -167,11 +169,11 @@ void DrawSonogram(CommandContext& c) {
 // A frame without elements gives 0.
 template <const FrameSource& Source>
 void DrawTrend(CommandContext& c) {
-    const FloatTable& frames = FramesOf(c, Source, Source.spectrum);
+    const FrameTable& frames = FramesOf(c, Source, Source.spectrum);
     DiagramContext series;
-    for (const std::vector<float>& frame : frames)
+    for (const std::span<const float> frame : frames)
         series.values.push_back(frame.empty() ? 0.0f : frame[0]);
-    series.frames = frames;
+    series.frames = frames.Rows();
     series.currentFrame = 0;
     series.first = 0;
     series.last = static_cast<std::int32_t>(frames.size()) - 1;

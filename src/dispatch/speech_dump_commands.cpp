@@ -32,7 +32,7 @@ std::int32_t StepMs(const Feature& feature, const SpeechFile& file) {
 
 // 564, 565, 566 "binarize feature buf|bufmax|bufwmax" <list> <file> <feature>:
 // one of the feature's matrices to the recording's path + ".fvp".
-template <FloatTable Feature::*Matrix>
+template <FrameTable Feature::*Matrix>
 void BinarizeFeature(CommandContext& c) {
     SpeechFile& file = FileAt(c, kSetC);
     const Feature& feature =

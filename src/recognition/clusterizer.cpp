@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -28,8 +29,8 @@ struct Input {
     std::string bordersHistory;
 };
 
-const FloatTable& Source(const Feature& feature, std::int32_t source) {
-    if (const FloatTable* vectors = feature.VectorsOf(source)) return *vectors;
+const FrameTable& Source(const Feature& feature, std::int32_t source) {
+    if (const FrameTable* vectors = feature.VectorsOf(source)) return *vectors;
     throw Failure("Clusterizer: неподдерживаемый тип источника");
 }
 
@@ -53,7 +54,7 @@ Input Gather(const SpeechFileList& list, std::int32_t source) {
         } else if (file.dictor != input.speaker) {
             throw Failure("Clusterizer: источники несовместимы, разные дикторы");
         }
-        const FloatTable& vectors = Source(feature, source);
+        const FrameTable& vectors = Source(feature, source);
         if (vectors.empty()) throw Failure("Clusterizer: один из источников пуст");
         const auto dimension = static_cast<std::int32_t>(vectors.front().size());
         if (first) {
@@ -80,7 +81,7 @@ Input Gather(const SpeechFileList& list, std::int32_t source) {
             if (static_cast<std::size_t>(lastFrame) >= vectors.size())
                 throw Failure("Clusterizer: границы слов ссылаются на несуществующие ВП");
             for (std::int32_t frame = firstFrame; frame <= lastFrame; ++frame) {
-                const std::vector<float>& vector = vectors[frame];
+                const std::span<const float> vector = vectors[static_cast<std::size_t>(frame)];
                 if (static_cast<std::int32_t>(vector.size()) != input.dimension)
                     throw Failure("Clusterizer: векторы признаков разной длины");
                 input.values.insert(input.values.end(), vector.begin(), vector.end());

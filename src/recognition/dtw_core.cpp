@@ -41,23 +41,23 @@ std::int32_t FirstAdmissible(const StepCandidates& candidates, std::int32_t x, s
 // for the distances and the sums alone. The local distances of a row are
 // computed together, from the word's frames laid out element by element.
 template <bool kPicture>
-void FillCosts(const MetricsComputer& metrics, std::int32_t metric, const FloatTable& frames,
+void FillCosts(const MetricsComputer& metrics, std::int32_t metric, const FrameTable& frames,
                std::int32_t first, const FloatTable& pattern, float diagonalFactor, bool forward,
                DtwCostTable& table, DtwPicture* picture) {
     const auto columns = static_cast<std::size_t>(table.columns);
     const auto rows = static_cast<std::size_t>(table.rows);
     if (rows == 0 || columns == 0) return;
-    const auto word = frames.begin() + first;
-    const std::size_t dimension = word->size();
-    for (auto frame = word; frame != word + table.columns; ++frame)
-        if (frame->size() != dimension) throw Failure(kUnequalDimensionsText);
+    const auto word = static_cast<std::size_t>(first);
+    const std::size_t dimension = frames[word].size();
+    for (std::size_t x = 0; x < columns; ++x)
+        if (frames[word + x].size() != dimension) throw Failure(kUnequalDimensionsText);
     for (const std::vector<float>& frame : pattern)
         if (frame.size() != dimension) throw Failure(kUnequalDimensionsText);
     constexpr std::size_t kBlock = MetricsComputer::kColumnBlock;
     const std::size_t stride = (columns + kBlock - 1) / kBlock * kBlock;
     std::vector<float> elements(dimension * stride);
     for (std::size_t x = 0; x < columns; ++x)
-        for (std::size_t i = 0; i < dimension; ++i) elements[i * stride + x] = word[x][i];
+        for (std::size_t i = 0; i < dimension; ++i) elements[i * stride + x] = frames[word + x][i];
     std::vector<float> distances(columns);
 
     // Offset from a cell to its neighbour nearer the starting corner.
@@ -117,7 +117,7 @@ void FillCosts(const MetricsComputer& metrics, std::int32_t metric, const FloatT
 
 }  // namespace
 
-float DynamicTimeWarping::FullDP(const MetricsComputer& metrics, const FloatTable& frames,
+float DynamicTimeWarping::FullDP(const MetricsComputer& metrics, const FrameTable& frames,
                                  std::int32_t first, std::int32_t length, const FloatTable& pattern,
                                  const DtwParameters& parameters, DtwPicture* picture) const {
     DtwCostTable table;
@@ -129,7 +129,7 @@ float DynamicTimeWarping::FullDP(const MetricsComputer& metrics, const FloatTabl
                      parameters, picture);
 }
 
-void DynamicTimeWarping::BuildCostTable(const MetricsComputer& metrics, const FloatTable& frames,
+void DynamicTimeWarping::BuildCostTable(const MetricsComputer& metrics, const FrameTable& frames,
                                         std::int32_t first, std::int32_t length,
                                         const FloatTable& pattern, const DtwParameters& parameters,
                                         DtwCostTable& table, DtwPicture* picture) const {

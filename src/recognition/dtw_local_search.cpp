@@ -17,7 +17,7 @@ namespace {
 // counted from the word's first frame; a cell outside the grid is 0.
 class Grid {
   public:
-    Grid(const MetricsComputer& metrics, std::int32_t metric, const FloatTable& frames,
+    Grid(const MetricsComputer& metrics, std::int32_t metric, const FrameTable& frames,
          std::int32_t first, std::int32_t length, const FloatTable& pattern)
         : metrics_(metrics),
           metric_(metric),
@@ -40,7 +40,7 @@ class Grid {
   private:
     const MetricsComputer& metrics_;
     std::int32_t metric_;
-    const FloatTable& frames_;
+    const FrameTable& frames_;
     std::int32_t first_;
     const FloatTable& pattern_;
 
@@ -129,7 +129,7 @@ void RateV(const Grid& g, std::int32_t s, std::int32_t x, float, StepCandidates&
 
 // The common walk of I to V.
 float Walk(const DynamicTimeWarping& dtw, Rating rate, const MetricsComputer& metrics,
-           const FloatTable& frames, std::int32_t first, std::int32_t length,
+           const FrameTable& frames, std::int32_t first, std::int32_t length,
            const FloatTable& pattern, const DtwParameters& parameters, DtwPicture* picture) {
     if (picture != nullptr) {
         // Only the local distances and mean costs of the table are shown.
@@ -172,42 +172,42 @@ float Walk(const DynamicTimeWarping& dtw, Rating rate, const MetricsComputer& me
 
 }  // namespace
 
-float DynamicTimeWarping::LocalSearchI(const MetricsComputer& metrics, const FloatTable& frames,
+float DynamicTimeWarping::LocalSearchI(const MetricsComputer& metrics, const FrameTable& frames,
                                        std::int32_t first, std::int32_t length,
                                        const FloatTable& pattern, const DtwParameters& parameters,
                                        DtwPicture* picture) const {
     return Walk(*this, RateI, metrics, frames, first, length, pattern, parameters, picture);
 }
 
-float DynamicTimeWarping::LocalSearchII(const MetricsComputer& metrics, const FloatTable& frames,
+float DynamicTimeWarping::LocalSearchII(const MetricsComputer& metrics, const FrameTable& frames,
                                         std::int32_t first, std::int32_t length,
                                         const FloatTable& pattern, const DtwParameters& parameters,
                                         DtwPicture* picture) const {
     return Walk(*this, RateII, metrics, frames, first, length, pattern, parameters, picture);
 }
 
-float DynamicTimeWarping::LocalSearchIII(const MetricsComputer& metrics, const FloatTable& frames,
+float DynamicTimeWarping::LocalSearchIII(const MetricsComputer& metrics, const FrameTable& frames,
                                          std::int32_t first, std::int32_t length,
                                          const FloatTable& pattern, const DtwParameters& parameters,
                                          DtwPicture* picture) const {
     return Walk(*this, RateIII, metrics, frames, first, length, pattern, parameters, picture);
 }
 
-float DynamicTimeWarping::LocalSearchIV(const MetricsComputer& metrics, const FloatTable& frames,
+float DynamicTimeWarping::LocalSearchIV(const MetricsComputer& metrics, const FrameTable& frames,
                                         std::int32_t first, std::int32_t length,
                                         const FloatTable& pattern, const DtwParameters& parameters,
                                         DtwPicture* picture) const {
     return Walk(*this, RateIV, metrics, frames, first, length, pattern, parameters, picture);
 }
 
-float DynamicTimeWarping::LocalSearchV(const MetricsComputer& metrics, const FloatTable& frames,
+float DynamicTimeWarping::LocalSearchV(const MetricsComputer& metrics, const FrameTable& frames,
                                        std::int32_t first, std::int32_t length,
                                        const FloatTable& pattern, const DtwParameters& parameters,
                                        DtwPicture* picture) const {
     return Walk(*this, RateV, metrics, frames, first, length, pattern, parameters, picture);
 }
 
-float DynamicTimeWarping::LocalSearchS(const MetricsComputer& metrics, const FloatTable& frames,
+float DynamicTimeWarping::LocalSearchS(const MetricsComputer& metrics, const FrameTable& frames,
                                        std::int32_t first, std::int32_t length,
                                        const FloatTable& pattern, const DtwParameters& parameters,
                                        DtwPicture* picture) const {
@@ -283,11 +283,11 @@ float DynamicTimeWarping::LocalSearchS(const MetricsComputer& metrics, const Flo
     return steps > 0 ? error / static_cast<float>(steps) : -1.0f;
 }
 
-float DynamicTimeWarping::Compare(const MetricsComputer& metrics, const FloatTable& frames,
+float DynamicTimeWarping::Compare(const MetricsComputer& metrics, const FrameTable& frames,
                                   std::int32_t first, std::int32_t length,
                                   const FloatTable& pattern, const DtwParameters& parameters,
                                   DtwPicture* picture) const {
-    using Scheme = float (DynamicTimeWarping::*)(const MetricsComputer&, const FloatTable&,
+    using Scheme = float (DynamicTimeWarping::*)(const MetricsComputer&, const FrameTable&,
                                                  std::int32_t, std::int32_t, const FloatTable&,
                                                  const DtwParameters&, DtwPicture*) const;
     // By DTWTypes code.

@@ -60,7 +60,7 @@ std::vector<std::string> DynamicTimeWarping::Recognize(
         throw Failure("DynamicTimeWarping: входные данные не загружены");
     if (borders.wordBorders.empty()) throw Failure("DynamicTimeWarping: границ слов нет в буфере");
     if (patterns.patterns.empty()) throw Failure("DynamicTimeWarping: эталонов маловато будет");
-    const FloatTable* buffer = nullptr;
+    const FrameTable* buffer = nullptr;
     const char* sourceText = nullptr;
     switch (parameters.source) {
         case kRawSource:
@@ -84,7 +84,7 @@ std::vector<std::string> DynamicTimeWarping::Recognize(
         default:
             throw Failure("DynamicTimeWarping: неизвестный тип входного буфера");
     }
-    const FloatTable& frames = *buffer;
+    const FrameTable& frames = *buffer;
     if (parameters.hypothesisCount < 1)
         throw Failure("DynamicTimeWarping: неверное количество отбираемых гипотез");
     if (!ValidCode(names.dtwTypes, parameters.scheme))

@@ -46,8 +46,9 @@ void DynamicTimeWarping::Refine(const MetricsComputer& metrics, std::vector<Assu
     compared.visualise = true;
     std::size_t current = 0;
     for (std::size_t k = 1; k < hypotheses.size(); ++k) {
-        const FloatTable& currentFrames =
-            patterns.patterns[static_cast<std::size_t>(hypotheses[current].patternIndex)]->vectors;
+        // The comparison reads its word from a frame table.
+        const FrameTable currentFrames(
+            patterns.patterns[static_cast<std::size_t>(hypotheses[current].patternIndex)]->vectors);
         const FloatTable& candidateFrames =
             patterns.patterns[static_cast<std::size_t>(hypotheses[k].patternIndex)]->vectors;
         // The current pattern as the word, the candidate's as the pattern:

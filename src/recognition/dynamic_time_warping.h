@@ -160,7 +160,7 @@ class DynamicTimeWarping {
     // first + length - 1 of `frames` with `pattern`: its normalised error.
     // `picture` (non-null only when visualising) receives the matrices, sized
     // pattern frames x length, and the path.
-    float FullDP(const MetricsComputer& metrics, const FloatTable& frames, std::int32_t first,
+    float FullDP(const MetricsComputer& metrics, const FrameTable& frames, std::int32_t first,
                  std::int32_t length, const FloatTable& pattern, const DtwParameters& parameters,
                  DtwPicture* picture) const;
 
@@ -168,30 +168,30 @@ class DynamicTimeWarping {
     // pattern to their last frames, each step chosen by a look-ahead cost
     // under the corridor and the slope limit. Parameters and result as
     // FullDP.
-    float LocalSearchI(const MetricsComputer& metrics, const FloatTable& frames, std::int32_t first,
+    float LocalSearchI(const MetricsComputer& metrics, const FrameTable& frames, std::int32_t first,
                        std::int32_t length, const FloatTable& pattern,
                        const DtwParameters& parameters, DtwPicture* picture) const;
-    float LocalSearchII(const MetricsComputer& metrics, const FloatTable& frames,
+    float LocalSearchII(const MetricsComputer& metrics, const FrameTable& frames,
                         std::int32_t first, std::int32_t length, const FloatTable& pattern,
                         const DtwParameters& parameters, DtwPicture* picture) const;
-    float LocalSearchIII(const MetricsComputer& metrics, const FloatTable& frames,
+    float LocalSearchIII(const MetricsComputer& metrics, const FrameTable& frames,
                          std::int32_t first, std::int32_t length, const FloatTable& pattern,
                          const DtwParameters& parameters, DtwPicture* picture) const;
-    float LocalSearchIV(const MetricsComputer& metrics, const FloatTable& frames,
+    float LocalSearchIV(const MetricsComputer& metrics, const FrameTable& frames,
                         std::int32_t first, std::int32_t length, const FloatTable& pattern,
                         const DtwParameters& parameters, DtwPicture* picture) const;
-    float LocalSearchV(const MetricsComputer& metrics, const FloatTable& frames, std::int32_t first,
+    float LocalSearchV(const MetricsComputer& metrics, const FrameTable& frames, std::int32_t first,
                        std::int32_t length, const FloatTable& pattern,
                        const DtwParameters& parameters, DtwPicture* picture) const;
     // The walk with its own band of half widths offsetR (word axis) and
     // offsetS (pattern axis) that ends on the second-to-last pattern frame;
     // its error is over the steps taken inside the band, -1 when none was.
     // Corridor kind, slope limit and normalisation play no part.
-    float LocalSearchS(const MetricsComputer& metrics, const FloatTable& frames, std::int32_t first,
+    float LocalSearchS(const MetricsComputer& metrics, const FrameTable& frames, std::int32_t first,
                        std::int32_t length, const FloatTable& pattern,
                        const DtwParameters& parameters, DtwPicture* picture) const;
     // The comparison of DP scheme `parameters.scheme` (a DTWTypes code).
-    float Compare(const MetricsComputer& metrics, const FloatTable& frames, std::int32_t first,
+    float Compare(const MetricsComputer& metrics, const FrameTable& frames, std::int32_t first,
                   std::int32_t length, const FloatTable& pattern, const DtwParameters& parameters,
                   DtwPicture* picture) const;
 
@@ -207,7 +207,7 @@ class DynamicTimeWarping {
     // Fills `table` with the accumulated costs from the starting corner of
     // `direction`; with `picture`, also the local distances, path lengths and
     // mean costs.
-    void BuildCostTable(const MetricsComputer& metrics, const FloatTable& frames,
+    void BuildCostTable(const MetricsComputer& metrics, const FrameTable& frames,
                         std::int32_t first, std::int32_t length, const FloatTable& pattern,
                         const DtwParameters& parameters, DtwCostTable& table,
                         DtwPicture* picture) const;

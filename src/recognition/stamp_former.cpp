@@ -1,6 +1,7 @@
 #include "recognition/stamp_former.h"
 
 #include <cstddef>
+#include <span>
 #include <string>
 
 #include "console/comm_console.h"
@@ -15,8 +16,8 @@
 namespace {
 
 // The feature buffer of `feature` that `source` names.
-const FloatTable& SourceBuffer(const Feature& feature, std::int32_t source) {
-    if (const FloatTable* vectors = feature.VectorsOf(source)) return *vectors;
+const FrameTable& SourceBuffer(const Feature& feature, std::int32_t source) {
+    if (const FrameTable* vectors = feature.VectorsOf(source)) return *vectors;
     throw Failure("StampFormer: неподдерживаемый тип источника");
 }
 
@@ -58,7 +59,7 @@ void StampFormer::MakePattern(const Feature& feature, const WordBorders& borders
     const std::int32_t start = startSample / feature.step;
     const std::int32_t end = endSample / feature.step;
     if (end < start) throw Failure("StampFormer: конец слова начинается раньше начала");
-    const FloatTable& buffer = SourceBuffer(feature, source);
+    const FrameTable& buffer = SourceBuffer(feature, source);
     // A negative step from a damaged stream gives frames before the first.
     if (start < 0 || buffer.size() <= static_cast<std::size_t>(end))
         throw Failure("StampFormer: границы слов ссылаются на несуществующие ВП");
@@ -76,7 +77,8 @@ void StampFormer::MakePattern(const Feature& feature, const WordBorders& borders
     pattern.predictedMs = 0;
     progress.StartCount(end - start);
     for (std::int32_t k = start; k <= end; ++k) {
-        pattern.vectors.push_back(buffer[static_cast<std::size_t>(k)]);
+        const std::span<const float> vector = buffer[static_cast<std::size_t>(k)];
+        pattern.vectors.emplace_back(vector.begin(), vector.end());
         ReportProgress(progress, k - start, controller);
     }
     FinishRun(progress, pattern, controller);

@@ -42,7 +42,7 @@ void CheckShapes(const std::vector<Gaussian>& mixture, std::size_t& dimension) {
 }  // namespace
 
 double VectorQuantizer::LogLikelihood(const GaussMix& codebook, std::int32_t mixture,
-                                      const std::vector<float>& observation) const {
+                                      std::span<const float> observation) const {
     if (mixture < 0 || static_cast<std::size_t>(mixture) >= codebook.mixtures.size())
         throw Failure("VectorQuantizer: неверный индекс кластера");
     const std::vector<Gaussian>& components = codebook.mixtures[static_cast<std::size_t>(mixture)];

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
+#include <span>
 #include <vector>
 
 #include "console/progress.h"
@@ -20,7 +22,12 @@ class VectorQuantizer {
     // logarithm of an underflowed 0. Throws a "VectorQuantizer: " text on
     // invalid input.
     double LogLikelihood(const GaussMix& codebook, std::int32_t mixture,
-                         const std::vector<float>& observation) const;
+                         std::span<const float> observation) const;
+    double LogLikelihood(const GaussMix& codebook, std::int32_t mixture,
+                         std::initializer_list<float> observation) const {
+        return LogLikelihood(codebook, mixture,
+                             std::span<const float>(observation.begin(), observation.size()));
+    }
 
     std::int32_t MatrixType = 1;   // covariance matrix kind, a MatrixTypes code
     std::int32_t ExpStrategy = 1;  // combining of the mixture's terms, an ExpStrategyTypes code

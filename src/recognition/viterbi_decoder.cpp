@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -50,7 +51,7 @@ void RankByScore(std::vector<ModelScore>& scores) {
 
 }  // namespace
 
-double ViterbiDecoder::Score(const VectorQuantizer& quantizer, const FloatTable& frames,
+double ViterbiDecoder::Score(const VectorQuantizer& quantizer, const FrameTable& frames,
                              std::int32_t first, std::int32_t last, const HMM& model,
                              const GaussMix& codebook) {
     const std::size_t states = model.states.size();
@@ -65,7 +66,7 @@ double ViterbiDecoder::Score(const VectorQuantizer& quantizer, const FloatTable&
     std::vector<double> previous(states, kLogZero);
     std::vector<double> current(states, kLogZero);
     for (std::int32_t t = 0; t <= last - first; ++t) {
-        const std::vector<float>& frame = frames[static_cast<std::size_t>(first + t)];
+        const std::span<const float> frame = frames[static_cast<std::size_t>(first + t)];
         for (std::size_t j = from; j < to; ++j) {
             const std::int32_t mixture = model.states[j];
             const double e =
@@ -108,7 +109,7 @@ void ViterbiDecoder::Recognize(Workspace& workspace, ProgressController* control
     if (borders.wordBorders.empty()) throw Failure("ViterbiDecoder: границ слов нет в буфере");
     if (patterns.models.empty()) throw Failure("ViterbiDecoder: эталонов маловато будет");
     if (Outs < 1) throw Failure("ViterbiDecoder: неверное количество отбираемых гипотез");
-    const FloatTable* buffer = nullptr;
+    const FrameTable* buffer = nullptr;
     const char* sourceText = nullptr;
     switch (Src) {
         case 1:
@@ -137,7 +138,7 @@ void ViterbiDecoder::Recognize(Workspace& workspace, ProgressController* control
     // it was: the frame step, the words' frames and the models' shapes.
     if (feature.step == 0) throw Failure("ViterbiDecoder: шаг ВП равен 0");
     if (feature.step < 0) throw Failure("ViterbiDecoder: шаг ВП отрицателен");
-    const FloatTable& frames = *buffer;
+    const FrameTable& frames = *buffer;
     std::vector<Word> words;
     for (const auto& [start, end] : borders.wordBorders) {
         if (start < 0 || end < 0)

@@ -32,7 +32,7 @@ class ViterbiDecoder {
     // first frame and leaves by those into its last state after the last
     // frame; any other model may start in every state and must end in its
     // last. The transitions must be a square of the number of states.
-    static double Score(const VectorQuantizer& quantizer, const FloatTable& frames,
+    static double Score(const VectorQuantizer& quantizer, const FrameTable& frames,
                         std::int32_t first, std::int32_t last, const HMM& model,
                         const GaussMix& codebook);
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <limits>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,7 +22,7 @@ namespace {
 
 // The slice of `spectrum` that `source` reads; throws when the source is not
 // one of `logarithm`'s, or when the spectrum holds none of the slice's types.
-const FloatTable& SliceOf(const Spectrum& spectrum, std::int32_t source, bool logarithm) {
+const FrameTable& SliceOf(const Spectrum& spectrum, std::int32_t source, bool logarithm) {
     const auto require = [&](std::initializer_list<std::int32_t> codes, const char* missing) {
         for (const std::int32_t code : codes)
             if (spectrum.types.contains(code)) return;
@@ -115,7 +116,7 @@ void BandFilterEvaluator::Evaluate(const SpeechFile& file, const Spectrum& spect
     if (logarithm && !(spectrum.loaded && file.loaded))
         throw Failure("BandFilterEvaluator: спектр или сигнал не загружен");
     if (spectrum.complexFrames.empty()) throw Failure("BandFilterEvaluator: в спектре нет данных");
-    const FloatTable& slice = SliceOf(spectrum, source, logarithm);
+    const FrameTable& slice = SliceOf(spectrum, source, logarithm);
     if (dimension < 1) throw Failure("BandFilterEvaluator: неправильная размерность ВП");
     if (lowerbound < 0 || lowerbound >= dimension)
         throw Failure("BandFilterEvaluator: неправильный номер первой полосы");
@@ -177,10 +178,10 @@ void BandFilterEvaluator::Evaluate(const SpeechFile& file, const Spectrum& spect
         !logarithm && evalint != 0 && (source == kAmplitudeSource || source == kLogSource);
     const auto frameCount = static_cast<std::int32_t>(slice.size());
     progress.StartCount(frameCount);
-    feature.vectors.reserve(slice.size());
+    feature.vectors.reserve(slice.size(), bandCount - lowest);
     for (std::int32_t m = 0; m < frameCount; ++m) {
-        const std::vector<float>& frame = slice[static_cast<std::size_t>(m)];
-        std::vector<float> output(bandCount - lowest);
+        const std::span<const float> frame = slice[static_cast<std::size_t>(m)];
+        const std::span<float> output = feature.vectors.AddRow(bandCount - lowest);
         for (std::size_t z = lowest; z < bandCount; ++z) {
             const std::vector<float>& w = weights[z];
             const auto first = static_cast<std::size_t>(firsts[z]);
@@ -203,13 +204,12 @@ void BandFilterEvaluator::Evaluate(const SpeechFile& file, const Spectrum& spect
             }
             output[z - lowest] = value;
         }
-        feature.vectors.push_back(std::move(output));
         ReportProgress(progress, m, controller);
     }
     FinishRun(progress, feature, controller);
 
     if (dump) {
-        SaveTraceFile("feature_in.dat", [&](Serializer& in) { in.WriteFloatTable(slice); });
+        SaveTraceFile("feature_in.dat", [&](Serializer& in) { in.WriteFrameTable(slice); });
         SaveTraceFile("feature_filter.dat", [&](Serializer& bandsOut) {
             bandsOut.WriteSize(bandCount);
             for (std::size_t z = 0; z < bandCount; ++z) {
@@ -219,6 +219,6 @@ void BandFilterEvaluator::Evaluate(const SpeechFile& file, const Spectrum& spect
             bandsOut.WriteFloatTable(weights);
         });
         SaveTraceFile("feature_out.dat",
-                      [&](Serializer& out) { out.WriteFloatTable(feature.vectors); });
+                      [&](Serializer& out) { out.WriteFrameTable(feature.vectors); });
     }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -36,16 +37,16 @@ void Record(Feature& feature, std::int32_t code, std::int32_t other) {
     feature.types.insert(code);
 }
 
-void Dump(bool dump, const Feature& feature, const FloatTable& result) {
+void Dump(bool dump, const Feature& feature, const FrameTable& result) {
     if (!dump) return;
     SaveTraceFile("feature_norm_in.dat",
-                  [&](Serializer& s) { s.WriteFloatTable(feature.vectors); });
-    SaveTraceFile("feature_norm_out.dat", [&](Serializer& s) { s.WriteFloatTable(result); });
+                  [&](Serializer& s) { s.WriteFrameTable(feature.vectors); });
+    SaveTraceFile("feature_norm_out.dat", [&](Serializer& s) { s.WriteFrameTable(result); });
 }
 
 // Divides `vector` by its length `x` in the integer arithmetic: by about
 // x / 65535, the result truncated to a multiple of 1/256 of that scale.
-void DivideInIntegers(std::vector<float>& vector, float x) {
+void DivideInIntegers(std::span<float> vector, float x) {
     const auto n = static_cast<std::int64_t>(x);
     const std::int64_t s = n >> 8;
     const std::int64_t k = 65535 / s;
@@ -159,12 +160,11 @@ void FeatureNormalizer::NormalizeUnitLength(const SpeechFile& file, Feature& fea
     progress.StartCount(static_cast<std::int32_t>(segments.size()));
     // The work is done on a copy, so that a refused vector leaves the
     // feature as it was.
-    FloatTable vectors = feature.vectors;
+    FrameTable vectors = feature.vectors;
     const auto count = static_cast<std::int64_t>(vectors.size());
     const auto zero = [&](std::int64_t from, std::int64_t to) {
         for (std::int64_t v = std::max<std::int64_t>(from, 0); v < std::min(to, count); ++v)
-            std::fill(vectors[static_cast<std::size_t>(v)].begin(),
-                      vectors[static_cast<std::size_t>(v)].end(), 0.0f);
+            std::ranges::fill(vectors[static_cast<std::size_t>(v)], 0.0f);
     };
     std::int64_t next = 0;  // the vector after the last segment done
     for (std::size_t g = 0; g < segments.size(); ++g) {
@@ -172,7 +172,7 @@ void FeatureNormalizer::NormalizeUnitLength(const SpeechFile& file, Feature& fea
         const std::int64_t first = std::max(segments[g].first / step, 0);
         const std::int64_t last = std::min<std::int64_t>(segments[g].second / step, count - 1);
         for (std::int64_t v = first; v <= last; ++v) {
-            std::vector<float>& vector = vectors[static_cast<std::size_t>(v)];
+            const std::span<float> vector = vectors[static_cast<std::size_t>(v)];
             const float x = metrics.Norm(metric, vector);
             if (normint) {
                 if (x < 256.0f)
@@ -196,11 +196,10 @@ void FeatureNormalizer::NormalizeUnitLength(const SpeechFile& file, Feature& fea
     FinishRun(progress, feature, controller);
 }
 
-void FeatureNormalizer::Scale(FloatTable& frames) const {
+void FeatureNormalizer::Scale(FrameTable& frames) const {
     if (isrenorm == 0) return;
     const auto factor = static_cast<float>(renorm);
-    for (auto& frame : frames)
-        for (float& e : frame) e *= factor;
+    for (float& e : frames.values()) e *= factor;
 }
 
 void FeatureNormalizer::NormalizeGlobalList(Workspace& workspace, const SpeechFileList& list,

@@ -35,7 +35,7 @@ class FeatureNormalizer {
     void NormalizeUnitLength(const SpeechFile& file, Feature& feature,
                              const MetricsComputer& metrics, ProgressController* controller);
     // Multiplies every element by renorm when isrenorm is set.
-    void Scale(FloatTable& frames) const;
+    void Scale(FrameTable& frames) const;
     // Issue the single-file commands for the last feature of every file of
     // `list`; the in-word form uses the attached borders, else the last
     // ones, and skips a file without borders.

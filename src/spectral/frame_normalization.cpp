@@ -22,7 +22,7 @@ constexpr const char* kFindStage[] = {"нормирование к глобал�
 constexpr const char* kDivideStage[] = {"нормирование к глобальному максимуму: приведение к мах",
                                         "нормирование к максимуму в слове: приведение к мах"};
 
-void Raise(float& maximum, const std::vector<float>& frame, std::int32_t kind) {
+void Raise(float& maximum, std::span<const float> frame, std::int32_t kind) {
     if (kind == kElementMaximum) {
         for (const float e : frame) {
             const double magnitude = std::fabs(static_cast<double>(e));
@@ -34,12 +34,18 @@ void Raise(float& maximum, const std::vector<float>& frame, std::int32_t kind) {
     }
 }
 
-// A maximum of 0 belongs to a frame of zeros, which stays as it is.
-std::vector<float> Divided(const std::vector<float>& frame, float maximum) {
-    std::vector<float> result(frame);
-    if (maximum > 0.0f)
-        for (float& e : result) e /= maximum;
-    return result;
+// Adds `frame` divided by `maximum` to `target`. A maximum of 0 belongs to a
+// frame of zeros, which stays as it is.
+void AddDivided(std::span<const float> frame, float maximum, FrameTable& target) {
+    const std::span<float> result = target.AddRow(frame.size());
+    for (std::size_t k = 0; k < frame.size(); ++k)
+        result[k] = maximum > 0.0f ? frame[k] / maximum : frame[k];
+}
+
+// Empties `target` for `rows` rows as long as those of `source`.
+void Prepare(const FrameTable& source, FrameTable& target, std::size_t rows) {
+    target.clear();
+    target.reserve(rows, source.front().size());
 }
 
 void BeginRun(AProgress& progress, bool inWord, const char* unit) {
@@ -50,18 +56,18 @@ void BeginRun(AProgress& progress, bool inWord, const char* unit) {
 
 }  // namespace
 
-float Length(const std::vector<float>& frame) {
+float Length(std::span<const float> frame) {
     float sum = 0.0f;
     for (const float e : frame)
         sum = static_cast<float>(static_cast<double>(sum) + std::pow(static_cast<double>(e), 2.0));
     return static_cast<float>(std::pow(static_cast<double>(sum), 0.5));
 }
 
-void Global(const FloatTable& source, FloatTable& target, std::int32_t kind, const char* unit,
+void Global(const FrameTable& source, FrameTable& target, std::int32_t kind, const char* unit,
             AProgress& progress, ProgressController* controller, const Texts& texts) {
     if (source.empty()) throw Failure(texts.noData);
     BeginRun(progress, false, unit);
-    target.clear();
+    Prepare(source, target, source.size());
     const auto total = static_cast<std::int32_t>(source.size());
     progress.StartCount(total);
     float maximum = 0.0f;
@@ -72,12 +78,12 @@ void Global(const FloatTable& source, FloatTable& target, std::int32_t kind, con
     ++progress.Stage;
     progress.StartCount(total);
     for (std::int32_t i = 0; i < total; ++i) {
-        target.push_back(Divided(source[static_cast<std::size_t>(i)], maximum));
+        AddDivided(source[static_cast<std::size_t>(i)], maximum, target);
         ReportProgress(progress, i, controller);
     }
 }
 
-void InWord(const FloatTable& source, FloatTable& target, const IntPairs& words, std::int32_t step,
+void InWord(const FrameTable& source, FrameTable& target, const IntPairs& words, std::int32_t step,
             std::int32_t kind, const char* unit, AProgress& progress,
             ProgressController* controller, const Texts& texts) {
     if (source.empty()) throw Failure(texts.noData);
@@ -90,7 +96,9 @@ void InWord(const FloatTable& source, FloatTable& target, const IntPairs& words,
         total += (b - a) / step;
     }
     BeginRun(progress, true, unit);
-    target.clear();
+    std::size_t rows = 0;
+    for (const auto& [a, b] : words) rows += static_cast<std::size_t>(b / step - a / step + 1);
+    Prepare(source, target, rows);
     progress.StartCount(total);
     std::vector<float> maxima(words.size(), 0.0f);
     std::int64_t done = 0;
@@ -104,7 +112,7 @@ void InWord(const FloatTable& source, FloatTable& target, const IntPairs& words,
     done = 0;
     for (std::size_t w = 0; w < words.size(); ++w)
         for (std::int32_t f = words[w].first / step; f <= words[w].second / step; ++f) {
-            target.push_back(Divided(source[static_cast<std::size_t>(f)], maxima[w]));
+            AddDivided(source[static_cast<std::size_t>(f)], maxima[w], target);
             ReportProgress(progress, done++, controller);
         }
 }

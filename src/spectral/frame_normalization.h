@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -33,17 +34,17 @@ struct Texts {
 
 // The Euclidean length: squares in double added to a float sum, the root in
 // double rounded to float.
-float Length(const std::vector<float>& frame);
+float Length(std::span<const float> frame);
 
 // Divides `source` by its maximum into `target` (emptied first), in two
 // progress stages counted in `unit`. `kind` must be one of the two above.
-void Global(const FloatTable& source, FloatTable& target, std::int32_t kind, const char* unit,
+void Global(const FrameTable& source, FrameTable& target, std::int32_t kind, const char* unit,
             AProgress& progress, ProgressController* controller, const Texts& texts);
 
 // The same within each word of `words` (first and last sample), the frames
 // a / step to b / step of each, one after another into `target`. Every word
 // is checked before `target` is touched.
-void InWord(const FloatTable& source, FloatTable& target, const IntPairs& words, std::int32_t step,
+void InWord(const FrameTable& source, FrameTable& target, const IntPairs& words, std::int32_t step,
             std::int32_t kind, const char* unit, AProgress& progress,
             ProgressController* controller, const Texts& texts);
 

@@ -93,7 +93,7 @@ template <class Element>
 
 }  // namespace
 
-float MetricsComputer::Norm(std::int32_t metric, const std::vector<float>& vector) const {
+float MetricsComputer::Norm(std::int32_t metric, std::span<const float> vector) const {
     float result = 0.0f;
     Measure(
         metric, alfa, vector.size(), 1, false,
@@ -101,8 +101,8 @@ float MetricsComputer::Norm(std::int32_t metric, const std::vector<float>& vecto
     return result;
 }
 
-float MetricsComputer::Distance(std::int32_t metric, const std::vector<float>& first,
-                                const std::vector<float>& second) const {
+float MetricsComputer::Distance(std::int32_t metric, std::span<const float> first,
+                                std::span<const float> second) const {
     if (first.size() != second.size()) throw Failure(kUnequalDimensionsText);
     // The difference is taken of the float elements, in float.
     float result = 0.0f;

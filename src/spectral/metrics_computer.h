@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -22,11 +24,19 @@ inline constexpr const char* kUnequalDimensionsText =
 class MetricsComputer {
   public:
     // The length of `vector` under `metric`. An unknown metric throws.
-    float Norm(std::int32_t metric, const std::vector<float>& vector) const;
+    float Norm(std::int32_t metric, std::span<const float> vector) const;
+    float Norm(std::int32_t metric, std::initializer_list<float> vector) const {
+        return Norm(metric, std::span<const float>(vector.begin(), vector.size()));
+    }
     // The length of first - second under `metric`. Vectors of different
     // sizes throw whatever the metric; then an unknown metric throws.
-    float Distance(std::int32_t metric, const std::vector<float>& first,
-                   const std::vector<float>& second) const;
+    float Distance(std::int32_t metric, std::span<const float> first,
+                   std::span<const float> second) const;
+    float Distance(std::int32_t metric, std::initializer_list<float> first,
+                   std::initializer_list<float> second) const {
+        return Distance(metric, std::span<const float>(first.begin(), first.size()),
+                        std::span<const float>(second.begin(), second.size()));
+    }
     // The distances from `frame` (`dimension` values) to `count` frames held
     // element by element, element i of frame x at columns[i stride + x], into
     // out[0 .. count): each bit for bit what Distance gives for the frame

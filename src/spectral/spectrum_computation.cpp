@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <numbers>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -116,16 +117,10 @@ void WindowFrame(std::vector<float>& frame, const std::vector<float>& window,
 
 // The debug dumps of a run: its input, its window and its complex frames.
 void DumpRun(const char* inName, const char* outName, const std::vector<float>& x,
-             const std::vector<float>& window, const std::vector<ComplexFrame>& frames) {
+             const std::vector<float>& window, const ComplexFrames& frames) {
     SaveTraceFile(inName, [&](Serializer& in) { in.WriteFloats(x); });
     SaveTraceFile("fft_window.dat", [&](Serializer& weights) { weights.WriteFloats(window); });
-    SaveTraceFile(outName, [&](Serializer& out) {
-        out.WriteSize(frames.size());
-        for (const ComplexFrame& frame : frames) {
-            out.WriteFloats(frame.real);
-            out.WriteFloats(frame.imaginary);
-        }
-    });
+    SaveTraceFile(outName, [&](Serializer& out) { WriteComplexFrames(out, frames); });
 }
 
 }  // namespace
@@ -197,7 +192,7 @@ void FFTComputer::ComputeSpectrum(SpeechFile& file, const DiffSpeech& source, Sp
 
     const auto size = static_cast<std::size_t>(n);
     const std::size_t half = size / 2;
-    target.complexFrames.reserve(static_cast<std::size_t>((length - n) / framing.step + 1));
+    const auto frames = static_cast<std::size_t>((length - n) / framing.step + 1);
     std::vector<float> frame(size, 0.0f);
 
     // The combinations that give X[k] of the real frame, times a factor and
@@ -215,20 +210,27 @@ void FFTComputer::ComputeSpectrum(SpeechFile& file, const DiffSpeech& source, Sp
     std::vector<float> im(size, 0.0f);
     std::vector<float> mixedRe(size, 0.0f);
     std::vector<float> mixedIm(size, 0.0f);
-    const auto scaled = [&](const float* real, const float* imaginary) {
-        ComplexFrame bins{std::vector<float>(half), std::vector<float>(half)};
+    // The microcontroller's frames hold all its 256 values.
+    const bool microcontroller = fftMean == kMicrocontroller;
+    const std::size_t bins = microcontroller ? size : half;
+    target.complexFrames.reserve(frames, bins);
+    if (microcontroller) {
+        target.amplitudeFrames.reserve(frames, bins);
+        target.logFrames.reserve(frames, bins);
+    }
+    std::vector<float> hxCosines;
+    std::vector<float> hxSines;
+    const auto addScaled = [&](const float* real, const float* imaginary) {
+        const auto [binsRe, binsIm] = target.complexFrames.AddFrame(half);
         for (std::size_t k = 0; k < half; ++k) {
-            bins.real[k] = real[k] / divisor;
-            bins.imaginary[k] = imaginary[k] / divisor;
+            binsRe[k] = real[k] / divisor;
+            binsIm[k] = imaginary[k] / divisor;
         }
-        return bins;
     };
 
     for (std::int64_t pos = 0; pos <= length - n; pos += framing.step) {
         if (transform) {
-            ComplexFrame& bins = target.complexFrames.emplace_back();
-            bins.real.resize(half);
-            bins.imaginary.resize(half);
+            const auto [binsRe, binsIm] = target.complexFrames.AddFrame(half);
             const float* samples = x.data() + pos;
             const float* weights = window.data();
             if (intConv != 0) {
@@ -236,8 +238,8 @@ void FFTComputer::ComputeSpectrum(SpeechFile& file, const DiffSpeech& source, Sp
                 samples = frame.data();
                 weights = nullptr;
             }
-            transform->Spectrum(samples, weights, factor, imFactor, divisor, half, bins.real.data(),
-                                bins.imaginary.data());
+            transform->Spectrum(samples, weights, factor, imFactor, divisor, half, binsRe.data(),
+                                binsIm.data());
             ReportProgress(progress, pos, controller);
             continue;
         }
@@ -249,45 +251,46 @@ void FFTComputer::ComputeSpectrum(SpeechFile& file, const DiffSpeech& source, Sp
                 BitReverse(re.data(), im.data(), count);
                 Radix2Transform(order, re.data(), im.data());
                 SplitRealSpectrum(order, re.data(), im.data());
-                target.complexFrames.push_back(scaled(re.data(), im.data()));
+                addScaled(re.data(), im.data());
                 break;
             case kMixedRadix:
                 MixedRadixFFT(count, re.data(), im.data(), mixedRe.data(), mixedIm.data());
-                target.complexFrames.push_back(scaled(mixedRe.data(), mixedIm.data()));
+                addScaled(mixedRe.data(), mixedIm.data());
                 break;
             case kRadix2Dif:
                 Radix2DifFFT(re.data(), im.data(), count, 1);
-                target.complexFrames.push_back(scaled(re.data(), im.data()));
+                addScaled(re.data(), im.data());
                 break;
             case kPackedReal: {
                 PackedRealFFT(re.data(), count);
                 // Bin 0 is real; its place's partner holds the bin n/2, which
                 // the frames do not keep.
-                ComplexFrame& bins = target.complexFrames.emplace_back();
-                bins.real.assign(half, 0.0f);
-                bins.imaginary.assign(half, 0.0f);
-                bins.real[0] = re[0] / divisor;
+                const auto [binsRe, binsIm] = target.complexFrames.AddFrame(half);
+                binsRe[0] = re[0] / divisor;
                 for (std::size_t k = 1; k < half; ++k) {
-                    bins.real[k] = re[2 * k] / divisor;
-                    bins.imaginary[k] = re[2 * k + 1] / divisor;
+                    binsRe[k] = re[2 * k] / divisor;
+                    binsIm[k] = re[2 * k + 1] / divisor;
                 }
                 break;
             }
             default: {  // kMicrocontroller: the device's values, unscaled
-                ComplexFrame& bins = target.complexFrames.emplace_back();
-                ComputeHxDFT(re, bins.real, bins.imaginary);
-                std::vector<float>& powers = target.amplitudeFrames.emplace_back();
-                std::vector<float>& logs = target.logFrames.emplace_back();
-                for (std::size_t k = 0; k < bins.real.size(); ++k) {
-                    const double c = bins.real[k];
-                    const double s = bins.imaginary[k];
+                hxCosines.clear();
+                hxSines.clear();
+                ComputeHxDFT(re, hxCosines, hxSines);
+                target.complexFrames.real.push_back(hxCosines);
+                target.complexFrames.imaginary.push_back(hxSines);
+                const std::span<float> powers = target.amplitudeFrames.AddRow(hxCosines.size());
+                const std::span<float> logs = target.logFrames.AddRow(hxCosines.size());
+                for (std::size_t k = 0; k < hxCosines.size(); ++k) {
+                    const double c = hxCosines[k];
+                    const double s = hxSines[k];
                     // At most 2 x 32768^2, exact in a double; doubled with the
                     // device's 32-bit wrap-around.
                     const auto sum = static_cast<std::int64_t>(std::trunc(c * c + s * s));
                     const auto power =
                         static_cast<std::int32_t>(static_cast<std::uint32_t>(sum * 2));
-                    powers.push_back(static_cast<float>(power));
-                    logs.push_back(static_cast<float>(LogOfPower(power)));
+                    powers[k] = static_cast<float>(power);
+                    logs[k] = static_cast<float>(LogOfPower(power));
                 }
                 target.types.insert(2);
                 target.types.insert(5);
@@ -341,11 +344,10 @@ void FFTComputer::ComputeDFT(SpeechFile& file, const DiffSpeech& source, Spectru
 
     std::vector<float> frame(size, 0.0f);
     const auto h = static_cast<float>(half);
+    target.complexFrames.reserve(static_cast<std::size_t>((length - n) / framing.step + 1), half);
     for (std::int64_t pos = 0; pos <= length - n; pos += framing.step) {
         WindowFrame(frame, window, x, pos, false);
-        ComplexFrame& bins = target.complexFrames.emplace_back();
-        bins.real.assign(half, 0.0f);
-        bins.imaginary.assign(half, 0.0f);
+        const auto [binsRe, binsIm] = target.complexFrames.AddFrame(half);
         for (std::size_t u = 0; u < half; ++u) {
             float re = 0.0f;
             float im = 0.0f;
@@ -353,8 +355,8 @@ void FFTComputer::ComputeDFT(SpeechFile& file, const DiffSpeech& source, Spectru
                 re += cosines[u][w] * frame[w];
                 im += sines[u][w] * frame[w];
             }
-            bins.real[u] = re / h;
-            bins.imaginary[u] = im / h;
+            binsRe[u] = re / h;
+            binsIm[u] = im / h;
         }
         ReportProgress(progress, pos, controller);
     }
@@ -367,7 +369,7 @@ void FFTComputer::ComputeIFFT(SpeechFile& source, SpeechFile& destination, const
                               ProgressController* controller) {
     if (!source.loaded || !spectrum.loaded)
         throw Failure("FFTComputer: спектр или исходный сигнал не загружен");
-    const std::vector<ComplexFrame>& frames = spectrum.complexFrames;
+    const ComplexFrames& frames = spectrum.complexFrames;
     if (frames.empty()) throw Failure("FFTComputer: нет спектра ");
     if (destination.loaded) throw Failure("FFTComputer: файл назначения не пуст");
     // Only frames whose relation to the windowed frames is known, and that
@@ -379,7 +381,7 @@ void FFTComputer::ComputeIFFT(SpeechFile& source, SpeechFile& destination, const
                       spectrum.analysisWindow.size() == (std::size_t{1} << power);
     const std::size_t n = std::size_t{1} << (invertible ? power : 0);
     const std::size_t half = n / 2;
-    for (const ComplexFrame& frame : frames)
+    for (const ComplexFrame frame : frames)
         invertible = invertible && frame.real.size() == half && frame.imaginary.size() == half;
     if (!invertible)
         throw Failure(
@@ -411,7 +413,7 @@ void FFTComputer::ComputeIFFT(SpeechFile& source, SpeechFile& destination, const
     const double unscale = 1.0 / spectrum.binScale;
     const double sign = spectrum.binsConjugated ? -1.0 : 1.0;
     for (std::size_t f = 0; f < frames.size(); ++f) {
-        const ComplexFrame& frame = frames[f];
+        const ComplexFrame frame = frames[f];
         // The full spectrum of a real frame: X[n - k] is the conjugate of
         // X[k]; the frames keep no bin n/2, and bin 0 is real.
         std::fill(re.begin(), re.end(), 0.0f);

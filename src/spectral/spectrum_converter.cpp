@@ -1,6 +1,7 @@
 #include "spectral/spectrum_converter.h"
 
 #include <cmath>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -59,20 +60,19 @@ const char* StageOf(std::int32_t from) {
     }
 }
 
-std::vector<float> Magnitudes(const ComplexFrame& frame) {
-    std::vector<float> result(frame.real.size());
+// Adds the magnitudes of `frame` to `table` as a row as long as its real parts.
+void AddMagnitudes(const ComplexFrame& frame, FrameTable& table) {
+    const std::span<float> result = table.AddRow(frame.real.size());
     for (std::size_t k = 0; k < result.size(); ++k) {
         const double re = frame.real[k];
         const double im = k < frame.imaginary.size() ? frame.imaginary[k] : 0.0;
         result[k] = static_cast<float>(std::sqrt(re * re + im * im));
     }
-    return result;
 }
 
-std::vector<float> Mapped(const std::vector<float>& frame, float (*formula)(float)) {
-    std::vector<float> result(frame.size());
+void AddMapped(std::span<const float> frame, float (*formula)(float), FrameTable& table) {
+    const std::span<float> result = table.AddRow(frame.size());
     for (std::size_t k = 0; k < frame.size(); ++k) result[k] = formula(frame[k]);
-    return result;
 }
 
 }  // namespace
@@ -132,41 +132,37 @@ void SpectrumConverter::Direct(Spectrum& spectrum, std::int32_t from, std::int32
     spectrum.computeMs = 0;
     spectrum.predictedMs = 0;
     const bool toAmplitude = to == 2;
-    FloatTable& target = toAmplitude ? spectrum.amplitudeFrames : spectrum.logFrames;
-    const FloatTable* source = &spectrum.amplitudeFrames;
+    FrameTable& target = toAmplitude ? spectrum.amplitudeFrames : spectrum.logFrames;
+    const FrameTable* source = &spectrum.amplitudeFrames;
     if (from == 5) source = &spectrum.logFrames;
     if (from == 3 || from == 8) source = &spectrum.normMaxFrames;
     if (from == 4 || from == 9) source = &spectrum.normWordFrames;
     // The amplitude frames may be both source and target only in 5 to 2,
     // which reads the log frames; the rest read another slice.
-    FloatTable result;
-    const std::size_t total = from == 1 ? spectrum.complexFrames.size() : source->size();
+    FrameTable result;
+    const FrameTable& rows = from == 1 ? spectrum.complexFrames.real : *source;
+    const std::size_t total = rows.size();
     progress.StartCount(static_cast<std::int32_t>(total));
-    result.reserve(total);
+    if (total > 0) result.reserve(total, rows.front().size());
     for (std::size_t i = 0; i < total; ++i) {
         if (from == 1)
-            result.push_back(Magnitudes(spectrum.complexFrames[i]));
+            AddMagnitudes(spectrum.complexFrames[i], result);
         else
-            result.push_back(Mapped((*source)[i], from == 5 ? fn::FromDecibels : fn::Decibels));
+            AddMapped((*source)[i], from == 5 ? fn::FromDecibels : fn::Decibels, result);
         ReportProgress(progress, static_cast<std::int64_t>(i), controller);
     }
     target = std::move(result);
     FinishRun(progress, spectrum, controller);
 
     if (dump && from == 1) {
-        SaveTraceFile("convertsp_ampl_in.dat", [&](Serializer& s) {
-            s.WriteSize(spectrum.complexFrames.size());
-            for (const ComplexFrame& frame : spectrum.complexFrames) {
-                s.WriteFloats(frame.real);
-                s.WriteFloats(frame.imaginary);
-            }
-        });
+        SaveTraceFile("convertsp_ampl_in.dat",
+                      [&](Serializer& s) { WriteComplexFrames(s, spectrum.complexFrames); });
         SaveTraceFile("convertsp_ampl_out.dat",
-                      [&](Serializer& s) { s.WriteFloatTable(spectrum.amplitudeFrames); });
+                      [&](Serializer& s) { s.WriteFrameTable(spectrum.amplitudeFrames); });
     } else if (dump && from != 5) {
-        SaveTraceFile("convertsp_log_in.dat", [&](Serializer& s) { s.WriteFloatTable(*source); });
+        SaveTraceFile("convertsp_log_in.dat", [&](Serializer& s) { s.WriteFrameTable(*source); });
         SaveTraceFile("convertsp_log_out.dat",
-                      [&](Serializer& s) { s.WriteFloatTable(spectrum.logFrames); });
+                      [&](Serializer& s) { s.WriteFrameTable(spectrum.logFrames); });
     }
     // The log frames hold one kind at a time: the codes of the others go.
     if (!toAmplitude)

@@ -21,7 +21,7 @@ constexpr fn::Texts kTexts{"SpectrumNormalizer: правая граница од
                            "SpectrumNormalizer: у спектра нулевой шаг кадров",
                            "SpectrumNormalizer: в спектре нет данных"};
 
-const FloatTable& SourceSlice(const Spectrum& spectrum, std::int32_t source) {
+const FrameTable& SourceSlice(const Spectrum& spectrum, std::int32_t source) {
     if (source == kAmplitudeFrames) return spectrum.amplitudeFrames;
     if (source == kLogFrames) return spectrum.logFrames;
     throw Failure("SpectrumNormalizer: неизвестный источник");
@@ -52,11 +52,11 @@ std::int32_t CodeOf(std::int32_t source, std::int32_t kind, bool inWord) {
     return kCodes[source - 1][kind - 1][inWord ? 1 : 0];
 }
 
-void Dump(bool dump, const char* in, const FloatTable& source, const char* out,
-          const FloatTable& result) {
+void Dump(bool dump, const char* in, const FrameTable& source, const char* out,
+          const FrameTable& result) {
     if (!dump) return;
-    SaveTraceFile(in, [&](Serializer& s) { s.WriteFloatTable(source); });
-    SaveTraceFile(out, [&](Serializer& s) { s.WriteFloatTable(result); });
+    SaveTraceFile(in, [&](Serializer& s) { s.WriteFrameTable(source); });
+    SaveTraceFile(out, [&](Serializer& s) { s.WriteFrameTable(result); });
 }
 
 // The head of a batch line: "norm spectrum gmax " and the like.
@@ -74,7 +74,7 @@ void SpectrumNormalizer::NormalizeGlobal(Spectrum& spectrum, std::int32_t source
                                          ProgressController* controller, bool dump) {
     if (!spectrum.loaded) throw Failure("SpectrumNormalizer: спектр не загружен");
     CheckFrames(spectrum);
-    const FloatTable& slice = SourceSlice(spectrum, source);
+    const FrameTable& slice = SourceSlice(spectrum, source);
     CheckKind(kind);
     spectrum.computeMs = 0;
     spectrum.predictedMs = 0;
@@ -93,7 +93,7 @@ void SpectrumNormalizer::NormalizeInWord(Spectrum& spectrum, const WordBorders& 
     if (borders.wordBorders.empty())
         throw Failure("SpectrumNormalizer: в границах слов нет данных");
     CheckFrames(spectrum);
-    const FloatTable& slice = SourceSlice(spectrum, source);
+    const FrameTable& slice = SourceSlice(spectrum, source);
     CheckKind(kind);
     spectrum.computeMs = 0;
     spectrum.predictedMs = 0;

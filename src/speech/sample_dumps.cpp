@@ -189,16 +189,16 @@ void SpeechFile::DebinarizeAsm(const std::string& path) {
     *this = std::move(fresh);
 }
 
-void Feature::Binarize(const FloatTable& matrix, const std::string& fileName, std::int32_t stepMs) {
+void Feature::Binarize(const FrameTable& matrix, const std::string& fileName, std::int32_t stepMs) {
     WriteStream(fileName, [&](Serializer& stream) {
         stream.WriteInt(stepMs);
-        stream.WriteFloatTable(matrix);
+        stream.WriteFrameTable(matrix);
     });
 }
 
 void Spectrum::DumpText(const std::string& fileName) const {
     if (amplitudeFrames.empty()) throw Failure("Spectrum: нет амплитудного спектра");
-    const std::vector<float>& frame = amplitudeFrames.front();
+    const std::span<const float> frame = amplitudeFrames.front();
     std::string text;
     for (std::size_t i = 0; i < frame.size(); ++i) {
         char element[96];

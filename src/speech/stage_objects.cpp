@@ -11,10 +11,8 @@ using Lines = std::vector<std::string>;
 
 std::int64_t Length(const std::string& text) { return static_cast<std::int64_t>(text.size()); }
 
-std::int64_t FloatCount(const FloatTable& table) {
-    std::int64_t count = 0;
-    for (const auto& row : table) count += static_cast<std::int64_t>(row.size());
-    return count;
+std::int64_t FloatCount(const FrameTable& table) {
+    return static_cast<std::int64_t>(table.values().size());
 }
 
 // rows × columns of the first row; nothing when the matrix has no rows.
@@ -313,10 +311,10 @@ void Spectrum::Unload() {
 }
 
 std::int32_t Spectrum::MemorySize() const {
-    std::int64_t floats = FloatCount(amplitudeFrames) + FloatCount(logFrames) +
-                          FloatCount(normMaxFrames) + FloatCount(normWordFrames);
-    for (const ComplexFrame& frame : complexFrames)
-        floats += static_cast<std::int64_t>(frame.real.size() + frame.imaginary.size());
+    const std::int64_t floats = FloatCount(complexFrames.real) +
+                                FloatCount(complexFrames.imaginary) + FloatCount(amplitudeFrames) +
+                                FloatCount(logFrames) + FloatCount(normMaxFrames) +
+                                FloatCount(normWordFrames);
     return ClampedSize(4 * floats + Length(name) + Length(history) +
                        4 * static_cast<std::int64_t>(types.size()) + 24);
 }
@@ -336,15 +334,11 @@ void Spectrum::Write(Serializer& stream) const {
     stream.WriteInt(step);
     stream.WriteInt(windowPower);
     stream.WriteIntSet(types);
-    stream.WriteSize(complexFrames.size());
-    for (const ComplexFrame& frame : complexFrames) {
-        stream.WriteFloats(frame.real);
-        stream.WriteFloats(frame.imaginary);
-    }
-    stream.WriteFloatTable(amplitudeFrames);
-    stream.WriteFloatTable(logFrames);
-    stream.WriteFloatTable(normMaxFrames);
-    stream.WriteFloatTable(normWordFrames);
+    WriteComplexFrames(stream, complexFrames);
+    stream.WriteFrameTable(amplitudeFrames);
+    stream.WriteFrameTable(logFrames);
+    stream.WriteFrameTable(normMaxFrames);
+    stream.WriteFrameTable(normWordFrames);
 }
 
 void Spectrum::Read(Serializer& stream) {
@@ -359,18 +353,31 @@ void Spectrum::Read(Serializer& stream) {
     stream.ReadIntSet(types);
     // The frames feed later computations, which a NaN or an infinity would
     // spoil; the computations that make them store none.
+    // The parts pass through two vectors, since the two tables take them in
+    // turn.
+    std::vector<float> real;
+    std::vector<float> imaginary;
     for (std::size_t frames = ReadCount(stream, kComplexFrameBytes); frames > 0; --frames) {
-        ComplexFrame& frame = complexFrames.emplace_back();
-        stream.ReadFiniteFloats(frame.real);
-        stream.ReadFiniteFloats(frame.imaginary);
+        stream.ReadFiniteFloats(real);
+        stream.ReadFiniteFloats(imaginary);
+        complexFrames.real.push_back(real);
+        complexFrames.imaginary.push_back(imaginary);
     }
-    stream.ReadFiniteFloatTable(amplitudeFrames);
-    stream.ReadFiniteFloatTable(logFrames);
-    stream.ReadFiniteFloatTable(normMaxFrames);
-    stream.ReadFiniteFloatTable(normWordFrames);
+    stream.ReadFiniteFrameTable(amplitudeFrames);
+    stream.ReadFiniteFrameTable(logFrames);
+    stream.ReadFiniteFrameTable(normMaxFrames);
+    stream.ReadFiniteFrameTable(normWordFrames);
 }
 
-const FloatTable* Feature::VectorsOf(std::int32_t source) const {
+void WriteComplexFrames(Serializer& stream, const ComplexFrames& frames) {
+    stream.WriteSize(frames.size());
+    for (const ComplexFrame frame : frames) {
+        stream.WriteFloats(frame.real);
+        stream.WriteFloats(frame.imaginary);
+    }
+}
+
+const FrameTable* Feature::VectorsOf(std::int32_t source) const {
     switch (source) {
         case 1:
             return &vectors;
@@ -414,9 +421,9 @@ void Feature::Write(Serializer& stream) const {
     WriteCost(stream, *this);
     stream.WriteInt(step);
     stream.WriteIntSet(types);
-    stream.WriteFloatTable(vectors);
-    stream.WriteFloatTable(normMaxVectors);
-    stream.WriteFloatTable(normWordVectors);
+    stream.WriteFrameTable(vectors);
+    stream.WriteFrameTable(normMaxVectors);
+    stream.WriteFrameTable(normWordVectors);
 }
 
 void Feature::Read(Serializer& stream) {
@@ -428,9 +435,9 @@ void Feature::Read(Serializer& stream) {
     stream.ReadInt(step);
     stream.ReadIntSet(types);
     // As the spectrum's frames: the vectors feed the recognition.
-    stream.ReadFiniteFloatTable(vectors);
-    stream.ReadFiniteFloatTable(normMaxVectors);
-    stream.ReadFiniteFloatTable(normWordVectors);
+    stream.ReadFiniteFrameTable(vectors);
+    stream.ReadFiniteFrameTable(normMaxVectors);
+    stream.ReadFiniteFrameTable(normWordVectors);
 }
 
 // ---- Hypothesis

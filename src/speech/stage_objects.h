@@ -99,13 +99,12 @@ class WordBorders : public CostFields {
     bool attached = false;
 };
 
-// One frame of a complex spectrum.
-struct ComplexFrame {
-    std::vector<float> real;
-    std::vector<float> imaginary;
+// One frame of a complex spectrum, read through: its real and imaginary parts.
+using ComplexFrame = ComplexFrames::Frame;
 
-    bool operator==(const ComplexFrame&) const = default;
-};
+// The complex frames in a list stream and a trace file: the frame count, then
+// per frame its real parts and its imaginary parts, each a float vector.
+void WriteComplexFrames(Serializer& stream, const ComplexFrames& frames);
 
 // Short-time spectra in up to five forms, one entry per frame each.
 class Spectrum : public CostFields {
@@ -122,14 +121,14 @@ class Spectrum : public CostFields {
     void DumpText(const std::string& fileName) const;
 
     bool loaded = false;
-    std::vector<ComplexFrame> complexFrames;  // SpectralTypes 1
-    FloatTable amplitudeFrames;               // 2
-    FloatTable logFrames;                     // 5
-    FloatTable normMaxFrames;                 // 3, 6, 8, 10: to the maximum of the signal
-    FloatTable normWordFrames;                // 4, 7, 9, 11: to the maximum of each word
-    std::set<std::int32_t> types;             // SpectralTypes codes present
-    std::int32_t step = 0;                    // frame step, samples
-    std::int32_t windowPower = 0;             // the window holds 2^windowPower samples
+    ComplexFrames complexFrames;   // SpectralTypes 1
+    FrameTable amplitudeFrames;    // 2
+    FrameTable logFrames;          // 5
+    FrameTable normMaxFrames;      // 3, 6, 8, 10: to the maximum of the signal
+    FrameTable normWordFrames;     // 4, 7, 9, 11: to the maximum of each word
+    std::set<std::int32_t> types;  // SpectralTypes codes present
+    std::int32_t step = 0;         // frame step, samples
+    std::int32_t windowPower = 0;  // the window holds 2^windowPower samples
     std::string name;
     std::string history;
     // How the complex frames relate to the DFT X[k] = sum x[m] e^(-2 pi i k m/N)
@@ -153,16 +152,16 @@ class Feature : public CostFields {
     void Read(Serializer& stream);
     // Writes a serial stream of the frame step in milliseconds and one of
     // the feature's matrices; an existing file is replaced.
-    static void Binarize(const FloatTable& matrix, const std::string& fileName,
+    static void Binarize(const FrameTable& matrix, const std::string& fileName,
                          std::int32_t stepMs);
     // The vectors a source code names (1 as computed, 2 normalised to the
     // signal's maximum, 3 to each word's); null for any other code.
-    const FloatTable* VectorsOf(std::int32_t source) const;
+    const FrameTable* VectorsOf(std::int32_t source) const;
 
     bool loaded = false;
-    FloatTable vectors;          // FeatureTypes 1 to 4
-    FloatTable normMaxVectors;   // 5, 7
-    FloatTable normWordVectors;  // 6, 8
+    FrameTable vectors;          // FeatureTypes 1 to 4
+    FrameTable normMaxVectors;   // 5, 7
+    FrameTable normWordVectors;  // 6, 8
     std::set<std::int32_t> types;
     std::int32_t step = 0;  // frame step, samples, from the source spectrum
     std::string name;

@@ -483,6 +483,11 @@ TEST_F(SerializerTest, ImpossibleLengthsAndCountsFailWithoutAllocating) {
     const std::string huge = "FF FF FF 7F ";
     const std::string negative = "FB FF FF FF ";
     const std::string someBytes = "01 00 00 00 01 00 00 00 61 62";
+    const auto zeroFloats = [](int count) {
+        std::string hex;
+        for (int i = 0; i < count; ++i) hex += " 00 00 00 00";
+        return hex;
+    };
     struct Case {
         std::string name;
         std::string hex;
@@ -540,6 +545,18 @@ TEST_F(SerializerTest, ImpossibleLengthsAndCountsFailWithoutAllocating) {
          [](Serializer& in) {
              FloatTable v;
              in.ReadFloatTable(v);
+         }},
+        {"frame table", huge + someBytes,
+         [](Serializer& in) {
+             FrameTable v;
+             in.ReadFiniteFrameTable(v);
+         }},
+        // 300 rows, the first of 300 values and the file ends: room is made
+        // for no more rows of that width than the file could hold.
+        {"frame table as wide as its first row", "2C 01 00 00 2C 01 00 00" + zeroFloats(300),
+         [](Serializer& in) {
+             FrameTable v;
+             in.ReadFiniteFrameTable(v);
          }},
         {"texts", huge + someBytes,
          [](Serializer& in) {
@@ -661,6 +678,8 @@ TEST_F(SerializerTest, ReadFailuresGiveTheReasonOnASecondLine) {
          "байт 0: длина текста 6 больше буфера, 4 байта"},
         {"01 00 00 00 02 00 00 00 00 00 80 3F 00 00 C0 7F", Into(&Serializer::ReadFiniteFloatTable),
          "байт 12: значение nan, ожидалось конечное число"},
+        {"02 00 00 00 00 00 00 00 02 00 00 00 00 00 80 3F 00 00 C0 7F",
+         Into(&Serializer::ReadFiniteFrameTable), "байт 16: значение nan, ожидалось конечное число"},
         {"01 00 00 00 00 00 80 7F", Into(&Serializer::ReadFiniteFloats),
          "байт 4: значение inf, ожидалось конечное число"},
         {"00 00 80 FF", Into(&Serializer::ReadFiniteFloat),
@@ -686,6 +705,21 @@ TEST_F(SerializerTest, ReadFailuresGiveTheReasonOnASecondLine) {
     fs::resize_file(path, 2);
     EXPECT_EQ(FailureOf([&] { Into(&Serializer::ReadInt)(shrinking); }),
               AsUtf8(path + "\nбайт 0: ошибка чтения файла"));
+}
+
+// A frame table is stored exactly as the float table of its rows, rows of
+// other lengths and empty ones included, and reads back whole.
+TEST_F(SerializerTest, AFrameTableIsStoredAsTheFloatTableOfItsRows) {
+    const FloatTable rows{{}, {1.0f, -2.5f}, {3.0f}, {}};
+    const std::string floats = PathOf("float_table.bin");
+    const std::string frames = PathOf("frame_table.bin");
+    { Serializer(floats, true).WriteFloatTable(rows); }
+    { Serializer(frames, true).WriteFrameTable(FrameTable(rows)); }
+    EXPECT_EQ(Hex(FileBytes(frames)), Hex(FileBytes(floats)));
+    FrameTable read{{9.0f}};
+    Serializer in(frames, false);
+    in.ReadFiniteFrameTable(read);
+    EXPECT_EQ(read.Rows(), rows);
 }
 
 TEST_F(SerializerTest, AZeroTerminatedTextLongerThanTheBufferLeavesTheBufferAlone) {

@@ -25,6 +25,7 @@
 #include <fstream>
 #include <iostream>
 #include <regex>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -136,7 +137,7 @@ class DigitRecognitionTest : public ConsoleSessionTest {
         const Feature& feature = *File(list).features.at(0);
         EXPECT_EQ(feature.step, kFrame);
         ASSERT_FALSE(feature.vectors.empty());
-        for (const std::vector<float>& vector : feature.vectors)
+        for (const std::span<const float> vector : feature.vectors)
             ASSERT_EQ(vector.size(), kDimension);
     }
 
@@ -220,8 +221,8 @@ TEST_F(DigitRecognitionTest, RecognisesOneVoiceByThePatternsOfAnother) {
         EXPECT_EQ(AsUtf8(pattern.word), AsUtf8(kWords[k]));
         EXPECT_EQ(pattern.speaker, reference.dictor);
         const auto [begin, end] = reference.borders[0]->wordBorders[k];
-        const FloatTable expected(referenceFeature.vectors.begin() + begin / kFrame,
-                                  referenceFeature.vectors.begin() + end / kFrame + 1);
+        const FloatTable rows = referenceFeature.vectors.Rows();
+        const FloatTable expected(rows.begin() + begin / kFrame, rows.begin() + end / kFrame + 1);
         EXPECT_EQ(pattern.vectors, expected) << k;
         state.push_back(AsUtf8(std::to_string(k) + " " + kWords[k] + " " + reference.dictor));
     }

@@ -47,9 +47,9 @@ class PatternMakingCommandsTest : public ConsoleSessionTest {
         feature.step = 10;
         for (int k = 0; k < 10; ++k) {
             const auto v = static_cast<float>(k);
-            feature.vectors.push_back({v});
-            feature.normMaxVectors.push_back({10 + v});
-            feature.normWordVectors.push_back({20 + v});
+            feature.vectors.push_back(std::vector<float>{v});
+            feature.normMaxVectors.push_back(std::vector<float>{10 + v});
+            feature.normWordVectors.push_back(std::vector<float>{20 + v});
         }
         WordBorders& borders = *file.borders.back();
         borders.loaded = true;

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <fstream>
 #include <sstream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -195,7 +196,7 @@ TEST_F(SpectralChainTest, ToneFallsIntoItsBand) {
             Run("feature filterband 0 0 " + spectrum + " " + index + " 20 " + s.scale + " 1");
             const Feature& feature = *File().features.back();
             ASSERT_FALSE(feature.vectors.empty());
-            for (const std::vector<float>& vector : feature.vectors) {
+            for (const std::span<const float> vector : feature.vectors) {
                 ASSERT_EQ(vector.size(), 20u);
                 const auto largest = std::max_element(vector.begin(), vector.end());
                 EXPECT_EQ(static_cast<std::size_t>(largest - vector.begin()), s.band);

@@ -132,7 +132,7 @@ TEST_F(SpectralPostprocessingTest, RefusalsOfTheConvertersAndNormalisers) {
 TEST_F(SpectralPostprocessingTest, AStaleCodeIsRecomputed) {
     ComputeSpectra();
     Run("convert spectrum 0 0 0 1 5");
-    const FloatTable decibels = SpectrumOf(0).logFrames;
+    const FrameTable decibels = SpectrumOf(0).logFrames;
     Run("norm spectrum gmax 0 0 0");
     Run("convert spectrum 0 0 0 3 12");
     // The log frames now hold the logarithm of the normalised frames: 5 went.
@@ -425,7 +425,7 @@ TEST_F(SpectralPostprocessingTest, OutDataWritesTheDebugFiles) {
           "feature_norm_in.dat", "feature_norm_out.dat"})
         EXPECT_TRUE(std::filesystem::exists(dir / name)) << name;
     // A float table: the frame count, then each frame's count and floats.
-    const FloatTable& log = SpectrumOf(0).logFrames;
+    const FrameTable& log = SpectrumOf(0).logFrames;
     std::size_t bytes = 4;
     for (const auto& frame : log) bytes += 4 + 4 * frame.size();
     EXPECT_EQ(FileBytes(dir / "convertsp_log_out.dat").size(), bytes);

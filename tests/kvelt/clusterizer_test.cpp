@@ -106,7 +106,9 @@ const struct Step {
     {"Clusterizer: границы слов ссылаются на несуществующие ВП",
      [](ClusteringRun& r) {
          r.BordersOf(0).wordBorders = {{440, 879}, {1980, 2199}};
-         r.FeatureOf(0).normMaxVectors[9].pop_back();
+         FloatTable vectors = r.FeatureOf(0).normMaxVectors.Rows();
+         vectors[9].pop_back();
+         r.FeatureOf(0).normMaxVectors = vectors;
      }},
     {"Clusterizer: векторы признаков разной длины",
      [](ClusteringRun& r) {

@@ -247,7 +247,9 @@ TEST(DtwRecognize, RefusesFaultsThatExcludeEachOther) {
         // Frame 5 lies inside word 1; only its comparisons would fail.
         {"uneven word frames", "DynamicTimeWarping: размерности ВП слов не равны",
          [](Recognition& r) {
-             r.feature.vectors[5] = {10, 10};
+             FloatTable vectors = r.feature.vectors.Rows();
+             vectors[5] = {10, 10};
+             r.feature.vectors = vectors;
          }},
         {"similarity with a = 0", "MetricsComputer: параметр метрики обращает знаменатель в 0",
          [](Recognition& r) {

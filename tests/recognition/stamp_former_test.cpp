@@ -39,9 +39,9 @@ class StampFormerTest : public ::testing::Test {
         feature.history = "признаки";
         for (int k = 0; k < 20; ++k) {
             const auto v = static_cast<float>(k);
-            feature.vectors.push_back({v, -v});
-            feature.normMaxVectors.push_back({100 + v});
-            feature.normWordVectors.push_back({200 + v});
+            feature.vectors.push_back(std::vector<float>{v, -v});
+            feature.normMaxVectors.push_back(std::vector<float>{100 + v});
+            feature.normWordVectors.push_back(std::vector<float>{200 + v});
         }
         borders.loaded = true;
         borders.history = "границы";

@@ -16,6 +16,7 @@
 #include "speech/speech_file.h"
 #include "speech/stage_objects.h"
 #include "support/failure_of.h"
+#include "support/frame_rows.h"
 #include "support/text.h"
 
 namespace {
@@ -69,7 +70,7 @@ TEST_F(BandFilterTest, FilterbandStoresTheLogarithmOfEachBandSum) {
     Amplitudes({{7, 0, 0, 0, 4, 5, 7, 7}, {0, 1, 1, 1, 0, 0, 0, 0}});
     Filterband(2, kMelScale, kRectangularFilter, kAmplitudeSource);
     ASSERT_EQ(feature.vectors.size(), 2u);
-    EXPECT_EQ(feature.vectors[0], (Frame{0.0f, 20.0f}));
+    EXPECT_EQ(RowOf(feature.vectors[0]), (Frame{0.0f, 20.0f}));
     EXPECT_FLOAT_EQ(feature.vectors[1][0], static_cast<float>(20 * std::log10(4.0)));
     EXPECT_FLOAT_EQ(feature.vectors[1][1], static_cast<float>(20 * std::log10(2.0)));
 
@@ -186,7 +187,7 @@ TEST_F(BandFilterTest, LowerBoundDropsTheFirstBandsButTheFilterDumpListsThemAll)
     for (std::size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<float>(i % 7);
     Amplitudes({frame, Frame(256, 1.0f)});
     Filterband(20, kBarkScale, kHermanskyFilter, kAmplitudeSource);
-    const FloatTable all = feature.vectors;
+    const FloatTable all = feature.vectors.Rows();
     ASSERT_EQ(all.size(), 2u);
     ASSERT_EQ(all[0].size(), 20u);
 
@@ -198,7 +199,7 @@ TEST_F(BandFilterTest, LowerBoundDropsTheFirstBandsButTheFilterDumpListsThemAll)
     std::filesystem::current_path(before);
     ASSERT_EQ(feature.vectors.size(), 2u);
     for (std::size_t m = 0; m < 2; ++m)
-        EXPECT_EQ(feature.vectors[m], Frame(all[m].begin() + 5, all[m].end())) << m;
+        EXPECT_EQ(RowOf(feature.vectors[m]), Frame(all[m].begin() + 5, all[m].end())) << m;
 
     FloatTable table;
     Serializer in(dir / "feature_in.dat", false);

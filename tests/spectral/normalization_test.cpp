@@ -24,6 +24,7 @@
 #include "speech/speech_file.h"
 #include "speech/stage_objects.h"
 #include "support/failure_of.h"
+#include "support/frame_rows.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ std::map<std::string, std::vector<float>> Reference() {
     return rows;
 }
 
-void ExpectTable(const FloatTable& table, const std::vector<float>& expected) {
+void ExpectTable(const FrameTable& table, const std::vector<float>& expected) {
     std::vector<float> flat;
     for (const auto& frame : table) flat.insert(flat.end(), frame.begin(), frame.end());
     ASSERT_EQ(flat.size(), expected.size());
@@ -135,12 +136,12 @@ TEST(NormalizationTest, IntegerUnitLengthAndItsRefusal) {
     Feature feature = LoadedFeature({std::vector<float>(25, 512.0f), {3.0f, 4.0f}});
     normalizer.NormalizeUnitLength(file, feature, MetricsComputer(), nullptr);
     EXPECT_EQ(feature.vectors[0][0], 13106.0f);
-    EXPECT_EQ(feature.vectors[1], (std::vector<float>{3.0f, 4.0f}));
+    EXPECT_EQ(RowOf(feature.vectors[1]), (std::vector<float>{3.0f, 4.0f}));
 
     // A vector shorter than 256 is refused and nothing changes.
     const SpeechFile whole = FileWithSegment(0, 19);
     Feature shortOne = LoadedFeature({{512.0f, 0.0f, 2508.0f}, {3.0f, 4.0f}});
-    const FloatTable before = shortOne.vectors;
+    const FrameTable before = shortOne.vectors;
     EXPECT_THROW(normalizer.NormalizeUnitLength(whole, shortOne, MetricsComputer(), nullptr),
                  Failure);
     EXPECT_EQ(shortOne.vectors, before);

@@ -1,0 +1,54 @@
+#include "console/frame_table.h"
+
+#include <gtest/gtest.h>
+
+#include <span>
+#include <stdexcept>
+#include <vector>
+
+#include "support/frame_rows.h"
+
+namespace {
+
+using Rows = std::vector<std::vector<float>>;
+
+// Rows of different lengths, empty ones among them, keep their own values
+// however the table grows or shrinks.
+TEST(FrameTable, KeepsEachRowsBoundsAsRowsComeAndGo) {
+    FrameTable table{{1, 2, 3}, {}, {4}};
+    table.push_back(std::vector<float>{5, 6});
+    const std::span<float> added = table.AddRow(2);
+    added[1] = 7;
+    EXPECT_EQ(table.Rows(), (Rows{{1, 2, 3}, {}, {4}, {5, 6}, {0, 7}}));
+    EXPECT_EQ(RowOf(table.values()), (std::vector<float>{1, 2, 3, 4, 5, 6, 0, 7}));
+    EXPECT_EQ(RowOf(table.back()), (std::vector<float>{0, 7}));
+
+    table.resize(3);
+    EXPECT_EQ(table.Rows(), (Rows{{1, 2, 3}, {}, {4}}));
+    table.resize(4);
+    EXPECT_EQ(table.Rows(), (Rows{{1, 2, 3}, {}, {4}, {}}));
+    EXPECT_THROW(table.at(4), std::out_of_range);
+    table.clear();
+    EXPECT_TRUE(table.empty());
+    EXPECT_TRUE(table.values().empty());
+}
+
+// Equal values split into other rows make another table.
+TEST(FrameTable, RowsBelongToEquality) {
+    EXPECT_EQ((FrameTable{{1, 2}, {3}}), (FrameTable(Rows{{1, 2}, {3}})));
+    EXPECT_NE((FrameTable{{1, 2}, {3}}), (FrameTable{{1}, {2, 3}}));
+    EXPECT_NE((FrameTable{{}}), FrameTable{});
+}
+
+TEST(ComplexFrames, AFrameAddsItsTwoPartsInStep) {
+    ComplexFrames frames{{{1}, {2}}};
+    const auto [real, imaginary] = frames.AddFrame(2);
+    real[0] = 3;
+    imaginary[1] = 4;
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(RowOf(frames[1].real), (std::vector<float>{3, 0}));
+    EXPECT_EQ(RowOf(frames[1].imaginary), (std::vector<float>{0, 4}));
+    EXPECT_EQ(RowOf(frames.at(0).imaginary), (std::vector<float>{2}));
+}
+
+}  // namespace
