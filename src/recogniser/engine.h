@@ -130,8 +130,8 @@ class Engine {
     // Plays slot `slot` as a recognition from a file, so that its borders can
     // be taken over with MarkBorders.
     bool ShowWord(int slot);
-    // "Правильные границы!": refused without a shown pattern, and when the
-    // shown run detected no word; false then.
+    // "Правильные границы!": refused during a run, without a shown pattern,
+    // and when the shown run detected no word; false then.
     bool MarkBorders();
 
     // ---- Word ends 12 and 14 ------------------------------------------------

@@ -298,6 +298,9 @@ bool Engine::ShowWord(int slot) {
 }
 
 bool Engine::MarkBorders() {
+    // During a run the shown slot, its borders and its recording change
+    // under it on the capture thread.
+    if (!Stopped()) return false;
     if (shownPattern < 0) {
         ShowMessageText("нет эталона с границами на диаграмме");
         return false;

@@ -248,6 +248,27 @@ TEST(RecogniserDictation, StoppedMidwayTheCountIsTheSlotsFilled) {
     EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"list.txt", "list.txt_spk1"}));
 }
 
+// While the capture thread records, the word just dictated is shown, but its
+// borders and its recording are still being written: taking them over is
+// refused until the run stops.
+TEST(RecogniserDictation, TheShownBordersAreNotTakenWhileItRuns) {
+    ScopedAudio audio(Audio(Fixture(), "realtime"));
+    TempDir dir;
+    Recogniser r;
+    r.engine->speechLoader.currentDictionary = kDaNetDa;
+    r.engine->speechLoader.nickname = "spk1";
+    ASSERT_TRUE(r.engine->StartDictation(dir.Path()));
+    ASSERT_TRUE(
+        r.sink.WaitFor([&] { return r.sink.CountOf("скажите \"нет\", 2 слово из 3") == 1; }));
+    EXPECT_FALSE(r.engine->MarkBorders());
+    EXPECT_EQ(r.sink.Read([&] { return r.sink.messages.back(); }),
+              "остановите текущий процесс сперва");
+    r.engine->StopListening();
+    EXPECT_EQ(r.engine->speechLoader.slotBegins[0], -1);
+    EXPECT_TRUE(r.engine->MarkBorders());
+    EXPECT_EQ(r.engine->speechLoader.slotBegins[0], r.engine->wordStartSample);
+}
+
 // Adding takes the next free repeat number: after the first да was deleted,
 // да2 belongs to another slot and да3 is a file of no slot; replacing
 // writes over the slot's own recording.
