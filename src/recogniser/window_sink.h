@@ -16,10 +16,11 @@ class TMainForm;
 // calls from whichever thread feeds it: on the thread that built the sink
 // (the GUI thread) an update is applied at once, and a state change, once
 // its word list is shown, lets the application process its pending events,
-// so that "Остановка" can be pressed during a file run; from any other thread (the capture thread)
-// the update is queued to the GUI thread and the call returns at once. The
-// window stops the capture thread before it goes, and that last state change
-// on the GUI thread applies whatever was still queued.
+// so that "Остановка" can be pressed during a file run; from any other
+// thread (the capture thread) the update is queued to the GUI thread and the
+// call returns at once. The window stops the capture thread before it goes,
+// and that last state change on the GUI thread applies whatever was still
+// queued.
 class WindowSink : public RecogniserSink {
   public:
     WindowSink(TMainForm& form, ui::Application& application);
