@@ -251,8 +251,13 @@ bool Engine::AccuracyTest() {
 }
 
 bool Engine::DeleteWord(int slot) {
-    if (slot < 0 || slot >= patternCount) return false;
+    if (slot < 0) return false;
     if (!Stopped()) return false;
+    if (slot >= patternCount) return false;
+    // A microphone left open after a dictation or an added word may still be
+    // finishing the sample that ended it, reading the settings that the
+    // state change below rewrites: closing it waits for the capture thread.
+    CloseMicrophone();
     currentPattern = static_cast<std::int16_t>(slot);
     SetState(1);
     SpeechLoader& s = speechLoader;
