@@ -73,11 +73,17 @@ std::vector<std::int16_t> Engine::CutWordBuffer(bool dictation) const {
     // samples before the word's start.
     const std::int64_t repeatEnd =
         dictation ? std::max(begin, std::min(begin + m, wordStartSample - m)) : begin;
+    // The detector extends a word's end past the last sample recorded (the
+    // one counted sampleCount is recorded after the detector ran); the ring
+    // there still holds its previous turn, which is written as silence.
+    const auto sample = [this](std::int64_t c) -> std::int16_t {
+        return c < sampleCount ? rawRing[c % kRawRingLength] : 0;
+    };
     std::vector<std::int16_t> buffer;
     buffer.reserve(
         static_cast<std::size_t>(std::max<std::int64_t>(end - begin, 0) + repeatEnd - begin));
-    for (std::int64_t c = begin; c < end; ++c) buffer.push_back(rawRing[c % kRawRingLength]);
-    for (std::int64_t c = begin; c < repeatEnd; ++c) buffer.push_back(rawRing[c % kRawRingLength]);
+    for (std::int64_t c = begin; c < end; ++c) buffer.push_back(sample(c));
+    for (std::int64_t c = begin; c < repeatEnd; ++c) buffer.push_back(sample(c));
     return buffer;
 }
 

@@ -48,10 +48,38 @@ TEST(RecogniserWordCut, TheCutTakesTheRingEntriesAroundTheWord) {
         for (int i = 0; i < kRawRingLength; ++i) e.rawRing[i] = Entry(i);
         e.wordStartSample = c.start;
         e.wordEndSample = c.end;
+        e.sampleCount = c.end + 4410;  // the whole cut is recorded
         std::vector<std::int16_t> expected;
         for (const auto& [from, to] : c.entries)
             for (int i = from; i < to; ++i) expected.push_back(Entry(i));
         EXPECT_EQ(e.CutWordBuffer(c.dictation), expected);
+    }
+}
+
+// The default detector closes a word 439 samples before its extended end
+// plus M: the ring there holds samples of its previous turn, 50000 earlier,
+// which must not reach the recording.
+TEST(RecogniserWordCut, SamplesNotYetRecordedAreSilence) {
+    constexpr int kSilence = -1;  // a piece of `to` zero samples
+    const std::pair<bool, std::vector<std::pair<int, int>>> cases[] = {
+        // Counts 51180 to 73970 recorded, then the repeat of 51180 to 55589.
+        {true, {{1180, 23971}, {kSilence, 439}, {1180, 5590}}},
+        {false, {{5590, 23971}, {kSilence, 439}}},
+    };
+    for (const auto& [dictation, pieces] : cases) {
+        SCOPED_TRACE(dictation);
+        EngineFixture f;
+        Engine& e = *f.engine;
+        for (int i = 0; i < kRawRingLength; ++i) e.rawRing[i] = Entry(i);
+        e.wordStartSample = 60000;
+        e.wordEndSample = 70000;
+        e.sampleCount = 73971;
+        std::vector<std::int16_t> expected;
+        for (const auto& [from, to] : pieces) {
+            if (from == kSilence) expected.resize(expected.size() + to, 0);
+            for (int i = from; from != kSilence && i < to; ++i) expected.push_back(Entry(i));
+        }
+        EXPECT_EQ(e.CutWordBuffer(dictation), expected);
     }
 }
 
