@@ -93,7 +93,8 @@ bool Engine::StartDictation(const std::string& folder) {
         ShowMessageText("не удается создать директорию");
     currentPattern = 0;
     ClearPatterns();
-    ShowMessageText(WordPrompt(s.currentDictionary[0]));
+    dictationWords_ = s.currentDictionary;
+    ShowMessageText(WordPrompt(dictationWords_[0]));
     SetState(11);
     microphone->Start();
     return true;

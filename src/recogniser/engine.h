@@ -267,6 +267,10 @@ class Engine {
     mutable std::mutex pageMutex_;
     RecogniserSettings pageSettings_;  // the settings page's committed values
     bool fileRunOn_ = false;           // a file run feeds the front end
+    // The words of the running dictation, taken from the current dictionary
+    // at its start: the dictionary editor may change that one meanwhile on
+    // the window's thread.
+    std::vector<std::string> dictationWords_;
     // Marks a file run as the feeder for its lifetime.
     class FileRun;
 };

@@ -161,7 +161,7 @@ void Engine::StorePatternFrames() {
     frames.assign(static_cast<std::size_t>(n) * kBands, 0.0f);
     speechLoader.slotFrameCounts[s] = static_cast<std::int16_t>(n);
     if (recogniserState == 12) {
-        const std::string& word = speechLoader.currentDictionary.at(s);
+        const std::string& word = dictationWords_.at(s);
         speechLoader.patternWordSet.insert(word);
         speechLoader.slotWords[s] = word;
     }

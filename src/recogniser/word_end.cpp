@@ -119,7 +119,7 @@ std::string Engine::AddedWordPath() const {
 void Engine::RecordDictatedWord() {
     sink_.DrawDiagrams();
     SpeechLoader& s = speechLoader;
-    const std::vector<std::string>& list = s.currentDictionary;
+    const std::vector<std::string>& list = dictationWords_;
     const std::string& word = list[currentPattern];
     const int n =
         static_cast<int>(std::count(list.begin(), list.begin() + currentPattern + 1, word));

@@ -269,6 +269,24 @@ TEST(RecogniserDictation, TheShownBordersAreNotTakenWhileItRuns) {
     EXPECT_EQ(r.engine->speechLoader.slotBegins[0], r.engine->wordStartSample);
 }
 
+// The dictionary editor may replace the current list on the window's thread
+// while the capture thread dictates: the run goes on with the list it began.
+TEST(RecogniserDictation, TheListEditedMeanwhileLeavesTheRunAlone) {
+    ScopedAudio audio(Audio(Fixture(), "realtime"));
+    TempDir dir;
+    Recogniser r;
+    r.engine->speechLoader.currentDictionary = kDaNetDa;
+    r.engine->speechLoader.nickname = "spk1";
+    ASSERT_TRUE(r.engine->StartDictation(dir.Path()));
+    r.engine->speechLoader.currentDictionary = {"раз"};
+    ASSERT_TRUE(r.sink.WaitFor([&] { return r.engine->recogniserState == 1; }));
+    EXPECT_EQ(r.sink.Read([&] { return r.sink.messages.back(); }), "надиктовка эталонов окончена");
+    EXPECT_EQ(r.engine->patternCount, 3);
+    EXPECT_EQ(AsUtf8(r.sink.Read([&] { return r.sink.wordList; })), AsUtf8(kDaNetDa));
+    EXPECT_EQ(r.engine->speechLoader.currentDictionary, std::vector<std::string>{"раз"});
+    r.engine->StopListening();
+}
+
 // Adding takes the next free repeat number: after the first да was deleted,
 // да2 belongs to another slot and да3 is a file of no slot; replacing
 // writes over the slot's own recording.
