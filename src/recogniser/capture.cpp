@@ -31,6 +31,9 @@ void Engine::CloseMicrophone() { microphone->Close(); }
 
 void Engine::OpenMicrophone() {
     CloseMicrophone();
+    // The fresh front end counts its warm-up and its first frame with the
+    // settings the run's first state change takes.
+    TakePageSettings();
     ResetRecogniser();
     microphone->Open();
 }

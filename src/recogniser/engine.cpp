@@ -121,12 +121,7 @@ void Engine::SetState(std::uint8_t state) {
     // The settings are taken over before the new state takes effect, so
     // that the front end never runs a state with the settings of the one
     // before.
-    {
-        std::lock_guard lock(pageMutex_);
-        settings = pageSettings_;
-        // The one corridor value feeds both half-widths.
-        settings.PATTERN_BORDER = settings.REAL_BORDER;
-    }
+    TakePageSettings();
     std::string text = StateText(state);
     if (state == 13 || state == 14) {
         text = std::string(replacePattern == 1 ? "замена эталона: " : "добавление эталона: ") +
@@ -136,6 +131,13 @@ void Engine::SetState(std::uint8_t state) {
     sink_.ShowState(text);
     recogniserState = state;
     ShowWordList();
+}
+
+void Engine::TakePageSettings() {
+    std::lock_guard lock(pageMutex_);
+    settings = pageSettings_;
+    // The one corridor value feeds both half-widths.
+    settings.PATTERN_BORDER = settings.REAL_BORDER;
 }
 
 void Engine::SetPageSetting(const std::string& key, const std::string& value) {

@@ -233,6 +233,9 @@ class Engine {
     // The common start of every run: false, with the message, outside state
     // 1 or while a file run is on.
     bool Stopped();
+    // The page settings into `settings`, both corridor widths from the one
+    // corridor value.
+    void TakePageSettings();
     void ShowWordList();
     // Empties every slot and the pattern word set; patternCount is left to
     // the caller.

@@ -404,6 +404,33 @@ TEST(RecogniserMicrophoneRuns, RefusalsChangeNothing) {
     }
 }
 
+// Every microphone run resets the front end with the page's settings, which
+// its first state change takes: a warm-up counted with an earlier window
+// length would leave the energy sums off for the whole run. (Without a
+// device each start is refused, after its reset.)
+TEST(RecogniserMicrophoneRuns, TheFrontEndIsResetWithThePageSettings) {
+    ScopedAudio audio(Audio("/nonexistent.wav", "instant"));
+    TempDir dir;
+    const std::pair<const char*, std::function<bool(Engine&)>> starts[] = {
+        {"listening", [](Engine& e) { return e.StartListening(); }},
+        {"dictation", [&](Engine& e) { return e.StartDictation(dir.Path()); }},
+        {"adding", [](Engine& e) { return e.StartPatternRecording(); }},
+    };
+    for (const auto& [name, start] : starts) {
+        SCOPED_TRACE(name);
+        Recogniser r;
+        Engine& e = *r.engine;
+        e.speechLoader.currentDictionary = kDaNetDa;
+        e.speechLoader.nickname = "spk1";
+        e.speechLoader.slotWords[0] = "да";
+        e.SetPageSetting("BUF_A_LEN", "1024");
+        e.SetPageSetting("FRAME_STEP", "110");
+        EXPECT_FALSE(start(e));
+        EXPECT_EQ(e.warmUpCount, 1024);
+        EXPECT_EQ(e.frameCountdown, 110);
+    }
+}
+
 // Inside a file run's event processing ("Остановка" pressed, then another
 // button) nothing else may start feeding the front end.
 TEST(RecogniserMicrophoneRuns, NothingStartsWhileAFileRunFeeds) {
