@@ -1,7 +1,12 @@
 #pragma once
 
+#include <sys/mman.h>
+
 #include <compare>
 #include <cstddef>
+#include <cstdlib>
+#include <memory>
+#include <new>
 #include <initializer_list>
 #include <iterator>
 #include <span>
@@ -54,6 +59,38 @@ class RowIterator {
   private:
     Table* table_ = nullptr;
     std::size_t row_ = 0;
+};
+
+// The allocator of a table's values. A large block is asked to lie on huge
+// pages: a fresh table of a long recording would otherwise be faulted in
+// 4 KB at a time as its rows are filled, which costs more than filling them.
+template <class T>
+struct FrameAllocator {
+    using value_type = T;
+
+    static constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+    FrameAllocator() = default;
+    template <class U>
+    FrameAllocator(const FrameAllocator<U>&) {}
+
+    T* allocate(std::size_t count) {
+        const std::size_t bytes = count * sizeof(T);
+        if (bytes < 2 * kHugePage) return std::allocator<T>().allocate(count);
+        const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+        void* block = std::aligned_alloc(kHugePage, rounded);
+        if (block == nullptr) throw std::bad_alloc();
+        madvise(block, rounded, MADV_HUGEPAGE);  // only advice: no huge pages is no failure
+        return static_cast<T*>(block);
+    }
+    void deallocate(T* block, std::size_t count) {
+        if (count * sizeof(T) < 2 * kHugePage) {
+            std::allocator<T>().deallocate(block, count);
+        } else {
+            std::free(block);
+        }
+    }
+    friend bool operator==(const FrameAllocator&, const FrameAllocator&) { return true; }
 };
 
 // Frames of float values (spectra, feature vectors) in one block: the values
@@ -145,7 +182,7 @@ class FrameTable {
         return row;
     }
 
-    std::vector<float> values_;
+    std::vector<float, FrameAllocator<float>> values_;
     std::vector<std::size_t> ends_;  // one past the last value of each row
 };
 
