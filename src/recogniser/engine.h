@@ -139,7 +139,8 @@ class Engine {
     // samples before it, M after it and then the first M of those before it
     // once more (dictation), or M on either side (adding or replacing);
     // M = MAX_PAUSE_LEN. A start before the run's first sample is taken from
-    // that sample. Throws when the ring cannot hold the cut.
+    // that sample; samples not yet recorded are silence. Throws when the ring
+    // cannot hold the cut.
     std::vector<std::int16_t> CutWordBuffer(bool dictation) const;
     // The folder that recordings of added words go to: the speaker folder of
     // the last dictation, else the folder of the loaded recordings, else the
