@@ -104,8 +104,10 @@ bool Engine::StartDictation(const std::string& folder) {
 }
 
 bool Engine::StartPatternRecording() {
-    if (replacePattern == 0 && patternCount >= kSlotCount) return false;
+    // The count is read only once no run can change it on the capture
+    // thread.
     if (!Stopped()) return false;
+    if (replacePattern == 0 && patternCount >= kSlotCount) return false;
     if (currentPattern < 0 || currentPattern > patternCount || currentPattern >= kSlotCount ||
         (replacePattern == 1 && currentPattern == patternCount))
         return false;

@@ -277,11 +277,14 @@ bool Engine::DeleteWord(int slot) {
 }
 
 bool Engine::ShowWord(int slot) {
-    if (slot < 0 || slot >= patternCount) {
+    // The count is read only once no run can change it on the capture
+    // thread.
+    const bool busy = recogniserState != 1 || fileRunOn_;
+    if (slot < 0 || (!busy && slot >= patternCount)) {
         ShowMessageText("не выделено ничего");
         return false;
     }
-    if (recogniserState != 1 || fileRunOn_) {
+    if (busy) {
         ShowMessageText("остановите процесс сперва");
         return false;
     }

@@ -249,9 +249,9 @@ TEST(RecogniserDictation, StoppedMidwayTheCountIsTheSlotsFilled) {
 }
 
 // While the capture thread records, the word just dictated is shown, but its
-// borders and its recording are still being written: taking them over is
-// refused until the run stops.
-TEST(RecogniserDictation, TheShownBordersAreNotTakenWhileItRuns) {
+// borders, its recording and the pattern count are still being written: the
+// word commands are refused until the run stops, before they read them.
+TEST(RecogniserDictation, TheWordCommandsWaitForTheRunToStop) {
     ScopedAudio audio(Audio(Fixture(), "realtime"));
     TempDir dir;
     Recogniser r;
@@ -260,9 +260,15 @@ TEST(RecogniserDictation, TheShownBordersAreNotTakenWhileItRuns) {
     ASSERT_TRUE(r.engine->StartDictation(dir.Path()));
     ASSERT_TRUE(
         r.sink.WaitFor([&] { return r.sink.CountOf("скажите \"нет\", 2 слово из 3") == 1; }));
-    EXPECT_FALSE(r.engine->MarkBorders());
-    EXPECT_EQ(r.sink.Read([&] { return r.sink.messages.back(); }),
-              "остановите текущий процесс сперва");
+    const std::pair<std::function<bool()>, const char*> commands[] = {
+        {[&] { return r.engine->MarkBorders(); }, "остановите текущий процесс сперва"},
+        {[&] { return r.engine->ShowWord(5); }, "остановите процесс сперва"},
+        {[&] { return r.engine->DeleteWord(5); }, "остановите текущий процесс сперва"},
+    };
+    for (const auto& [command, refusal] : commands) {
+        EXPECT_FALSE(command());
+        EXPECT_EQ(r.sink.Read([&] { return r.sink.messages.back(); }), refusal);
+    }
     r.engine->StopListening();
     EXPECT_EQ(r.engine->speechLoader.slotBegins[0], -1);
     EXPECT_TRUE(r.engine->MarkBorders());

@@ -282,7 +282,7 @@ TEST(RecogniserRuns, RunsRefuseOutsideStateOne) {
     f.engine->SetState(8);
     EXPECT_FALSE(f.engine->BorderTest());
     EXPECT_EQ(f.sink.Message(), "остановите текущий процесс сперва");
-    EXPECT_FALSE(f.engine->ShowWord(0));
+    EXPECT_FALSE(f.engine->ShowWord(-1));  // nothing selected
     EXPECT_EQ(f.sink.Message(), "не выделено ничего");
     f.engine->SetState(1);
     EXPECT_TRUE(f.engine->AccuracyTest());
