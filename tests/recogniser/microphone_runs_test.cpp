@@ -97,12 +97,16 @@ struct Recogniser {
     CaptureSink sink;
     std::unique_ptr<Engine> engine = std::make_unique<Engine>(sink);
 
+    // Starts dictating `words` for spk1 into `folder`.
+    bool StartDictation(const std::string& folder, const std::vector<std::string>& words) {
+        engine->speechLoader.currentDictionary = words;
+        engine->speechLoader.nickname = "spk1";
+        return engine->StartDictation(folder);
+    }
     // Dictates `words` for spk1 from the fixture, at once, into `folder`;
     // true once the last word is stored.
     bool Dictate(const std::string& folder, const std::vector<std::string>& words) {
-        engine->speechLoader.currentDictionary = words;
-        engine->speechLoader.nickname = "spk1";
-        if (!engine->StartDictation(folder)) return false;
+        if (!StartDictation(folder, words)) return false;
         return sink.WaitFor([&] { return sink.CountOf("надиктовка эталонов окончена") == 1; });
     }
 };
@@ -255,9 +259,7 @@ TEST(RecogniserDictation, TheWordCommandsWaitForTheRunToStop) {
     ScopedAudio audio(Audio(Fixture(), "realtime"));
     TempDir dir;
     Recogniser r;
-    r.engine->speechLoader.currentDictionary = kDaNetDa;
-    r.engine->speechLoader.nickname = "spk1";
-    ASSERT_TRUE(r.engine->StartDictation(dir.Path()));
+    ASSERT_TRUE(r.StartDictation(dir.Path(), kDaNetDa));
     ASSERT_TRUE(
         r.sink.WaitFor([&] { return r.sink.CountOf("скажите \"нет\", 2 слово из 3") == 1; }));
     const std::pair<std::function<bool()>, const char*> commands[] = {
@@ -281,9 +283,7 @@ TEST(RecogniserDictation, TheListEditedMeanwhileLeavesTheRunAlone) {
     ScopedAudio audio(Audio(Fixture(), "realtime"));
     TempDir dir;
     Recogniser r;
-    r.engine->speechLoader.currentDictionary = kDaNetDa;
-    r.engine->speechLoader.nickname = "spk1";
-    ASSERT_TRUE(r.engine->StartDictation(dir.Path()));
+    ASSERT_TRUE(r.StartDictation(dir.Path(), kDaNetDa));
     r.engine->speechLoader.currentDictionary = {"раз"};
     ASSERT_TRUE(r.sink.WaitFor([&] { return r.engine->recogniserState == 1; }));
     EXPECT_EQ(r.sink.Read([&] { return r.sink.messages.back(); }), "надиктовка эталонов окончена");
