@@ -148,9 +148,9 @@ void BM_Viterbi(benchmark::State& state) {
     constexpr std::size_t kComponents = 8;
     Values values;
     GaussMix codebook;
-    FloatTable frames(kFrames, std::vector<float>(kDimension));
-    for (auto& frame : frames)
-        for (float& value : frame) value = values.Next(-5.0f, 5.0f);
+    FrameTable frames;
+    for (std::size_t f = 0; f < kFrames; ++f)
+        for (float& value : frames.AddRow(kDimension)) value = values.Next(-5.0f, 5.0f);
     std::vector<HMM> models(kModels);
     for (HMM& model : models) {
         model.states = {-1};
