@@ -338,7 +338,8 @@ TEST_F(DiagramCommandsTest, ToneSonogramAndAClickOnIt) {
     const int b = static_cast<int>(static_cast<double>(height - y - 20) * bands / (height - 20));
     const DiagramContext& frame = Series(7)[0];
     EXPECT_EQ(frame.currentFrame, f);
-    EXPECT_EQ(frame.values, spectrum.amplitudeFrames[static_cast<std::size_t>(f)]);
+    const auto row = spectrum.amplitudeFrames[static_cast<std::size_t>(f)];
+    EXPECT_EQ(frame.values, std::vector<float>(row.begin(), row.end()));
     const DiagramContext& trend = Series(8)[0];
     EXPECT_EQ(trend.currentFrame, b);
     ASSERT_EQ(trend.values.size(), spectrum.amplitudeFrames.size());
