@@ -38,6 +38,9 @@ class Engine::FileRun {
     explicit FileRun(Engine& engine) : engine_(engine) {
         engine_.CloseMicrophone();
         engine_.fileRunOn_ = true;
+        // The borders the detector leaves are now those of this run's
+        // recordings, not of the pattern the diagrams showed.
+        engine_.shownPattern = -1;
     }
     ~FileRun() { engine_.fileRunOn_ = false; }
     FileRun(const FileRun&) = delete;
@@ -270,6 +273,11 @@ bool Engine::DeleteWord(int slot) {
         s.slotEnds[i] = s.slotEnds[i + 1];
     }
     --patternCount;
+    // The shown run stays with its pattern, which may have moved down.
+    if (shownPattern == slot)
+        shownPattern = -1;
+    else if (shownPattern > slot)
+        --shownPattern;
     s.patternWordSet.clear();
     for (int i = 0; i < patternCount; ++i) s.patternWordSet.insert(s.slotWords[i]);
     ShowWordList();

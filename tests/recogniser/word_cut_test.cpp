@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/cp1251.h"
 #include "recogniser/recording_sink.h"
 #include "recogniser/wav.h"
 #include "speech/temp_dir.h"
@@ -212,6 +213,40 @@ TEST(RecogniserWordCommands, DeletingAndMarkingAreRefusedWhereTheyWouldDoHarm) {
     e.SetState(1);
     EXPECT_TRUE(e.DeleteWord(0));
     EXPECT_EQ(e.patternCount, 1);
+}
+
+// Correct borders go to the pattern whose run the diagrams show: after an
+// earlier slot is deleted it has moved down, and after another file run the
+// borders are no longer its own. Other descriptions stay as they were.
+TEST(RecogniserWordCommands, CorrectBordersGoToThePatternWhoseRunIsShown) {
+    TempDir dir;
+    std::vector<std::string> files;
+    for (const char* name : {"a", "b", "c"}) {
+        const std::string wav = dir / (std::string(name) + ".wav");
+        // The literal is code page 1251; the file names are UTF-8.
+        const std::string word = Cp1251ToUtf8(WordsFolder() + "/два0");
+        std::filesystem::copy_file(word + ".wav", wav);
+        std::filesystem::copy_file(word + ".txt", dir / (std::string(name) + ".txt"));
+        files.push_back(wav);
+    }
+    const auto c = FileBytes(dir / "c.txt");
+    EngineFixture f;
+    Engine& e = *f.engine;
+    ASSERT_TRUE(e.LoadPatterns(files));
+    ASSERT_TRUE(e.ShowWord(1));
+    ASSERT_TRUE(e.DeleteWord(0));
+    ASSERT_TRUE(e.MarkBorders());
+    EXPECT_EQ(e.speechLoader.slotBegins[0], e.wordStartSample);
+    EXPECT_NE(FileText(dir / "b.txt").find(std::to_string(e.wordStartSample) + "@" +
+                                           std::to_string(e.wordEndSample)),
+              std::string::npos);
+    EXPECT_EQ(FileBytes(dir / "c.txt"), c);
+
+    ASSERT_TRUE(e.ShowWord(1));
+    ASSERT_TRUE(e.LoadPatterns(files));
+    EXPECT_FALSE(e.MarkBorders());
+    EXPECT_EQ(f.sink.Message(), "нет эталона с границами на диаграмме");
+    EXPECT_EQ(FileBytes(dir / "c.txt"), c);
 }
 
 }  // namespace
