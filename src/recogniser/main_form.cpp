@@ -315,7 +315,15 @@ void TMainForm::N8Click() {
 
 void TMainForm::N2Click() { application_.Terminate(); }
 
-void TMainForm::CurDicSaveBtnClick() { engine_->speechLoader.SaveCurrentDictionary(); }
+// The pattern words change on the capture thread while a run records, so
+// they are written only once the recogniser has stopped.
+void TMainForm::CurDicSaveBtnClick() {
+    if (engine_->recogniserState != 1) {
+        engine_->ShowMessageText("остановите текущий процесс сперва");
+        return;
+    }
+    engine_->speechLoader.SaveCurrentDictionary();
+}
 
 void TMainForm::BitBtn1Click() { ShowModal(DForm); }
 

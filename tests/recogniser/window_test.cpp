@@ -244,6 +244,9 @@ TEST_F(WindowTest, RunButtonsRefuseWhileARunIsOn) {
     }
     EXPECT_TRUE(dialogs.opened.empty());
     EXPECT_TRUE(modal.shown.empty());
+    ForgetMessages();
+    form->N4.Click();
+    EXPECT_EQ(messages, std::vector<std::string>{"остановите текущий процесс сперва"});
     engine().SetState(1);
 }
 
