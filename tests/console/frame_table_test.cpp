@@ -40,6 +40,42 @@ TEST(FrameTable, RowsBelongToEquality) {
     EXPECT_NE((FrameTable{{}}), FrameTable{});
 }
 
+// A table past a few megabytes takes its block from the huge-page path:
+// rows survive each move of the block across that size, and copies, moves
+// and comparisons of large and small tables free each block the way it was
+// taken (the sanitizers report a mismatch).
+TEST(FrameTable, ALargeBlockKeepsItsRowsThroughGrowthCopiesAndMoves) {
+    constexpr std::size_t kWidth = 4096;  // 16 KB a row: the block grows past 4 MB
+    constexpr std::size_t kRows = 600;
+    FrameTable table;
+    for (std::size_t r = 0; r < kRows; ++r) {
+        const std::span<float> row = table.AddRow(kWidth);
+        row.front() = static_cast<float>(r);
+        row.back() = -static_cast<float>(r);
+    }
+    for (std::size_t r = 0; r < kRows; ++r) {
+        ASSERT_EQ(table[r].size(), kWidth);
+        ASSERT_EQ(table[r].front(), static_cast<float>(r)) << r;
+        ASSERT_EQ(table[r].back(), -static_cast<float>(r)) << r;
+    }
+
+    FrameTable copy = table;
+    EXPECT_EQ(copy, table);
+    copy[kRows - 1][1] = 1;
+    EXPECT_NE(copy, table);
+    FrameTable small{{1}};
+    small = table;  // a small block replaced by a large one
+    EXPECT_EQ(small, table);
+    copy = FrameTable{{2}};  // and a large one by a small one
+    EXPECT_EQ(copy.Rows(), (Rows{{2}}));
+    FrameTable moved = std::move(small);
+    EXPECT_EQ(moved, table);
+    moved.resize(1);
+    EXPECT_EQ(moved[0].front(), 0.0f);
+    table.clear();
+    EXPECT_TRUE(table.values().empty());
+}
+
 TEST(ComplexFrames, AFrameAddsItsTwoPartsInStep) {
     ComplexFrames frames{{{1}, {2}}};
     const auto [real, imaginary] = frames.AddFrame(2);
