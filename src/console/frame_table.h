@@ -4,6 +4,7 @@
 
 #include <compare>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -61,6 +62,29 @@ class RowIterator {
     std::size_t row_ = 0;
 };
 
+inline constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
+
+// Asks for huge pages under the whole 2 MB pages that lie inside a block not
+// yet written; only advice: no huge pages is no failure.
+inline void AdviseHugePages(void* block, std::size_t bytes) {
+    const auto start = reinterpret_cast<std::uintptr_t>(block);
+    const std::uintptr_t first = (start + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
+    const std::uintptr_t last = (start + bytes) / kHugePageBytes * kHugePageBytes;
+    if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
+
+// Sizes `values` to `count` elements. A large vector that has to grow gets
+// its new block advised for huge pages before its elements are first
+// written, so that a long recording is not faulted in 4 KB at a time.
+template <class T>
+void ResizeOnHugePages(std::vector<T>& values, std::size_t count) {
+    if (count > values.capacity() && count * sizeof(T) >= 2 * kHugePageBytes) {
+        values.reserve(count);
+        AdviseHugePages(values.data(), count * sizeof(T));
+    }
+    values.resize(count);
+}
+
 // The allocator of a table's values. A large block is asked to lie on huge
 // pages: a fresh table of a long recording would otherwise be faulted in
 // 4 KB at a time as its rows are filled, which costs more than filling them.
@@ -68,7 +92,7 @@ template <class T>
 struct FrameAllocator {
     using value_type = T;
 
-    static constexpr std::size_t kHugePage = std::size_t{2} << 20;
+    static constexpr std::size_t kHugePage = kHugePageBytes;
 
     FrameAllocator() = default;
     template <class U>
@@ -80,7 +104,7 @@ struct FrameAllocator {
         const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
         void* block = std::aligned_alloc(kHugePage, rounded);
         if (block == nullptr) throw std::bad_alloc();
-        madvise(block, rounded, MADV_HUGEPAGE);  // only advice: no huge pages is no failure
+        AdviseHugePages(block, rounded);
         return static_cast<T*>(block);
     }
     void deallocate(T* block, std::size_t count) {

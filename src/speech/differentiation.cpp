@@ -5,6 +5,7 @@
 
 #include "console/comm_console.h"
 #include "console/failure.h"
+#include "console/frame_table.h"
 #include "console/list_file.h"
 #include "console/serializer.h"
 #include "console/workspace.h"
@@ -51,7 +52,7 @@ void Differentiator::Differentiate(SpeechFile& file, DiffSpeech& result, std::in
     // With an order of at least half the samples there are no values.
     const std::int32_t total = n - 2 * order > 0 ? n - 2 * order : 0;
     progress.StartCount(total);
-    result.values.resize(static_cast<std::size_t>(total));
+    ResizeOnHugePages(result.values, static_cast<std::size_t>(total));
     float* const out = result.values.data();
     ByBlocks(
         progress, result.values.size(), 1, controller, [&](std::size_t begin, std::size_t end) {

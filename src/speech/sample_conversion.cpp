@@ -7,6 +7,7 @@
 
 #include "console/comm_console.h"
 #include "console/failure.h"
+#include "console/frame_table.h"
 #include "console/workspace.h"
 #include "speech/pcm_samples.h"
 #include "speech/sample_blocks.h"
@@ -53,7 +54,7 @@ void SampleConverter::ToIntermediate(SpeechFile& file, std::vector<float>& value
         const std::int32_t width = file.tag.bitsPerSample / 8;
         if (file.tag.bitsPerSample % 8 != 0 || !KnownWidth(width)) throw Failure(kUnknownWidth);
         // Only whole samples are read: a partial one at the end is dropped.
-        values.resize(static_cast<std::size_t>(count / width));
+        ResizeOnHugePages(values, static_cast<std::size_t>(count / width));
         ByBlocks(
             progress, values.size(), width, controller, [&](std::size_t begin, std::size_t end) {
                 DecodePcmSamples(file.rawBytes.data() + begin * static_cast<std::size_t>(width),
@@ -62,7 +63,7 @@ void SampleConverter::ToIntermediate(SpeechFile& file, std::vector<float>& value
     } else if (source == kSampleVectorFormat) {
         if (file.samples.empty()) throw Failure("SpeechConverter: источник преобразования пуст!");
         progress.StartCount(static_cast<std::int32_t>(file.samples.size()));
-        values.resize(file.samples.size());
+        ResizeOnHugePages(values, file.samples.size());
         ByBlocks(progress, values.size(), 1, controller, [&](std::size_t begin, std::size_t end) {
             std::copy(file.samples.begin() + static_cast<std::ptrdiff_t>(begin),
                       file.samples.begin() + static_cast<std::ptrdiff_t>(end),
