@@ -48,11 +48,6 @@ bool Engine::MicrophoneOpened() {
     return true;
 }
 
-void Engine::RestartMicrophone() {
-    OpenMicrophone();
-    microphone->Start();
-}
-
 bool Engine::StartListening() {
     if (recogniserState != 1 || fileRunOn_) return false;
     if (!MicrophoneOpened()) return false;

@@ -87,6 +87,13 @@ class Engine {
     // shows them.
     void ShowSettings();
 
+    // The common start of every run: false, with the message, outside state
+    // 1 or while a file run is on.
+    bool Stopped();
+    // Empties every slot and the pattern word set; patternCount is left to
+    // the caller.
+    void ClearPatterns();
+
     // ---- Microphone runs --------------------------------------------------
     // "Прослушивание": outside state 1 (or while a file run is on) nothing,
     // false; otherwise the microphone restarted, then state 2. A device that
@@ -95,9 +102,6 @@ class Engine {
     // "Остановка": stops and closes the microphone, state 1. Dictation
     // stopped midway leaves patternCount equal to the slots filled.
     void StopListening();
-    // Resets the front end and (re)opens and starts the microphone. Throws
-    // Failure when the device cannot be opened.
-    void RestartMicrophone();
     // Dictation once the nickname (speechLoader.nickname) and the word list
     // (speechLoader.currentDictionary, dictionaryName) are settled: the
     // speaker folder, the slots cleared, the first prompt, state 11, the
@@ -160,7 +164,6 @@ class Engine {
     std::int32_t shownPattern = -1;
     std::uint8_t testWordSeen = 0;
     std::int32_t frameNormMode = 2;
-    std::int32_t frontEndBusy = 0;
 
     // ---- Objects, in construction order ---------------------------------------
     // The one microphone: 22050 Hz 16-bit mono, two buffers of 64 ms, each
@@ -231,16 +234,10 @@ class Engine {
     void ShowRecognition(std::int16_t r);
     void JudgeBorders();
     void JudgeRecognition();
-    // The common start of every run: false, with the message, outside state
-    // 1 or while a file run is on.
-    bool Stopped();
     // The page settings into `settings`, both corridor widths from the one
     // corridor value.
     void TakePageSettings();
     void ShowWordList();
-    // Empties every slot and the pattern word set; patternCount is left to
-    // the caller.
-    void ClearPatterns();
     // Closes the microphone, waiting for the capture thread to finish the
     // buffer it is feeding.
     void CloseMicrophone();

@@ -9,8 +9,6 @@
 
 namespace {
 
-const char* const kBusy = "остановите текущий процесс сперва";
-
 std::string Shortest(float value) {
     char text[32];
     const auto end = std::to_chars(text, text + sizeof text, value).ptr;
@@ -239,13 +237,13 @@ void TMainForm::StopRecClick() {
 }
 
 void TMainForm::PatternButtonClick() {
-    if (engine_->recogniserState != 1) return engine_->ShowMessageText(kBusy);
+    if (!engine_->Stopped()) return;
     const std::vector<std::string> files = OpenFiles(OpenWAV);
     if (!files.empty()) engine_->LoadPatterns(files);
 }
 
 void TMainForm::RecFileBtnClick() {
-    if (engine_->recogniserState != 1) return engine_->ShowMessageText(kBusy);
+    if (!engine_->Stopped()) return;
     const std::vector<std::string> files = OpenFiles(OpenWAV);
     if (!files.empty()) engine_->RecogniseFiles(files);
 }
@@ -256,7 +254,7 @@ void TMainForm::RAccTestBtnClick() { engine_->AccuracyTest(); }
 
 // The nickname form closed without a nickname entered starts nothing.
 void TMainForm::StudyButtonClick() {
-    if (engine_->recogniserState != 1) return engine_->ShowMessageText(kBusy);
+    if (!engine_->Stopped()) return;
     LoginF.enteredNickname = false;
     ShowModal(LoginF);
     if (!LoginF.enteredNickname) return;
@@ -279,7 +277,7 @@ void TMainForm::StudyButtonClick() {
 
 void TMainForm::ChAddPBtnClick(bool replacing) {
     if (!replacing && engine_->patternCount == kSlotCount) return;
-    if (engine_->recogniserState != 1) return engine_->ShowMessageText(kBusy);
+    if (!engine_->Stopped()) return;
     if (replacing) {
         const int selected = SelectedWord();
         if (selected < 0) return;
@@ -318,11 +316,7 @@ void TMainForm::N2Click() { application_.Terminate(); }
 // The pattern words change on the capture thread while a run records, so
 // they are written only once the recogniser has stopped.
 void TMainForm::CurDicSaveBtnClick() {
-    if (engine_->recogniserState != 1) {
-        engine_->ShowMessageText("остановите текущий процесс сперва");
-        return;
-    }
-    engine_->speechLoader.SaveCurrentDictionary();
+    if (engine_->Stopped()) engine_->speechLoader.SaveCurrentDictionary();
 }
 
 void TMainForm::BitBtn1Click() { ShowModal(DForm); }
@@ -338,8 +332,5 @@ void TMainForm::N10Click() { engine_->MarkBorders(); }
 
 void TMainForm::FormDestroy() {
     engine_->StopListening();
-    SpeechLoader& store = engine_->speechLoader;
-    for (int i = 0; i < kSlotCount; ++i) store.ClearSlot(i, engine_->patternCount);
-    store.patternWordSet.clear();
-    store.ResetSlots();
+    engine_->ClearPatterns();
 }
