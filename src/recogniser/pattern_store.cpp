@@ -103,9 +103,13 @@ void SpeechLoader::ReadPatternDescription(const std::string& path, int i, bool t
     }
 }
 
-void SpeechLoader::WritePatternDescription(const std::string& wavPath, int rate, int s) const {
+std::string DescriptionPathForWriting(const std::string& wavPath) {
     const std::size_t point = wavPath.rfind('.');
-    const std::string path = (point == std::string::npos ? "" : wavPath.substr(0, point)) + ".txt";
+    return (point == std::string::npos ? "" : wavPath.substr(0, point)) + ".txt";
+}
+
+void SpeechLoader::WritePatternDescription(const std::string& wavPath, int rate, int s) const {
+    const std::string path = DescriptionPathForWriting(wavPath);
     std::string text;
     if (!dictionaryName.empty()) text += "dictor#name " + dictionaryName + " endname\r\n";
     text += "words#list\r\n" + slotWords[s] + "\r\nendlist\r\n";

@@ -59,6 +59,10 @@ class SpeechLoader {
 // three characters replaced by "txt".
 std::string DescriptionPathForReading(const std::string& wavPath);
 
+// The description path that the writer uses: the WAV path up to its last
+// point, then ".txt".
+std::string DescriptionPathForWriting(const std::string& wavPath);
+
 // The whole text of a file, or false when it cannot be opened: the
 // recogniser skips such word lists, descriptions and settings files without
 // a message.

@@ -16,11 +16,6 @@ std::string WordFile(const std::string& folder, const std::string& word, int n,
     return folder + "/" + word + std::to_string(n) + "_" + nickname + ".wav";
 }
 
-// The pattern description beside a recording.
-std::string DescriptionOf(const std::string& wavPath) {
-    return wavPath.substr(0, wavPath.rfind('.')) + ".txt";
-}
-
 bool Exists(const std::string& path) {
     std::error_code ignored;
     return std::filesystem::exists(Cp1251ToUtf8(path), ignored);
@@ -110,7 +105,7 @@ std::string Engine::AddedWordPath() const {
         const std::string path = WordFile(folder, word, n, s.nickname);
         if (path == own) return path;
         const auto end = s.slotWavPaths.begin() + patternCount;
-        if (!Exists(path) && !Exists(DescriptionOf(path)) &&
+        if (!Exists(path) && !Exists(DescriptionPathForWriting(path)) &&
             std::find(s.slotWavPaths.begin(), end, path) == end)
             return path;
     }
