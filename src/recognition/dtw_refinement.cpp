@@ -44,11 +44,15 @@ void DynamicTimeWarping::Refine(const MetricsComputer& metrics, std::vector<Assu
     if (hypotheses.empty()) return;
     DtwParameters compared = parameters;
     compared.visualise = true;
+    // The comparison reads its word from a frame table: the current
+    // pattern's, copied again only when another pattern becomes current.
+    const auto framesOf = [&](std::size_t h) {
+        return FrameTable(
+            patterns.patterns[static_cast<std::size_t>(hypotheses[h].patternIndex)]->vectors);
+    };
     std::size_t current = 0;
+    FrameTable currentFrames = framesOf(current);
     for (std::size_t k = 1; k < hypotheses.size(); ++k) {
-        // The comparison reads its word from a frame table.
-        const FrameTable currentFrames(
-            patterns.patterns[static_cast<std::size_t>(hypotheses[current].patternIndex)]->vectors);
         const FloatTable& candidateFrames =
             patterns.patterns[static_cast<std::size_t>(hypotheses[k].patternIndex)]->vectors;
         // The current pattern as the word, the candidate's as the pattern:
@@ -85,7 +89,10 @@ void DynamicTimeWarping::Refine(const MetricsComputer& metrics, std::vector<Assu
         const float candidateScore = ScoreOn(hypotheses[k].trajectory, candidateRanges, k, current);
         // The smaller mean distance fits the word better where the patterns
         // differ; equal scores keep the current choice.
-        if (candidateScore < currentScore) current = k;
+        if (candidateScore < currentScore) {
+            current = k;
+            currentFrames = framesOf(current);
+        }
     }
     std::rotate(hypotheses.begin(), hypotheses.begin() + static_cast<std::ptrdiff_t>(current),
                 hypotheses.begin() + static_cast<std::ptrdiff_t>(current) + 1);
