@@ -1,6 +1,7 @@
 #include "qt_support.h"
 
-#include <QSaveFile>
+#include <QCoreApplication>
+#include <QFile>
 #include <cstdio>
 
 namespace {
@@ -23,15 +24,16 @@ void DropPlatformNotes(QtMsgType type, const QMessageLogContext& context, const 
 QApplication& TestApplication() {
     static QApplication* application = [] {
         // One screen of 1280 × 1024, on which the windows' stated places fit.
-        // Test programs run in parallel and share this file: it is written
-        // beside and renamed, so a starting program never reads it half written.
-        const QString config = QString(TAMR_TEST_OUTPUT) + "/offscreen_screen.json";
-        QSaveFile file(config);
-        if (file.open(QIODevice::WriteOnly)) {
+        // Test programs run in parallel: each writes a file of its own, which
+        // the platform reads while the application is made, and removes it.
+        const QString config = QString(TAMR_TEST_OUTPUT) + "/offscreen_screen_" +
+                               QString::number(QCoreApplication::applicationPid()) + ".json";
+        QFile file(config);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
             file.write(R"({"windowFrameMargins": false, "screens": [{"name": "screen",
                 "x": 0, "y": 0, "width": 1280, "height": 1024, "logicalDpi": 96,
                 "logicalBaseDpi": 96, "dpr": 1}]})");
-            file.commit();
+            file.close();
         }
         qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toUtf8());
         gStandardHandler = qInstallMessageHandler(DropPlatformNotes);
@@ -39,6 +41,7 @@ QApplication& TestApplication() {
         static char name[] = "ui_qt_tests";
         static char* argv[] = {name, nullptr};
         auto* made = new ui::qt::GuardedApplication(argc, argv);
+        QFile::remove(config);
         QCoreApplication::setApplicationName("Tamr_Console");
         return made;
     }();
