@@ -36,13 +36,20 @@ std::int32_t FirstAdmissible(const StepCandidates& candidates, std::int32_t x, s
 }
 
 // Fills the cost table from the starting corner: towards growing frames when
-// `forward`, else from the last cell back. Path lengths, local distances and
+// kForward, else from the last cell back. Path lengths, local distances and
 // mean costs are kept only with a picture, so that a plain comparison pays
 // for the distances and the sums alone. The local distances of a row are
 // computed together, from the word's frames laid out element by element.
-template <bool kPicture>
+//
+// A cell's cost waits for its left neighbour's, so one row is a chain of
+// dependent additions. Rows are therefore filled four at a time, skewed: at
+// step t row r of the band takes its column t - r, whose neighbours were
+// filled at the step before, so the four chains run side by side. Every
+// cell's value comes from the same operations in the same order as a row at
+// a time would give.
+template <bool kPicture, bool kForward>
 void FillCosts(const MetricsComputer& metrics, std::int32_t metric, const FrameTable& frames,
-               std::int32_t first, const FloatTable& pattern, float diagonalFactor, bool forward,
+               std::int32_t first, const FloatTable& pattern, float diagonalFactor,
                DtwCostTable& table, DtwPicture* picture) {
     const auto columns = static_cast<std::size_t>(table.columns);
     const auto rows = static_cast<std::size_t>(table.rows);
@@ -58,61 +65,80 @@ void FillCosts(const MetricsComputer& metrics, std::int32_t metric, const FrameT
     std::vector<float> elements(dimension * stride);
     for (std::size_t x = 0; x < columns; ++x)
         for (std::size_t i = 0; i < dimension; ++i) elements[i * stride + x] = frames[word + x][i];
-    std::vector<float> distances(columns);
+    constexpr std::size_t kBand = 4;
+    std::vector<float> distances(kBand * columns);
 
     // Offset from a cell to its neighbour nearer the starting corner.
-    const std::ptrdiff_t toStart = forward ? -1 : 1;
+    constexpr std::ptrdiff_t toStart = kForward ? -1 : 1;
     const std::ptrdiff_t rowToStart = toStart * static_cast<std::ptrdiff_t>(columns);
     float* const costs = table.cost.data();
     std::int32_t* const lengths = table.length.data();
-    for (std::size_t i = 0; i < rows; ++i) {
-        const std::size_t y = forward ? i : rows - 1 - i;
+    const auto rowOf = [&](std::size_t i) { return kForward ? i : rows - 1 - i; };
+    const auto columnOf = [&](std::size_t j) { return kForward ? j : columns - 1 - j; };
+    // The cell j columns and i rows from the starting corner; `local` holds
+    // its row's distances.
+    const auto fill = [&](std::size_t i, std::size_t j, const float* local) {
+        const std::size_t y = rowOf(i);
+        const std::size_t x = columnOf(j);
         const bool hasRow = i > 0;
-        metrics.Distances(metric, pattern[y].data(), dimension, elements.data(), stride, columns,
-                          distances.data());
-        for (std::size_t j = 0; j < columns; ++j) {
-            const std::size_t x = forward ? j : columns - 1 - j;
-            const bool hasColumn = j > 0;
-            const auto cell = static_cast<std::ptrdiff_t>(y * columns + x);
-            const float d = distances[x];
+        const bool hasColumn = j > 0;
+        const auto cell = static_cast<std::ptrdiff_t>(y * columns + x);
+        const float d = local[x];
 
-            // Along the pattern axis first, then the diagonal and the word
-            // axis only when strictly cheaper: that decides equal costs.
-            float cost = d;
-            std::int32_t length = 0;
-            std::ptrdiff_t from = 0;
-            if (hasRow) {
-                from = rowToStart;
-            } else if (hasColumn) {
-                from = toStart;
-            }
-            if (from != 0) {
-                cost = costs[cell + from] + d;
-                if constexpr (kPicture) length = lengths[cell + from] + 1;
-            }
-            if (hasRow && hasColumn) {
-                const std::ptrdiff_t diagonal = rowToStart + toStart;
-                const float candidate = costs[cell + diagonal] + diagonalFactor * d;
-                if (candidate < cost) {
-                    cost = candidate;
-                    if constexpr (kPicture) length = lengths[cell + diagonal] + 1;
-                }
-            }
-            if (hasColumn) {
-                const float candidate = costs[cell + toStart] + d;
-                if (candidate < cost) {
-                    cost = candidate;
-                    if constexpr (kPicture) length = lengths[cell + toStart] + 1;
-                }
-            }
-            costs[cell] = cost;
-            if constexpr (kPicture) {
-                lengths[cell] = length;
-                picture->local[y][x] = d;
-                picture->mean[y][x] = cost / static_cast<float>(length + 1);
+        // Along the pattern axis first, then the diagonal and the word
+        // axis only when strictly cheaper: that decides equal costs.
+        float cost = d;
+        std::int32_t length = 0;
+        std::ptrdiff_t from = 0;
+        if (hasRow) {
+            from = rowToStart;
+        } else if (hasColumn) {
+            from = toStart;
+        }
+        if (from != 0) {
+            cost = costs[cell + from] + d;
+            if constexpr (kPicture) length = lengths[cell + from] + 1;
+        }
+        if (hasRow && hasColumn) {
+            const std::ptrdiff_t diagonal = rowToStart + toStart;
+            const float candidate = costs[cell + diagonal] + diagonalFactor * d;
+            if (candidate < cost) {
+                cost = candidate;
+                if constexpr (kPicture) length = lengths[cell + diagonal] + 1;
             }
         }
-    }
+        if (hasColumn) {
+            const float candidate = costs[cell + toStart] + d;
+            if (candidate < cost) {
+                cost = candidate;
+                if constexpr (kPicture) length = lengths[cell + toStart] + 1;
+            }
+        }
+        costs[cell] = cost;
+        if constexpr (kPicture) {
+            lengths[cell] = length;
+            picture->local[y][x] = d;
+            picture->mean[y][x] = cost / static_cast<float>(length + 1);
+        }
+    };
+    // The rows first .. first + kRows - 1 from the starting corner.
+    const auto fillBand = [&]<std::size_t kRows>(std::size_t first) {
+        for (std::size_t r = 0; r < kRows; ++r)
+            metrics.Distances(metric, pattern[rowOf(first + r)].data(), dimension, elements.data(),
+                              stride, columns, distances.data() + r * columns);
+        const auto step = [&](std::size_t t) {
+            for (std::size_t r = 0; r < kRows; ++r)
+                if (t >= r && t - r < columns) fill(first + r, t - r, &distances[r * columns]);
+        };
+        std::size_t t = 0;
+        for (; t + 1 < kRows; ++t) step(t);
+        for (; t < columns; ++t)
+            for (std::size_t r = 0; r < kRows; ++r) fill(first + r, t - r, &distances[r * columns]);
+        for (; t + 1 < columns + kRows; ++t) step(t);
+    };
+    std::size_t i = 0;
+    for (; i + kBand <= rows; i += kBand) fillBand.template operator()<kBand>(i);
+    for (; i < rows; ++i) fillBand.template operator()<1>(i);
 }
 
 }  // namespace
@@ -144,15 +170,25 @@ void DynamicTimeWarping::BuildCostTable(const MetricsComputer& metrics, const Fr
     table.cost.resize(rows * columns);
     if (picture == nullptr) {
         table.length.clear();
-        FillCosts<false>(metrics, parameters.metric, frames, first, pattern,
-                         parameters.diagonalFactor, forward, table, nullptr);
+        if (forward) {
+            FillCosts<false, true>(metrics, parameters.metric, frames, first, pattern,
+                                   parameters.diagonalFactor, table, nullptr);
+        } else {
+            FillCosts<false, false>(metrics, parameters.metric, frames, first, pattern,
+                                    parameters.diagonalFactor, table, nullptr);
+        }
         return;
     }
     table.length.resize(rows * columns);
     picture->local.assign(rows, std::vector<float>(columns));
     picture->mean.assign(rows, std::vector<float>(columns));
-    FillCosts<true>(metrics, parameters.metric, frames, first, pattern, parameters.diagonalFactor,
-                    forward, table, picture);
+    if (forward) {
+        FillCosts<true, true>(metrics, parameters.metric, frames, first, pattern,
+                              parameters.diagonalFactor, table, picture);
+    } else {
+        FillCosts<true, false>(metrics, parameters.metric, frames, first, pattern,
+                               parameters.diagonalFactor, table, picture);
+    }
 }
 
 float DynamicTimeWarping::TracePath(const DtwCostTable& table, std::int32_t startX,

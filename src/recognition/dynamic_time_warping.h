@@ -1,9 +1,13 @@
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <map>
+#include <initializer_list>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/progress.h"
@@ -126,8 +130,47 @@ struct PatternError {
 void RankByError(std::vector<PatternError>& errors);
 
 // Candidate steps ordered by cost; a later candidate of exactly the same cost
-// replaces the earlier one.
-using StepCandidates = std::map<float, std::int32_t>;
+// replaces the earlier one. A step offers at most five, so they are kept in
+// place, sorted as they come, without a node per candidate.
+class StepCandidates {
+  public:
+    using Candidate = std::pair<float, std::int32_t>;  // cost, step code
+
+    StepCandidates() = default;
+    // Of equal costs the first is kept, as an ordered map's list does.
+    StepCandidates(std::initializer_list<Candidate> candidates) {
+        for (const auto& [cost, code] : candidates)
+            if (!Has(cost)) (*this)[cost] = code;
+    }
+    // The code of the candidate of this cost, added (as 0) if there is none.
+    std::int32_t& operator[](float cost) {
+        Candidate* place =
+            std::find_if(begin(), end(), [&](const Candidate& c) { return !(c.first < cost); });
+        if (place != end() && !(cost < place->first)) return place->second;
+        if (size_ == kMost) throw std::length_error("StepCandidates: more than eight steps");
+        std::move_backward(place, end(), end() + 1);
+        ++size_;
+        *place = {cost, 0};
+        return place->second;
+    }
+    void clear() { size_ = 0; }
+    bool empty() const { return size_ == 0; }
+    Candidate* begin() { return items_.data(); }
+    Candidate* end() { return items_.data() + size_; }
+    const Candidate* begin() const { return items_.data(); }
+    const Candidate* end() const { return items_.data() + size_; }
+
+  private:
+    bool Has(float cost) const {
+        return std::any_of(begin(), end(), [&](const Candidate& c) {
+            return !(c.first < cost) && !(cost < c.first);
+        });
+    }
+
+    static constexpr std::size_t kMost = 8;
+    std::array<Candidate, kMost> items_{};
+    std::size_t size_ = 0;
+};
 
 // Recognises the words of a speech file by warping each word, cut out of a
 // feature object by a word-borders object, against every word pattern of a

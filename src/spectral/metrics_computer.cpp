@@ -6,11 +6,15 @@
 
 #include "console/failure.h"
 #include "spectral/vector_clones.h"
+#include "spectral/wide_euclidean.h"
 #include "speech/number_text.h"
 
 namespace {
 
 const char* const kUnknownMetric = "MetricsComputer: неизвестная метрика";
+
+void Finish(std::int32_t metric, float alfa, std::size_t count, float* out);
+void Similarities(float alfa, std::size_t count, float* out);
 
 // Every vector's running value over its elements, kWidth vectors at a time
 // so that the values stay in registers: element i of vector x is
@@ -77,17 +81,26 @@ template <class Element>
             });
             break;
     }
+    Finish(metric, alfa, count, out);
+}
+
+// Turns the sums of squares in out[0 .. count) into the Euclidean distances
+// or the similarities; the other metrics' values are already final.
+void Finish(std::int32_t metric, float alfa, std::size_t count, float* out) {
     if (metric == kEuclideanMetric || metric == kSimilarityMetric) {
         for (std::size_t x = 0; x < count; ++x)
             out[x] = static_cast<float>(std::sqrt(static_cast<double>(out[x])));
     }
-    if (metric == kSimilarityMetric) {
-        for (std::size_t x = 0; x < count; ++x) {
-            const float denominator = alfa + out[x];
-            if (denominator == 0.0f)
-                throw Failure("MetricsComputer: параметр метрики обращает знаменатель в 0");
-            out[x] = alfa / denominator;
-        }
+    if (metric == kSimilarityMetric) Similarities(alfa, count, out);
+}
+
+// The similarities a / (a + d) of the distances d in out[0 .. count).
+void Similarities(float alfa, std::size_t count, float* out) {
+    for (std::size_t x = 0; x < count; ++x) {
+        const float denominator = alfa + out[x];
+        if (denominator == 0.0f)
+            throw Failure("MetricsComputer: параметр метрики обращает знаменатель в 0");
+        out[x] = alfa / denominator;
     }
 }
 
@@ -129,6 +142,17 @@ TAMR_VECTOR_CLONES void ColumnDistances(std::int32_t metric, float alfa, const f
 void MetricsComputer::Distances(std::int32_t metric, const float* frame, std::size_t dimension,
                                 const float* columns, std::size_t stride, std::size_t count,
                                 float* out) const {
+    // The Euclidean distance and the similarity, which the comparisons of
+    // words use, go through the widest registers there are.
+    static const EuclideanFunction wideEuclidean = [] {
+        const std::vector<EuclideanFunction> versions = WideEuclideanVersions();
+        return versions.empty() ? nullptr : versions.front();
+    }();
+    if (wideEuclidean != nullptr && (metric == kEuclideanMetric || metric == kSimilarityMetric)) {
+        wideEuclidean(frame, dimension, columns, stride, count, out);
+        if (metric == kSimilarityMetric) Similarities(alfa, count, out);
+        return;
+    }
     ColumnDistances(metric, alfa, frame, dimension, columns, stride, count, out);
 }
 

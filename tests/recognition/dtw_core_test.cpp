@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -164,6 +167,63 @@ TEST(DtwCore, CostTablesAndPathLengthsOfSmallGrids) {
         EXPECT_EQ(table.cost, c.cost) << c.name;
         EXPECT_EQ(table.length, c.length) << c.name;
     }
+}
+
+// Tables of many shapes (fewer columns than rows filled together, row counts
+// that leave a remainder) hold, cell for cell, what filling one row after
+// another from the starting corner gives: the cheapest of the step along the
+// pattern axis, the diagonal under its factor and the step along the word.
+TEST(DtwCore, EveryShapeOfTableHoldsTheRowByRowCosts) {
+    const MetricsComputer metrics;
+    const DynamicTimeWarping dtw;
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> value(-3.0f, 3.0f);
+    const auto frames = [&](std::size_t count) {
+        FloatTable table(count, std::vector<float>(20));
+        for (auto& frame : table)
+            for (float& v : frame) v = value(random);
+        return table;
+    };
+    for (const std::size_t rows : {1u, 2u, 4u, 5u, 7u, 9u, 12u})
+        for (const std::size_t columns : {1u, 2u, 3u, 17u, 50u})
+            for (const std::int32_t direction : {kFromWordStart, kFromWordEnd}) {
+                const FloatTable word = frames(columns);
+                const FloatTable pattern = frames(rows);
+                DtwParameters parameters = Plain(direction, kBySumOfLengths);
+                parameters.metric = kEuclideanMetric;
+                parameters.diagonalFactor = 1.5f;
+                // Reference in the fill order: i rows and j columns from the corner.
+                const bool forward = direction == kFromWordStart;
+                std::vector<float> expected(rows * columns);
+                const auto at = [&](std::size_t i, std::size_t j) -> float& {
+                    const std::size_t y = forward ? i : rows - 1 - i;
+                    const std::size_t x = forward ? j : columns - 1 - j;
+                    return expected[y * columns + x];
+                };
+                for (std::size_t i = 0; i < rows; ++i)
+                    for (std::size_t j = 0; j < columns; ++j) {
+                        const std::size_t y = forward ? i : rows - 1 - i;
+                        const std::size_t x = forward ? j : columns - 1 - j;
+                        const float d = metrics.Distance(kEuclideanMetric, word[x], pattern[y]);
+                        float cost = d;
+                        if (i > 0)
+                            cost = at(i - 1, j) + d;
+                        else if (j > 0)
+                            cost = at(i, j - 1) + d;
+                        if (i > 0 && j > 0) cost = std::min(cost, at(i - 1, j - 1) + 1.5f * d);
+                        if (j > 0) cost = std::min(cost, at(i, j - 1) + d);
+                        at(i, j) = cost;
+                    }
+                for (DtwPicture* picture : {static_cast<DtwPicture*>(nullptr), new DtwPicture}) {
+                    const std::unique_ptr<DtwPicture> owned(picture);
+                    DtwCostTable table;
+                    dtw.BuildCostTable(metrics, word, 0, static_cast<std::int32_t>(columns),
+                                       pattern, parameters, table, picture);
+                    EXPECT_EQ(table.cost, expected)
+                        << rows << " x " << columns << (forward ? " forward" : " backward")
+                        << (picture ? " with a picture" : "");
+                }
+            }
 }
 
 TEST(DtwCore, PictureHoldsLocalDistancesAndMeanCosts) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "spectral/metrics_computer.h"
+#include "spectral/wide_euclidean.h"
 #include "support/failure_of.h"
 #include "support/text.h"
 
@@ -161,6 +162,43 @@ TEST(MetricsComputer, DistancesOfManyFramesAreEachPairsBitForBit) {
                                     distances.data());
               }),
               AsUtf8(kUnknown));
+}
+
+// Every version of the wide Euclidean distances this processor runs (the
+// widest serves the comparisons; the others would on other processors)
+// gives each frame's distance bit for bit as the pair would, for every
+// count of frames up to two whole blocks of the widest and a part block.
+TEST(MetricsComputer, EveryWideVersionGivesThePairsDistancesBitForBit) {
+    const MetricsComputer metrics;
+    constexpr std::size_t kDimension = 20;
+    constexpr std::size_t kFrames = 101;
+    constexpr std::size_t kStride = 112;
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> mantissa(-1.0f, 1.0f);
+    std::uniform_int_distribution<int> exponent(-20, 20);
+    const auto value = [&] { return std::ldexp(mantissa(random), exponent(random)); };
+    Vector frame(kDimension);
+    for (float& v : frame) v = value();
+    std::vector<Vector> others(kFrames, Vector(kDimension));
+    Vector columns(kDimension * kStride, 7.0f);
+    for (std::size_t x = 0; x < kFrames; ++x)
+        for (std::size_t i = 0; i < kDimension; ++i)
+            columns[i * kStride + x] = others[x][i] = value();
+    Vector expected(kFrames);
+    for (std::size_t x = 0; x < kFrames; ++x)
+        expected[x] = metrics.Distance(kEuclideanMetric, others[x], frame);
+    const std::vector<EuclideanFunction> versions = WideEuclideanVersions();
+    for (std::size_t v = 0; v < versions.size(); ++v) {
+        for (std::size_t count = 1; count <= kFrames; ++count) {
+            Vector distances(count + 1, -1.0f);
+            versions[v](frame.data(), kDimension, columns.data(), kStride, count, distances.data());
+            EXPECT_EQ(distances[count], -1.0f) << "version " << v << ", count " << count;
+            for (std::size_t x = 0; x < count; ++x)
+                ASSERT_EQ(std::bit_cast<std::uint32_t>(distances[x]),
+                          std::bit_cast<std::uint32_t>(expected[x]))
+                    << "version " << v << ", count " << count << ", frame " << x;
+        }
+    }
 }
 
 }  // namespace
