@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "console/failure.h"
@@ -35,18 +36,109 @@ std::int32_t FirstAdmissible(const StepCandidates& candidates, std::int32_t x, s
     return candidates.begin()->second;
 }
 
-// Fills the cost table from the starting corner: towards growing frames when
-// kForward, else from the last cell back. Path lengths, local distances and
-// mean costs are kept only with a picture, so that a plain comparison pays
-// for the distances and the sums alone. The local distances of a row are
-// computed together, from the word's frames laid out element by element.
+// The cost table filled from the starting corner: towards growing frames
+// when kForward, else from the last cell back. Path lengths, local distances
+// and mean costs are kept only with a picture, so that a plain comparison
+// pays for the distances and the sums alone.
 //
 // A cell's cost waits for its left neighbour's, so one row is a chain of
-// dependent additions. Rows are therefore filled four at a time, skewed: at
-// step t row r of the band takes its column t - r, whose neighbours were
-// filled at the step before, so the four chains run side by side. Every
-// cell's value comes from the same operations in the same order as a row at
-// a time would give.
+// dependent additions. Rows are therefore filled in bands of up to eight,
+// skewed: at step t row r of a band takes its column t - r, whose neighbours
+// were filled at the step before, so the chains run side by side. Every
+// cell's value comes from the same operations in the same order as filling
+// a row at a time would give.
+template <bool kPicture, bool kForward>
+struct CostFill {
+    std::size_t rows;
+    std::size_t columns;
+    float diagonalFactor;
+    float* costs;
+    std::int32_t* lengths;
+    DtwPicture* picture;
+
+    static constexpr std::size_t kBand = 8;
+    // Offset from a cell to its neighbour nearer the starting corner.
+    static constexpr std::ptrdiff_t kToStart = kForward ? -1 : 1;
+
+    std::size_t RowOf(std::size_t i) const { return kForward ? i : rows - 1 - i; }
+    std::size_t ColumnOf(std::size_t j) const { return kForward ? j : columns - 1 - j; }
+
+    // The cell j columns and i rows from the starting corner; `local` holds
+    // its row's distances. Inside the table (kInside) both neighbours
+    // nearer the corner are known to be there.
+    template <bool kInside>
+    [[gnu::always_inline]] void Cell(std::size_t i, std::size_t j, const float* local) const {
+        const std::size_t y = RowOf(i);
+        const std::size_t x = ColumnOf(j);
+        const bool hasRow = kInside || i > 0;
+        const bool hasColumn = kInside || j > 0;
+        const auto cell = static_cast<std::ptrdiff_t>(y * columns + x);
+        const std::ptrdiff_t rowToStart = kToStart * static_cast<std::ptrdiff_t>(columns);
+        const float d = local[x];
+
+        // Along the pattern axis first, then the diagonal and the word
+        // axis only when strictly cheaper: that decides equal costs.
+        float cost = d;
+        std::int32_t length = 0;
+        std::ptrdiff_t from = 0;
+        if (hasRow) {
+            from = rowToStart;
+        } else if (hasColumn) {
+            from = kToStart;
+        }
+        if (from != 0) {
+            cost = costs[cell + from] + d;
+            if constexpr (kPicture) length = lengths[cell + from] + 1;
+        }
+        if (hasRow && hasColumn) {
+            const std::ptrdiff_t diagonal = rowToStart + kToStart;
+            const float candidate = costs[cell + diagonal] + diagonalFactor * d;
+            if (candidate < cost) {
+                cost = candidate;
+                if constexpr (kPicture) length = lengths[cell + diagonal] + 1;
+            }
+        }
+        if (hasColumn) {
+            const float candidate = costs[cell + kToStart] + d;
+            if (candidate < cost) {
+                cost = candidate;
+                if constexpr (kPicture) length = lengths[cell + kToStart] + 1;
+            }
+        }
+        costs[cell] = cost;
+        if constexpr (kPicture) {
+            lengths[cell] = length;
+            picture->local[y][x] = d;
+            picture->mean[y][x] = cost / static_cast<float>(length + 1);
+        }
+    }
+
+    // The rows first .. first + kRows - 1 from the starting corner, whose
+    // distances are distances[r columns ..] in the table's column order.
+    template <std::size_t kRows>
+    void Band(std::size_t first, const float* distances) const {
+        const auto edgeStep = [&](std::size_t t) {
+            for (std::size_t r = 0; r < kRows; ++r)
+                if (t >= r && t - r < columns)
+                    Cell<false>(first + r, t - r, distances + r * columns);
+        };
+        // From step kRows on, every row of a band below the first has both
+        // neighbours of each cell it takes, until the band's first row ends.
+        std::size_t t = 0;
+        for (; t < kRows || first == 0; ++t) {
+            if (t + 1 >= columns + kRows) return;
+            edgeStep(t);
+        }
+        for (; t < columns; ++t)
+            for (std::size_t r = 0; r < kRows; ++r)
+                Cell<true>(first + r, t - r, distances + r * columns);
+        for (; t + 1 < columns + kRows; ++t) edgeStep(t);
+    }
+};
+
+// Fills `table` for the word of `frames` from `first` against `pattern`.
+// The local distances of a band's rows are computed together, from the
+// word's frames laid out element by element.
 template <bool kPicture, bool kForward>
 void FillCosts(const MetricsComputer& metrics, std::int32_t metric, const FrameTable& frames,
                std::int32_t first, const FloatTable& pattern, float diagonalFactor,
@@ -65,80 +157,29 @@ void FillCosts(const MetricsComputer& metrics, std::int32_t metric, const FrameT
     std::vector<float> elements(dimension * stride);
     for (std::size_t x = 0; x < columns; ++x)
         for (std::size_t i = 0; i < dimension; ++i) elements[i * stride + x] = frames[word + x][i];
-    constexpr std::size_t kBand = 4;
-    std::vector<float> distances(kBand * columns);
 
-    // Offset from a cell to its neighbour nearer the starting corner.
-    constexpr std::ptrdiff_t toStart = kForward ? -1 : 1;
-    const std::ptrdiff_t rowToStart = toStart * static_cast<std::ptrdiff_t>(columns);
-    float* const costs = table.cost.data();
-    std::int32_t* const lengths = table.length.data();
-    const auto rowOf = [&](std::size_t i) { return kForward ? i : rows - 1 - i; };
-    const auto columnOf = [&](std::size_t j) { return kForward ? j : columns - 1 - j; };
-    // The cell j columns and i rows from the starting corner; `local` holds
-    // its row's distances.
-    const auto fill = [&](std::size_t i, std::size_t j, const float* local) {
-        const std::size_t y = rowOf(i);
-        const std::size_t x = columnOf(j);
-        const bool hasRow = i > 0;
-        const bool hasColumn = j > 0;
-        const auto cell = static_cast<std::ptrdiff_t>(y * columns + x);
-        const float d = local[x];
-
-        // Along the pattern axis first, then the diagonal and the word
-        // axis only when strictly cheaper: that decides equal costs.
-        float cost = d;
-        std::int32_t length = 0;
-        std::ptrdiff_t from = 0;
-        if (hasRow) {
-            from = rowToStart;
-        } else if (hasColumn) {
-            from = toStart;
-        }
-        if (from != 0) {
-            cost = costs[cell + from] + d;
-            if constexpr (kPicture) length = lengths[cell + from] + 1;
-        }
-        if (hasRow && hasColumn) {
-            const std::ptrdiff_t diagonal = rowToStart + toStart;
-            const float candidate = costs[cell + diagonal] + diagonalFactor * d;
-            if (candidate < cost) {
-                cost = candidate;
-                if constexpr (kPicture) length = lengths[cell + diagonal] + 1;
-            }
-        }
-        if (hasColumn) {
-            const float candidate = costs[cell + toStart] + d;
-            if (candidate < cost) {
-                cost = candidate;
-                if constexpr (kPicture) length = lengths[cell + toStart] + 1;
-            }
-        }
-        costs[cell] = cost;
-        if constexpr (kPicture) {
-            lengths[cell] = length;
-            picture->local[y][x] = d;
-            picture->mean[y][x] = cost / static_cast<float>(length + 1);
-        }
-    };
-    // The rows first .. first + kRows - 1 from the starting corner.
-    const auto fillBand = [&]<std::size_t kRows>(std::size_t first) {
-        for (std::size_t r = 0; r < kRows; ++r)
-            metrics.Distances(metric, pattern[rowOf(first + r)].data(), dimension, elements.data(),
-                              stride, columns, distances.data() + r * columns);
-        const auto step = [&](std::size_t t) {
-            for (std::size_t r = 0; r < kRows; ++r)
-                if (t >= r && t - r < columns) fill(first + r, t - r, &distances[r * columns]);
-        };
-        std::size_t t = 0;
-        for (; t + 1 < kRows; ++t) step(t);
-        for (; t < columns; ++t)
-            for (std::size_t r = 0; r < kRows; ++r) fill(first + r, t - r, &distances[r * columns]);
-        for (; t + 1 < columns + kRows; ++t) step(t);
+    using Fill = CostFill<kPicture, kForward>;
+    const Fill fill{rows, columns, diagonalFactor, table.cost.data(), table.length.data(), picture};
+    std::vector<float> distances(Fill::kBand * columns);
+    const auto band = [&](std::size_t i, std::size_t count) {
+        const float* rowFrames[Fill::kBand];
+        for (std::size_t r = 0; r < count; ++r) rowFrames[r] = pattern[fill.RowOf(i + r)].data();
+        metrics.Distances(metric, rowFrames, count, dimension, elements.data(), stride, columns,
+                          distances.data());
     };
     std::size_t i = 0;
-    for (; i + kBand <= rows; i += kBand) fillBand.template operator()<kBand>(i);
-    for (; i < rows; ++i) fillBand.template operator()<1>(i);
+    for (; i + Fill::kBand <= rows; i += Fill::kBand) {
+        band(i, Fill::kBand);
+        fill.template Band<Fill::kBand>(i, distances.data());
+    }
+    // The last rows as one band.
+    const std::size_t left = rows - i;
+    if (left == 0) return;
+    band(i, left);
+    [&]<std::size_t... kRows>(std::index_sequence<kRows...>) {
+        ((left == kRows + 1 ? fill.template Band<kRows + 1>(i, distances.data()) : void()), ...);
+    }
+    (std::make_index_sequence<Fill::kBand - 1>());
 }
 
 }  // namespace

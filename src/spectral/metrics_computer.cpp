@@ -139,9 +139,9 @@ TAMR_VECTOR_CLONES void ColumnDistances(std::int32_t metric, float alfa, const f
 
 }  // namespace
 
-void MetricsComputer::Distances(std::int32_t metric, const float* frame, std::size_t dimension,
-                                const float* columns, std::size_t stride, std::size_t count,
-                                float* out) const {
+void MetricsComputer::Distances(std::int32_t metric, const float* const* frames,
+                                std::size_t frameCount, std::size_t dimension, const float* columns,
+                                std::size_t stride, std::size_t count, float* out) const {
     // The Euclidean distance and the similarity, which the comparisons of
     // words use, go through the widest registers there are.
     static const EuclideanFunction wideEuclidean = [] {
@@ -149,11 +149,13 @@ void MetricsComputer::Distances(std::int32_t metric, const float* frame, std::si
         return versions.empty() ? nullptr : versions.front();
     }();
     if (wideEuclidean != nullptr && (metric == kEuclideanMetric || metric == kSimilarityMetric)) {
-        wideEuclidean(frame, dimension, columns, stride, count, out);
-        if (metric == kSimilarityMetric) Similarities(alfa, count, out);
+        wideEuclidean(frames, frameCount, dimension, columns, stride, count, out);
+        if (metric == kSimilarityMetric) Similarities(alfa, frameCount * count, out);
         return;
     }
-    ColumnDistances(metric, alfa, frame, dimension, columns, stride, count, out);
+    for (std::size_t f = 0; f < frameCount; ++f)
+        ColumnDistances(metric, alfa, frames[f], dimension, columns, stride, count,
+                        out + f * count);
 }
 
 void MetricsComputer::Describe(std::int32_t metric, std::string& text) const {

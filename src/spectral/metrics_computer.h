@@ -37,14 +37,16 @@ class MetricsComputer {
         return Distance(metric, std::span<const float>(first.begin(), first.size()),
                         std::span<const float>(second.begin(), second.size()));
     }
-    // The distances from `frame` (`dimension` values) to `count` frames held
-    // element by element, element i of frame x at columns[i stride + x], into
-    // out[0 .. count): each bit for bit what Distance gives for the frame
-    // pair (frame x first). `stride` is `count` rounded up to a multiple of
-    // kColumnBlock; the columns past `count` are read (their values need
-    // only be finite) and give no distance. An unknown metric throws.
-    void Distances(std::int32_t metric, const float* frame, std::size_t dimension,
-                   const float* columns, std::size_t stride, std::size_t count, float* out) const;
+    // The distances from each of `frameCount` frames (`dimension` values
+    // each) to `count` frames held element by element, element i of frame x
+    // at columns[i stride + x], into out[f count + x] for frames[f]: each bit
+    // for bit what Distance gives for the frame pair (frame x first).
+    // `stride` is `count` rounded up to a multiple of kColumnBlock; the
+    // columns past `count` are read (their values need only be finite) and
+    // give no distance. An unknown metric throws.
+    void Distances(std::int32_t metric, const float* const* frames, std::size_t frameCount,
+                   std::size_t dimension, const float* columns, std::size_t stride,
+                   std::size_t count, float* out) const;
 
     // The frames Distances takes at a time.
     static constexpr std::size_t kColumnBlock = 16;

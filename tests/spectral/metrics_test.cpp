@@ -102,22 +102,26 @@ TEST(MetricsComputer, DescribesTheMetric) {
     EXPECT_EQ(text, "kept");
 }
 
-// Many frames at once give each frame's distance bit for bit as the pair
+// Many frames at once give each pair's distance bit for bit as Distance
 // would: every element in order, each sum rounded to float after an
-// addition in double. The reference below is that rule written out; the
-// frame count ends in a part block and the values span many magnitudes, so
-// whole and part blocks both meet sums that the rounding changes.
+// addition in double. The reference below is that rule written out; three
+// frames meet the others (two together and one alone), the count of others
+// ends in a part block and the values span many magnitudes, so whole and
+// part blocks both meet sums that the rounding changes.
 TEST(MetricsComputer, DistancesOfManyFramesAreEachPairsBitForBit) {
     MetricsComputer metrics;
     metrics.alfa = 0.75f;
     constexpr std::size_t kDimension = 20;
     constexpr std::size_t kFrames = 37;
+    constexpr std::size_t kRows = 3;
     std::mt19937 random(3);
     std::uniform_real_distribution<float> mantissa(-1.0f, 1.0f);
     std::uniform_int_distribution<int> exponent(-12, 14);
     const auto value = [&] { return std::ldexp(mantissa(random), exponent(random)); };
-    Vector frame(kDimension);
-    for (float& v : frame) v = value();
+    std::vector<Vector> frames(kRows, Vector(kDimension));
+    for (Vector& frame : frames)
+        for (float& v : frame) v = value();
+    const float* const rows[kRows] = {frames[0].data(), frames[1].data(), frames[2].data()};
     // Padded to 48 columns, whose last 11 give no distance.
     constexpr std::size_t kStride = 48;
     std::vector<Vector> others(kFrames, Vector(kDimension));
@@ -125,7 +129,7 @@ TEST(MetricsComputer, DistancesOfManyFramesAreEachPairsBitForBit) {
     for (std::size_t x = 0; x < kFrames; ++x)
         for (std::size_t i = 0; i < kDimension; ++i)
             columns[i * kStride + x] = others[x][i] = value();
-    const auto reference = [&](std::int32_t metric, const Vector& other) {
+    const auto reference = [&](std::int32_t metric, const Vector& other, const Vector& frame) {
         float result = 0.0f;
         for (std::size_t i = 0; i < kDimension; ++i) {
             const double e = static_cast<double>(other[i] - frame[i]);
@@ -142,23 +146,25 @@ TEST(MetricsComputer, DistancesOfManyFramesAreEachPairsBitForBit) {
     };
     for (const std::int32_t metric :
          {kHammingMetric, kEuclideanMetric, kMaximumMetric, kSimilarityMetric}) {
-        Vector distances(kFrames + 1, -1.0f);
-        metrics.Distances(metric, frame.data(), kDimension, columns.data(), kStride, kFrames,
+        Vector distances(kRows * kFrames + 1, -1.0f);
+        metrics.Distances(metric, rows, kRows, kDimension, columns.data(), kStride, kFrames,
                           distances.data());
-        EXPECT_EQ(distances[kFrames], -1.0f);
-        for (std::size_t x = 0; x < kFrames; ++x) {
-            const float expected = reference(metric, others[x]);
-            EXPECT_EQ(std::bit_cast<std::uint32_t>(distances[x]),
-                      std::bit_cast<std::uint32_t>(expected))
-                << "metric " << metric << ", frame " << x;
-            EXPECT_EQ(std::bit_cast<std::uint32_t>(metrics.Distance(metric, others[x], frame)),
-                      std::bit_cast<std::uint32_t>(expected))
-                << "metric " << metric << ", frame " << x;
-        }
+        EXPECT_EQ(distances[kRows * kFrames], -1.0f);
+        for (std::size_t f = 0; f < kRows; ++f)
+            for (std::size_t x = 0; x < kFrames; ++x) {
+                const float expected = reference(metric, others[x], frames[f]);
+                EXPECT_EQ(std::bit_cast<std::uint32_t>(distances[f * kFrames + x]),
+                          std::bit_cast<std::uint32_t>(expected))
+                    << "metric " << metric << ", frame " << f << ", other " << x;
+                EXPECT_EQ(
+                    std::bit_cast<std::uint32_t>(metrics.Distance(metric, others[x], frames[f])),
+                    std::bit_cast<std::uint32_t>(expected))
+                    << "metric " << metric << ", frame " << f << ", other " << x;
+            }
     }
-    Vector distances(kFrames);
+    Vector distances(kRows * kFrames);
     EXPECT_EQ(FailureText([&] {
-                  metrics.Distances(5, frame.data(), kDimension, columns.data(), kStride, kFrames,
+                  metrics.Distances(5, rows, kRows, kDimension, columns.data(), kStride, kFrames,
                                     distances.data());
               }),
               AsUtf8(kUnknown));
@@ -166,39 +172,47 @@ TEST(MetricsComputer, DistancesOfManyFramesAreEachPairsBitForBit) {
 
 // Every version of the wide Euclidean distances this processor runs (the
 // widest serves the comparisons; the others would on other processors)
-// gives each frame's distance bit for bit as the pair would, for every
-// count of frames up to two whole blocks of the widest and a part block.
+// gives each pair's distance bit for bit as Distance does, for one, two and
+// three frames against every count of others up to two whole blocks of the
+// widest and a part block.
 TEST(MetricsComputer, EveryWideVersionGivesThePairsDistancesBitForBit) {
     const MetricsComputer metrics;
     constexpr std::size_t kDimension = 20;
     constexpr std::size_t kFrames = 101;
     constexpr std::size_t kStride = 112;
+    constexpr std::size_t kRows = 3;
     std::mt19937 random(5);
     std::uniform_real_distribution<float> mantissa(-1.0f, 1.0f);
     std::uniform_int_distribution<int> exponent(-20, 20);
     const auto value = [&] { return std::ldexp(mantissa(random), exponent(random)); };
-    Vector frame(kDimension);
-    for (float& v : frame) v = value();
+    std::vector<Vector> frames(kRows, Vector(kDimension));
+    for (Vector& frame : frames)
+        for (float& v : frame) v = value();
+    const float* const rows[kRows] = {frames[0].data(), frames[1].data(), frames[2].data()};
     std::vector<Vector> others(kFrames, Vector(kDimension));
     Vector columns(kDimension * kStride, 7.0f);
     for (std::size_t x = 0; x < kFrames; ++x)
         for (std::size_t i = 0; i < kDimension; ++i)
             columns[i * kStride + x] = others[x][i] = value();
-    Vector expected(kFrames);
-    for (std::size_t x = 0; x < kFrames; ++x)
-        expected[x] = metrics.Distance(kEuclideanMetric, others[x], frame);
     const std::vector<EuclideanFunction> versions = WideEuclideanVersions();
-    for (std::size_t v = 0; v < versions.size(); ++v) {
-        for (std::size_t count = 1; count <= kFrames; ++count) {
-            Vector distances(count + 1, -1.0f);
-            versions[v](frame.data(), kDimension, columns.data(), kStride, count, distances.data());
-            EXPECT_EQ(distances[count], -1.0f) << "version " << v << ", count " << count;
-            for (std::size_t x = 0; x < count; ++x)
-                ASSERT_EQ(std::bit_cast<std::uint32_t>(distances[x]),
-                          std::bit_cast<std::uint32_t>(expected[x]))
-                    << "version " << v << ", count " << count << ", frame " << x;
-        }
-    }
+    for (std::size_t v = 0; v < versions.size(); ++v)
+        for (std::size_t rowCount = 1; rowCount <= kRows; ++rowCount)
+            for (std::size_t count = 1; count <= kFrames; ++count) {
+                Vector distances(rowCount * count + 1, -1.0f);
+                versions[v](rows, rowCount, kDimension, columns.data(), kStride, count,
+                            distances.data());
+                const auto where = [&](std::size_t f) {
+                    return "version " + std::to_string(v) + ", frames " + std::to_string(rowCount) +
+                           ", count " + std::to_string(count) + ", frame " + std::to_string(f);
+                };
+                EXPECT_EQ(distances[rowCount * count], -1.0f) << where(0);
+                for (std::size_t f = 0; f < rowCount; ++f)
+                    for (std::size_t x = 0; x < count; ++x)
+                        ASSERT_EQ(std::bit_cast<std::uint32_t>(distances[f * count + x]),
+                                  std::bit_cast<std::uint32_t>(
+                                      metrics.Distance(kEuclideanMetric, others[x], frames[f])))
+                            << where(f) << ", other " << x;
+            }
 }
 
 }  // namespace
