@@ -4,7 +4,7 @@
 #include <array>
 #include <utility>
 
-#if defined(__x86_64__) && defined(__GNUC__)
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 // GCC 12's conversions from eight doubles leave a register's upper part
 // undefined on purpose and then warn about it.
 #pragma GCC diagnostic push
