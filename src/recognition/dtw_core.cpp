@@ -117,10 +117,13 @@ struct CostFill {
     // distances are distances[r columns ..] in the table's column order.
     template <std::size_t kRows>
     void Band(std::size_t first, const float* distances) const {
+        // A copy of its own, whose members no store into the table can
+        // change, so that they stay in registers.
+        const CostFill fill = *this;
         const auto edgeStep = [&](std::size_t t) {
             for (std::size_t r = 0; r < kRows; ++r)
                 if (t >= r && t - r < columns)
-                    Cell<false>(first + r, t - r, distances + r * columns);
+                    fill.template Cell<false>(first + r, t - r, distances + r * columns);
         };
         // From step kRows on, every row of a band below the first has both
         // neighbours of each cell it takes, until the band's first row ends.
@@ -130,8 +133,9 @@ struct CostFill {
             edgeStep(t);
         }
         for (; t < columns; ++t)
+#pragma GCC unroll 8
             for (std::size_t r = 0; r < kRows; ++r)
-                Cell<true>(first + r, t - r, distances + r * columns);
+                fill.template Cell<true>(first + r, t - r, distances + r * columns);
         for (; t + 1 < columns + kRows; ++t) edgeStep(t);
     }
 };
