@@ -102,6 +102,35 @@ TEST(MetricsComputer, DescribesTheMetric) {
     EXPECT_EQ(text, "kept");
 }
 
+// Three frames of 20 values and `count` others laid out element by element
+// as Distances takes them (element i of other x at columns[i stride + x],
+// the padding 7), the values of many magnitudes: 2^low to 2^high.
+struct FrameSet {
+    static constexpr std::size_t kDimension = 20;
+    static constexpr std::size_t kRows = 3;
+    std::vector<Vector> frames;
+    const float* rows[kRows];
+    std::vector<Vector> others;
+    Vector columns;
+
+    FrameSet(unsigned seed, int low, int high, std::size_t count, std::size_t stride)
+        : frames(kRows, Vector(kDimension)),
+          others(count, Vector(kDimension)),
+          columns(kDimension * stride, 7.0f) {
+        std::mt19937 random(seed);
+        std::uniform_real_distribution<float> mantissa(-1.0f, 1.0f);
+        std::uniform_int_distribution<int> exponent(low, high);
+        const auto value = [&] { return std::ldexp(mantissa(random), exponent(random)); };
+        for (std::size_t f = 0; f < kRows; ++f) {
+            for (float& v : frames[f]) v = value();
+            rows[f] = frames[f].data();
+        }
+        for (std::size_t x = 0; x < count; ++x)
+            for (std::size_t i = 0; i < kDimension; ++i)
+                columns[i * stride + x] = others[x][i] = value();
+    }
+};
+
 // Many frames at once give each pair's distance bit for bit as Distance
 // would: every element in order, each sum rounded to float after an
 // addition in double. The reference below is that rule written out; three
@@ -111,24 +140,13 @@ TEST(MetricsComputer, DescribesTheMetric) {
 TEST(MetricsComputer, DistancesOfManyFramesAreEachPairsBitForBit) {
     MetricsComputer metrics;
     metrics.alfa = 0.75f;
-    constexpr std::size_t kDimension = 20;
+    constexpr std::size_t kDimension = FrameSet::kDimension;
+    constexpr std::size_t kRows = FrameSet::kRows;
     constexpr std::size_t kFrames = 37;
-    constexpr std::size_t kRows = 3;
-    std::mt19937 random(3);
-    std::uniform_real_distribution<float> mantissa(-1.0f, 1.0f);
-    std::uniform_int_distribution<int> exponent(-12, 14);
-    const auto value = [&] { return std::ldexp(mantissa(random), exponent(random)); };
-    std::vector<Vector> frames(kRows, Vector(kDimension));
-    for (Vector& frame : frames)
-        for (float& v : frame) v = value();
-    const float* const rows[kRows] = {frames[0].data(), frames[1].data(), frames[2].data()};
     // Padded to 48 columns, whose last 11 give no distance.
     constexpr std::size_t kStride = 48;
-    std::vector<Vector> others(kFrames, Vector(kDimension));
-    Vector columns(kDimension * kStride, 7.0f);
-    for (std::size_t x = 0; x < kFrames; ++x)
-        for (std::size_t i = 0; i < kDimension; ++i)
-            columns[i * kStride + x] = others[x][i] = value();
+    const FrameSet set(3, -12, 14, kFrames, kStride);
+    const auto& [frames, rows, others, columns] = set;
     const auto reference = [&](std::int32_t metric, const Vector& other, const Vector& frame) {
         float result = 0.0f;
         for (std::size_t i = 0; i < kDimension; ++i) {
@@ -177,23 +195,12 @@ TEST(MetricsComputer, DistancesOfManyFramesAreEachPairsBitForBit) {
 // widest and a part block.
 TEST(MetricsComputer, EveryWideVersionGivesThePairsDistancesBitForBit) {
     const MetricsComputer metrics;
-    constexpr std::size_t kDimension = 20;
+    constexpr std::size_t kDimension = FrameSet::kDimension;
+    constexpr std::size_t kRows = FrameSet::kRows;
     constexpr std::size_t kFrames = 101;
     constexpr std::size_t kStride = 112;
-    constexpr std::size_t kRows = 3;
-    std::mt19937 random(5);
-    std::uniform_real_distribution<float> mantissa(-1.0f, 1.0f);
-    std::uniform_int_distribution<int> exponent(-20, 20);
-    const auto value = [&] { return std::ldexp(mantissa(random), exponent(random)); };
-    std::vector<Vector> frames(kRows, Vector(kDimension));
-    for (Vector& frame : frames)
-        for (float& v : frame) v = value();
-    const float* const rows[kRows] = {frames[0].data(), frames[1].data(), frames[2].data()};
-    std::vector<Vector> others(kFrames, Vector(kDimension));
-    Vector columns(kDimension * kStride, 7.0f);
-    for (std::size_t x = 0; x < kFrames; ++x)
-        for (std::size_t i = 0; i < kDimension; ++i)
-            columns[i * kStride + x] = others[x][i] = value();
+    const FrameSet set(5, -20, 20, kFrames, kStride);
+    const auto& [frames, rows, others, columns] = set;
     const std::vector<EuclideanFunction> versions = WideEuclideanVersions();
     for (std::size_t v = 0; v < versions.size(); ++v)
         for (std::size_t rowCount = 1; rowCount <= kRows; ++rowCount)
