@@ -142,6 +142,7 @@ TAMR_VECTOR_CLONES void ColumnDistances(std::int32_t metric, float alfa, const f
 void MetricsComputer::Distances(std::int32_t metric, const float* const* frames,
                                 std::size_t frameCount, std::size_t dimension, const float* columns,
                                 std::size_t stride, std::size_t count, float* out) const {
+    if (metric < kHammingMetric || metric > kSimilarityMetric) throw Failure(kUnknownMetric);
     // The Euclidean distance and the similarity, which the comparisons of
     // words use, go through the widest registers there are.
     static const EuclideanFunction wideEuclidean = [] {

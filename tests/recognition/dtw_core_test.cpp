@@ -184,7 +184,7 @@ TEST(DtwCore, EveryShapeOfTableHoldsTheRowByRowCosts) {
             for (float& v : frame) v = value(random);
         return table;
     };
-    for (const std::size_t rows : {1u, 2u, 4u, 5u, 7u, 9u, 12u})
+    for (const std::size_t rows : {1u, 2u, 4u, 5u, 7u, 9u, 12u, 16u, 17u})
         for (const std::size_t columns : {1u, 2u, 3u, 17u, 50u})
             for (const std::int32_t direction : {kFromWordStart, kFromWordEnd}) {
                 const FloatTable word = frames(columns);

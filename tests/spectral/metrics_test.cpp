@@ -186,6 +186,12 @@ TEST(MetricsComputer, DistancesOfManyFramesAreEachPairsBitForBit) {
                                     distances.data());
               }),
               AsUtf8(kUnknown));
+    // Also when there is no frame to measure.
+    EXPECT_EQ(FailureText([&] {
+                  metrics.Distances(5, rows, 0, kDimension, columns.data(), kStride, kFrames,
+                                    distances.data());
+              }),
+              AsUtf8(kUnknown));
 }
 
 // Every version of the wide Euclidean distances this processor runs (the
