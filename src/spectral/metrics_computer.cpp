@@ -13,8 +13,15 @@ namespace {
 
 const char* const kUnknownMetric = "MetricsComputer: неизвестная метрика";
 
-void Finish(std::int32_t metric, float alfa, std::size_t count, float* out);
-void Similarities(float alfa, std::size_t count, float* out);
+// The similarities a / (a + d) of the distances d in out[0 .. count).
+void Similarities(float alfa, std::size_t count, float* out) {
+    for (std::size_t x = 0; x < count; ++x) {
+        const float denominator = alfa + out[x];
+        if (denominator == 0.0f)
+            throw Failure("MetricsComputer: параметр метрики обращает знаменатель в 0");
+        out[x] = alfa / denominator;
+    }
+}
 
 // Every vector's running value over its elements, kWidth vectors at a time
 // so that the values stay in registers: element i of vector x is
@@ -81,27 +88,11 @@ template <class Element>
             });
             break;
     }
-    Finish(metric, alfa, count, out);
-}
-
-// Turns the sums of squares in out[0 .. count) into the Euclidean distances
-// or the similarities; the other metrics' values are already final.
-void Finish(std::int32_t metric, float alfa, std::size_t count, float* out) {
     if (metric == kEuclideanMetric || metric == kSimilarityMetric) {
         for (std::size_t x = 0; x < count; ++x)
             out[x] = static_cast<float>(std::sqrt(static_cast<double>(out[x])));
     }
     if (metric == kSimilarityMetric) Similarities(alfa, count, out);
-}
-
-// The similarities a / (a + d) of the distances d in out[0 .. count).
-void Similarities(float alfa, std::size_t count, float* out) {
-    for (std::size_t x = 0; x < count; ++x) {
-        const float denominator = alfa + out[x];
-        if (denominator == 0.0f)
-            throw Failure("MetricsComputer: параметр метрики обращает знаменатель в 0");
-        out[x] = alfa / denominator;
-    }
 }
 
 }  // namespace
