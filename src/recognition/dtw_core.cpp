@@ -213,27 +213,24 @@ void DynamicTimeWarping::BuildCostTable(const MetricsComputer& metrics, const Fr
     const auto columns = static_cast<std::size_t>(length);
     // Every cell is written below, so the old contents need not be cleared.
     table.cost.resize(rows * columns);
+    const auto fill = [&]<bool kPicture>() {
+        if (forward) {
+            FillCosts<kPicture, true>(metrics, parameters.metric, frames, first, pattern,
+                                      parameters.diagonalFactor, table, picture);
+        } else {
+            FillCosts<kPicture, false>(metrics, parameters.metric, frames, first, pattern,
+                                       parameters.diagonalFactor, table, picture);
+        }
+    };
     if (picture == nullptr) {
         table.length.clear();
-        if (forward) {
-            FillCosts<false, true>(metrics, parameters.metric, frames, first, pattern,
-                                   parameters.diagonalFactor, table, nullptr);
-        } else {
-            FillCosts<false, false>(metrics, parameters.metric, frames, first, pattern,
-                                    parameters.diagonalFactor, table, nullptr);
-        }
+        fill.template operator()<false>();
         return;
     }
     table.length.resize(rows * columns);
     picture->local.assign(rows, std::vector<float>(columns));
     picture->mean.assign(rows, std::vector<float>(columns));
-    if (forward) {
-        FillCosts<true, true>(metrics, parameters.metric, frames, first, pattern,
-                              parameters.diagonalFactor, table, picture);
-    } else {
-        FillCosts<true, false>(metrics, parameters.metric, frames, first, pattern,
-                               parameters.diagonalFactor, table, picture);
-    }
+    fill.template operator()<true>();
 }
 
 float DynamicTimeWarping::TracePath(const DtwCostTable& table, std::int32_t startX,
