@@ -167,7 +167,10 @@ FuzzyController::RunEnd FuzzyController::Run(Scorbot& arm, const std::string& co
             const float dy = ey - joint.y;
             const float r = std::sqrt(dx * dx + dy * dy);
             const float reach = std::sqrt(ex * ex + ey * ey);
-            const float s = (dx * (target.y - ey) - dy * (target.x - ex)) / reach;
+            // The remaining error crossed with the lever (y points up): positive
+            // when the target lies to the lever's right, the side toward which a
+            // clockwise turn, a positive step, moves the end point.
+            const float s = (dy * (target.x - ex) - dx * (target.y - ey)) / reach;
             joint.angle -= Infer(r, s) * static_cast<float>(std::numbers::pi / 90);
         }
         arm.ComputeKinematics();

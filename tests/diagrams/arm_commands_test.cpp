@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -138,6 +140,58 @@ TEST_F(ArmCommandsTest, StartRunsTheControllerUpToTheStepLimit) {
     EXPECT_GT(blue, 0);
     if (!Magick("convert -version").empty()) {
         EXPECT_EQ(MagickSize(png), "217 105");
+    }
+}
+
+// From the pose "draw scorbot" shows, "старт" never moves the end point away
+// from its target, and for an instruction that moves the arm the distance
+// shrinks over every five steps until the end point stands at the point of
+// its circle (0.1 around joint 2) nearest the target. Three targets lie so
+// little to the right of the lever that the step is 0 and the arm stands.
+TEST_F(ArmCommandsTest, StartTurnsTheArmTowardItsTarget) {
+    struct Case {
+        const char* text;
+        float dx, dy;
+        bool moves;
+    };
+    const Case cases[] = {
+        {"вправо", 0.3f, 0.0f, true},          {"влево", -0.3f, 0.0f, true},
+        {"вверх", 0.0f, 0.3f, true},           {"вниз", 0.0f, -0.3f, true},
+        {"немного вправо", 0.12f, 0.0f, true}, {"немного влево", -0.12f, 0.0f, true},
+        {"немного вверх", 0.0f, 0.12f, true},  {"немного вниз", 0.0f, -0.12f, false},
+        {"мало вправо", 0.03f, 0.0f, true},    {"мало влево", -0.03f, 0.0f, false},
+        {"мало вверх", 0.0f, 0.03f, true},     {"мало вниз", 0.0f, -0.03f, false},
+    };
+    Form().Show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(AsUtf8(c.text));
+        Arm() = Scorbot{};
+        Arm().ComputeKinematics();  // the pose "draw scorbot" shows
+        const auto [ex, ey] = Arm().EndPoint();
+        const float tx = ex + c.dx;
+        const float ty = ey + c.dy;
+        const auto distance = [&] {
+            const auto [x, y] = Arm().EndPoint();
+            return std::hypot(x - tx, y - ty);
+        };
+        std::vector<float> d{distance()};  // before the run, then after each step
+        bench.workspace.application.SetEventPump([&] { d.push_back(distance()); });
+        Form().Comm.SetText(c.text);
+        Form().Button1.Click();
+        bench.workspace.application.SetEventPump(nullptr);
+
+        ASSERT_GT(d.size(), 1u);
+        const auto away =
+            std::adjacent_find(d.begin(), d.end(), [](float a, float b) { return b > a + 1e-5f; });
+        EXPECT_EQ(away, d.end()) << "moves away at step " << away - d.begin() + 1;
+        if (!c.moves) continue;
+        const Joint& last = Arm().joints[2];
+        const float nearest = std::fabs(std::hypot(tx - last.x, ty - last.y) - 0.1f);
+        std::size_t k = 0;
+        while (k + 5 < d.size() && d[k] > nearest + 0.002f && d[k + 5] < d[k]) ++k;
+        EXPECT_TRUE(k + 5 >= d.size() || d[k] <= nearest + 0.002f)
+            << "no nearer over steps " << k << " to " << k + 5;
+        EXPECT_LT(d.back(), d.front());
     }
 }
 
