@@ -11,6 +11,7 @@
 #include "platform/cp1251.h"
 #include "platform/program_directory.h"
 #include "recognition/codebooks.h"
+#include "recognition/word_frames.h"
 #include "speech/speech_file.h"
 #include "speech/speech_file_list.h"
 #include "speech/stage_objects.h"
@@ -75,10 +76,10 @@ Input Gather(const SpeechFileList& list, std::int32_t source) {
             if (firstSample < 0 || lastSample < 0)
                 throw Failure("Clusterizer: граница слова отрицательна");
             const std::int32_t firstFrame = firstSample / step;
-            const std::int32_t lastFrame = lastSample / step;
+            std::int32_t lastFrame = lastSample / step;
             if (lastFrame < firstFrame)
                 throw Failure("Clusterizer: конец слова начинается раньше начала");
-            if (static_cast<std::size_t>(lastFrame) >= vectors.size())
+            if (!FitWordFrames(firstFrame, lastFrame, vectors.size()))
                 throw Failure("Clusterizer: границы слов ссылаются на несуществующие ВП");
             for (std::int32_t frame = firstFrame; frame <= lastFrame; ++frame) {
                 const std::span<const float> vector = vectors[static_cast<std::size_t>(frame)];

@@ -14,6 +14,7 @@
 #include "console/name_tables.h"
 #include "recognition/dynamic_time_warping.h"
 #include "recognition/fv_pattern.h"
+#include "recognition/word_frames.h"
 #include "spectral/metrics_computer.h"
 #include "speech/number_text.h"
 
@@ -139,16 +140,15 @@ std::vector<std::string> DynamicTimeWarping::Recognize(
     if (feature.step == 0) throw Failure("DynamicTimeWarping: шаг ВП равен 0");
     if (feature.step < 0) throw Failure("DynamicTimeWarping: шаг ВП отрицателен");
 
-    const auto frameCount = static_cast<std::int64_t>(frames.size());
     std::vector<WordFrames> words;
     words.reserve(borders.wordBorders.size());
     for (const auto& [start, end] : borders.wordBorders) {
         if (start < 0 || end < 0)
             throw Failure("DynamicTimeWarping: границы слов ссылаются на несуществующие ВП");
         const std::int32_t first = start / feature.step;
-        const std::int32_t last = end / feature.step;
+        std::int32_t last = end / feature.step;
         if (last < first) throw Failure("DynamicTimeWarping: конец слова начинается раньше начала");
-        if (last >= frameCount)
+        if (!FitWordFrames(first, last, frames.size()))
             throw Failure("DynamicTimeWarping: границы слов ссылаются на несуществующие ВП");
         words.push_back({first, last - first + 1});
     }

@@ -8,6 +8,7 @@
 #include "console/failure.h"
 #include "console/workspace.h"
 #include "recognition/fv_pattern.h"
+#include "recognition/word_frames.h"
 #include "speech/file_batch.h"
 #include "speech/speech_file.h"
 #include "speech/speech_file_list.h"
@@ -57,11 +58,11 @@ void StampFormer::MakePattern(const Feature& feature, const WordBorders& borders
     if (startSample < 0 || endSample < 0)
         throw Failure("StampFormer: границы слов ссылаются на несуществующие ВП");
     const std::int32_t start = startSample / feature.step;
-    const std::int32_t end = endSample / feature.step;
+    std::int32_t end = endSample / feature.step;
     if (end < start) throw Failure("StampFormer: конец слова начинается раньше начала");
     const FrameTable& buffer = SourceBuffer(feature, source);
     // A negative step from a damaged stream gives frames before the first.
-    if (start < 0 || buffer.size() <= static_cast<std::size_t>(end))
+    if (!FitWordFrames(start, end, buffer.size()))
         throw Failure("StampFormer: границы слов ссылаются на несуществующие ВП");
 
     pattern.Clear();

@@ -15,6 +15,7 @@
 #include "recognition/fv_pattern.h"
 #include "recognition/hmm.h"
 #include "recognition/vector_quantizer.h"
+#include "recognition/word_frames.h"
 #include "speech/number_text.h"
 #include "speech/speech_file.h"
 #include "speech/speech_file_list.h"
@@ -143,10 +144,10 @@ void ViterbiDecoder::Recognize(Workspace& workspace, ProgressController* control
     for (const auto& [start, end] : borders.wordBorders) {
         if (start < 0 || end < 0)
             throw Failure("ViterbiDecoder: границы слов ссылаются на несуществующие ВП");
-        const Word word{start / feature.step, end / feature.step};
+        Word word{start / feature.step, end / feature.step};
         if (word.last < word.first)
             throw Failure("ViterbiDecoder: конец слова начинается раньше начала");
-        if (static_cast<std::size_t>(word.last) >= frames.size())
+        if (!FitWordFrames(word.first, word.last, frames.size()))
             throw Failure("ViterbiDecoder: границы слов ссылаются на несуществующие ВП");
         words.push_back(word);
     }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -231,6 +233,67 @@ TEST_F(PatternMakingCommandsTest, TheBatchChecksItsIndicesAndItsSource) {
     EXPECT_EQ(typed.size(), 5u);
     for (const std::string& line : typed)
         EXPECT_TRUE(line.starts_with(">create pattern in patternlist 7 ")) << line;
+}
+
+// A recording padded with exact zeros before and after its speech
+// (tests/data/speech/README.md): the background measured on the zeros is 0,
+// so the pseudo-energy detector ends the word on the last sample, past the
+// last feature frame (512-sample windows every 352 samples). The pattern and
+// the recognition take the word up to that frame; the border stays as found.
+class ZeroPaddedRecordingTest : public ConsoleSessionTest {
+  protected:
+    // A batch line none of whose typed commands failed.
+    Lines Batch(const std::string& line) {
+        const Lines printed = Run(line);
+        for (const std::string& out : printed) EXPECT_NE(out, AsUtf8("что-то не вышло")) << line;
+        return printed;
+    }
+};
+
+TEST_F(ZeroPaddedRecordingTest, AWordEndingOnTheLastSampleMakesAPatternAndIsRecognised) {
+    Run("create speechlist l");
+    Run("create speechfile in speechlist 0 z");
+    Run("load speech " + std::string(TAMR_TEST_DATA) + "/speech/zero_padded.wav 0 0");
+    Batch("multiconvert speech 0 1 2");
+    Batch("multidiff speech 0 2");
+    Batch("multipseudoenergy speech 0 2 256 100");
+    Batch("multiestimate speech borders pseudoenergy 0 3 50 250 200");
+    Batch("multicompute spectrumex 0 1 9 160 1 2 4");
+    Batch("multiconvert spectrum 0 1 2");
+    Batch("multifeature filterband 0 16 3 3");
+
+    const SpeechFile& file = *bench.workspace.speechFileLists.at(0)->files.at(0);
+    const auto lastSample = static_cast<std::int32_t>(file.samples.size()) - 1;
+    ASSERT_EQ(file.borders.size(), 1u);
+    ASSERT_EQ(file.borders[0]->wordBorders.size(), 1u);
+    const auto [start, end] = file.borders[0]->wordBorders[0];
+    EXPECT_EQ(end, lastSample);
+    ASSERT_EQ(file.features.size(), 1u);
+    const Feature& feature = *file.features[0];
+    ASSERT_EQ(feature.step, 352);
+    const auto frames = static_cast<std::int32_t>(feature.vectors.size());
+    EXPECT_GE(end / feature.step, frames);
+    ASSERT_LT(start / feature.step, frames);
+
+    Run("create patternlist p");
+    const Lines made = Batch("multimake speech pattern feature 0 0");
+    EXPECT_NE(std::find(made.begin(), made.end(), ">make speech pattern feature 0 0 0 0 0 0 0 "),
+              made.end());
+    const FVPatternList& patterns = *bench.workspace.patternLists.at(0);
+    ASSERT_EQ(patterns.patterns.size(), 1u);
+    const FloatTable rows = feature.vectors.Rows();
+    EXPECT_EQ(patterns.patterns[0]->vectors,
+              FloatTable(rows.begin() + start / feature.step, rows.end()));
+
+    // The word against its own pattern: frame for frame, at no cost.
+    Run("create hypothesys in speechfile 0 0 h");
+    EXPECT_EQ(Run("recognize speech dtw feature 0 0 0 0 0 0 1 2 3 1 1 1"), Lines{});
+    const Hypothesis& hypothesis = *file.hypotheses.at(0);
+    ASSERT_EQ(hypothesis.wordHypotheses.size(), 1u);
+    ASSERT_EQ(hypothesis.wordHypotheses[0].size(), 1u);
+    EXPECT_EQ(hypothesis.wordHypotheses[0][0].weight, 0.0f);
+    EXPECT_EQ(hypothesis.wordHypotheses[0][0].wordEnd, lastSample);
+    EXPECT_EQ(file.borders[0]->wordBorders[0].second, lastSample);
 }
 
 }  // namespace

@@ -169,10 +169,10 @@ TEST(DtwRecognize, ChecksInOrderBeforeAnythingChanges) {
          [](Recognition& r) {
              r.borders.wordBorders[0] = {50, 40};
          }},
-        // The last frame, 7, equals the number of frames.
+        // The first frame, 7, equals the number of frames.
         {"DynamicTimeWarping: границы слов ссылаются на несуществующие ВП",
          [](Recognition& r) {
-             r.borders.wordBorders[1] = {40, 70};
+             r.borders.wordBorders[1] = {70, 79};
          }},
         {"DynamicTimeWarping: размерность ВП эталона 2 не совпадает с размерностью ВП слов",
          [](Recognition& r) {
@@ -411,6 +411,22 @@ TEST(DtwRecognize, NonFiniteErrorsRankLastInComparisonOrder) {
     EXPECT_EQ(run.Indices(0), (std::vector<std::int32_t>{2, 0, 3, 4, 5}));
     EXPECT_EQ(run.Indices(1), (std::vector<std::int32_t>{4, 0, 3, 2, 5}));
     EXPECT_TRUE(std::isnan(run.Weights(0).back()));
+}
+
+// A word that ends past the last frame (frame 7 of 7, or far beyond) is
+// compared up to the last frame and keeps its borders.
+TEST(DtwRecognize, AWordEndingPastTheFramesEndsOnTheLastFrame) {
+    Recognition within;
+    within.Recognize();
+    for (const std::int32_t end : {70, 100000}) {
+        Recognition run;
+        run.borders.wordBorders[1] = {40, end};
+        EXPECT_TRUE(run.Recognize().empty()) << end;
+        ASSERT_EQ(run.hypothesis.wordHypotheses.size(), 2u) << end;
+        EXPECT_EQ(run.Indices(1), within.Indices(1)) << end;
+        EXPECT_EQ(run.Weights(1), within.Weights(1)) << end;
+        EXPECT_EQ(run.hypothesis.wordHypotheses[1][0].wordEnd, end);
+    }
 }
 
 TEST(DtwRecognize, DiagonalFactorZeroIsAccepted) {

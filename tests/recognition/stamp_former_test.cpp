@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/progress.h"
@@ -150,11 +151,21 @@ TEST_F(StampFormerTest, ReportsAboutEveryPercentOfTheWord) {
     EXPECT_EQ(pattern.vectors.back(), (std::vector<float>{19, -19}));
 }
 
-TEST_F(StampFormerTest, TheWordsLastFrameMustBeInTheBuffer) {
-    borders.wordBorders = {{150, 199}, {150, 200}};
-    EXPECT_EQ(Make(0), "");
-    EXPECT_EQ(pattern.vectors.back(), (std::vector<float>{19, -19}));
-    EXPECT_EQ(Make(1), AsUtf8("StampFormer: границы слов ссылаются на несуществующие ВП"));
+// A word ending past the buffer's last frame ends on it; one starting past
+// it has no frames.
+TEST_F(StampFormerTest, AWordEndingPastTheBufferEndsOnItsLastFrame) {
+    borders.wordBorders = {{150, 199}, {150, 200}, {150, 5000}, {200, 250}};
+    file.words.push_back("четыре");
+    const FloatTable lastFrames = {{15, -15}, {16, -16}, {17, -17}, {18, -18}, {19, -19}};
+    for (const std::int32_t word : {0, 1, 2}) {
+        EXPECT_EQ(Make(word), "") << word;
+        EXPECT_EQ(pattern.vectors, lastFrames) << word;
+    }
+    EXPECT_EQ(Make(1, kPatternFromGlobalMax), "");
+    EXPECT_EQ(pattern.vectors, (FloatTable{{115}, {116}, {117}, {118}, {119}}));
+    // The borders themselves stay as they were.
+    EXPECT_EQ(borders.wordBorders[2], (std::pair<std::int32_t, std::int32_t>{150, 5000}));
+    EXPECT_EQ(Make(3), AsUtf8("StampFormer: границы слов ссылаются на несуществующие ВП"));
 }
 
 TEST_F(StampFormerTest, AWordTheFileDoesNotHaveLeavesThePatternAndIsNoFailure) {
@@ -210,12 +221,13 @@ TEST_F(StampFormerTest, RefusalsComeBeforeThePatternChanges) {
          kPatternFromRaw, "StampFormer: конец слова начинается раньше начала"},
         {"source 0", [] {}, 0, "StampFormer: неподдерживаемый тип источника"},
         {"source 4", [] {}, 4, "StampFormer: неподдерживаемый тип источника"},
-        {"end beyond the buffer",
+        {"start beyond the buffer",
          [this] {
-             borders.wordBorders[1] = {0, 500};
+             borders.wordBorders[1] = {200, 500};
          },
          kPatternFromRaw, "StampFormer: границы слов ссылаются на несуществующие ВП"},
-        {"shorter normalised buffer", [this] { feature.normMaxVectors.resize(15); },
+        // Word 1 starts on frame 10.
+        {"normalised buffer ending before the word", [this] { feature.normMaxVectors.resize(10); },
          kPatternFromGlobalMax, "StampFormer: границы слов ссылаются на несуществующие ВП"},
     };
     for (const auto& c : cases) {
