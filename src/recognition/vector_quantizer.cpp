@@ -41,6 +41,13 @@ void CheckShapes(const std::vector<Gaussian>& mixture, std::size_t& dimension) {
 
 }  // namespace
 
+void VectorQuantizer::CheckSettings() const {
+    if (MatrixType != kDiagonalMatrix)
+        throw Failure("VectorQuantizer: неизвестно, как считать обратную к такой матрицеs");
+    if (ExpStrategy != kSumOfTerms && ExpStrategy != kLargestTerm)
+        throw Failure("VectorQuantizer: неизвестная стратегия работы с экспонентами");
+}
+
 double VectorQuantizer::LogLikelihood(const GaussMix& codebook, std::int32_t mixture,
                                       std::span<const float> observation) const {
     if (mixture < 0 || static_cast<std::size_t>(mixture) >= codebook.mixtures.size())
@@ -50,12 +57,7 @@ double VectorQuantizer::LogLikelihood(const GaussMix& codebook, std::int32_t mix
     CheckShapes(components, dimension);
     if (observation.size() != dimension)
         throw Failure("VectorQuantizer: неверный размер вектора наблюдения");
-    if (!components.empty()) {
-        if (MatrixType != kDiagonalMatrix)
-            throw Failure("VectorQuantizer: неизвестно, как считать обратную к такой матрицеs");
-        if (ExpStrategy != kSumOfTerms && ExpStrategy != kLargestTerm)
-            throw Failure("VectorQuantizer: неизвестная стратегия работы с экспонентами");
-    }
+    if (!components.empty()) CheckSettings();
 
     const double logTwoPi = std::log(2.0 * std::numbers::pi);
     std::vector<double> terms;

@@ -29,6 +29,10 @@ class VectorQuantizer {
                              std::span<const float>(observation.begin(), observation.size()));
     }
 
+    // Throws the "VectorQuantizer: " text of a matrix type or a strategy
+    // that no mixture can be scored with.
+    void CheckSettings() const;
+
     std::int32_t MatrixType = 1;   // covariance matrix kind, a MatrixTypes code
     std::int32_t ExpStrategy = 1;  // combining of the mixture's terms, an ExpStrategyTypes code
 

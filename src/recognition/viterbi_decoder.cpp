@@ -161,11 +161,14 @@ void ViterbiDecoder::Recognize(Workspace& workspace, ProgressController* control
                           " не соответствует числу ее состояний");
     }
 
+    // The description names the quantiser's settings, and scoring needs them.
+    const VectorQuantizer& quantizer = *workspace.vectorQuantizer;
+    quantizer.CheckSettings();
+
     hypothesis.Unload();
     hypothesis.wordHypotheses.clear();
     hypothesis.loaded = true;
     const NameTables& names = EnumerationNames();
-    const VectorQuantizer& quantizer = *workspace.vectorQuantizer;
     std::string& text = hypothesis.history;
     text = "\nВитерби:\nтип " + NameOfCode(names.viterbiAlgTypes, Algorithm, "") + " ";
     text += "\n выходных гипотез: " + std::to_string(Outs);

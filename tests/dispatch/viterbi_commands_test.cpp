@@ -179,4 +179,44 @@ TEST_F(ViterbiCommandsTest, ChecksInOrderThenRanksTheWordModels) {
     EXPECT_EQ(TheHypothesis().wordHypotheses[1].at(0).word, "one");
 }
 
+// A quantiser matrix type other than the diagonal one is refused with the
+// quantiser's own text before the hypothesis object is touched: the result
+// of the run before it stays.
+TEST_F(ViterbiCommandsTest, AMatrixTypeThatCannotBeScoredKeepsTheHypothesis) {
+    for (const char* line :
+         {"create speechlist l", "create speechfile in speechlist 0 a",
+          "create feature in speechfile 0 0 f", "create borders in speechfile 0 0 b",
+          "create hypothesys in speechfile 0 0 h", "create patternlist models",
+          "create model in patternlist 0 zero", "create APSlist cb",
+          "create gaussmix in APSlist 0 g", "set viterbi index 0", "set viterbi sindex 0",
+          "set viterbi findex 0", "set viterbi bindex 0", "set viterbi hindex 0",
+          "set viterbi plindex 0", "set viterbi apslindex 0", "set viterbi gindex 0",
+          "set viterbi algorithm 1", "set viterbi src 1", "set viterbi outs 1"})
+        Run(line);
+    Feature& feature = *File().features[0];
+    feature.step = 10;
+    feature.vectors = {{0.0f}, {1.0f}};
+    File().borders[0]->wordBorders = {{0, 19}};
+    workspace().apsLists[0]->gaussMixes[0]->mixtures = {{Gaussian{{0.0f}, {{1.0f}}, 1.0f}}};
+    HMM& model = *workspace().patternLists[0]->models[0];
+    model.states = {0};
+    model.transitions = {{1.0f}};
+    EXPECT_EQ(Run("recognize speech viterbi"), Lines{});
+    const Hypothesis before = TheHypothesis();
+    ASSERT_EQ(before.wordHypotheses.size(), 1u);
+
+    for (const char* type : {"2", "0", "-1"}) {
+        Run(std::string("set VQ matrixtype ") + type);
+        EXPECT_EQ(Fail("recognize speech viterbi"),
+                  AsUtf8("VectorQuantizer: неизвестно, как считать обратную к такой матрицеs"))
+            << type;
+        EXPECT_TRUE(TheHypothesis().loaded) << type;
+        EXPECT_EQ(TheHypothesis().history, before.history) << type;
+        EXPECT_EQ(TheHypothesis().wordHypotheses, before.wordHypotheses) << type;
+    }
+    Run("set VQ matrixtype 1");
+    EXPECT_EQ(Run("recognize speech viterbi"), Lines{});
+    EXPECT_EQ(TheHypothesis().wordHypotheses, before.wordHypotheses);
+}
+
 }  // namespace
