@@ -170,6 +170,9 @@ void FillCosts(const MetricsComputer& metrics, std::int32_t metric, const FrameT
         for (std::size_t r = 0; r < count; ++r) rowFrames[r] = pattern[fill.RowOf(i + r)].data();
         metrics.Distances(metric, rowFrames, count, dimension, elements.data(), stride, columns,
                           distances.data());
+        if (metric == kSimilarityMetric)
+            for (std::size_t k = 0; k < count * columns; ++k)
+                distances[k] = LocalCost(metric, distances[k]);
     };
     std::size_t i = 0;
     for (; i + Fill::kBand <= rows; i += Fill::kBand) {

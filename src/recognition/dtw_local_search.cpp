@@ -29,8 +29,9 @@ class Grid {
 
     float At(std::int32_t s, std::int32_t x) const {
         if (s < 0 || s > lastRow || x < 0 || x > lastColumn) return 0.0f;
-        return metrics_.Distance(metric_, frames_[static_cast<std::size_t>(first_ + x)],
-                                 pattern_[static_cast<std::size_t>(s)]);
+        return LocalCost(metric_,
+                         metrics_.Distance(metric_, frames_[static_cast<std::size_t>(first_ + x)],
+                                           pattern_[static_cast<std::size_t>(s)]));
     }
     // At(s, x) when `condition` holds, else 0.
     float If(bool condition, std::int32_t s, std::int32_t x) const {

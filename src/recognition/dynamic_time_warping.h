@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "console/progress.h"
+#include "spectral/metrics_computer.h"
 #include "speech/stage_objects.h"
 
 class FVPatternList;
@@ -105,6 +106,14 @@ inline constexpr std::int32_t kLocalSearchI = 4;
 inline constexpr std::int32_t kLocalSearchII = 5;
 inline constexpr std::int32_t kLocalSearchIV = 6;
 inline constexpr std::int32_t kLocalSearchV = 7;
+
+// The local cost of a word frame against a pattern frame from their value
+// under `metric`. The paths and the ranking seek the smallest cost; the
+// similarity (metric 4) is 1 for equal frames and falls as they move apart,
+// so its cost is 1 - similarity.
+inline float LocalCost(std::int32_t metric, float value) {
+    return metric == kSimilarityMetric ? 1.0f - value : value;
+}
 
 // The error of a local search that is left without a move before the last
 // cell: it ranks after every comparison that ended.

@@ -379,6 +379,34 @@ TEST(DtwRecognize, RanksPatternsByErrorKeepingEqualErrorsInOrder) {
     EXPECT_TRUE(best.dtwMatrix.empty());
 }
 
+// Every metric ranks the most alike pattern first: the similarity (metric 4)
+// as much as the distances, under the full scheme (the cost table) and the
+// local searches that find these short words' paths (cell by cell). Word 0
+// is pattern 2 frame for frame and word 1 pattern 4 stretched, so both cost
+// nothing.
+TEST(DtwRecognize, EveryMetricRanksTheMostAlikePatternFirst) {
+    for (const std::int32_t metric :
+         {kHammingMetric, kEuclideanMetric, kMaximumMetric, kSimilarityMetric}) {
+        for (const std::int32_t scheme :
+             {kFullDp, kLocalSearchIII, kLocalSearchI, kLocalSearchII}) {
+            const std::string name = std::to_string(metric) + " " + std::to_string(scheme);
+            Recognition run;
+            run.parameters.metric = metric;
+            run.parameters.scheme = scheme;
+            EXPECT_TRUE(run.Recognize().empty()) << name;
+            ASSERT_EQ(run.hypothesis.wordHypotheses.size(), 2u) << name;
+            EXPECT_EQ(run.Indices(0).at(0), 2) << name;
+            EXPECT_EQ(run.Weights(0).at(0), 0.0f) << name;
+            EXPECT_EQ(run.Indices(1).at(0), 4) << name;
+            EXPECT_EQ(run.Weights(1).at(0), 0.0f) << name;
+            if (scheme == kFullDp) {
+                EXPECT_EQ(run.Indices(0), (std::vector<std::int32_t>{2, 0, 3, 4})) << name;
+                EXPECT_EQ(run.Indices(1), (std::vector<std::int32_t>{4, 0, 3, 2})) << name;
+            }
+        }
+    }
+}
+
 // An error that is NaN or infinite ranks after every finite one, whatever
 // its sign, in comparison order; finite errors rank by value, ties in
 // comparison order.
