@@ -54,6 +54,7 @@ const char* const kOddConstant =
     "PeripheralParser: какое-то малопонятное количество констант для одного из состояний";
 const char* const kNoTransitions = "PeripheralParser: не найдена матрица переходов";
 const char* const kOddTransitions = "PeripheralParser: непонятно, где матрица переходов";
+const char* const kNoEnd = "PeripheralParser: не найден конец модели <ENDHMM>";
 
 // Bounds on what a file may ask to allocate.
 constexpr std::int32_t kMaxStates = 1000;
@@ -147,6 +148,7 @@ class ModelReader {
     Position limit_;         // the last position that searches look at
     std::int32_t dimension_ = 0;
     std::int64_t covarianceCells_ = 0;
+    bool ended_ = false;  // the model's "<ENDHMM>" was found
     // The first "~s" or "~v" of each kind and name, where HTK defines it:
     // the position of the closing quote of its name. Made on the first use.
     std::map<std::pair<char, std::string>, Position> definitions_;
@@ -165,9 +167,16 @@ ModelReader::Region ModelReader::Find(const std::string& opening, const std::str
 }
 
 // A tag's values: up to the next tag, or up to a macro reference that
-// stands among them.
+// stands among them. A tag whose values run to the end of what is searched
+// is there too: what a cut file lacks is whatever should follow them.
 ModelReader::Region ModelReader::Tagged(const char* tag, const char* missing) {
-    Region region = Find(tag, "<", missing);
+    Region region{position_, limit_};
+    PeripheralParser::FindRegion(text_, tag, "<", region.first, region.last);
+    if (region.last == -1) {
+        // The search moves the first position past the tag when it found one.
+        if (region.first == position_) throw Failure(missing);
+        region.last = limit_;
+    }
     for (Position j = region.first; j <= region.last; ++j)
         if (text_[static_cast<std::size_t>(j)] == '~') {
             region.last = j - 1;
@@ -232,11 +241,12 @@ void ModelReader::ReadName(std::string& name) {
 }
 
 // Later searches stop at the model's "<ENDHMM>", so that nothing of a
-// following model is taken for this one's.
+// following model is taken for this one's. A model without it is cut short.
 void ModelReader::EndAtModelEnd() {
     Region end{position_, Last()};
     PeripheralParser::FindRegion(text_, "<ENDHMM>", "<", end.first, end.last);
-    if (end.first != position_) limit_ = end.first - 8;
+    ended_ = end.first != position_;
+    if (ended_) limit_ = end.first - 8;
 }
 
 // Moves the cursor to the definition of the macro whose reference "~" kind
@@ -301,6 +311,7 @@ void ModelReader::Read(HMM& model, std::vector<ReadMixture>& mixtures) {
     model.transitions.assign(n, std::vector<float>(n));
     for (std::size_t i = 0; i < n; ++i)
         for (std::size_t j = 0; j < n; ++j) model.transitions[i][j] = values[1 + i * n + j];
+    if (!ended_) throw Failure(kNoEnd);
 }
 
 // A state written in place or as a "~s" macro.

@@ -74,7 +74,7 @@ TEST_F(HtkImportCommandsTest, ImportsIntoTheChosenTargets) {
         std::string(kModelFile).substr(0, std::string(kModelFile).find("<ENDHMM>"));
     WriteBytes(path, std::vector<std::uint8_t>(withoutEnd.begin(), withoutEnd.end()));
     EXPECT_EQ(Fail("parse HTKfile HMM " + path),
-              AsUtf8("PeripheralParser: не найдена матрица переходов"));
+              AsUtf8("PeripheralParser: не найден конец модели <ENDHMM>"));
     EXPECT_EQ(Run("state model of patternlist 0 1").at(4), AsUtf8("состояния: -1.1.-1."));
     EXPECT_EQ(Codebook().mixtures.size(), 2u);
     EXPECT_EQ(Run("state model of patternlist 0 0").at(0), AsUtf8("объект HMM, имя - old"));

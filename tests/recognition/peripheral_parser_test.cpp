@@ -430,7 +430,6 @@ TEST(PeripheralParserModels, FailuresChangeNothing) {
         {Small("<GCONST> 4.1", "<GCONST> 4.1 4.1"),
          "PeripheralParser: какое-то малопонятное количество констант для одного из состояний"},
         {Small("<TRANSP>", "<TRANS>"), "PeripheralParser: не найдена матрица переходов"},
-        {Small("\n<ENDHMM>\n", ""), "PeripheralParser: не найдена матрица переходов"},
         {Small(" 0.0 0.0 0.0\n<ENDHMM>", " 0.0 0.0\n<ENDHMM>"),
          "PeripheralParser: непонятно, где матрица переходов"},
         {Small("<TRANSP> 3", "<TRANSP> 4"), "PeripheralParser: непонятно, где матрица переходов"},
@@ -456,6 +455,37 @@ TEST(PeripheralParserModels, FailuresChangeNothing) {
     }
 }
 
+// A file cut short is refused with the text of the first part it lacks; a
+// model whose "<ENDHMM>" is cut lacks its end.
+TEST(PeripheralParserModels, ACutFileNamesWhatItLacks) {
+    const std::string model = kSmallModel;
+    const struct {
+        const char* cutAfter;  // the cut file ends with this piece of the model
+        const char* failure;   // the first line, or nothing when the model is read
+    } cases[] = {
+        {"<MEAN> 2\n 0.0 1.0\n", "PeripheralParser: не найдено СКО смеси"},
+        {"<GCONST> 4.1\n", "PeripheralParser: не найдена матрица переходов"},
+        {"<TRANS", "PeripheralParser: не найдена матрица переходов"},
+        {" 0.0 0.7 0.3\n", "PeripheralParser: непонятно, где матрица переходов"},
+        {" 0.0 0.0 0.0\n", "PeripheralParser: не найден конец модели <ENDHMM>"},
+        {" 0.0 0.0 0.0\n<", "PeripheralParser: не найден конец модели <ENDHMM>"},
+        {"<E", "PeripheralParser: не найден конец модели <ENDHMM>"},
+        {"<END", "PeripheralParser: не найден конец модели <ENDHMM>"},
+        {"<ENDHMM", "PeripheralParser: не найден конец модели <ENDHMM>"},
+        {"<ENDHMM>", ""},
+    };
+    for (const auto& c : cases) {
+        const std::size_t at = model.find(c.cutAfter);
+        ASSERT_NE(at, std::string::npos) << c.cutAfter;
+        const std::string cut = model.substr(0, at + std::string(c.cutAfter).size());
+        Targets targets;
+        const std::string failure =
+            FailureText([&] { Import(cut, targets.model, targets.codebook); });
+        EXPECT_EQ(failure.substr(0, failure.find('\n')), AsUtf8(c.failure)) << cut;
+        EXPECT_EQ(targets.Unchanged(), !failure.empty()) << cut;
+    }
+}
+
 // Every truncation of a file HTK's tools could write, and counts and sizes
 // no file could back, are refused with the parser's texts and change nothing.
 TEST(PeripheralParserModels, HostileFilesAreRefusedCleanly) {
@@ -474,8 +504,8 @@ TEST(PeripheralParserModels, HostileFilesAreRefusedCleanly) {
         StateInfo({{0.5f, {1, 2}, {1, 2}}, {0.5f, {3, 4}, {1, 1}}}) +
         ModelText("w", {"~s \"s\"\n", MeanText({0, 0}) + "~v \"var\"\n" + GconstText({1, 2})},
                   LeftToRight(4));
-    // Only the truncations that keep the "<" closing the transitions read.
-    const std::size_t whole = good.rfind("<ENDHMM>") + 1;
+    // Only the truncations that keep the whole "<ENDHMM>" read.
+    const std::size_t whole = good.rfind("<ENDHMM>") + std::string("<ENDHMM>").size();
     for (std::size_t length = 0; length < good.size(); ++length)
         EXPECT_EQ(refused(good.substr(0, length)), length < whole) << length;
 
@@ -539,11 +569,11 @@ TEST_F(PeripheralParserFile, ReadsIntoTheTargets) {
     EXPECT_EQ(Model().states, (std::vector<std::int32_t>{-1, 0, -1}));
     EXPECT_EQ(Codebook().mixtures.size(), 1u);
 
-    // A zero byte ends the text: here before the transitions' closing "<".
+    // A zero byte ends the text: here before the model's "<ENDHMM>".
     std::string text = kSmallModel;
     text[text.find("<ENDHMM>")] = '\0';
     WriteBytes(path, std::vector<std::uint8_t>(text.begin(), text.end()));
-    EXPECT_EQ(Fail(path), "PeripheralParser: не найдена матрица переходов");
+    EXPECT_EQ(Fail(path), "PeripheralParser: не найден конец модели <ENDHMM>");
     EXPECT_EQ(Codebook().mixtures.size(), 1u);
 }
 
