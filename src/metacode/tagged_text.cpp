@@ -1,5 +1,6 @@
 #include "metacode/tagged_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
@@ -11,7 +12,7 @@
 namespace {
 
 [[noreturn]] void FailNumber(const std::string& token) {
-    throw Failure("incorrect number: " + token);
+    throw Failure("incorrect number: " + QuotedToken(token));
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -74,7 +75,7 @@ class Reader {
             case State::kSection:
                 if (token == "endsection") return Store();
                 if (token.find('@') == std::string::npos)
-                    throw Failure("it is wrong pair format: " + token);
+                    throw Failure("it is wrong pair format: " + QuotedToken(token));
                 {
                     const auto [a, b] = SplitAt(token, '@');
                     const std::int32_t first = ReadNumber(a);
@@ -95,7 +96,7 @@ class Reader {
                     return;
                 }
                 if (token.find('@') == std::string::npos)
-                    throw Failure("it is wrong injection format: " + token);
+                    throw Failure("it is wrong injection format: " + QuotedToken(token));
                 {
                     auto [a, b] = SplitAt(token, '@');
                     current_.texts.push_back(std::move(a));
@@ -155,14 +156,15 @@ class Reader {
             case State::kParameter:
                 return;
             default:
-                throw Failure("parser error: unterminated definition: " + name_ + "#" + kind_);
+                throw Failure("parser error: unterminated definition: " +
+                              QuotedToken(name_ + "#" + kind_));
         }
     }
 
   private:
     void Open(const std::string& token) {
         if (token.find('#') == std::string::npos)
-            throw Failure("data out of param definition: " + token);
+            throw Failure("data out of param definition: " + QuotedToken(token));
         current_ = Data{};
         auto [name, kind] = SplitAt(token, '#');
         name_ = std::move(name);
@@ -206,18 +208,23 @@ class Reader {
 
 }  // namespace
 
+std::string QuotedToken(const std::string& token) {
+    constexpr std::size_t kLongest = 200;
+    if (token.size() <= kLongest) return token;
+    return token.substr(0, kLongest) + "...";
+}
+
 void SplitTokens(std::vector<std::string>& tokens, std::string_view line) {
-    std::string token;
-    for (char c : line) {
-        if (c == '\r' || c == '\n') continue;
-        if (c == ' ') {
-            if (!token.empty()) tokens.push_back(std::move(token));
-            token.clear();
-        } else {
-            token += c;
-        }
+    // Each run between blanks is copied at once: a file may hold a line of
+    // millions of bytes.
+    for (std::size_t at = line.find_first_not_of(' '); at != std::string_view::npos;
+         at = line.find_first_not_of(' ', at)) {
+        const std::size_t end = std::min(line.find(' ', at), line.size());
+        std::string token(line.substr(at, end - at));
+        std::erase_if(token, [](char c) { return c == '\r' || c == '\n'; });
+        if (!token.empty()) tokens.push_back(std::move(token));
+        at = end;
     }
-    if (!token.empty()) tokens.push_back(std::move(token));
 }
 
 std::int32_t ReadNumber(const std::string& token) {

@@ -17,6 +17,10 @@
 // entry of one real number; to the console program that kind is unknown.
 enum class TaggedKinds { kConsole, kRecogniser };
 
+// A token as an error text quotes it: its first 200 characters and "..."
+// when it is longer, so that a file of one huge token gives a short text.
+std::string QuotedToken(const std::string& token);
+
 // Appends the tokens of `line` to `tokens`: runs of bytes other than the
 // blank. Carriage returns and line feeds are dropped wherever they stand.
 void SplitTokens(std::vector<std::string>& tokens, std::string_view line);

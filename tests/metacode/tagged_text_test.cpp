@@ -125,6 +125,19 @@ TEST(TaggedText, ErrorsKeepEarlierEntries) {
          {{"a", {}, {"1"}}}},
         {{"m#mask a?"}, "parser error: unterminated definition: m#mask", {}},
         {{"l#list a b"}, "parser error: unterminated definition: l#list", {}},
+        // A quoted token is cut at 200 characters; one of exactly 200 is whole.
+        {{"a#number 1", std::string(50'000, 'x')},
+         "data out of param definition: " + std::string(200, 'x') + "...",
+         {{"a", {}, {"1"}}}},
+        {{"s#section " + std::string(200, '7') + " endsection"},
+         "it is wrong pair format: " + std::string(200, '7'),
+         {}},
+        {{"v#value " + std::string(201, '7')},
+         "incorrect number: " + std::string(200, '7') + "...",
+         {}},
+        {{std::string(300, 'n') + "#code"},
+         "parser error: unterminated definition: " + std::string(200, 'n') + "...",
+         {}},
     };
     for (const ErrorCase& c : cases) {
         SCOPED_TRACE(c.message);
