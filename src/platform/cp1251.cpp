@@ -1,5 +1,6 @@
 #include "platform/cp1251.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <utility>
@@ -112,4 +113,25 @@ std::optional<Utf8Obstacle> FirstUnconvertible(std::string_view text) {
         i += length;
     }
     return std::nullopt;
+}
+
+bool LooksLikeUtf8Cyrillic(std::string_view text) {
+    const std::size_t size = std::min<std::size_t>(text.size(), 1 << 16);
+    bool cyrillic = false;
+    for (std::size_t i = 0; i < size;) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80           ? 1
+                                   : (lead >> 5) == 0x06 ? 2
+                                   : (lead >> 4) == 0x0E ? 3
+                                   : (lead >> 3) == 0x1E ? 4
+                                                         : 0;
+        if (length == 0) return false;
+        if (i + length > size) break;
+        for (std::size_t k = 1; k < length; ++k) {
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+        }
+        cyrillic = cyrillic || (length == 2 && (lead == 0xD0 || lead == 0xD1));
+        i += length;
+    }
+    return cyrillic;
 }

@@ -32,3 +32,13 @@ struct Utf8Obstacle {
     bool malformed = false;
 };
 std::optional<Utf8Obstacle> FirstUnconvertible(std::string_view text);
+
+// Whether a text reads as UTF-8 with Cyrillic letters, which every code page
+// the programs read would show garbled. A text in one of those code pages is
+// practically never well-formed UTF-8. Only the first 64 KiB are examined;
+// a character cut by that limit or by the end does not count against it.
+bool LooksLikeUtf8Cyrillic(std::string_view text);
+
+// The advice printed with the warning about such a text.
+inline constexpr char kRecodeUtf8Advice[] =
+    "перекодируйте его, например: iconv -f UTF-8 -t CP1251 старый.txt > новый.txt";

@@ -10,6 +10,7 @@
 #include "console/list_file.h"
 #include "console/serializer.h"
 #include "console/workspace.h"
+#include "platform/cp1251.h"
 #include "texts/tamr_agregate.h"
 #include "texts/tamr_code_pager.h"
 
@@ -38,34 +39,6 @@ void RefreshTextListGrid(Workspace& workspace) {
     RefillGrid(workspace.fileListForm.BufferList, rows);
 }
 
-namespace {
-
-// Whether the start of a loaded text reads as UTF-8 with Cyrillic letters,
-// which every code page the system reads would show garbled. A text in one
-// of those code pages is practically never well-formed UTF-8.
-bool LooksLikeUtf8Cyrillic(Tamr_Buffer& text) {
-    const std::int32_t size = std::min<std::int32_t>(text.fileSize(), 1 << 16);
-    bool cyrillic = false;
-    for (std::int32_t i = 0; i < size;) {
-        const auto lead = static_cast<unsigned char>(text.charAt(i));
-        const int length = lead < 0x80            ? 1
-                           : (lead >> 5) == 0x06 ? 2
-                           : (lead >> 4) == 0x0E ? 3
-                           : (lead >> 3) == 0x1E ? 4
-                                                 : 0;
-        if (length == 0) return false;
-        if (i + length > size) break;  // a character cut by the end of the sample
-        for (int k = 1; k < length; ++k) {
-            if ((static_cast<unsigned char>(text.charAt(i + k)) & 0xC0) != 0x80) return false;
-        }
-        cyrillic = cyrillic || (length == 2 && (lead == 0xD0 || lead == 0xD1));
-        i += length;
-    }
-    return cyrillic;
-}
-
-}  // namespace
-
 void LoadText(Workspace& workspace, const std::string& path) {
     auto text = std::make_unique<Tamr_Buffer>();
     try {
@@ -74,12 +47,15 @@ void LoadText(Workspace& workspace, const std::string& path) {
         workspace.commConsole->Print("имя " + path + " отсылает на деревню дедушке");
         throw;
     }
-    if (LooksLikeUtf8Cyrillic(*text)) {
+    // The text's start, read through its window as its views read it.
+    std::string start(static_cast<std::size_t>(std::min(text->fileSize(), 1 << 16)), '\0');
+    for (std::size_t i = 0; i < start.size(); ++i)
+        start[i] = text->charAt(static_cast<std::int32_t>(i));
+    if (LooksLikeUtf8Cyrillic(start)) {
         workspace.commConsole->Print("текст " + path +
                                      " похож на UTF-8: тексты читаются в кодовых страницах 1251, "
                                      "KOI8-R, ISO 8859-5, 866 и английские");
-        workspace.commConsole->Print(
-            "перекодируйте его, например: iconv -f UTF-8 -t CP1251 старый.txt > новый.txt");
+        workspace.commConsole->Print(kRecodeUtf8Advice);
     }
     workspace.workTextList->Add(std::move(text));
     workspace.resultIndexStack.ReportCreated(
