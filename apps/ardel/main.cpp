@@ -40,11 +40,21 @@ const char* const kHelp =
     "  --show-word N            play reference N again as a recognition\n"
     "  --mark-borders           take the borders of the last shown reference as its marked ones\n"
     "  --help                   this text\n"
-    "Exit status 1 when a command fails; its text goes to standard error.\n";
+    "Exit status 1 when a command fails or is refused; its text goes to standard error,\n"
+    "with the file it concerns on a line of its own. Warnings go to standard error too.\n";
 
 void Print(const std::string& text1251) { std::cout << Cp1251ToUtf8(text1251) << '\n'; }
 
-// The window's fields as terminal lines.
+void PrintError(const std::string& text1251) { std::cerr << Cp1251ToUtf8(text1251) << '\n'; }
+
+// A file's failure with the file named on a line of its own, unless the text
+// names it already.
+std::string NamingFile(const std::string& text, const std::string& path) {
+    if (text.find(path) != std::string::npos) return text;
+    return text + "\n" + path;
+}
+
+// The window's fields as terminal lines; warnings go to standard error.
 class TerminalSink : public RecogniserSink {
   public:
     void ShowState(const std::string& text) override { state = text; }
@@ -61,20 +71,28 @@ class TerminalSink : public RecogniserSink {
         for (const std::string& line : lines) Print(line);
     }
     void DrawDiagrams() override {}
+    void ShowWarning(const std::string& text) override { PrintError(text); }
+    void ShowFileFailure(const std::string& text, const std::string& path) override {
+        fileFailure = NamingFile(text, path);
+    }
 
     std::string state;
     std::string message;
+    // The failure of a file during the current option, the file named; the
+    // window skips some of these without a message, the options never do.
+    std::string fileFailure;
 };
 
 bool IsOption(const std::string& argument) { return argument.rfind("--", 0) == 0; }
 
-// Carries out the options in order; 1 when one failed, with its text on
-// standard error.
+// Carries out the options in order; 1 when one failed or was refused, with
+// its text on standard error.
 int Run(const std::vector<std::string>& args) {
     TerminalSink sink;
     auto engine = std::make_unique<Engine>(sink);
+    SpeechLoader& store = engine->speechLoader;
     const auto fail = [](const std::string& text1251) {
-        std::cerr << Cp1251ToUtf8(text1251) << '\n';
+        PrintError(text1251);
         return 1;
     };
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -87,15 +105,21 @@ int Run(const std::vector<std::string>& args) {
         const auto files = [&] {
             std::vector<std::string> list;
             while (i + 1 < args.size() && !IsOption(args[i + 1])) list.push_back(args[++i]);
+            if (list.empty()) throw Failure("не задано значение опции " + option);
             return list;
         };
-        const auto number = [&] {
+        // A reference by its number, one of the loaded ones.
+        const auto slot = [&] {
             const std::string text = value();
             char* end = nullptr;
             const long n = std::strtol(text.c_str(), &end, 10);
             if (text.empty() || *end != '\0') throw Failure("не число: " + text);
+            if (n < 0 || n >= engine->patternCount)
+                throw Failure("нет эталона с номером " + text + " (эталонов " +
+                              std::to_string(engine->patternCount) + ", номера с 0)");
             return static_cast<int>(n);
         };
+        sink.fileFailure.clear();
         bool done = true;
         if (option == "--help") {
             std::cout << kHelp;
@@ -110,7 +134,12 @@ int Run(const std::vector<std::string>& args) {
             engine->SetPageSetting(pair.substr(0, equals), pair.substr(equals + 1));
             engine->SetState(1);
         } else if (option == "--save-settings") {
-            engine->SaveSettingsFile(value());
+            const std::string chosen = value();
+            try {
+                engine->SaveSettingsFile(chosen);
+            } catch (const Failure& failure) {
+                throw Failure(NamingFile(failure.what(), SettingsFileName(chosen)));
+            }
         } else if (option == "--patterns") {
             done = engine->LoadPatterns(files());
         } else if (option == "--recognise") {
@@ -120,20 +149,24 @@ int Run(const std::vector<std::string>& args) {
         } else if (option == "--accuracy-test") {
             done = engine->AccuracyTest();
         } else if (option == "--word-list") {
-            engine->speechLoader.ReadWordList(value());
+            const std::string path = value();
+            if (!store.ReadWordList(path)) throw Failure(NamingFile(kReadFailed, path));
         } else if (option == "--write-word-list") {
-            engine->speechLoader.WriteWordList(value());
+            const std::string path = value();
+            if (!store.WriteWordList(path)) throw Failure(NamingFile(kWriteFailed, path));
         } else if (option == "--curdic") {
-            engine->speechLoader.SaveCurrentDictionary();
+            if (!store.SaveCurrentDictionary())
+                throw Failure(NamingFile(kWriteFailed, kCurdicFile));
         } else if (option == "--delete-word") {
-            engine->DeleteWord(number());
+            done = engine->DeleteWord(slot());
         } else if (option == "--show-word") {
-            done = engine->ShowWord(number());
+            done = engine->ShowWord(slot());
         } else if (option == "--mark-borders") {
-            engine->MarkBorders();
+            done = engine->MarkBorders();
         } else {
             return fail("неизвестная опция: " + option + " (список: --help)");
         }
+        if (!sink.fileFailure.empty()) return fail(sink.fileFailure);
         if (!done) return fail(sink.message);
     }
     Print("Состояние: " + sink.state);
@@ -189,7 +222,7 @@ int main(int argc, char** argv) {
     try {
         return Run(args);
     } catch (const Failure& failure) {
-        std::cerr << Cp1251ToUtf8(failure.what()) << '\n';
+        PrintError(failure.what());
         return 1;
     }
 }

@@ -192,6 +192,7 @@ void Engine::ResetRecogniser() {
     wordStartFrame = wordEndFrame = 0;
     wordStartSample = wordEndSample = 0;
     wordsDetected = 0;
+    closedWordStart = closedWordEnd = 0;
     frameIndex = 0;
     diffRingPos = 0;
     diffRing.fill(0);

@@ -12,8 +12,8 @@
 #include "recogniser/pattern_store.h"
 #include "recogniser/settings.h"
 #include "recogniser/sink.h"
+#include "recogniser/wav.h"
 
-inline constexpr int kSampleRate = 22050;  // of the microphone and of every recording
 inline constexpr int kRawRingLength = 50000;
 inline constexpr int kDiffRingLength = 800;
 inline constexpr int kFrameRingLength = 400;
@@ -58,7 +58,8 @@ class Engine {
     // ---- Per-sample front end -------------------------------------------------
     void ResetRecogniser();
     void ProcessSample(std::int16_t x);
-    // Every sample of a 16-bit mono WAV file through ProcessSample.
+    // Every sample of a 16-bit mono WAV file through ProcessSample. A
+    // failure is also told to the sink with the file's name.
     void FeedWav(const std::string& path);
 
     // ---- Features and matching ------------------------------------------------
@@ -121,7 +122,8 @@ class Engine {
     // ---- Runs started in state 1 (the window's buttons and menu) -------------
     // Each run answers false when it ended on a failure, whose text is then
     // the message. Settings: the load sets state 1 first; a file that cannot
-    // be opened is skipped without a message; a loaded file reaches the page.
+    // be opened is skipped without a message (the sink is told of it); a
+    // loaded file reaches the page.
     bool LoadSettingsFile(const std::string& path);
     void SaveSettingsFile(const std::string& chosen) const;
     bool LoadPatterns(const std::vector<std::string>& files);
@@ -134,8 +136,10 @@ class Engine {
     // Plays slot `slot` as a recognition from a file, so that its borders can
     // be taken over with MarkBorders.
     bool ShowWord(int slot);
-    // "Правильные границы!": refused during a run, without a shown pattern,
-    // and when the shown run detected no word; false then.
+    // "Правильные границы!": the borders of the last word the shown run
+    // closed become the pattern's marked ones, and its description is
+    // rewritten. Refused during a run, without a shown pattern, and when the
+    // shown run closed no word; false then.
     bool MarkBorders();
 
     // ---- Word ends 12 and 14 ------------------------------------------------
@@ -215,6 +219,11 @@ class Engine {
     // Word ends since the front end was reset: a detector may set a start
     // without ever closing a word.
     std::int32_t wordsDetected = 0;
+    // The borders of the last word closed since then, the one the diagrams
+    // show: a detector may open another word after it (in the silence that
+    // ends a recording) and move wordStartSample past that word's end.
+    std::int32_t closedWordStart = 0;
+    std::int32_t closedWordEnd = 0;
 
     std::array<std::int16_t, kDiffRingLength> diffRing{};
     std::uint16_t diffRingPos = 0;
@@ -254,6 +263,9 @@ class Engine {
     // raised past every name that another slot's recording or another file
     // already holds.
     std::string AddedWordPath() const;
+    // The description beside reference recording `wavPath` into `slot`: a
+    // missing or UTF-8 one is warned of, a failure is told with its name.
+    void ReadReferenceDescription(const std::string& wavPath, int slot);
     // A test's slot: its state, a fresh run, the message, cleared borders.
     void StartTestSlot(int slot, std::uint8_t state);
     // Plays a test recording. A failure ends the test with its text as the

@@ -5,6 +5,8 @@
 #include "console/failure.h"
 #include "console/files.h"
 #include "metacode/tagged_text.h"
+#include "platform/cp1251.h"
+#include "recogniser/wav.h"
 
 namespace {
 
@@ -16,14 +18,14 @@ constexpr std::size_t kMostWords = 1000;
 bool ReadWholeFile(const std::string& path, std::string& text) {
     FileHandle file;
     try {
-        file = OpenForReading(path, "операция чтения провалилась");
+        file = OpenForReading(path, kReadFailed);
     } catch (const Failure&) {
         return false;
     }
     char buffer[4096];
     std::size_t got = 0;
     while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) text.append(buffer, got);
-    if (std::ferror(file.get())) throw Failure("операция чтения провалилась");
+    if (std::ferror(file.get())) throw Failure(kReadFailed);
     return true;
 }
 
@@ -41,14 +43,16 @@ std::vector<std::string> SplitLines(const std::string& text) {
 
 namespace {
 
-// Writes `text` to `path`; a file that cannot be written is left as it was
-// and not reported.
-void WriteQuietly(const std::string& path, const std::string& text) {
+// Writes `text` to `path`; false, with the file left as it was, when it
+// cannot be written.
+bool WriteQuietly(const std::string& path, const std::string& text) {
     try {
-        ReplacingFile out(path, "операция записи провалилась");
-        if (std::fwrite(text.data(), 1, text.size(), out.File()) != text.size()) return;
+        ReplacingFile out(path, kWriteFailed);
+        if (std::fwrite(text.data(), 1, text.size(), out.File()) != text.size()) return false;
         out.Commit();
+        return true;
     } catch (const Failure&) {
+        return false;
     }
 }
 
@@ -80,9 +84,10 @@ std::string DescriptionPathForReading(const std::string& wavPath) {
     return wavPath.substr(0, wavPath.size() - 3) + "txt";
 }
 
-void SpeechLoader::ReadPatternDescription(const std::string& path, int i, bool takeWord) {
+SpeechLoader::Description SpeechLoader::ReadPatternDescription(const std::string& path, int i,
+                                                               bool takeWord) {
     std::string text;
-    if (!ReadWholeFile(path, text)) return;
+    if (!ReadWholeFile(path, text)) return Description::kMissing;
     TaggedEntries entries;
     ParseTaggedText(SplitLines(text), entries, "", TaggedKinds::kRecogniser);
     if (const auto words = entries.find("words");
@@ -91,8 +96,8 @@ void SpeechLoader::ReadPatternDescription(const std::string& path, int i, bool t
         // folder, so it must not lead out of that folder.
         const std::string& word = words->second.texts.front();
         if (word.find_first_of("/\\") != std::string::npos || word == "." || word == "..")
-            throw Failure("слово эталона не может быть путем вне папки диктора: " + word + " (" +
-                          path + ")");
+            throw Failure("слово эталона не может быть путем вне папки диктора: " +
+                          QuotedToken(word) + " (" + path + ")");
         slotWords[i] = word;
         patternWordSet.insert(slotWords[i]);
     }
@@ -101,6 +106,7 @@ void SpeechLoader::ReadPatternDescription(const std::string& path, int i, bool t
         slotBegins[i] = borders->second.ints[0];
         slotEnds[i] = borders->second.ints[1];
     }
+    return LooksLikeUtf8Cyrillic(text) ? Description::kUtf8 : Description::kRead;
 }
 
 std::string DescriptionPathForWriting(const std::string& wavPath) {
@@ -108,7 +114,7 @@ std::string DescriptionPathForWriting(const std::string& wavPath) {
     return (point == std::string::npos ? "" : wavPath.substr(0, point)) + ".txt";
 }
 
-void SpeechLoader::WritePatternDescription(const std::string& wavPath, int rate, int s) const {
+bool SpeechLoader::WritePatternDescription(const std::string& wavPath, int rate, int s) const {
     const std::string path = DescriptionPathForWriting(wavPath);
     std::string text;
     if (!dictionaryName.empty()) text += "dictor#name " + dictionaryName + " endname\r\n";
@@ -117,12 +123,12 @@ void SpeechLoader::WritePatternDescription(const std::string& wavPath, int rate,
             std::to_string(slotEnds[s]) + "\r\nendsection\r\n";
     text += "freq#number " + std::to_string(rate) + "\r\n";
     text += "bps#number 16\r\n";
-    WriteQuietly(path, text);
+    return WriteQuietly(path, text);
 }
 
-void SpeechLoader::ReadWordList(const std::string& path) {
+bool SpeechLoader::ReadWordList(const std::string& path) {
     std::string text;
-    if (!ReadWholeFile(path, text)) return;
+    if (!ReadWholeFile(path, text)) return false;
     std::vector<std::string> words;
     const char* const space = " \t\r\n\v\f";
     std::size_t start = text.find_first_not_of(space);
@@ -137,19 +143,20 @@ void SpeechLoader::ReadWordList(const std::string& path) {
     }
     currentDictionary = std::move(words);
     dictionaryName = path;
+    return true;
 }
 
-void SpeechLoader::WriteWordList(const std::string& path) const {
+bool SpeechLoader::WriteWordList(const std::string& path) const {
     std::string text;
     for (std::size_t i = 0; i < currentDictionary.size(); ++i) {
         if (i > 0) text += ' ';
         text += currentDictionary[i];
     }
-    WriteQuietly(path, text);
+    return WriteQuietly(path, text);
 }
 
-void SpeechLoader::SaveCurrentDictionary() const {
+bool SpeechLoader::SaveCurrentDictionary() const {
     std::string text;
     for (const std::string& word : patternWordSet) text += " " + word;
-    WriteQuietly("curdic.txt", text);
+    return WriteQuietly(kCurdicFile, text);
 }

@@ -8,6 +8,7 @@
 
 inline constexpr int kSlotCount = 1000;
 inline constexpr int kBands = 20;
+inline constexpr char kCurdicFile[] = "curdic.txt";
 
 // The pattern store: up to 1000 reference words, each with its feature
 // frames, word text, WAV file and marked borders, and the word lists. A slot
@@ -22,25 +23,31 @@ class SpeechLoader {
     // Empties the frames and word texts of all slots.
     void ResetSlots();
 
+    // What reading a description found: the file read, no file that could
+    // be opened, or a file read although it looks like UTF-8 (its words then
+    // show garbled).
+    enum class Description { kRead, kMissing, kUtf8 };
+
     // Reads the description file `path` into slot i: its word text (only
     // when `takeWord`) and its marked borders. A file that cannot be opened
     // is no failure; a malformed one throws the reader's text, and so does a
     // word that holds a path separator or is "." or "..": recordings are
     // named after the word inside the speaker's folder.
-    void ReadPatternDescription(const std::string& path, int i, bool takeWord);
-    // Writes the description of slot s beside the WAV file `wavPath`; a file
-    // that cannot be written is skipped without a report.
-    void WritePatternDescription(const std::string& wavPath, int rate, int s) const;
+    Description ReadPatternDescription(const std::string& path, int i, bool takeWord);
+    // Writes the description of slot s beside the WAV file `wavPath`; false
+    // when the file cannot be written, which the window does not report.
+    bool WritePatternDescription(const std::string& wavPath, int rate, int s) const;
 
     // Word-list files: words separated by white space. A list that cannot be
-    // opened changes nothing; a word over 255 bytes or a list over 1000 words
-    // is refused and changes nothing.
-    void ReadWordList(const std::string& path);
-    // Writes the current dictionary, words separated by one blank.
-    void WriteWordList(const std::string& path) const;
-    // Writes the pattern words, each after one blank, to "curdic.txt" in the
-    // current directory.
-    void SaveCurrentDictionary() const;
+    // opened changes nothing and gives false; a word over 255 bytes or a list
+    // over 1000 words is refused and changes nothing.
+    bool ReadWordList(const std::string& path);
+    // Writes the current dictionary, words separated by one blank; false
+    // when the file cannot be written.
+    bool WriteWordList(const std::string& path) const;
+    // Writes the pattern words, each after one blank, to kCurdicFile in the
+    // current directory; false when it cannot be written.
+    bool SaveCurrentDictionary() const;
 
     std::array<std::vector<float>, kSlotCount> slotFrames;  // frame after frame, 20 bands each
     std::array<std::int16_t, kSlotCount> slotFrameCounts{};

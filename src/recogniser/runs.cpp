@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "console/failure.h"
+#include "platform/cp1251.h"
 #include "recogniser/engine.h"
 #include "recogniser/wav.h"
 
@@ -79,9 +80,32 @@ Engine::Played Engine::PlayTestRecording(const std::string& path) {
 }
 
 void Engine::FeedWav(const std::string& path) {
-    ReadWavSamples(path, [this](const std::int16_t* samples, std::size_t count) {
-        for (std::size_t i = 0; i < count; ++i) ProcessSample(samples[i]);
-    });
+    try {
+        ReadWavSamples(path, [this](const std::int16_t* samples, std::size_t count) {
+            for (std::size_t i = 0; i < count; ++i) ProcessSample(samples[i]);
+        });
+    } catch (const Failure& failure) {
+        sink_.ShowFileFailure(failure.what(), path);
+        throw;
+    }
+}
+
+void Engine::ReadReferenceDescription(const std::string& wavPath, int slot) {
+    const std::string path = DescriptionPathForReading(wavPath);
+    SpeechLoader::Description read = SpeechLoader::Description::kRead;
+    try {
+        read = speechLoader.ReadPatternDescription(path, slot,
+                                                   recogniserState == 4 || recogniserState == 6);
+    } catch (const Failure& failure) {
+        sink_.ShowFileFailure(failure.what(), path);
+        throw;
+    }
+    if (read == SpeechLoader::Description::kMissing)
+        sink_.ShowWarning("нет описания эталона, у эталона не будет слова: " + path);
+    if (read == SpeechLoader::Description::kUtf8)
+        sink_.ShowWarning("описание эталона " + path +
+                          " похоже на UTF-8: описания читаются в кодовой странице 1251\n" +
+                          kRecodeUtf8Advice);
 }
 
 bool Engine::LoadSettingsFile(const std::string& path) {
@@ -89,10 +113,14 @@ bool Engine::LoadSettingsFile(const std::string& path) {
     // listening is stopped, so that no sample meets the settings changing.
     StopListening();
     std::string text;
-    if (!ReadWholeFile(path, text)) return true;
+    if (!ReadWholeFile(path, text)) {
+        sink_.ShowFileFailure(kReadFailed, path);
+        return true;
+    }
     try {
         settings = ParseSettings(SplitLines(text), settings);
     } catch (const Failure& failure) {
+        sink_.ShowFileFailure(failure.what(), path);
         ShowMessageText(failure.what());
         return false;
     }
@@ -124,9 +152,7 @@ bool Engine::LoadPatterns(const std::vector<std::string>& files) {
             currentPattern = static_cast<std::int16_t>(i);
             speechLoader.ClearSlot(static_cast<int>(i), patternCount);
             FeedWav(files[i]);
-            speechLoader.ReadPatternDescription(DescriptionPathForReading(files[i]),
-                                                static_cast<int>(i),
-                                                recogniserState == 4 || recogniserState == 6);
+            ReadReferenceDescription(files[i], static_cast<int>(i));
             speechLoader.slotWavPaths[i] = files[i];
             if (recogniserState == 1) {
                 n = i;
@@ -325,9 +351,10 @@ bool Engine::MarkBorders() {
         ShowMessageText("в показанной записи не найдено слово: границы не изменены");
         return false;
     }
-    speechLoader.slotBegins[shownPattern] = wordStartSample;
-    speechLoader.slotEnds[shownPattern] = wordEndSample;
-    speechLoader.WritePatternDescription(speechLoader.slotWavPaths[shownPattern], kSampleRate,
-                                         shownPattern);
+    speechLoader.slotBegins[shownPattern] = closedWordStart;
+    speechLoader.slotEnds[shownPattern] = closedWordEnd;
+    const std::string& wav = speechLoader.slotWavPaths[shownPattern];
+    if (!speechLoader.WritePatternDescription(wav, kSampleRate, shownPattern))
+        sink_.ShowFileFailure(kWriteFailed, DescriptionPathForWriting(wav));
     return true;
 }

@@ -7,6 +7,7 @@
 #include "console/failure.h"
 #include "console/files.h"
 #include "metacode/tagged_text.h"
+#include "recogniser/wav.h"
 
 namespace {
 
@@ -76,11 +77,10 @@ std::string SettingsFileName(const std::string& chosen) {
 }
 
 void SaveSettings(const std::string& path, const RecogniserSettings& settings) {
-    const std::string failure = "операция записи провалилась";
-    ReplacingFile out(path, failure);
+    ReplacingFile out(path, kWriteFailed);
     for (const std::string& line : SettingsLines(settings)) {
         if (std::fputs(line.c_str(), out.File()) < 0 || std::fputs("\r\n", out.File()) < 0)
-            throw Failure(failure);
+            throw Failure(kWriteFailed);
     }
     out.Commit();
 }
@@ -115,8 +115,13 @@ RecogniserSettings SetSetting(const std::string& key, const std::string& value,
                               const RecogniserSettings& current) {
     // The file's own line for the key gives its kind.
     for (const std::string& line : SettingsLines(current)) {
-        if (line.compare(0, key.size() + 1, key + "#") == 0)
-            return ParseSettings({line.substr(0, line.find(' ') + 1) + value}, current);
+        if (line.compare(0, key.size() + 1, key + "#") != 0) continue;
+        // A line without its value would be dropped by the reader and change
+        // nothing.
+        std::vector<std::string> tokens;
+        SplitTokens(tokens, value);
+        if (tokens.empty()) throw Failure("не задано значение настройки " + key);
+        return ParseSettings({line.substr(0, line.find(' ') + 1) + value}, current);
     }
     throw Failure("неизвестная настройка: " + key);
 }

@@ -33,4 +33,15 @@ class RecogniserSink {
     // The settings page shows these values (after a settings file was
     // loaded, at start).
     virtual void ShowSettings(const RecogniserSettings& /*settings*/) {}
+    // A warning about a file that the action goes on with: a reference
+    // recording without its description, a description that looks like
+    // UTF-8. The window has no field for it (its message field shows how
+    // the action ended); a terminal prints it.
+    virtual void ShowWarning(const std::string& /*text*/) {}
+    // A file that could not be read or written, with the failure's text.
+    // Where the action reports the failure, the message field shows that
+    // text as well; where the window skips such a file without a message
+    // (a settings file, a description written), it shows nothing. A
+    // terminal names the file.
+    virtual void ShowFileFailure(const std::string& /*text*/, const std::string& /*path*/) {}
 };

@@ -10,7 +10,6 @@
 
 namespace {
 
-const char* const kReadFailed = "операция чтения провалилась";
 const char* const kUnknownFormat = "Неизвестный формат";
 
 std::uint32_t Le32(const unsigned char* bytes) {
@@ -68,6 +67,11 @@ void ReadWavSamples(const std::string& path,
     if (FormatTagName(tag).empty()) throw Failure("ошибка получения сведений о формате");
     if (tag != 1 || Le16(format.data() + 2) != 1 || Le16(format.data() + 14) != 16)
         throw Failure("параметры формата не соответствует принятым ");
+    // Every length and band of the front end is counted in samples of
+    // 22050 Hz: a recording at another rate would be heard wrongly.
+    if (const std::uint32_t rate = Le32(format.data() + 4); rate != kSampleRate)
+        throw Failure("частота дискретизации записи " + std::to_string(rate) +
+                      " Гц не подходит: распознаватель слушает записи 22050 Гц");
 
     std::uint64_t left = fileSize > static_cast<std::uint64_t>(payloadOffset)
                              ? (fileSize - static_cast<std::uint64_t>(payloadOffset)) / 2
@@ -87,7 +91,6 @@ void ReadWavSamples(const std::string& path,
 
 void WriteWav(const std::string& path, const std::int16_t* samples, std::size_t count,
               std::int32_t rate) {
-    const char* const failure = "операция записи провалилась";
     const auto payload = static_cast<std::uint32_t>(count * 2);
     std::vector<unsigned char> out;
     out.reserve(44 + payload);
@@ -105,7 +108,8 @@ void WriteWav(const std::string& path, const std::int16_t* samples, std::size_t 
     PutLe(out, payload, 4);
     for (std::size_t i = 0; i < count; ++i) PutLe(out, static_cast<std::uint16_t>(samples[i]), 2);
 
-    ReplacingFile file(path, failure);
-    if (std::fwrite(out.data(), 1, out.size(), file.File()) != out.size()) throw Failure(failure);
+    ReplacingFile file(path, kWriteFailed);
+    if (std::fwrite(out.data(), 1, out.size(), file.File()) != out.size())
+        throw Failure(kWriteFailed);
     file.Commit();
 }

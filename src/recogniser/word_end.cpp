@@ -25,6 +25,8 @@ bool Exists(const std::string& path) {
 
 void Engine::OnWordDetected() {
     ++wordsDetected;
+    closedWordStart = wordStartSample;
+    closedWordEnd = wordEndSample;
     NormalizeWordFrames();
     switch (recogniserState) {
         case 3:

@@ -15,6 +15,7 @@ class RecordingSink : public RecogniserSink {
     void ShowHypotheses(const std::vector<std::string>& lines) override { hypotheses = lines; }
     void ShowStatistics(const std::vector<std::string>& lines) override { statistics = lines; }
     void DrawDiagrams() override { ++diagrams; }
+    void ShowWarning(const std::string& text) override { warnings.push_back(text); }
 
     std::string Message() const { return messages.empty() ? "" : messages.back(); }
 
@@ -23,6 +24,7 @@ class RecordingSink : public RecogniserSink {
     std::vector<std::string> wordList;
     std::vector<std::string> hypotheses;
     std::vector<std::string> statistics;
+    std::vector<std::string> warnings;
     int diagrams = 0;
 };
 

@@ -8,6 +8,7 @@
 
 #include "platform/cp1251.h"
 #include "recogniser/recording_sink.h"
+#include "recogniser/wav.h"
 #include "speech/temp_dir.h"
 
 namespace {
@@ -104,6 +105,31 @@ TEST(RecogniserRuns, ADescriptionLeadingOutOfTheFolderEmptiesTheStore) {
         EXPECT_TRUE(f.engine->speechLoader.slotWords[slot].empty()) << slot;
     }
     EXPECT_EQ(f.sink.state, "остановлено");
+}
+
+// References whose description is missing, or written in UTF-8 and read
+// as code page 1251, still load, each with a warning that names the file.
+TEST(RecogniserRuns, MissingAndUtf8DescriptionsAreWarnedOf) {
+    TempDir dir;
+    const std::string utf8 = dir / "utf8.wav";
+    const std::string bare = dir / "bare.wav";
+    CopyRecording(Voice(0)[4], utf8);
+    std::ofstream(dir / "utf8.txt", std::ios::binary)
+        << Cp1251ToUtf8("words#list\r\nпять\r\nendlist\r\n");
+    std::filesystem::copy_file(Cp1251ToUtf8(Voice(0)[1]), bare);
+    EngineFixture f;
+    ASSERT_TRUE(f.engine->LoadPatterns({utf8, bare, Voice(0)[0]}));
+    EXPECT_EQ(f.sink.warnings,
+              (std::vector<std::string>{
+                  "описание эталона " + (dir / "utf8.txt") +
+                      " похоже на UTF-8: описания читаются в кодовой странице 1251\n"
+                      "перекодируйте его, например: iconv -f UTF-8 -t CP1251 старый.txt > "
+                      "новый.txt",
+                  "нет описания эталона, у эталона не будет слова: " + (dir / "bare.txt")}));
+    EXPECT_EQ(f.sink.Message(), "загрузка окончена");
+    EXPECT_EQ(f.engine->patternCount, 3);
+    // The UTF-8 bytes are the word, garbled.
+    EXPECT_EQ(f.sink.wordList, (std::vector<std::string>{Cp1251ToUtf8("пять"), "", "один"}));
 }
 
 TEST(RecogniserRuns, RecognitionFindsTheSameRecordingAndKeepsPatternsAfterAFailure) {
@@ -301,9 +327,11 @@ struct Output {
     std::string err;
 };
 
-Output RunArdel(const std::string& arguments) {
+// Runs the program in `folder` (the current one when empty).
+Output RunArdel(const std::string& arguments, const std::string& folder = "") {
     TempDir dir;
-    const std::string command = std::string(ARDEL_PROGRAM) + " " + arguments + " > " +
+    const std::string command = (folder.empty() ? "" : "cd '" + folder + "' && ") +
+                                std::string(ARDEL_PROGRAM) + " " + arguments + " > " +
                                 (dir / "out") + " 2> " + (dir / "err");
     const int status = std::system(command.c_str());
     return {WEXITSTATUS(status), Utf8ToCp1251(FileText(dir / "out")),
@@ -316,18 +344,89 @@ std::string Quoted(const std::vector<std::string>& files) {
     return text;
 }
 
-TEST(ArdelProgram, HelpAndFailures) {
+// Every option that is refused or fails ends the program with status 1, its
+// text on standard error with the file it concerns on a line of its own,
+// and no state line; also where the window skips the file without a message.
+TEST(ArdelProgram, EveryRefusalEndsWithStatusOneAndItsText) {
     const Output help = RunArdel("--help");
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("--accuracy-test"), std::string::npos);
 
-    const Output unknown = RunArdel("--listen");
-    EXPECT_EQ(unknown.status, 1);
-    EXPECT_EQ(unknown.err, "неизвестная опция: --listen (список: --help)\n");
+    TempDir dir;
+    const std::string one = dir / "one.wav";
+    const std::string two = dir / "two.wav";
+    CopyRecording(Voice(0)[0], one);
+    CopyRecording(Voice(0)[1], two);
+    // A reference without a word, one whose description cannot be written
+    // (a folder holds its name), and copies at other rates.
+    const std::string quiet = dir / "quiet.wav";
+    const std::vector<std::int16_t> silence(22050, 0);
+    WriteWav(quiet, silence.data(), silence.size(), kSampleRate);
+    std::ofstream(dir / "quiet.txt", std::ios::binary) << "words#list\r\nq\r\nendlist\r\n";
+    const std::string blocked = dir / "blocked.wav";
+    std::filesystem::copy_file(one, blocked);
+    std::filesystem::create_directory(dir / "blocked.txt");
+    std::vector<std::int16_t> samples;
+    ReadWavSamples(one, [&](const std::int16_t* s, std::size_t n) {
+        samples.insert(samples.end(), s, s + n);
+    });
+    for (const int rate : {44100, 8000}) {
+        const std::string copy = dir / ("r" + std::to_string(rate) + ".wav");
+        WriteWav(copy, samples.data(), samples.size(), rate);
+    }
+    // The curdic file's name is taken by a folder in the folder it runs in.
+    const std::string work = dir / "work";
+    std::filesystem::create_directories(work + "/curdic.txt");
+    const std::string none = dir / "none.txt";
+    const char* const readFailed = "операция чтения провалилась\n";
+    const char* const writeFailed = "операция записи провалилась\n";
+    const auto rate = [&](const std::string& hertz) {
+        return "частота дискретизации записи " + hertz +
+               " Гц не подходит: распознаватель слушает записи 22050 Гц\n" +
+               dir / ("r" + hertz + ".wav");
+    };
 
-    const Output missing = RunArdel("--recognise /no/such.wav");
-    EXPECT_EQ(missing.status, 1);
-    EXPECT_EQ(missing.err, "операция чтения провалилась\n");
+    struct Case {
+        std::string arguments;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"--listen", "неизвестная опция: --listen (список: --help)"},
+        {"--patterns", "не задано значение опции --patterns"},
+        {"--patterns" + Quoted({one}) + " --recognise", "не задано значение опции --recognise"},
+        {"--recognise /no/such.wav", readFailed + std::string("/no/such.wav")},
+        {"--recognise" + Quoted({one, dir / "r44100.wav"}), rate("44100")},
+        {"--patterns" + Quoted({dir / "r8000.wav"}), rate("8000")},
+        {"--settings " + none, readFailed + none},
+        {"--set BUF_A_LEN=", "не задано значение настройки BUF_A_LEN"},
+        {"--save-settings /nonexistent/s", writeFailed + std::string("/nonexistent/s.txt")},
+        {"--word-list " + none, readFailed + none},
+        {"--write-word-list /nonexistent/x.txt", writeFailed + std::string("/nonexistent/x.txt")},
+        {"--curdic", writeFailed + std::string("curdic.txt")},
+        {"--patterns" + Quoted({one, two}) + " --delete-word 25",
+         "нет эталона с номером 25 (эталонов 2, номера с 0)"},
+        {"--patterns" + Quoted({one, two}) + " --show-word -1",
+         "нет эталона с номером -1 (эталонов 2, номера с 0)"},
+        {"--mark-borders", "нет эталона с границами на диаграмме"},
+        {"--patterns" + Quoted({quiet}) + " --show-word 0 --mark-borders",
+         "в показанной записи не найдено слово: границы не изменены"},
+        {"--patterns" + Quoted({blocked}) + " --show-word 0 --mark-borders",
+         "нет описания эталона, у эталона не будет слова: " + (dir / "blocked.txt") + "\n" +
+             writeFailed + (dir / "blocked.txt")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Cp1251ToUtf8(c.arguments));
+        const Output run = RunArdel(c.arguments, work);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(Cp1251ToUtf8(run.err), Cp1251ToUtf8(c.err + "\n"));
+        EXPECT_EQ(run.out.find("Состояние: "), std::string::npos) << Cp1251ToUtf8(run.out);
+    }
+
+    // A warning alone does not fail.
+    const Output warned = RunArdel("--patterns" + Quoted({blocked}));
+    EXPECT_EQ(warned.status, 0);
+    EXPECT_EQ(warned.err,
+              "нет описания эталона, у эталона не будет слова: " + (dir / "blocked.txt") + "\n");
 }
 
 // Words said by the other voices are recognised against the first voice's

@@ -22,6 +22,7 @@ struct WavParts {
     std::uint16_t tag = 1;
     std::uint16_t channels = 1;
     std::uint16_t bits = 16;
+    std::uint32_t rate = 22050;
     std::uint32_t formatSize = 16;
     const char* wave = "WAVE";
     Bytes beforeData;  // chunks between the format block and "data"
@@ -36,8 +37,8 @@ struct WavParts {
         Put(b, formatSize, 4);
         Put(b, tag, 2);
         Put(b, channels, 2);
-        Put(b, 22050, 4);
-        Put(b, 44100, 4);
+        Put(b, rate, 4);
+        Put(b, rate * 2, 4);
         Put(b, 2, 2);
         Put(b, bits, 2);
         for (std::uint32_t i = 16; i < formatSize; ++i) b.push_back(0);
@@ -136,6 +137,10 @@ TEST(RecogniserWav, EachRefusalHasItsText) {
     eightBit.bits = 8;
     WavParts deep;
     deep.bits = 24;
+    WavParts cd;
+    cd.rate = 44100;
+    WavParts phone;
+    phone.rate = 8000;
     WavParts list;
     Put(list.beforeData, "LIST");
     Put(list.beforeData, 4, 4);
@@ -156,6 +161,12 @@ TEST(RecogniserWav, EachRefusalHasItsText) {
         {"stereo", stereo, wrongFormat},
         {"8-bit", eightBit, wrongFormat},
         {"24-bit", deep, wrongFormat},
+        {"44.1 kHz", cd,
+         "частота дискретизации записи 44100 Гц не подходит: распознаватель слушает записи 22050 "
+         "Гц"},
+        {"8 kHz", phone,
+         "частота дискретизации записи 8000 Гц не подходит: распознаватель слушает записи 22050 "
+         "Гц"},
         {"LIST chunk before data", list, "Неизвестный формат"},
         {"second fact chunk", twoFacts, "Неизвестный формат"},
     };

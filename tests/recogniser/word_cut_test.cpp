@@ -237,8 +237,8 @@ TEST(RecogniserWordCommands, CorrectBordersGoToThePatternWhoseRunIsShown) {
     ASSERT_TRUE(e.DeleteWord(0));
     ASSERT_TRUE(e.MarkBorders());
     EXPECT_EQ(e.speechLoader.slotBegins[0], e.wordStartSample);
-    EXPECT_NE(FileText(dir / "b.txt").find(std::to_string(e.wordStartSample) + "@" +
-                                           std::to_string(e.wordEndSample)),
+    EXPECT_NE(FileText(dir / "b.txt")
+                  .find(std::to_string(e.wordStartSample) + "@" + std::to_string(e.wordEndSample)),
               std::string::npos);
     EXPECT_EQ(FileBytes(dir / "c.txt"), c);
 
@@ -247,6 +247,51 @@ TEST(RecogniserWordCommands, CorrectBordersGoToThePatternWhoseRunIsShown) {
     EXPECT_FALSE(e.MarkBorders());
     EXPECT_EQ(f.sink.Message(), "нет эталона с границами на диаграмме");
     EXPECT_EQ(FileBytes(dir / "c.txt"), c);
+}
+
+// A recording padded with a second of digital silence on either side (as
+// "sox in.wav out.wav pad 1 1" makes it): the noise estimate is zero, so after
+// the word closes the detector opens another in the trailing silence, whose
+// start lies past the word's end. The marked borders are those of the word
+// the diagrams were drawn with, and the border test finds them again.
+TEST(RecogniserWordCommands, MarkedBordersAreThoseOfTheShownWord) {
+    struct DrawnBorders : RecordingSink {
+        void DrawDiagrams() override {
+            drawn.emplace_back(engine->wordStartSample, engine->wordEndSample);
+        }
+        Engine* engine = nullptr;
+        std::vector<std::pair<std::int32_t, std::int32_t>> drawn;
+    };
+    TempDir dir;
+    std::vector<std::int16_t> samples(kSampleRate, 0);
+    ReadWavSamples(WordsFolder() + "/пять0.wav", [&](const std::int16_t* s, std::size_t n) {
+        samples.insert(samples.end(), s, s + n);
+    });
+    samples.resize(samples.size() + kSampleRate, 0);
+    const std::string wav = dir / "padded.wav";
+    WriteWav(wav, samples.data(), samples.size(), kSampleRate);
+    std::ofstream(dir / "padded.txt", std::ios::binary) << "words#list\r\nпять\r\nendlist\r\n";
+
+    DrawnBorders sink;
+    auto engine = std::make_unique<Engine>(sink);
+    sink.engine = engine.get();
+    ASSERT_TRUE(engine->LoadPatterns({wav}));
+    ASSERT_TRUE(engine->ShowWord(0));
+    ASSERT_EQ(sink.drawn.size(), 1u);
+    const auto [start, end] = sink.drawn[0];
+    ASSERT_GT(engine->wordStartSample, end);  // the word opened in the trailing silence
+    ASSERT_TRUE(engine->MarkBorders());
+    EXPECT_LT(start, end);
+    EXPECT_EQ(engine->speechLoader.slotBegins[0], start);
+    EXPECT_EQ(engine->speechLoader.slotEnds[0], end);
+    EXPECT_NE(FileText(dir / "padded.txt")
+                  .find("\r\n" + std::to_string(start) + "@" + std::to_string(end) + "\r\n"),
+              std::string::npos);
+
+    ASSERT_TRUE(engine->LoadPatterns({wav}));  // the borders come from the description
+    ASSERT_TRUE(engine->BorderTest());
+    EXPECT_EQ(sink.hypotheses,
+              (std::vector<std::string>{"расшифровка теста по словам:", "пять : правильно"}));
 }
 
 }  // namespace
