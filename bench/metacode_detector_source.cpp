@@ -7,7 +7,7 @@
 
 #include "dispatch/workbench.h"
 #include "metacode/meta_code.h"
-#include "metacode/tagged_text.h"
+#include "console/tagged_text.h"
 #include "platform/cp1251.h"
 
 namespace {

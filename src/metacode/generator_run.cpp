@@ -6,7 +6,7 @@
 #include "console/workspace.h"
 #include "metacode/meta_code.h"
 #include "metacode/meta_code_generator.h"
-#include "metacode/tagged_text.h"
+#include "console/tagged_text.h"
 
 GeneratorRun::GeneratorRun(MetaCodeGenerator& engine, Workspace& workspace,
                            const SoleGenerator& generator, std::int32_t metaCode, std::int32_t task)

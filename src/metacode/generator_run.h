@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "metacode/data.h"
+#include "console/tagged_text.h"
 
 class MetaCodeGenerator;
 class SoleGenerator;

@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "metacode/data.h"
+#include "console/tagged_text.h"
 #include "metacode/sole_generator.h"
 
 // Names handed out for generated code; a name asked for again gets the

@@ -2,7 +2,7 @@
 #include "metacode/generator_run.h"
 #include "metacode/generators.h"
 #include "metacode/meta_code_generator.h"
-#include "metacode/tagged_text.h"
+#include "console/tagged_text.h"
 
 ContainerDecl parseContainerDecl(const std::string& declaration) {
     ContainerDecl decl;

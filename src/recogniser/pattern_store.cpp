@@ -4,7 +4,7 @@
 
 #include "console/failure.h"
 #include "console/files.h"
-#include "metacode/tagged_text.h"
+#include "console/tagged_text.h"
 #include "platform/cp1251.h"
 #include "recogniser/wav.h"
 

@@ -6,7 +6,7 @@
 
 #include "console/failure.h"
 #include "console/files.h"
-#include "metacode/tagged_text.h"
+#include "console/tagged_text.h"
 #include "recogniser/wav.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "console/failure.h"
 #include "console/files.h"
-#include "metacode/tagged_text.h"
+#include "console/tagged_text.h"
 #include "platform/cp1251.h"
 #include "speech/speech_file.h"
 #include "speech/speech_file_loader.h"

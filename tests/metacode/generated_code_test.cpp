@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "../speech/temp_dir.h"
-#include "metacode/tagged_text.h"
+#include "console/tagged_text.h"
 #include "metacode_session.h"
 #include "platform/cp1251.h"
 

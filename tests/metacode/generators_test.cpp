@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "metacode/tagged_text.h"
+#include "console/tagged_text.h"
 #include "metacode_session.h"
 #include "support/text.h"
 

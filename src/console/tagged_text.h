@@ -1,17 +1,28 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "metacode/data.h"
 
 // The #-tagged text: the line-oriented format of metacode tasks and results,
 // speech attach files, and the recogniser's settings and speaker files.
 // An entry is a header token "name#kind" followed by the tokens its kind
 // takes; a reader fills a map from key to Data. Every error is thrown as a
 // Failure with the format's message text.
+
+// The value of one entry of a #-tagged text: the integers, the texts and the
+// real numbers that the entry's kind collects, each in token order. Only the
+// recogniser's kind `parameter` fills `reals`.
+struct Data {
+    std::vector<std::int32_t> ints;
+    std::vector<std::string> texts;
+    std::vector<float> reals;
+};
+
+// Entries of a #-tagged text by key, in byte order of the keys.
+using TaggedEntries = std::map<std::string, Data>;
 
 // Which kinds a reader knows. The recogniser's files add `parameter`, an
 // entry of one real number; to the console program that kind is unknown.

@@ -1,4 +1,4 @@
-#include "metacode/tagged_text.h"
+#include "console/tagged_text.h"
 
 #include <gtest/gtest.h>
 
