@@ -47,7 +47,8 @@ void TimeSeries::Write(Serializer& stream) const {
 void TimeSeries::Read(Serializer& stream) {
     Clear();
     stream.ReadString(name);
-    stream.ReadFloats(samples);
+    // The samples are plotted and estimated from: each must be a number.
+    stream.ReadFiniteFloats(samples);
     stream.ReadString(algorithm);
     ReadObjects(stream, fracdims);
     ReadCost(stream, *this);

@@ -47,14 +47,15 @@ void SaveListFile(Workspace& workspace, const ObjectList<List>& lists, std::int3
 }
 
 // Reads the list file at `path` into a fresh list, appends it to `lists` and
-// hands its index back. A file that cannot be read whole throws the stream's
-// text and adds nothing.
+// hands its index back. A file that cannot be read whole, or that holds more
+// than the list, throws the stream's text and adds nothing.
 template <class List>
 void RestoreListFile(Workspace& workspace, ObjectList<List>& lists, const std::string& path) {
     auto list = MakeOwned<List>();
     {
         Serializer stream(path, false);
         list->Read(stream);
+        stream.ReadEnd();
     }
     lists.push_back(std::move(list));
     workspace.resultIndexStack.ReportCreated(lists.size());

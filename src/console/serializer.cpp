@@ -175,12 +175,18 @@ std::size_t Serializer::ReadCount(std::size_t minimumBytes) {
     const std::uint64_t at = Offset();
     std::int32_t count = 0;
     ReadInt(count);
-    if (count <= 0) return 0;
+    if (count < 0) Fail(at, "число элементов " + std::to_string(count) + " отрицательно");
     const auto elements = static_cast<std::size_t>(count);
     if (elements * minimumBytes > unread_)
         Fail(at, "число элементов " + std::to_string(count) + " (не менее " +
                      std::to_string(minimumBytes) + " байт каждый)" + BeyondTheFile(unread_));
     return elements;
+}
+
+void Serializer::ReadEnd() {
+    if (file_ == nullptr) Fail();
+    if (unread_ > 0)
+        Fail(Offset(), "после конца записи в файле еще " + Bytes(unread_) + ", ожидался конец файла");
 }
 
 bool Serializer::PeekInt(std::uint64_t ahead, std::int32_t& value) {

@@ -42,9 +42,9 @@ using StringAssocMap =
 // the caller gave it: a file that cannot be opened (a second line says when
 // it is no regular file) and a failed write throw the name alone; a read that
 // fails (past the end, a stored length or count that the rest of the file
-// cannot hold, a negative length, a number that must be finite and is not)
-// adds a second line naming the value, its byte offset, what was expected
-// and what is left of the file.
+// cannot hold, a negative length or count, a number that must be finite and
+// is not, bytes after the last value) adds a second line naming the value,
+// its byte offset, what was expected and what is left of the file.
 //
 // Texts are code page 1251 bytes and ordered byte by byte as unsigned values,
 // which is std::string's own order, so sets and maps are written as they
@@ -104,8 +104,8 @@ class Serializer {
 
     // Containers: the count as an int32, then the elements; sets and maps in
     // ascending order. A reader empties its target first; a stored count of
-    // zero or less reads nothing. A repeated set element is held once, a
-    // repeated map key keeps the value read last.
+    // zero reads nothing, a negative one fails. A repeated set element is held
+    // once, a repeated map key keeps the value read last.
     void WriteLWords(const std::vector<LWord>& words);
     void ReadLWords(std::vector<LWord>& words);
     void WriteInts(const std::vector<std::int32_t>& values);
@@ -142,10 +142,16 @@ class Serializer {
     void ReadStringAssocMap(StringAssocMap& map);
 
     // For the records of a family's own lists: reads a count and returns how
-    // many elements to read, 0 for a count of zero or less; throws when that
-    // many elements of at least `minimumBytes` each cannot fit in what is
-    // left of the file, before anything is made.
+    // many elements to read; throws when it is negative, or when that many
+    // elements of at least `minimumBytes` each cannot fit in what is left of
+    // the file, before anything is made. No writer stores a negative count,
+    // so one is a damaged file, not an empty container.
     std::size_t ReadCount(std::size_t minimumBytes);
+
+    // Throws unless every byte of the file has been read: a file holds its
+    // one object and nothing after it, so bytes left over mean a damaged or
+    // foreign file. Restores call it before they change anything.
+    void ReadEnd();
 
     // The int32 stored `ahead` bytes past the next byte to read, read without
     // moving the stream; false when the file ends before it. For records

@@ -253,6 +253,7 @@ void LoadConsoleState(Workspace& w, const std::string& path) {
     {
         Serializer stream(path, false);
         state = ReadState(stream, FolderOf(path));
+        stream.ReadEnd();
     }
     w.ClearAllLists();
     w.workTextList = std::move(state.workTexts);

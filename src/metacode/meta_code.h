@@ -46,8 +46,7 @@ class MetaCode {
     // lines, result lines and name; then the codelet count, per codelet its
     // lines and name.
     void Write(Serializer& stream) const;
-    // Replaces the items with those of the file; a count of zero or less
-    // stands for none.
+    // Replaces the items with those of the file; a negative count fails.
     void Read(Serializer& stream);
 
     // The name and the two counts; the grid adds the index.

@@ -14,9 +14,9 @@ void WriteObjects(Serializer& stream, const std::vector<std::unique_ptr<T>>& obj
     for (const auto& object : objects) object->Write(stream);
 }
 
-// Replaces `objects` with the stored list. A count of zero or less reads no
-// records; a count of records that the rest of the file cannot hold (each at
-// least one int32) fails before any is made.
+// Replaces `objects` with the stored list. A negative count, or a count of
+// records that the rest of the file cannot hold (each at least one int32),
+// fails before any is made.
 template <class T>
 void ReadObjects(Serializer& stream, std::vector<std::unique_ptr<T>>& objects) {
     objects.clear();

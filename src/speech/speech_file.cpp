@@ -152,6 +152,7 @@ void SpeechFile::Read(Serializer& stream) {
     // allocates anything.
     stream.ReadBlock(bytes, static_cast<std::size_t>(byteCount));
     rawBytes.assign(bytes.begin(), bytes.end());
-    stream.ReadFloats(samples);
+    // Every processing step and diagram starts from the samples.
+    stream.ReadFiniteFloats(samples);
     stream.ReadIntSet(formats);
 }

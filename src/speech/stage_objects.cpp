@@ -80,9 +80,9 @@ void ReadCost(Serializer& stream, CostFields& cost) {
 
 namespace {
 
-// A stored count of records of at least `minimumBytes` each: 0 for a count
-// of zero or less; one that the rest of the file cannot hold fails before
-// anything is made.
+// A stored count of records of at least `minimumBytes` each; a negative one,
+// or one that the rest of the file cannot hold, fails before anything is
+// made.
 std::size_t ReadCount(Serializer& stream, std::size_t minimumBytes) {
     return stream.ReadCount(minimumBytes);
 }
@@ -169,13 +169,15 @@ void DiffSpeech::Write(Serializer& stream) const {
     stream.WriteFloats(values);
 }
 
+// The contours below are plotted and feed later steps, so their values must
+// be numbers.
 void DiffSpeech::Read(Serializer& stream) {
     Unload();
     stream.ReadString(name);
     stream.ReadBool(loaded);
     stream.ReadString(history);
     ReadCost(stream, *this);
-    stream.ReadFloats(values);
+    stream.ReadFiniteFloats(values);
 }
 
 void CommonEnergy::Unload() {
@@ -212,7 +214,7 @@ void CommonEnergy::Read(Serializer& stream) {
     ReadCost(stream, *this);
     stream.ReadInt(step);
     stream.ReadInt(window);
-    stream.ReadFloats(values);
+    stream.ReadFiniteFloats(values);
 }
 
 void ZeroCross::Unload() {
@@ -247,7 +249,7 @@ void ZeroCross::Read(Serializer& stream) {
     stream.ReadString(history);
     ReadCost(stream, *this);
     stream.ReadInt(step);
-    stream.ReadFloats(values);
+    stream.ReadFiniteFloats(values);
 }
 
 // ---- WordBorders
@@ -546,7 +548,8 @@ void FractalDimension::Write(Serializer& stream) const {
 void FractalDimension::Read(Serializer& stream) {
     Clear();
     stream.ReadString(name);
-    stream.ReadFloats(values);
+    // Plotted, as the contours are.
+    stream.ReadFiniteFloats(values);
     stream.ReadString(history);
     stream.ReadInt(step);
     stream.ReadInt(window);

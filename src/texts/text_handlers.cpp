@@ -66,12 +66,17 @@ void LoadText(Workspace& workspace, const std::string& path) {
 void RestoreTextList(Workspace& workspace, const std::string& path) {
     Serializer stream(path, false);
     auto list = MakeOwned<Tamr_Agregate>(true);
+    // The texts wait here until the file has been read to its end, and only
+    // then join the work text list.
+    Tamr_Agregate read(false);
     try {
-        list->Restore(stream, workspace.workTextList.get());
+        list->Restore(stream, &read);
+        stream.ReadEnd();
     } catch (const Failure&) {
         workspace.commConsole->Print("список некорректен");
         throw;
     }
+    while (read.Count() > 0) workspace.workTextList->Add(read.Take(read.At(0)));
     workspace.textLists.push_back(std::move(list));
     workspace.resultIndexStack.ReportCreated(workspace.textLists.size());
     RefreshTextGrid(workspace);

@@ -18,7 +18,8 @@ void RefreshTextListGrid(Workspace& workspace);
 // not load fails the command and adds nothing.
 void LoadText(Workspace& workspace, const std::string& path);
 // Reads a text-list file into a new text list, its texts into the work text
-// list. A file that does not read whole fails the command and adds nothing.
+// list. A file that does not read whole, or holds more than the list, fails
+// the command and adds nothing.
 void RestoreTextList(Workspace& workspace, const std::string& path);
 // Writes a text list to a text-list file, replacing the file only when the
 // new one is whole; a bad index leaves the file alone, a failed write fails

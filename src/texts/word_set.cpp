@@ -44,11 +44,9 @@ void WordSet::Save(Serializer& stream) const {
 void WordSet::Restore(Serializer& stream) {
     entries.clear();
     stream.ReadString(name);
-    std::int32_t count = 0;
-    stream.ReadInt(count);
-    // Entries are made one by one as they are read, so a stored count larger
-    // than the file fails at the end of the file without a large allocation.
-    for (std::int32_t i = 0; i < count; ++i) {
+    // A word, its category and subtype, and a count of positions at least.
+    constexpr std::size_t kEntryBytes = 4 * 4;
+    for (std::size_t count = stream.ReadCount(kEntryBytes); count > 0; --count) {
         std::string word;
         wordInfo info;
         stream.ReadString(word);

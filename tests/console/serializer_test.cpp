@@ -354,13 +354,7 @@ TEST_F(SerializerTest, ReadersEmptyTheirTargetAndKeepOneElementPerKey) {
         std::function<void(Serializer&)> readAndCheck;
     };
     const Case cases[] = {
-        {"a negative count reads as empty", "FF FF FF FF",
-         [](Serializer& in) {
-             std::vector<std::int32_t> ints = {1, 2};
-             in.ReadInts(ints);
-             EXPECT_TRUE(ints.empty());
-         }},
-        {"a negative count empties a map", "FF FF FF FF",
+        {"a count of 0 empties a map", "00 00 00 00",
          [](Serializer& in) {
              StringAssocMap map = {{"a", {1, {}}}};
              in.ReadStringAssocMap(map);
@@ -662,6 +656,18 @@ TEST_F(SerializerTest, ReadFailuresGiveTheReasonOnASecondLine) {
          "байт 4: число элементов 2147483647 (не менее 4 байт каждый) больше остатка файла, 0 "
          "байт"},
         {"FB FF FF FF", Into(&Serializer::ReadString), "байт 0: длина текста -5 отрицательна"},
+        // No writer stores a negative count: it is a damaged file, not an
+        // empty container.
+        {"FF FF FF FF", Into(&Serializer::ReadInts), "байт 0: число элементов -1 отрицательно"},
+        {"01 00 00 00 01 00 00 00 6B 07 00 00 00 FD FF FF FF", Into(&Serializer::ReadStringAssocMap),
+         "байт 13: число элементов -3 отрицательно"},
+        {"02 00 00 00 78 79",
+         [](Serializer& in) {
+             std::int32_t i;
+             in.ReadInt(i);
+             in.ReadEnd();
+         },
+         "байт 4: после конца записи в файле еще 2 байта, ожидался конец файла"},
         {"14 00 00 00 " + eleven, Into(&Serializer::ReadString),
          "байт 0: длина текста 20 больше остатка файла, 11 байт"},
         {"61 62",

@@ -223,8 +223,6 @@ TEST(SpeechListStream, DamagedFilesAreRefused) {
             Bytes bytes = good;
             for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
             WriteBytes(damaged, bytes);
-            // A negative file count reads no files; what follows is then
-            // read as plans and fails further on.
             EXPECT_THROW(Restore(damaged), Failure) << at << " " << value;
         }
     }
