@@ -20,9 +20,8 @@ void Print(Workspace& workspace, const std::string& line) { workspace.commConsol
 // How an entry that ran to its end leaves the console: the prompt, the focus
 // and the caret after the prompt.
 void EndWithPrompt(Workspace& workspace) {
-    Print(workspace, ">");
+    PrintPrompt(workspace);
     workspace.console.TakeFocus();
-    workspace.console.Console.MoveCaretToEnd();
 }
 
 void ReportCount(Workspace& workspace, int loaded, const char* noun) {

@@ -36,17 +36,19 @@ ui::RichEdit::Line MemoLine(const std::string& line) {
     return {line, comment ? kCommentColour : kLineColour, true, comment};
 }
 
-// Runs a button's work, printing a failure's text alone; a click that lands
-// while a command runs (a progress report lets window events through) does
-// nothing.
+// Runs a button's work, which says whether it did anything (a cancelled
+// dialog does not), printing a failure's text alone; what the button printed
+// ends with the prompt, as a command's output does. A click that lands while
+// a command runs (a progress report lets window events through) does nothing.
 template <class Work>
 void Button(Workspace& workspace, Work work) {
     if (workspace.console.CommandRunning()) return;
     try {
-        work();
+        if (!work()) return;
     } catch (const std::exception& failure) {
         workspace.commConsole->Print(failure.what());
     }
+    PrintPrompt(workspace);
 }
 
 }  // namespace
@@ -116,29 +118,32 @@ void RunScriptClick(Workspace& workspace) {
         CommitScript(workspace);
         const Script& script = ShownScript(workspace, "никакой скрипт не отображен");
         workspace.commConsole->RunScript(script.Lines, workspace);
+        return true;
     });
 }
 
 void OpenScriptClick(Workspace& workspace) {
     Button(workspace, [&workspace] {
-        if (!workspace.fileDialogs) return;
+        if (!workspace.fileDialogs) return false;
         const std::vector<std::string> paths =
             workspace.fileDialogs->Open(workspace.textForm.OpenScriptD);
-        if (paths.empty()) return;
+        if (paths.empty()) return false;
         RestoreScript(workspace, paths.front());
         ShowScript(workspace, static_cast<std::int32_t>(workspace.scripts.size()) - 1);
+        return true;
     });
 }
 
 void SaveScriptClick(Workspace& workspace) {
     Button(workspace, [&workspace] {
-        if (!workspace.fileDialogs) return;
+        if (!workspace.fileDialogs) return false;
         std::string path = workspace.fileDialogs->Save(workspace.textForm.SaveScriptD);
-        if (path.empty()) return;
+        if (path.empty()) return false;
         CommitScript(workspace);
         if (!path.ends_with(".txt")) path += ".txt";
         ShownScript(workspace, "никакой скрипт не отображен").SaveAs(path);
         workspace.commConsole->Print("теперь скрипт в файле");
+        return true;
     });
 }
 

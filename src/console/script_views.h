@@ -35,8 +35,9 @@ void CheckScriptMemo(Workspace& workspace);
 // The buttons of the script page. Run commits the memo and runs the shown
 // script; open loads a chosen file as a new script and shows it; save commits
 // the memo and writes the script to a chosen name, ".txt" added when the name
-// lacks it. Each prints a failure's text alone, and none acts while a command
-// runs, so a script is never started inside a running one.
+// lacks it. Each prints a failure's text alone and ends what it printed with
+// the prompt; none acts while a command runs, so a script is never started
+// inside a running one.
 void RunScriptClick(Workspace& workspace);
 void OpenScriptClick(Workspace& workspace);
 void SaveScriptClick(Workspace& workspace);

@@ -114,8 +114,12 @@ void Workspace::Show() {
     if (!progressController)
         progressController = std::make_unique<ProgressController>(progress, application, console);
     console.Show();
-    commConsole->Print(">");
-    console.Console.MoveCaretToEnd();
+    PrintPrompt(*this);
+}
+
+void PrintPrompt(Workspace& workspace) {
+    workspace.commConsole->Print(">");
+    workspace.console.Console.MoveCaretToEnd();
 }
 
 std::optional<std::int32_t> IssueCommand(Workspace& workspace, std::string_view line) {

@@ -286,6 +286,12 @@ class Workspace {
     void DestroyProcessingObjects();
 };
 
+// Prints the prompt ">" as a new last line of the console and puts the caret
+// after it. The dispatcher ends every command so, and buttons and menu
+// entries that print into the console without a command end the same way,
+// so that the next line the user types stands on a line of its own.
+void PrintPrompt(Workspace& workspace);
+
 // Runs a command line as code does: pushes -1 on the result-index stack,
 // prints the line (as a rule beginning with ">") and hands Enter to the
 // console. Returns the position of the object the command created, -1 when

@@ -66,7 +66,7 @@ void Dispatcher::RunCommandLine() {
         workspace_.treeForm.RebuildTree();
         treeStale_ = false;
     }
-    EndWithPrompt();
+    PrintPrompt(workspace_);
 }
 
 void Dispatcher::RunCommand(int number, CommandContext& command) {
@@ -90,9 +90,4 @@ void Dispatcher::ReportFailure(const std::string& text) {
     console.Print("что-то не вышло");
     console.Print(text);
     workspace_.resultIndexStack.Clear();
-}
-
-void Dispatcher::EndWithPrompt() {
-    workspace_.commConsole->Print(">");
-    workspace_.console.Console.MoveCaretToEnd();
 }

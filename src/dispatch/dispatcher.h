@@ -43,7 +43,6 @@ class Dispatcher {
     void RunCommandLine();
     void RunCommand(int number, CommandContext& command);
     void ReportFailure(const std::string& text);
-    void EndWithPrompt();
 
     Workspace& workspace_;
     std::array<CommandHandler, kCommandCount + 1> handlers_{};

@@ -135,6 +135,8 @@ void SaveReportBtnClick(Workspace& workspace) {
     } catch (const std::exception& failure) {
         workspace.commConsole->Print(failure.what());
     }
+    // As after a command's output, so the next typed line stands alone.
+    PrintPrompt(workspace);
 }
 
 void ConnectReportPage(Workspace& workspace) {

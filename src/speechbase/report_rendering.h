@@ -33,6 +33,7 @@ void SaveListReports(Workspace& workspace, std::int32_t listIndex, const std::st
 void ShowReport(Workspace& workspace, std::int32_t listIndex, std::int32_t reportIndex);
 
 // The report page's save button: writes the shown report to a file chosen in
-// the save dialog and says so in the console, or prints why it cannot.
+// the save dialog and says so in the console, or prints why it cannot; then
+// the prompt.
 void SaveReportBtnClick(Workspace& workspace);
 void ConnectReportPage(Workspace& workspace);

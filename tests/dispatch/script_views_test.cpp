@@ -150,7 +150,7 @@ TEST_F(ScriptViewsTest, RunButtonCommitsThenRunsTheEditedLines) {
     std::size_t mark = Mark();
     w.textForm.RunScript.Click();
     EXPECT_EQ(PrintedSince(mark),
-              AsUtf8(std::vector<std::string>{"отсутствует корректное описание скрипта"}));
+              AsUtf8(std::vector<std::string>{"отсутствует корректное описание скрипта", ">"}));
 
     SetMemo({"description d", "echo новое", "create textlist t"});
     mark = Mark();
@@ -159,7 +159,7 @@ TEST_F(ScriptViewsTest, RunButtonCommitsThenRunsTheEditedLines) {
         PrintedSince(mark),
         AsUtf8(std::vector<std::string>{
             "синтаксис скрипта корректен", "новое ", ">create textlist t ", "параметры корректны.",
-            "команда выполнена", ">", "скрипт успешно выполнен! мои поздравления!"}));
+            "команда выполнена", ">", "скрипт успешно выполнен! мои поздравления!", ">"}));
     EXPECT_EQ(AsUtf8(At(0).Lines),
               AsUtf8(std::vector<std::string>{"description d", "echo новое", "create textlist t"}));
     EXPECT_TRUE(w.resultIndexStack.Empty());
@@ -169,11 +169,13 @@ TEST_F(ScriptViewsTest, RunButtonCommitsThenRunsTheEditedLines) {
     mark = Mark();
     w.textForm.RunScript.Click();
     const std::vector<std::string> printed = PrintedSince(mark);
-    ASSERT_GE(printed.size(), 4u);
-    EXPECT_EQ(
-        LinesFrom(printed, printed.size() - 4),
-        AsUtf8(std::vector<std::string>{"что-то не вышло", "индекс неверен", ">",
-                                        "выполнение скрипта завершено из-за аварийной ситуации"}));
+    ASSERT_GE(printed.size(), 5u);
+    EXPECT_EQ(LinesFrom(printed, printed.size() - 5),
+              AsUtf8(std::vector<std::string>{
+                  "что-то не вышло", "индекс неверен", ">",
+                  "выполнение скрипта завершено из-за аварийной ситуации", ">"}));
+    // Each ended with the prompt, so the next typed line runs on its own.
+    Run("edit script 0");
 }
 
 // Stands in for a long command whose progress report lets window events
@@ -200,8 +202,10 @@ TEST_F(ScriptViewsTest, NothingStartsWhileTheRunButtonsScriptRuns) {
     w.textForm.RunScript.Click();
     EXPECT_EQ(gRuns, 1);
     EXPECT_TRUE(dialogs.opened.empty());
-    EXPECT_EQ(AsUtf8(w.console.Console.LastLine()),
-              AsUtf8("скрипт успешно выполнен! мои поздравления!"));
+    const std::vector<std::string> lines = AsUtf8(w.console.Console.Lines());
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(LinesFrom(lines, lines.size() - 2),
+              AsUtf8(std::vector<std::string>{"скрипт успешно выполнен! мои поздравления!", ">"}));
 }
 
 TEST_F(ScriptViewsTest, OpenButtonLoadsAndShowsTheChosenFile) {
@@ -231,7 +235,10 @@ TEST_F(ScriptViewsTest, OpenButtonLoadsAndShowsTheChosenFile) {
     EXPECT_EQ(grid.Cell(0, 2), "loaded");  // ASCII: the same in code page 1251
     EXPECT_EQ(grid.Cell(1, 2), " x");
     EXPECT_EQ(grid.Cell(2, 2), "1");
-    EXPECT_EQ(PrintedSince(mark).back(), AsUtf8("скрипт в памяти " + path));
+    const std::vector<std::string> opened = PrintedSince(mark);
+    ASSERT_GE(opened.size(), 2u);
+    EXPECT_EQ(LinesFrom(opened, opened.size() - 2),
+              AsUtf8(std::vector<std::string>{"скрипт в памяти " + path, ">"}));
 
     // A file that does not load adds nothing; its text is printed alone.
     dialogs.Answer({dir / "missing.txt"});
@@ -239,7 +246,7 @@ TEST_F(ScriptViewsTest, OpenButtonLoadsAndShowsTheChosenFile) {
     w.textForm.OpenScript.Click();
     EXPECT_EQ(w.scripts.size(), 2u);
     EXPECT_EQ(PrintedSince(mark),
-              AsUtf8(std::vector<std::string>{"unable to open " + dir / "missing.txt"}));
+              AsUtf8(std::vector<std::string>{"unable to open " + dir / "missing.txt", ">"}));
 }
 
 TEST_F(ScriptViewsTest, SaveButtonCommitsAndWritesUnderATxtName) {
@@ -261,7 +268,8 @@ TEST_F(ScriptViewsTest, SaveButtonCommitsAndWritesUnderATxtName) {
         dialogs.Answer({c.chosen});
         const std::size_t mark = Mark();
         w.textForm.SaveScript.Click();
-        EXPECT_EQ(PrintedSince(mark), AsUtf8(std::vector<std::string>{"теперь скрипт в файле"}));
+        EXPECT_EQ(PrintedSince(mark),
+                  AsUtf8(std::vector<std::string>{"теперь скрипт в файле", ">"}));
         EXPECT_EQ(FileText(c.written), "description сохранено\r\necho 1\r\n") << c.written;
     }
     EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"a.txt", "b.txt", "c.TXT.txt"}));
@@ -273,9 +281,11 @@ TEST_F(ScriptViewsTest, SaveButtonCommitsAndWritesUnderATxtName) {
     std::size_t mark = Mark();
     w.textForm.SaveScript.Click();
     EXPECT_EQ(PrintedSince(mark),
-              AsUtf8(std::vector<std::string>{"отсутствует корректное описание скрипта"}));
+              AsUtf8(std::vector<std::string>{"отсутствует корректное описание скрипта", ">"}));
     dialogs.Cancel();
+    mark = Mark();
     w.textForm.SaveScript.Click();
+    EXPECT_TRUE(PrintedSince(mark).empty());
     EXPECT_EQ(dir.Entries().size(), 3u);
 
     // A file that cannot be written: its text alone.
@@ -283,9 +293,8 @@ TEST_F(ScriptViewsTest, SaveButtonCommitsAndWritesUnderATxtName) {
     dialogs.Answer({dir / "no/such/dir/e"});
     mark = Mark();
     w.textForm.SaveScript.Click();
-    const std::vector<std::string> printed = PrintedSince(mark);
-    ASSERT_FALSE(printed.empty());
-    EXPECT_EQ(printed.front(), "unable to create " + dir / "no/such/dir/e.txt");
+    EXPECT_EQ(PrintedSince(mark), (std::vector<std::string>{
+                                      "unable to create " + dir / "no/such/dir/e.txt", ">"}));
 }
 
 TEST_F(ScriptViewsTest, TheFileMenuLoadsScriptsAndTheTreeListsThem) {

@@ -49,14 +49,11 @@ class SpeechBaseCommandsTest : public ConsoleSessionTest {
         }
     }
 
-    // Clicks the report page's save button; returns what it printed. The
-    // prompt is given back afterwards, so that typing goes on.
+    // Clicks the report page's save button; returns what it printed.
     Lines SaveReport() {
         const std::size_t mark = w.console.Console.LineCount();
         w.textForm.SaveReportBtn.Click();
-        const Lines printed = AsUtf8(LinesFrom(w.console.Console.Lines(), mark));
-        w.commConsole->Print(">");
-        return printed;
+        return AsUtf8(LinesFrom(w.console.Console.Lines(), mark));
     }
 
     Lines Words(std::size_t list, std::size_t dict) {
@@ -336,7 +333,7 @@ TEST_F(SpeechBaseCommandsTest, ReportsAreRenderedShownAndSaved) {
 
     // Saving before any report was shown.
     dialogs.Answer({dir / "early.txt"});
-    EXPECT_EQ(SaveReport(), Lines{AsUtf8("индекс списка неверен")});
+    EXPECT_EQ(SaveReport(), (Lines{AsUtf8("индекс списка неверен"), ">"}));
 
     Run("report experiment 4 0 0 0 опыт");
     Run("generate speech report 0 0");
@@ -352,7 +349,9 @@ TEST_F(SpeechBaseCommandsTest, ReportsAreRenderedShownAndSaved) {
     Run("report savetext 0 0 " + typed);
     const std::string saved = dir / "saved.txt";
     dialogs.Answer({saved});
-    EXPECT_EQ(SaveReport(), Lines{AsUtf8("теперь отчет в файле")});
+    // The prompt follows, so the next typed line runs as a command of its own.
+    EXPECT_EQ(SaveReport(), (Lines{AsUtf8("теперь отчет в файле"), ">"}));
+    Run("state speechlist 0");
     EXPECT_EQ(FileBytes(saved), FileBytes(typed));
     std::string text;
     for (const std::string& line : lines) text += line + "\r\n";
@@ -369,7 +368,7 @@ TEST_F(SpeechBaseCommandsTest, ReportsAreRenderedShownAndSaved) {
     Run("dismiss report from speechlist 0 0");
     Run("dismiss report from speechlist 0 0");
     dialogs.Answer({dir / "gone.txt"});
-    EXPECT_EQ(SaveReport(), Lines{AsUtf8("индекс отчета неверен")});
+    EXPECT_EQ(SaveReport(), (Lines{AsUtf8("индекс отчета неверен"), ">"}));
     EXPECT_EQ(dir.Entries(), (Lines{"A_0.txt", "B_1.txt", "saved.txt", "typed report.txt"}));
 
     // Report names that would leave the folder are refused before any file.
