@@ -8,8 +8,11 @@
 // Code page 1251 is the programs' own text encoding. These are the edges where
 // it meets Unicode: the terminal (UTF-8), the window toolkit, file names.
 
-// The Unicode code point of a code page 1251 byte. Byte 0x98, unassigned in
-// the code page, maps to U+0098 so that every byte survives a round trip.
+// The Unicode code point of a code page 1251 byte. Byte 0x98 is no character
+// of the code page: it is shown as U+FFFD, the replacement character that
+// stands for such a byte (as a C1 control, U+0098 would reach a terminal as a
+// control code), and U+FFFD converts back to 0x98, so every byte survives a
+// round trip.
 char32_t Cp1251ToUnicode(unsigned char byte);
 
 // The code page 1251 byte of a code point, or -1 when the code page lacks it.

@@ -152,6 +152,12 @@ TEST_F(TextAnalysisCommandsTest, SymbolSetsExclusionAndSuffixes) {
     const std::vector<std::string> marks = Run("introduce symbolset 1");
     ASSERT_EQ(marks.size(), 100u);
     EXPECT_EQ(marks.front(), "'!' 33");
+    // Byte 152, no character of the code page, shows as the replacement
+    // character between its neighbours.
+    const auto at152 = std::find(marks.begin(), marks.end(), "'\xEF\xBF\xBD' 152");
+    ASSERT_NE(at152, marks.end());
+    EXPECT_EQ(*(at152 - 1), AsUtf8("'—' 151"));
+    EXPECT_EQ(*(at152 + 1), AsUtf8("'™' 153"));
     EXPECT_EQ(Fail("introduce symbolset 2"), AsUtf8("несуществующий тип множества"));
 
     Run("load " + dir.Write("source.txt", std::string("Кот 12, dog!\0ёж\r\n", 17)));

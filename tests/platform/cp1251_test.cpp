@@ -29,6 +29,14 @@ TEST(Cp1251, UpperHalfMatchesIconv) {
     EXPECT_EQ(Utf8ToCp1251(expected), UpperHalfWithout98());
 }
 
+// Byte 0x98 is no character of the code page: it shows as the replacement
+// character, not as the C1 control U+0098, and converts back.
+TEST(Cp1251, TheUnassignedByteShowsAsTheReplacementCharacter) {
+    EXPECT_EQ(Cp1251ToUnicode(0x98), U'\xFFFD');
+    EXPECT_EQ(Cp1251ToUtf8("a\x98z"), "a\xEF\xBF\xBDz");
+    EXPECT_EQ(Utf8ToCp1251("\xEF\xBF\xBD"), "\x98");
+}
+
 TEST(Cp1251, EveryByteSurvivesARoundTrip) {
     std::string all;
     for (int b = 0; b <= 0xFF; ++b) all += static_cast<char>(b);
