@@ -1,7 +1,8 @@
 // The plotters of the diagram window: curves with axes, grid, labels and
 // marks; sonograms and DTW trajectories as cached pictures; a simple curve;
 // a picture of pixels. Every position is truncated toward zero on its way
-// to a pixel.
+// to a pixel (Px), and no value that is not a number, or lies beyond an int,
+// is ever converted to one.
 
 #include <algorithm>
 #include <cmath>
@@ -24,7 +25,18 @@ constexpr int kLabelHeight = 11;
 // The smallest value range a curve is scaled to: all values 0 still draw.
 constexpr float kLeastRange = 0.00001f;
 
-int Px(double position) { return static_cast<int>(position); }
+// How far beyond the picture a position may lie: a line or mark that leaves
+// the picture still leaves it at the same place, and the canvas's own
+// arithmetic on it stays far inside an int.
+constexpr double kFarthest = 1 << 20;
+
+// A position farther out, infinite or no number at all (from a value that is
+// none, or from a scale that a range of infinities gives) lies at that
+// distance; a position that is no number, above or to the left.
+int Px(double position) {
+    if (std::isnan(position)) return static_cast<int>(-kFarthest);
+    return static_cast<int>(std::clamp(position, -kFarthest, kFarthest));
+}
 
 void Pen(ui::Canvas& canvas, ui::Canvas::Colour colour, ui::Canvas::PenStyle style) {
     canvas.SetPen(colour);
@@ -121,10 +133,14 @@ void Curve(ui::Canvas& canvas, ui::Canvas::Colour colour, const std::vector<floa
 }
 
 // The grey level of a matrix element scaled to `range`: 0 white, `range`
-// black, the low eight bits of the level as in the picture's palette.
+// black, the low eight bits of the truncated level as in the picture's
+// palette. A float level beyond an int is a multiple of 256, its low bits 0;
+// a level that is infinite or no number shows the same black.
 ui::Canvas::Colour Grey(float element, float range) {
-    const auto level = static_cast<unsigned>(static_cast<int>(255 * (1 - element / range))) & 0xFFu;
-    return (level << 16) | (level << 8) | level;
+    const float level = 255 * (1 - element / range);
+    if (!(std::fabs(level) < 2147483648.0f)) return kBlack;
+    const auto low = static_cast<unsigned>(static_cast<int>(level)) & 0xFFu;
+    return (low << 16) | (low << 8) | low;
 }
 
 // The largest element (of its absolute value, with `absolute`) of the
@@ -152,7 +168,7 @@ float ElementAt(const DiagramContext& series, std::int64_t frame, std::int64_t r
 template <class ColourOf>
 void RenderFrames(ui::Canvas& bitmap, const DiagramContext& series, ColourOf colour) {
     const int width = bitmap.Width(), height = bitmap.Height();
-    if (series.xScale <= 0 || series.yScale <= 0) return;
+    if (!(series.xScale > 0) || !(series.yScale > 0)) return;
     for (int x = 20; x < width - 5; ++x) {
         const auto frame = static_cast<std::int64_t>(series.first + (x - 20) / series.xScale);
         for (int y = 5; y < height - 20; ++y) {
@@ -170,7 +186,7 @@ void FrameMarks(ui::Canvas& bitmap, const DiagramContext& series, int groupStep)
     for (std::size_t g = 0; g < series.marks.size(); ++g) {
         const int bottom = height - groupStep * static_cast<int>(g) - 20;
         for (const std::int32_t m : series.marks[g]) {
-            const int p = Px((m - series.first) * series.xScale + 20);
+            const int p = Px((static_cast<double>(m) - series.first) * series.xScale + 20);
             if (!(p > 3 && p + 3 < width)) continue;
             Line(bitmap, p, 5, p, bottom);
             bitmap.LineTo(p - 3, bottom + 5);
@@ -295,7 +311,7 @@ void TDiaForm::DrawCurves(std::vector<DiagramContext>& all, ui::Image& image,
                                                                 (shade << 8) | shade);
             const int shorter = 5 * static_cast<int>(g);
             for (const std::int32_t m : series.marks[g]) {
-                const int p = Px(series.xScale * (m - series.first) + 20);
+                const int p = Px(series.xScale * (static_cast<double>(m) - series.first) + 20);
                 if (!(p > 3 && p + 3 < indexExtent - 25)) continue;
                 if (vertical) {
                     Pen(canvas, colour, ui::Canvas::PenStyle::Dash);

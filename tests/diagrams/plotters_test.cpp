@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "diagram_session.h"
@@ -321,6 +323,65 @@ TEST_F(PlotterTest, TrajectoryMarksThePathCells) {
     EXPECT_EQ(At(form.DTWPath, 20 + 272 + 136, 549 - 272 - 136), 0xFF004Fu);  // (1, 1)
     EXPECT_EQ(At(form.DTWPath, 20 + 136, 549 - 272 - 136), kBlack);  // 2 of 2: black
     EXPECT_EQ(At(form.DTWPath, 568, 590), kWhite);  // below the bitmap: white
+}
+
+// A value far below a fixed range leaves the picture downward: its line runs
+// from the point before it to the bottom edge, none of it above.
+TEST_F(PlotterTest, AValueFarBelowAFixedRangeLeavesThroughTheBottom) {
+    DiagramContext series = Curve({0.5f, 0.5f, -1e15f, 0.5f, 0.5f}, 0x0000FF);
+    series.fixedRange = true;
+    series.fixedMax = 1;
+    series.fixedMin = 0;
+    form.PutSeries(2, 0, series, false);
+    // Index 1 at x 20 + 971 / 4 and y 273 - 0.5 * 268 = 139.
+    const int x = static_cast<int>(971.0f / 4 + 20);
+    int below = 0, above = 0;
+    for (int y = 150; y < form.Algo.Height(); ++y) below += At(form.Algo, x, y) == kRed;
+    for (int y = 5; y < 130; ++y) above += At(form.Algo, x, y) == kRed;
+    EXPECT_GT(below, 30);
+    EXPECT_EQ(above, 0);
+}
+
+// Values that are no number or infinite, and marks at the ends of the int
+// range, are drawn without converting them to pixels unchecked (the
+// sanitized build stops at such a conversion): the finite rest is drawn.
+TEST_F(PlotterTest, ValuesThatAreNoNumberOrInfiniteDrawTheRest) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    DiagramContext curve = Curve({0, 1, nan, 0.5f, 1, 0.5f}, 0x00FF00);
+    curve.first = 1;
+    curve.marks = {{std::numeric_limits<std::int32_t>::min(), 3,
+                    std::numeric_limits<std::int32_t>::max()}};
+    form.PutSeries(1, 0, curve, false);
+    const DiagramContext& drawn = form.GetDiagramPlace(1).series[0];
+    // The mark at index 3 stands at 20 + 2 * xScale, dashed red; the curve
+    // is green.
+    const int mark = static_cast<int>(2 * drawn.xScale + 20);
+    int dashes = 0;
+    for (int y = 0; y < form.Speech.Height(); ++y) dashes += At(form.Speech, mark, y) == kRed;
+    EXPECT_GT(dashes, 60);
+    // An infinite value makes the range infinite: the curve has no scale,
+    // and the picture is drawn all the same.
+    form.PutSeries(2, 0, Curve({0, inf, -inf, nan}), false);
+    EXPECT_TRUE(form.Algo.HasPicture());
+
+    // Elements that are no number or infinite are black in the sonogram.
+    DiagramContext sonogram;
+    sonogram.frames = {{nan, nan}, {inf, -inf}, {1, 1}};
+    sonogram.last = 2;
+    form.DrawSonogram(sonogram, form.CrossSonogram, true);
+    const int height = form.CrossSonogram.Height();
+    EXPECT_EQ(At(form.CrossSonogram, 25, height - 21), kBlack);   // nan
+    EXPECT_EQ(At(form.CrossSonogram, 330, height - 21), kBlack);  // inf
+    EXPECT_EQ(At(form.CrossSonogram, 330, 6), kBlack);            // -inf
+    DiagramContext path;
+    path.frames = {{nan, 1}, {1, inf}};
+    path.last = 1;
+    path.values = {0, 0, nan, nan};
+    form.DrawTrajectory(path, form.DTWPath, true);
+    EXPECT_EQ(At(form.DTWPath, 20 + 136, 549 - 136), 0xFF004Fu);  // cell (0, 0)
+    form.DrawSimpleCurve({0, inf, 1}, form.Image1, 0, 2);
+    EXPECT_TRUE(form.Image1.HasPicture());
 }
 
 }  // namespace
