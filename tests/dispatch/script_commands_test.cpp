@@ -9,6 +9,7 @@
 #include "../speech/temp_dir.h"
 #include "console/script.h"
 #include "console_session.h"
+#include "support/full_folder.h"
 #include "support/text.h"
 
 namespace {
@@ -332,6 +333,26 @@ TEST_F(ScriptTest, CreateSaveAndRestore) {
     EXPECT_EQ(Enter("serial script 3")[2], "unable to create ../out.txt");
     EXPECT_EQ(Fail("serial script 4"), AsUtf8("такой скрипт еще не написан"));
     EXPECT_FALSE(std::filesystem::exists(here.dir / "../out.txt"));
+    EXPECT_TRUE(stack().Empty());
+}
+
+// "serial script" on a full disk fails the command, as the other writers do,
+// and the earlier file stays whole with nothing beside it.
+TEST_F(ScriptTest, SerialScriptOnAFullDiskFailsAndKeepsTheEarlierFile) {
+    FullFolder folder;
+    if (!folder.Ready()) GTEST_SKIP() << folder.Why();
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder / "");
+    Run("create script made first");
+    Run("serial script 0");
+    const std::vector<std::uint8_t> earlier = FileBytes(folder / "made.txt");
+    bench.workspace.scripts[0]->Lines.assign(100, "echo a line of the script that is longer");
+    folder.Fill();
+    const std::string failure = Fail("serial script 0");
+    std::filesystem::current_path(previous);
+    EXPECT_EQ(failure, "unable to create made.txt");
+    EXPECT_EQ(FileBytes(folder / "made.txt"), earlier);
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"made.txt"});
     EXPECT_TRUE(stack().Empty());
 }
 
