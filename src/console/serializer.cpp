@@ -186,7 +186,8 @@ std::size_t Serializer::ReadCount(std::size_t minimumBytes) {
 void Serializer::ReadEnd() {
     if (file_ == nullptr) Fail();
     if (unread_ > 0)
-        Fail(Offset(), "после конца записи в файле еще " + Bytes(unread_) + ", ожидался конец файла");
+        Fail(Offset(),
+             "после конца записи в файле еще " + Bytes(unread_) + ", ожидался конец файла");
 }
 
 bool Serializer::PeekInt(std::uint64_t ahead, std::int32_t& value) {

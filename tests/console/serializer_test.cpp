@@ -659,8 +659,8 @@ TEST_F(SerializerTest, ReadFailuresGiveTheReasonOnASecondLine) {
         // No writer stores a negative count: it is a damaged file, not an
         // empty container.
         {"FF FF FF FF", Into(&Serializer::ReadInts), "байт 0: число элементов -1 отрицательно"},
-        {"01 00 00 00 01 00 00 00 6B 07 00 00 00 FD FF FF FF", Into(&Serializer::ReadStringAssocMap),
-         "байт 13: число элементов -3 отрицательно"},
+        {"01 00 00 00 01 00 00 00 6B 07 00 00 00 FD FF FF FF",
+         Into(&Serializer::ReadStringAssocMap), "байт 13: число элементов -3 отрицательно"},
         {"02 00 00 00 78 79",
          [](Serializer& in) {
              std::int32_t i;

@@ -350,8 +350,8 @@ TEST_F(PlotterTest, ValuesThatAreNoNumberOrInfiniteDrawTheRest) {
     const float inf = std::numeric_limits<float>::infinity();
     DiagramContext curve = Curve({0, 1, nan, 0.5f, 1, 0.5f}, 0x00FF00);
     curve.first = 1;
-    curve.marks = {{std::numeric_limits<std::int32_t>::min(), 3,
-                    std::numeric_limits<std::int32_t>::max()}};
+    curve.marks = {
+        {std::numeric_limits<std::int32_t>::min(), 3, std::numeric_limits<std::int32_t>::max()}};
     form.PutSeries(1, 0, curve, false);
     const DiagramContext& drawn = form.GetDiagramPlace(1).series[0];
     // The mark at index 3 stands at 20 + 2 * xScale, dashed red; the curve

@@ -11,7 +11,10 @@
 
 #include "../speech/temp_dir.h"
 #include "console_session.h"
+#include "speech/speech_file.h"
+#include "speech/speech_file_list.h"
 #include "support/text.h"
+#include "texts/tamr_agregate.h"
 
 namespace {
 
@@ -104,10 +107,10 @@ TEST_F(ListFilesTest, EveryFamilyRefusesANegativeCountAndBytesAfterTheList) {
 
         Bytes negative = bytes;
         PutInt(negative, bytes.size() - 4, kMinusThree);
-        ExpectRefused(family.restore, negative,
-                      "байт " + std::to_string(bytes.size() - 4) +
-                          ": число элементов -3 отрицательно",
-                      "negative count");
+        ExpectRefused(
+            family.restore, negative,
+            "байт " + std::to_string(bytes.size() - 4) + ": число элементов -3 отрицательно",
+            "negative count");
 
         Bytes longer = bytes;
         longer.insert(longer.end(), {'x', 'y', 'z'});

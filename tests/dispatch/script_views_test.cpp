@@ -293,8 +293,8 @@ TEST_F(ScriptViewsTest, SaveButtonCommitsAndWritesUnderATxtName) {
     dialogs.Answer({dir / "no/such/dir/e"});
     mark = Mark();
     w.textForm.SaveScript.Click();
-    EXPECT_EQ(PrintedSince(mark), (std::vector<std::string>{
-                                      "unable to create " + dir / "no/such/dir/e.txt", ">"}));
+    EXPECT_EQ(PrintedSince(mark),
+              (std::vector<std::string>{"unable to create " + dir / "no/such/dir/e.txt", ">"}));
 }
 
 TEST_F(ScriptViewsTest, TheFileMenuLoadsScriptsAndTheTreeListsThem) {

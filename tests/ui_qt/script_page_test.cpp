@@ -110,7 +110,7 @@ TEST_F(ScriptPageTest, TypedEditsAreRunByTheRunButton) {
         "синтаксис скрипта корректен", "замечание ", ">create textlist книги ",
         "параметры корректны.", "команда выполнена", ">", ">create textlist typed ",
         "параметры корректны.", "команда выполнена", ">",
-        "скрипт успешно выполнен! мои поздравления!"});
+        "скрипт успешно выполнен! мои поздравления!", ">"});
     ASSERT_GE(shown.size(), expected.size());
     EXPECT_EQ(LinesFrom(shown, shown.size() - expected.size()), expected);
     ASSERT_EQ(w.textLists.size(), 2u);
