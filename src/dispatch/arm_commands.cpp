@@ -67,8 +67,10 @@ void StartController(Workspace& w) {
     } disabled{form.Button1};
     form.Button1.SetEnabled(false);
     const FuzzyController::RunEnd end = w.fuzzyController->Run(*w.scorbot, form.Comm.Text(), view);
-    if (end == FuzzyController::RunEnd::StepLimit && w.commConsole)
+    if (end == FuzzyController::RunEnd::StepLimit && w.commConsole) {
         w.commConsole->Print("цель не достигнута за 100 шагов");
+        PrintPrompt(w);
+    }
 }
 
 }  // namespace

@@ -129,7 +129,8 @@ TEST_F(ArmCommandsTest, StartRunsTheControllerUpToTheStepLimit) {
     EXPECT_EQ(steps, FuzzyController::kStepLimit);
     EXPECT_FALSE(enabledDuringRun);
     EXPECT_TRUE(Form().Button1.Enabled());
-    EXPECT_EQ(PrintedSince(mark), Lines{AsUtf8("цель не достигнута за 100 шагов")});
+    // The message ends with the prompt, so the next typed line is a command.
+    EXPECT_EQ(PrintedSince(mark), (Lines{AsUtf8("цель не достигнута за 100 шагов"), ">"}));
     EXPECT_EQ(bench.workspace.fuzzyController->turnSets.size(), 7u);
 
     // Image1 holds "далеко слева", 1 at index 0 falling to 0 at 15: the blue
