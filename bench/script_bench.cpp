@@ -76,8 +76,10 @@ void BM_ScriptOfSetVarLines(benchmark::State& state) {
         const Clock::time_point end = Clock::now();
 
         state.PauseTiming();
+        std::string lastVariable = "v";
+        lastVariable += std::to_string(lines - 1);
         if (typed.size() != static_cast<std::size_t>(lines) ||
-            bench.workspace.commConsole->IntVars.count("v" + std::to_string(lines - 1)) == 0) {
+            bench.workspace.commConsole->IntVars.count(lastVariable) == 0) {
             state.SkipWithError("the script did not run every line");
             break;
         }

@@ -124,12 +124,16 @@ DtwChoices FillDtwChoices(const Workspace& workspace, const DTWVisualized& recor
     const SpeechFile* speechFile = FileAt(workspace, list, file);
     if (speechFile == nullptr) return choices;
     for (std::size_t i = 0; i < speechFile->hypotheses.size(); ++i) {
-        choices.objects.push_back("[" + std::to_string(i) + "] " + speechFile->hypotheses[i]->name);
+        std::string entry = "[";
+        entry += std::to_string(i) + "] " + speechFile->hypotheses[i]->name;
+        choices.objects.push_back(entry);
         if (static_cast<std::int64_t>(i) == record.hypothesisObject)
             choices.object = static_cast<int>(i);
     }
     for (std::size_t j = 0; j < speechFile->words.size(); ++j) {
-        choices.words.push_back("[" + std::to_string(j) + "] " + speechFile->words[j]);
+        std::string entry = "[";
+        entry += std::to_string(j) + "] " + speechFile->words[j];
+        choices.words.push_back(entry);
         if (static_cast<std::int64_t>(j) == record.word) choices.word = static_cast<int>(j);
     }
     // The words of the recording may be fewer than the object's words, and
@@ -138,13 +142,15 @@ DtwChoices FillDtwChoices(const Workspace& workspace, const DTWVisualized& recor
     const auto& words = speechFile->hypotheses[static_cast<std::size_t>(choices.object)]->wordHypotheses;
     if (!Inside(words, choices.word)) return choices;
     const std::vector<Assumpt>& hypotheses = words[static_cast<std::size_t>(choices.word)];
-    const std::string indices = " " + std::to_string(list) + " " + std::to_string(file) + " " +
-                                std::to_string(object) + " " + std::to_string(choices.word) + " ";
+    std::string indices = " ";
+    indices += std::to_string(list) + " " + std::to_string(file) + " " + std::to_string(object) +
+               " " + std::to_string(choices.word) + " ";
     for (std::size_t k = 0; k < hypotheses.size(); ++k) {
         const Assumpt& a = hypotheses[k];
-        choices.hypotheses.push_back("[" + std::to_string(k) + "] \"" + a.word +
-                                     "\":" + GeneralText(a.weight, 10) + " " + a.dictor + " " +
-                                     a.file);
+        std::string entry = "[";
+        entry += std::to_string(k) + "] \"" + a.word + "\":" + GeneralText(a.weight, 10) + " " +
+                 a.dictor + " " + a.file;
+        choices.hypotheses.push_back(entry);
         commands[static_cast<std::int32_t>(k)] = command + indices + std::to_string(k) + " ";
         if (static_cast<std::int64_t>(k) == record.hypothesis) choices.hypothesis = static_cast<int>(k);
     }

@@ -109,9 +109,14 @@ void IntroduceSymbolSet(CommandContext& c) {
     const SymbolSets& sets = ProgramSymbolSets();
     if (!ValidPosition(sets.Names(), c.integers[0])) throw Failure("несуществующий тип множества");
     for (int byte = 0; byte < 256; ++byte)
-        if (sets.Contains(static_cast<std::size_t>(c.integers[0]), static_cast<unsigned char>(byte)))
-            c.console().Print("'" + std::string(1, static_cast<char>(byte)) + "' " +
-                              std::to_string(byte));
+        if (sets.Contains(static_cast<std::size_t>(c.integers[0]),
+                          static_cast<unsigned char>(byte))) {
+            std::string line = "'";
+            line += static_cast<char>(byte);
+            line += "' ";
+            line += std::to_string(byte);
+            c.console().Print(line);
+        }
 }
 
 // 259 "exclude" "from" "text"

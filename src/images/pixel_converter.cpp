@@ -120,7 +120,8 @@ void PixelConverter::FromIntermediate(Image& image, Image::Pixels& pixels, std::
 
 void PixelConverter::ConvertList(Workspace& workspace, const ImageList& list,
                                  std::int32_t listIndex, std::int32_t source, std::int32_t target) {
-    const std::string tail = " " + std::to_string(source) + " " + std::to_string(target);
+    std::string tail = " ";
+    tail += std::to_string(source) + " " + std::to_string(target);
     const std::size_t count = list.images.size();
     for (std::size_t i = 0; i < count; ++i)
         IssueCommand(workspace, ">convert image " + std::to_string(listIndex) + " " +

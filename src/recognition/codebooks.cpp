@@ -215,7 +215,10 @@ void AcousticEventCB::Info(std::vector<std::string>& lines) const {
                                std::to_string(p.operand1) + " операнд2 " +
                                std::to_string(p.operand2) + " k1 " + GeneralText(p.k1) + " k2 " +
                                GeneralText(p.k2) + " ";
-            for (const float parameter : p.parameters) line += "#" + GeneralText(parameter);
+            for (const float parameter : p.parameters) {
+                line += "#";
+                line += GeneralText(parameter);
+            }
             lines.push_back(line);
         }
     }

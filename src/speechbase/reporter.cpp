@@ -85,7 +85,9 @@ std::string HypothesisRows(const SFInfo& info) {
         std::vector<std::string> pairs;
         for (const auto& [word, weight] : row)
             pairs.push_back(word + ":" + GeneralText(static_cast<double>(weight), 7));
-        rows.push_back("[" + Joined(pairs, ", ") + "]");
+        std::string text = "[";
+        text += Joined(pairs, ", ") + "]";
+        rows.push_back(text);
     }
     return Joined(rows, ", ");
 }

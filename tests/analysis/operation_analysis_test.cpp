@@ -202,7 +202,10 @@ std::optional<Floats> Reference(const Floats& x, const std::vector<std::int32_t>
     std::string command = "/usr/bin/python3 '" TAMR_TEST_DATA
                           "/../analysis/operation_reference.py' " +
                           in + " " + out;
-    for (const std::int32_t window : windows) command += " " + std::to_string(window);
+    for (const std::int32_t window : windows) {
+        command += " ";
+        command += std::to_string(window);
+    }
     if (std::system(command.c_str()) != 0) return std::nullopt;
     const std::vector<std::uint8_t> written = FileBytes(out);
     Floats values(written.size() / sizeof(float));

@@ -21,9 +21,15 @@ void PrintParameters(CommandContext& command) {
     std::string line = "texts:";
     for (const auto& text : command.texts) line += " [" + text + "]";
     line += " integers:";
-    for (auto value : command.integers) line += " " + std::to_string(value);
+    for (auto value : command.integers) {
+        line += " ";
+        line += std::to_string(value);
+    }
     line += " floats:";
-    for (auto value : command.floats) line += " " + std::to_string(value);
+    for (auto value : command.floats) {
+        line += " ";
+        line += std::to_string(value);
+    }
     command.console().Print(line);
 }
 
@@ -58,7 +64,8 @@ void CreateEach(CommandContext& command) {
     std::string results;
     for (const std::string& name : command.texts) {
         const auto created = IssueCommand(command.workspace, ">create speechlist " + name);
-        results += created ? " " + std::to_string(*created) : std::string(" failed");
+        results += " ";
+        results += created ? std::to_string(*created) : std::string("failed");
     }
     command.console().Print("issued:" + results);
 }
@@ -458,13 +465,14 @@ TEST(TerminalSession, LinesThatWouldChangeInConversionAreRefused) {
 
 TEST(TerminalSession, ATtyShowsARefusalAndThePromptAgain) {
     Workbench bench;
-    EXPECT_EQ(RunOnTerminal(bench, "set strvar p caf\xC3\xA9\nexplore var p\n", true),
-              ">" + AsUtf8("строка не выполнена: символа U+00E9 «") + "\xC3\xA9" +
-                  AsUtf8("» нет в кодовой странице 1251\n"
-                         ">параметры корректны.\n"
-                         "переменная не существует\n"
-                         "команда выполнена\n"
-                         ">\n"));
+    std::string expected = ">";
+    expected += AsUtf8("строка не выполнена: символа U+00E9 «") + "\xC3\xA9" +
+                AsUtf8("» нет в кодовой странице 1251\n"
+                       ">параметры корректны.\n"
+                       "переменная не существует\n"
+                       "команда выполнена\n"
+                       ">\n");
+    EXPECT_EQ(RunOnTerminal(bench, "set strvar p caf\xC3\xA9\nexplore var p\n", true), expected);
 }
 
 // No window shows the object tree on a terminal: commands leave it alone,

@@ -41,8 +41,9 @@ class NoisyWordsTest : public ConsoleSessionTest {
         const Lines printed = Run(line);
         ASSERT_FALSE(printed.empty()) << line;
         for (const std::string& out : printed) EXPECT_NE(out, AsUtf8("что-то не вышло")) << line;
-        EXPECT_TRUE(printed.back().ends_with(" " + std::to_string(files) + AsUtf8(" файлов")))
-            << line << ": " << printed.back();
+        std::string closing = " ";
+        closing += std::to_string(files) + AsUtf8(" файлов");
+        EXPECT_TRUE(printed.back().ends_with(closing)) << line << ": " << printed.back();
     }
 
     // Loads the files of `mask` into a new list and finds their words.

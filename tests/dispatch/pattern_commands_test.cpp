@@ -202,7 +202,7 @@ TEST_F(PatternCommandsTest, ARestoreThatFailsSaysWhyAndChangesNothing) {
     ASSERT_EQ(good.size(), 77u);
     const auto patched = [&](std::size_t at, std::uint32_t value) {
         std::vector<std::uint8_t> bytes = good;
-        for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+        for (int i = 0; i < 4; ++i) bytes.at(at + i) = static_cast<std::uint8_t>(value >> (8 * i));
         return bytes;
     };
     WriteBytes(dir / "cut.ptl", {good.begin(), good.begin() + 63});

@@ -31,10 +31,9 @@ Bytes AsBytes(const std::string& text) { return {text.begin(), text.end()}; }
 
 // A text as the list stream stores it: its int32 length, then its bytes.
 Bytes Stored(const std::string& text) {
-    Bytes bytes;
-    for (int shift = 0; shift < 32; shift += 8)
-        bytes.push_back(static_cast<std::uint8_t>(text.size() >> shift));
-    bytes.insert(bytes.end(), text.begin(), text.end());
+    Bytes bytes(4 + text.size());
+    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<std::uint8_t>(text.size() >> (8 * i));
+    std::copy(text.begin(), text.end(), bytes.begin() + 4);
     return bytes;
 }
 

@@ -34,8 +34,10 @@ class SpeechBaseCommandsTest : public ConsoleSessionTest {
         Lines rows;
         for (int r = 1; r < grid.RowCount(); ++r) {
             std::string row;
-            for (int c = 0; c < grid.ColCount(); ++c)
-                row += (c > 0 ? "|" : "") + AsUtf8(grid.Cell(c, r));
+            for (int c = 0; c < grid.ColCount(); ++c) {
+                if (c > 0) row += "|";
+                row += AsUtf8(grid.Cell(c, r));
+            }
             rows.push_back(row);
         }
         return rows;

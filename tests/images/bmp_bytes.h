@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -21,7 +22,7 @@ inline std::vector<std::uint8_t> Bmp(std::int32_t width, std::int32_t height, st
                                      std::uint32_t coloursUsed,
                                      const std::vector<std::uint8_t>& palette,
                                      const std::vector<std::uint8_t>& rows) {
-    std::vector<std::uint8_t> bytes(54, 0);
+    std::vector<std::uint8_t> bytes(54 + palette.size() + rows.size(), 0);
     bytes[0] = 'B';
     bytes[1] = 'M';
     Put32(bytes, 10, static_cast<std::uint32_t>(54 + palette.size()));
@@ -32,8 +33,8 @@ inline std::vector<std::uint8_t> Bmp(std::int32_t width, std::int32_t height, st
     bytes[28] = static_cast<std::uint8_t>(bits);
     bytes[29] = static_cast<std::uint8_t>(bits >> 8);
     Put32(bytes, 46, coloursUsed);
-    bytes.insert(bytes.end(), palette.begin(), palette.end());
-    bytes.insert(bytes.end(), rows.begin(), rows.end());
+    const auto rowsAt = std::copy(palette.begin(), palette.end(), bytes.begin() + 54);
+    std::copy(rows.begin(), rows.end(), rowsAt);
     Put32(bytes, 2, static_cast<std::uint32_t>(bytes.size()));
     return bytes;
 }

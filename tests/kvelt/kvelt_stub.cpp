@@ -34,10 +34,15 @@ int32_t ClasterAnalyse(int32_t startRadius, int32_t minWeight, int32_t primaryCo
                        const float* vectors, struct KveltResult* result) {
     log = "ClasterAnalyse";
     for (int32_t value :
-         {startRadius, minWeight, primaryCount, centerIter, neighbours, count, dimension})
-        log += " " + std::to_string(value);
+         {startRadius, minWeight, primaryCount, centerIter, neighbours, count, dimension}) {
+        log += " ";
+        log += std::to_string(value);
+    }
     log += "\ninput";
-    for (int32_t i = 0; i < count * dimension; ++i) log += " " + Number(vectors[i]);
+    for (int32_t i = 0; i < count * dimension; ++i) {
+        log += " ";
+        log += Number(vectors[i]);
+    }
     log += "\n";
     const bool none = minWeight == 0;
     *result = {none ? 0 : 2, 3,

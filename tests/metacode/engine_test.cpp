@@ -41,7 +41,8 @@ TEST(GenerationTime, IsDayMonthYearAndTime) {
     EXPECT_EQ(time[2], '.');
     EXPECT_EQ(time[5], '.');
     EXPECT_EQ(time[10], ' ');
-    EXPECT_EQ(time.substr(13, 1) + time.substr(16, 1), "::");
+    EXPECT_EQ(time[13], ':');
+    EXPECT_EQ(time[16], ':');
 }
 
 TEST(ParseContainerDecl, SplitsTheDeclarationAsTheScanTakesIt) {

@@ -110,9 +110,11 @@ TEST(RecogniserMatching, TheAccuracyTestLeavesOutTheRecordingUnderTest) {
 TEST(RecogniserMatching, AWordEndShowsTheWordAndAtMostSixHypotheses) {
     EngineFixture f;
     SetWord(*f.engine, 20);
-    for (int slot = 0; slot < 10; ++slot)
-        SetPattern(*f.engine, slot, "w" + std::to_string(slot), 20,
-                   0.01f * static_cast<float>(slot));
+    for (int slot = 0; slot < 10; ++slot) {
+        std::string word = "w";
+        word += std::to_string(slot);
+        SetPattern(*f.engine, slot, word, 20, 0.01f * static_cast<float>(slot));
+    }
     f.engine->SetState(8);
     f.engine->OnWordDetected();
     EXPECT_EQ(f.sink.Message(), "w0");

@@ -284,7 +284,9 @@ TEST(RecogniserRuns, AnUnreadableTestRecordingEndsTheTestAndKeepsThePatterns) {
     TempDir dir;
     std::vector<std::string> files;
     for (int i = 0; i < 3; ++i) {
-        files.push_back(dir / ("w" + std::to_string(i) + ".wav"));
+        std::string name = "w";
+        name += std::to_string(i) + ".wav";
+        files.push_back(dir / name);
         CopyRecording(Voice(0)[i], files.back());
     }
     for (const bool accuracy : {true, false}) {

@@ -21,10 +21,14 @@ struct Owner {
 };
 
 void HandleA(void* owner, ThreadMessage& message) {
-    static_cast<Owner*>(owner)->Note("a" + std::to_string(message.message));
+    std::string note = "a";
+    note += std::to_string(message.message);
+    static_cast<Owner*>(owner)->Note(note);
 }
 void HandleB(void* owner, ThreadMessage& message) {
-    static_cast<Owner*>(owner)->Note("b" + std::to_string(message.message));
+    std::string note = "b";
+    note += std::to_string(message.message);
+    static_cast<Owner*>(owner)->Note(note);
 }
 
 using Handler = CTThread<Owner>::Handler;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <filesystem>
@@ -31,9 +32,9 @@ Bytes AsBytes(const std::string& text) { return {text.begin(), text.end()}; }
 // A stored text: its int32 length, then its bytes.
 Bytes StoredText(const std::string& text) {
     const auto size = static_cast<std::uint32_t>(text.size());
-    Bytes bytes{static_cast<std::uint8_t>(size), static_cast<std::uint8_t>(size >> 8),
-                static_cast<std::uint8_t>(size >> 16), static_cast<std::uint8_t>(size >> 24)};
-    bytes.insert(bytes.end(), text.begin(), text.end());
+    Bytes bytes(4 + text.size());
+    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<std::uint8_t>(size >> (8 * i));
+    std::copy(text.begin(), text.end(), bytes.begin() + 4);
     return bytes;
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -19,10 +20,9 @@ using Lines = std::vector<std::string>;
 
 const std::string B(82, ' ');
 
-// A line of blanks with `text` from column `at`.
-std::string At(std::size_t at, const std::string& text) {
-    std::string line = B;
-    line.replace(at, text.size(), text);
+// `line` (blanks when not given) with `text` written over it from column `at`.
+std::string At(std::size_t at, const std::string& text, std::string line = B) {
+    std::copy(text.begin(), text.end(), line.begin() + static_cast<std::ptrdiff_t>(at));
     return line;
 }
 
@@ -59,13 +59,13 @@ TEST(ReportRenderingTest, LaysItemsOut) {
          {At(30, std::string(21, 'x')), B}},
         {"date and right",
          {Item("14.12.2026", 0, 0, false, 0, 0), Item("abcd", 1, 0, false, 0, -1)},
-         {At(78, "abcd").replace(0, 10, "14.12.2026"), B}},
+         {At(0, "14.12.2026", At(78, "abcd")), B}},
         {"two blank lines between",
          {Item("a", 0, 0, false, 0, 0), Item("b", 0, 0, false, 0, 2)},
          {At(0, "a"), B, B, At(0, "b"), B}},
         {"shared line, more pieces",
          {Item("a", 0, 0, false, 0, 0), Item("xxyyzz", 3, 40, true, 2, -1)},
-         {At(40, "xx").replace(0, 1, "a"), At(40, "yy"), At(40, "zz"), B}},
+         {At(0, "a", At(40, "xx")), At(40, "yy"), At(40, "zz"), B}},
         {"at a column", {Item("col", 3, 5, false, 0, 0)}, {At(5, "col"), B}},
         {"line feed", {Item("a\nb", 0, 0, false, 0, 0)}, {At(0, "a b"), B}},
         {"empty wrapped text places nothing",
