@@ -5,6 +5,10 @@
 #
 #   scripts/fuzz.sh [seconds] [targets...]   default 600 seconds, every target
 #
+# Without targets it runs all of them, as fuzz/CMakeLists.txt lists them. The
+# runs take turns on the cores, so the whole takes about (targets / cores,
+# rounded up) times the given seconds.
+#
 # Each run starts afresh in build/fuzz/out/<target> from fuzz/seeds/<target>;
 # crashing and hanging inputs are in its default/crashes and default/hangs.
 set -euo pipefail
@@ -12,7 +16,9 @@ cd "$(dirname "$0")/.."
 seconds=${1:-600}
 shift || true
 targets=("$@")
-((${#targets[@]})) || targets=(wav text attach textlist speechlist patternlist sb asm logtable)
+((${#targets[@]})) ||
+  read -ra targets <<<"$(sed -n 's/^set(TAMR_FUZZ_TARGETS \(.*\))$/\1/p' fuzz/CMakeLists.txt)"
+((${#targets[@]})) || { echo "no fuzz targets found in fuzz/CMakeLists.txt" >&2; exit 1; }
 
 scripts/setup.sh
 if ! command -v afl-fuzz >/dev/null; then
