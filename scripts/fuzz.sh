@@ -60,7 +60,7 @@ for target in "${targets[@]}"; do
 done
 wait
 
-printf '%-12s %12s %8s %9s %8s %6s\n' target executions corpus coverage crashes hangs
+printf '%-14s %12s %8s %9s %8s %6s\n' target executions corpus coverage crashes hangs
 for target in "${targets[@]}"; do
   stats=build/fuzz/out/$target/default/fuzzer_stats
   if [ ! -f "$stats" ]; then
@@ -68,6 +68,6 @@ for target in "${targets[@]}"; do
     continue
   fi
   value() { sed -n "s/^$1 *: *//p" "$stats"; }
-  printf '%-12s %12s %8s %9s %8s %6s\n' "$target" "$(value execs_done)" "$(value corpus_count)" \
+  printf '%-14s %12s %8s %9s %8s %6s\n' "$target" "$(value execs_done)" "$(value corpus_count)" \
     "$(value bitmap_cvg)" "$(value saved_crashes)" "$(value saved_hangs)"
 done
