@@ -61,16 +61,18 @@ void RestoreListFile(Workspace& workspace, ObjectList<List>& lists, const std::s
     workspace.resultIndexStack.ReportCreated(lists.size());
 }
 
-// Shows the objects window on `page` and refills `grid` with one row per
-// list: its grid cells and its index.
+// Shows the objects window on `page` and has `grid` refilled with one row
+// per list: its grid cells and its index.
 template <class List>
 void RefreshListPage(Workspace& workspace, TFileListForm::Page page, ui::StringGrid& grid,
                      const ObjectList<List>& lists) {
     TFileListForm& form = workspace.fileListForm;
     form.Show();
     form.ShowPage(page);
-    std::vector<HxGrid_Info> rows;
-    rows.reserve(lists.size());
-    for (const auto& list : lists) list->GridRow(rows.emplace_back().Cells);
-    RefillGrid(grid, rows);
+    form.RequestRefill(page, [&grid, &lists] {
+        std::vector<HxGrid_Info> rows;
+        rows.reserve(lists.size());
+        for (const auto& list : lists) list->GridRow(rows.emplace_back().Cells);
+        RefillGrid(grid, rows);
+    });
 }

@@ -15,7 +15,8 @@ void WriteHeader(ui::StringGrid& grid, std::vector<int> widths,
 
 }  // namespace
 
-TFileListForm::TFileListForm() : ui::Form("FileListForm", "Файлы и объекты", 0, 509, 1024, 206) {
+TFileListForm::TFileListForm(const TConsole& console)
+    : ui::Form("FileListForm", "Файлы и объекты", 0, 509, 1024, 206), console_(console) {
     const std::vector<int> listWidths = {229, 390, 273, 64};
     WriteHeader(
         FileList, {485, 124, 179, 123, 64},
@@ -70,6 +71,31 @@ TFileListForm::TFileListForm() : ui::Form("FileListForm", "Файлы и объ�
     Pages.AddPage("TabSheet12", "Леса", {&SForestList});
     Pages.SetActivePage(kForests);
     AddControl(Pages);
+    // A page that comes into view shows its family's list as it is now;
+    // inside a command the refill after it does that.
+    const auto cameIntoView = [this](ui::Control&, ui::Change change) {
+        if ((change == ui::Change::Visibility || change == ui::Change::Content) &&
+            !console_.CommandRunning())
+            RefillShownPage();
+    };
+    Subscribe(cameIntoView);
+    Pages.Subscribe(cameIntoView);
 }
 
 void TFileListForm::ShowPage(Page page) { Pages.SetActivePage(page); }
+
+void TFileListForm::RequestRefill(Page page, std::function<void()> refill) {
+    waiting_[page] = std::move(refill);
+    if (!console_.CommandRunning()) RefillShownPage();
+}
+
+void TFileListForm::RefillShownPage() {
+    if (!Visible()) return;
+    const auto page = static_cast<std::size_t>(Pages.ActivePage());
+    if (page >= kPageCount || !waiting_[page]) return;
+    // Taken out before it runs, so that a refill that throws is not run
+    // again each time the page shows.
+    const std::function<void()> refill = std::move(waiting_[page]);
+    waiting_[page] = nullptr;
+    refill();
+}

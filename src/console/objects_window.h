@@ -1,5 +1,10 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <functional>
+
+#include "console/console_window.h"
 #include "ui/form.h"
 #include "ui/page_control.h"
 #include "ui/string_grid.h"
@@ -7,7 +12,7 @@
 // The objects window: one page and one grid per object family. Row 0 of
 // each grid is its header, rows 1 onward the objects in list order with
 // their indices, and the last row is empty; families refill their grid with
-// RefillGrid.
+// RefillGrid, through RequestRefill.
 class TFileListForm : public ui::Form {
   public:
     // Page indices, by which the families activate their page.
@@ -28,11 +33,24 @@ class TFileListForm : public ui::Form {
         kTimeSeriesLists,
         kForests,
     };
+    static constexpr std::size_t kPageCount = kForests + 1;
 
-    TFileListForm();
+    // `console` tells whether a command is running.
+    explicit TFileListForm(const TConsole& console);
 
     // Makes the family's page active; what the families do before a refill.
     void ShowPage(Page page);
+
+    // Has `refill` rewrite the page's grid from its family's list. A page is
+    // rewritten only while it shows (the window visible, the page active) and
+    // at most once per command: a request made while a command runs, or for
+    // a page out of sight, waits until RefillShownPage or until the page
+    // comes into view with no command running. A batch thus pays for one
+    // refill, not one per line it issues.
+    void RequestRefill(Page page, std::function<void()> refill);
+    // Rewrites the shown page if a refill waits for it; the dispatcher calls
+    // it when the outermost command ends.
+    void RefillShownPage();
 
     ui::PageControl Pages{"Pages"};
     ui::StringGrid FileList{"FileList", 5, 2};
@@ -50,4 +68,8 @@ class TFileListForm : public ui::Form {
     ui::StringGrid SDictorList{"SDictorList", 4, 2};
     ui::StringGrid STimeSeriesList{"STimeSeriesList", 4, 2};
     ui::StringGrid SForestList{"SForestList", 4, 2};
+
+  private:
+    const TConsole& console_;
+    std::array<std::function<void()>, kPageCount> waiting_;  // empty: the page is up to date
 };

@@ -96,10 +96,13 @@ void RefreshScriptGrid(Workspace& workspace) {
     TFileListForm& form = workspace.fileListForm;
     form.Show();
     form.ShowPage(TFileListForm::kScripts);
-    std::vector<HxGrid_Info> rows;
-    rows.reserve(workspace.scripts.size());
-    for (const auto& script : workspace.scripts) script->GetGridRow(rows.emplace_back().Cells);
-    RefillGrid(form.ScriptList, rows);
+    form.RequestRefill(TFileListForm::kScripts, [&workspace] {
+        std::vector<HxGrid_Info> rows;
+        rows.reserve(workspace.scripts.size());
+        for (const auto& script : workspace.scripts)
+            script->GetGridRow(rows.emplace_back().Cells);
+        RefillGrid(workspace.fileListForm.ScriptList, rows);
+    });
 }
 
 void SerialScript(Workspace& workspace, const std::string& directory, std::int32_t index) {

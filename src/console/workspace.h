@@ -174,7 +174,7 @@ class Workspace {
     THelpForm helpForm;
     TCommands commands;
     TProgress progress;
-    TFileListForm fileListForm;
+    TFileListForm fileListForm{console};
     // The dictionary window; its word editor's file buttons run the file
     // dialogs and print into the console.
     TWordForm wordForm;

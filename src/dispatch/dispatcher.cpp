@@ -66,6 +66,9 @@ void Dispatcher::RunCommandLine() {
         workspace_.treeForm.RebuildTree();
         treeStale_ = false;
     }
+    // The objects window's page, whose refills waited for the end of the
+    // command, after a failure too.
+    if (outermost) workspace_.fileListForm.RefillShownPage();
     PrintPrompt(workspace_);
 }
 

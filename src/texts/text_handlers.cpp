@@ -23,20 +23,24 @@ void CreateWorkTextList(Workspace& workspace) {
 }
 
 void RefreshTextGrid(Workspace& workspace) {
-    std::vector<HxGrid_Info> rows;
-    Tamr_Agregate& texts = *workspace.workTextList;
-    for (std::int32_t i = 0; i < texts.Count(); ++i)
-        rows.push_back(
-            texts.At(i).FileListRow(*workspace.codePager, workspace.progressController.get()));
     workspace.fileListForm.ShowPage(TFileListForm::kTexts);
-    RefillGrid(workspace.fileListForm.FileList, rows);
+    workspace.fileListForm.RequestRefill(TFileListForm::kTexts, [&workspace] {
+        std::vector<HxGrid_Info> rows;
+        Tamr_Agregate& texts = *workspace.workTextList;
+        for (std::int32_t i = 0; i < texts.Count(); ++i)
+            rows.push_back(texts.At(i).FileListRow(*workspace.codePager,
+                                                   workspace.progressController.get()));
+        RefillGrid(workspace.fileListForm.FileList, rows);
+    });
 }
 
 void RefreshTextListGrid(Workspace& workspace) {
-    std::vector<HxGrid_Info> rows;
-    for (const auto& list : workspace.textLists) rows.push_back(list->ListRow());
     workspace.fileListForm.ShowPage(TFileListForm::kTextLists);
-    RefillGrid(workspace.fileListForm.BufferList, rows);
+    workspace.fileListForm.RequestRefill(TFileListForm::kTextLists, [&workspace] {
+        std::vector<HxGrid_Info> rows;
+        for (const auto& list : workspace.textLists) rows.push_back(list->ListRow());
+        RefillGrid(workspace.fileListForm.BufferList, rows);
+    });
 }
 
 void LoadText(Workspace& workspace, const std::string& path) {

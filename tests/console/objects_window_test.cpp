@@ -8,7 +8,8 @@
 namespace {
 
 TEST(ObjectsWindow, HeadersPagesAndTheFirstRefill) {
-    TFileListForm window;
+    TConsole console;
+    TFileListForm window(console);
     EXPECT_EQ(AsUtf8(window.Caption()), AsUtf8("Файлы и объекты"));
     EXPECT_FALSE(window.Visible());
     ASSERT_EQ(window.Pages.Pages().size(), 15u);

@@ -35,7 +35,19 @@ class TextCommandsTest : public ConsoleSessionTest {
     }
 
     Tamr_Agregate& texts() { return *bench.workspace.workTextList; }
-    ui::StringGrid& fileGrid() { return bench.workspace.fileListForm.FileList; }
+    // A page of the objects window as the user sees it: the window shown,
+    // the page in front.
+    const ui::StringGrid& Page(TFileListForm::Page page, const ui::StringGrid& grid) {
+        bench.workspace.fileListForm.Show();
+        bench.workspace.fileListForm.ShowPage(page);
+        return grid;
+    }
+    const ui::StringGrid& fileGrid() {
+        return Page(TFileListForm::kTexts, bench.workspace.fileListForm.FileList);
+    }
+    const ui::StringGrid& listGrid() {
+        return Page(TFileListForm::kTextLists, bench.workspace.fileListForm.BufferList);
+    }
     std::vector<std::string> GridRow(const ui::StringGrid& grid, int row) {
         std::vector<std::string> cells;
         for (int column = 0; column < grid.ColCount(); ++column)
@@ -48,7 +60,7 @@ class TextCommandsTest : public ConsoleSessionTest {
     // it saves.
     std::vector<std::string> Snapshot() {
         std::vector<std::string> lines;
-        for (const ui::StringGrid* grid : {&fileGrid(), &bench.workspace.fileListForm.BufferList})
+        for (const ui::StringGrid* grid : {&fileGrid(), &listGrid()})
             for (int row = 1; row < grid->RowCount(); ++row)
                 for (const std::string& cell : GridRow(*grid, row)) lines.push_back(cell);
         for (std::int32_t i = 0; i < texts().Count(); ++i)
@@ -167,7 +179,7 @@ TEST_F(TextCommandsTest, TextListsAreSavedAndRestoredEqual) {
     Run("structurize text 1");
     EXPECT_EQ(IssueCommand(bench.workspace, ">create textlist пара"), 0);
     EXPECT_EQ(Run("assign textlist 0 1 0 1"), Utf8({}));
-    EXPECT_EQ(GridRow(bench.workspace.fileListForm.BufferList, 1),
+    EXPECT_EQ(GridRow(listGrid(), 1),
               Utf8({"пара", "3", std::to_string(3 * 5116), "0"}));
     EXPECT_EQ(Run("show textlist 0"), Utf8({"0 - " + dir.File("b.txt"), "1 - " + dir.File("a.txt"),
                                             "2 - " + dir.File("b.txt")}));

@@ -108,7 +108,10 @@ TEST_F(TextViewsTest, RegenerationRebuildsTheTextFromTheEditedLines) {
     EXPECT_EQ(text.paragraphs, (std::vector<LWord>{{1, 23, 0}, {24, 25, 0}}));
     EXPECT_EQ(AsUtf8(form.RusText.Texts()),
               AsUtf8({"[#0 - ]", "", "Раз, иещё раз.", "Два.", "[#1 - ]", "\tТри"}));
-    // The texts page of the objects window was rewritten.
+    // The texts page of the objects window was rewritten: it shows so when
+    // the window is opened.
+    workspace.fileListForm.Show();
+    EXPECT_EQ(workspace.fileListForm.Pages.ActivePage(), TFileListForm::kTexts);
     EXPECT_EQ(workspace.fileListForm.FileList.RowCount(), 3);
 }
 

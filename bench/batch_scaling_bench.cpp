@@ -1,0 +1,157 @@
+// How the batch commands over a speech-file list grow with the list: the
+// typed lines "multiload", "multiconvert", "multidiff" and "multipseudoenergy"
+// entered through the terminal front end (output thrown away), over 1,000
+// and over 5,000 WAV files of one second each (22050 Hz, 16 bits, mono).
+// Each command's CPU time is printed for both sizes with their ratio; a
+// batch linear in the number of files gives 5.
+
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <system_error>
+
+#include "console/terminal_console.h"
+#include "dispatch/workbench.h"
+#include "speech/speech_file.h"
+#include "speech/speech_file_list.h"
+#include "speech/speech_file_loader.h"
+#include "table_row.h"
+
+namespace {
+
+constexpr int kSmall = 1'000;
+constexpr int kLarge = 5'000;
+constexpr int kRate = 22050;
+
+// The typed batches, in the order a user runs them; "%s" is the folder and
+// mask of the recordings.
+const char* const kBatches[] = {
+    "multiload speech %s 0",
+    "multiconvert speech 0 1 2",
+    "multidiff speech 0 1",
+    "multipseudoenergy speech 0 2 64 30",
+};
+constexpr std::size_t kCount = std::size(kBatches);
+
+// kLarge recordings a0000.wav to a4999.wav in a fresh folder, removed with
+// it: a tone in noise, different for each file. The mask "a0*.wav" takes
+// the first kSmall of them.
+class Recordings {
+  public:
+    Recordings() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "batch_scaling_bench_XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) return;
+        directory_ = pattern;
+        SpeechFile file;
+        file.tag.bitsPerSample = 16;
+        file.tag.sampleRate = kRate;
+        file.samples.resize(kRate);
+        std::uint32_t noise = 12345;
+        for (int f = 0; f < kLarge; ++f) {
+            const double step = 2.0 * 3.141592653589793 * (200.0 + f % 800) / kRate;
+            for (std::size_t i = 0; i < file.samples.size(); ++i) {
+                noise = noise * 1664525u + 1013904223u;
+                const double value = (static_cast<double>(noise >> 16) / 65536.0 - 0.5) * 655.0 +
+                                     8000.0 * std::sin(step * static_cast<double>(i));
+                file.samples[i] = static_cast<float>(std::lround(value));
+            }
+            char name[16];
+            std::snprintf(name, sizeof name, "/a%04d.wav", f);
+            SpeechFileLoader().SaveWav(directory_ + name, file);
+        }
+    }
+    ~Recordings() {
+        std::error_code ignored;
+        if (!directory_.empty()) std::filesystem::remove_all(directory_, ignored);
+    }
+    Recordings(const Recordings&) = delete;
+    Recordings& operator=(const Recordings&) = delete;
+
+    const std::string& Directory() const { return directory_; }
+
+  private:
+    std::string directory_;
+};
+
+// A fresh session on the terminal front end: each typed line is entered as
+// read from a file, and its CPU seconds are returned.
+class TerminalSession {
+  public:
+    TerminalSession() { bench.Start(); }
+
+    double Type(const std::string& line) {
+        input_.clear();
+        input_.str(line + "\n");
+        const std::clock_t start = std::clock();
+        terminal_.Run();
+        return static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+    }
+
+    Workbench bench;
+
+  private:
+    std::istringstream input_;
+    std::ofstream output_{"/dev/null"};
+    TerminalConsole terminal_{bench.workspace, input_, output_, false, false};
+};
+
+// The CPU seconds of each batch over the first `files` recordings; false
+// when a batch left a file without its pseudo-energy.
+bool TimeBatches(const Recordings& recordings, int files, double (&seconds)[kCount]) {
+    TerminalSession session;
+    session.Type("create speechlist bench");
+    const std::string source =
+        recordings.Directory() + (files == kSmall ? " a0*.wav" : " *.wav");
+    for (std::size_t k = 0; k < kCount; ++k) {
+        char line[512];
+        std::snprintf(line, sizeof line, kBatches[k], source.c_str());
+        seconds[k] = session.Type(line);
+    }
+    const SpeechFileList& list = *session.bench.workspace.speechFileLists.at(0);
+    if (list.files.size() != static_cast<std::size_t>(files)) return false;
+    for (const auto& file : list.files)
+        if (file->energies.size() != 1 || file->energies[0]->values.empty()) return false;
+    return true;
+}
+
+void BM_BatchScaling(benchmark::State& state) {
+    const Recordings recordings;
+    if (recordings.Directory().empty()) {
+        state.SkipWithError("no temporary directory");
+        return;
+    }
+    double small[kCount] = {};
+    double large[kCount] = {};
+    for (auto _ : state) {
+        if (!TimeBatches(recordings, kSmall, small) || !TimeBatches(recordings, kLarge, large)) {
+            state.SkipWithError("a batch did not process every file");
+            return;
+        }
+    }
+    std::printf("%-20s %12s %12s %8s\n", "batch", "1,000 files", "5,000 files", "ratio");
+    for (std::size_t k = 0; k < kCount; ++k) {
+        const std::string name = std::string(kBatches[k]).substr(0, std::string(kBatches[k]).find(' '));
+        const double ratio = large[k] / small[k];
+        std::printf("%-20s %10.3f s %10.3f s %8.2f\n", name.c_str(), small[k], large[k], ratio);
+        state.counters[name + "_1000_ms"] = small[k] * 1e3;
+        state.counters[name + "_5000_ms"] = large[k] * 1e3;
+        state.counters[name + "_ratio"] = ratio;
+        TableRow("typed " + name + ", 5,000 against 1,000 files of 1 s", Milliseconds(large[k]),
+                 Milliseconds(small[k]) + " for 1,000", ratio, "<= 5.5 (linear: 5)");
+    }
+}
+BENCHMARK(BM_BatchScaling)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
