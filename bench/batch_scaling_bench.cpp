@@ -2,19 +2,23 @@
 // typed lines "multiload", "multiconvert", "multidiff" and "multipseudoenergy"
 // entered through the terminal front end (output thrown away), over 1,000
 // and over 5,000 WAV files of one second each (22050 Hz, 16 bits, mono).
-// Each command's CPU time is printed for both sizes with their ratio; a
-// batch linear in the number of files gives 5.
+// Each session runs in a fresh process; each command's CPU time (the best
+// of five sessions) is printed for both sizes with their ratio. A batch
+// linear in the number of files gives 5.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <memory>
+#include <numbers>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -58,7 +62,7 @@ class Recordings {
         file.samples.resize(kRate);
         std::uint32_t noise = 12345;
         for (int f = 0; f < kLarge; ++f) {
-            const double step = 2.0 * 3.141592653589793 * (200.0 + f % 800) / kRate;
+            const double step = 2.0 * std::numbers::pi * (200.0 + f % 800) / kRate;
             for (std::size_t i = 0; i < file.samples.size(); ++i) {
                 noise = noise * 1664525u + 1013904223u;
                 const double value = (static_cast<double>(noise >> 16) / 65536.0 - 0.5) * 655.0 +
@@ -110,8 +114,7 @@ class TerminalSession {
 bool TimeBatches(const Recordings& recordings, int files, double (&seconds)[kCount]) {
     TerminalSession session;
     session.Type("create speechlist bench");
-    const std::string source =
-        recordings.Directory() + (files == kSmall ? " a0*.wav" : " *.wav");
+    const std::string source = recordings.Directory() + (files == kSmall ? " a0*.wav" : " *.wav");
     for (std::size_t k = 0; k < kCount; ++k) {
         char line[512];
         std::snprintf(line, sizeof line, kBatches[k], source.c_str());
@@ -124,23 +127,57 @@ bool TimeBatches(const Recordings& recordings, int files, double (&seconds)[kCou
     return true;
 }
 
+// TimeBatches in a child process: every session starts as a fresh program
+// does, with no pages of an earlier session to reuse, so the two sizes pay
+// alike for the memory they fill.
+bool TimeInFreshProcess(const Recordings& recordings, int files, double (&seconds)[kCount]) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) return false;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipeEnds[0]);
+        const bool complete = TimeBatches(recordings, files, seconds);
+        const bool sent = complete && write(pipeEnds[1], seconds, sizeof seconds) ==
+                                          static_cast<ssize_t>(sizeof seconds);
+        _exit(sent ? 0 : 1);
+    }
+    close(pipeEnds[1]);
+    // The child writes once, when it has finished; fewer bytes mean it failed.
+    const bool received = child > 0 && read(pipeEnds[0], seconds, sizeof seconds) ==
+                                           static_cast<ssize_t>(sizeof seconds);
+    close(pipeEnds[0]);
+    int status = 0;
+    if (child > 0) waitpid(child, &status, 0);
+    return received && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 void BM_BatchScaling(benchmark::State& state) {
     const Recordings recordings;
     if (recordings.Directory().empty()) {
         state.SkipWithError("no temporary directory");
         return;
     }
-    double small[kCount] = {};
-    double large[kCount] = {};
+    // The best of the iterations for each batch and size.
+    double small[kCount];
+    double large[kCount];
+    std::fill(std::begin(small), std::end(small), 1e9);
+    std::fill(std::begin(large), std::end(large), 1e9);
     for (auto _ : state) {
-        if (!TimeBatches(recordings, kSmall, small) || !TimeBatches(recordings, kLarge, large)) {
+        double seconds[2][kCount] = {};
+        if (!TimeInFreshProcess(recordings, kSmall, seconds[0]) ||
+            !TimeInFreshProcess(recordings, kLarge, seconds[1])) {
             state.SkipWithError("a batch did not process every file");
             return;
+        }
+        for (std::size_t k = 0; k < kCount; ++k) {
+            small[k] = std::min(small[k], seconds[0][k]);
+            large[k] = std::min(large[k], seconds[1][k]);
         }
     }
     std::printf("%-20s %12s %12s %8s\n", "batch", "1,000 files", "5,000 files", "ratio");
     for (std::size_t k = 0; k < kCount; ++k) {
-        const std::string name = std::string(kBatches[k]).substr(0, std::string(kBatches[k]).find(' '));
+        const std::string line = kBatches[k];
+        const std::string name = line.substr(0, line.find(' '));
         const double ratio = large[k] / small[k];
         std::printf("%-20s %10.3f s %10.3f s %8.2f\n", name.c_str(), small[k], large[k], ratio);
         state.counters[name + "_1000_ms"] = small[k] * 1e3;
@@ -150,7 +187,7 @@ void BM_BatchScaling(benchmark::State& state) {
                  Milliseconds(small[k]) + " for 1,000", ratio, "<= 5.5 (linear: 5)");
     }
 }
-BENCHMARK(BM_BatchScaling)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_BatchScaling)->Iterations(5)->Unit(benchmark::kSecond);
 
 }  // namespace
 

@@ -99,8 +99,7 @@ void RefreshScriptGrid(Workspace& workspace) {
     form.RequestRefill(TFileListForm::kScripts, [&workspace] {
         std::vector<HxGrid_Info> rows;
         rows.reserve(workspace.scripts.size());
-        for (const auto& script : workspace.scripts)
-            script->GetGridRow(rows.emplace_back().Cells);
+        for (const auto& script : workspace.scripts) script->GetGridRow(rows.emplace_back().Cells);
         RefillGrid(workspace.fileListForm.ScriptList, rows);
     });
 }

@@ -28,8 +28,8 @@ void RefreshTextGrid(Workspace& workspace) {
         std::vector<HxGrid_Info> rows;
         Tamr_Agregate& texts = *workspace.workTextList;
         for (std::int32_t i = 0; i < texts.Count(); ++i)
-            rows.push_back(texts.At(i).FileListRow(*workspace.codePager,
-                                                   workspace.progressController.get()));
+            rows.push_back(
+                texts.At(i).FileListRow(*workspace.codePager, workspace.progressController.get()));
         RefillGrid(workspace.fileListForm.FileList, rows);
     });
 }

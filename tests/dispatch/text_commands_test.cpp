@@ -179,8 +179,7 @@ TEST_F(TextCommandsTest, TextListsAreSavedAndRestoredEqual) {
     Run("structurize text 1");
     EXPECT_EQ(IssueCommand(bench.workspace, ">create textlist пара"), 0);
     EXPECT_EQ(Run("assign textlist 0 1 0 1"), Utf8({}));
-    EXPECT_EQ(GridRow(listGrid(), 1),
-              Utf8({"пара", "3", std::to_string(3 * 5116), "0"}));
+    EXPECT_EQ(GridRow(listGrid(), 1), Utf8({"пара", "3", std::to_string(3 * 5116), "0"}));
     EXPECT_EQ(Run("show textlist 0"), Utf8({"0 - " + dir.File("b.txt"), "1 - " + dir.File("a.txt"),
                                             "2 - " + dir.File("b.txt")}));
 
