@@ -71,7 +71,8 @@ void ReadWavSamples(const std::string& path,
     // 22050 Hz: a recording at another rate would be heard wrongly.
     if (const std::uint32_t rate = Le32(format.data() + 4); rate != kSampleRate)
         throw Failure("частота дискретизации записи " + std::to_string(rate) +
-                      " Гц не подходит: распознаватель слушает записи 22050 Гц");
+                      " Гц не подходит: распознаватель слушает записи " +
+                      std::to_string(kSampleRate) + " Гц");
 
     std::uint64_t left = fileSize > static_cast<std::uint64_t>(payloadOffset)
                              ? (fileSize - static_cast<std::uint64_t>(payloadOffset)) / 2
