@@ -2,9 +2,9 @@
 // typed lines "multiload", "multiconvert", "multidiff" and "multipseudoenergy"
 // entered through the terminal front end (output thrown away), over 1,000
 // and over 5,000 WAV files of one second each (22050 Hz, 16 bits, mono).
-// Each session runs in a fresh process; each command's CPU time (the best
-// of five sessions) is printed for both sizes with their ratio. A batch
-// linear in the number of files gives 5.
+// Each session runs in a fresh process; each command's wall time in the
+// first session is printed for both sizes with their ratio, the best of five
+// sessions beside it. A batch linear in the number of files gives 5.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -12,9 +12,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -88,7 +88,7 @@ class Recordings {
 };
 
 // A fresh session on the terminal front end: each typed line is entered as
-// read from a file, and its CPU seconds are returned.
+// read from a file, and the seconds until its answer is written are returned.
 class TerminalSession {
   public:
     TerminalSession() { bench.Start(); }
@@ -96,9 +96,10 @@ class TerminalSession {
     double Type(const std::string& line) {
         input_.clear();
         input_.str(line + "\n");
-        const std::clock_t start = std::clock();
+        const auto start = std::chrono::steady_clock::now();
         terminal_.Run();
-        return static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+        output_.flush();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
 
     Workbench bench;
@@ -109,7 +110,7 @@ class TerminalSession {
     TerminalConsole terminal_{bench.workspace, input_, output_, false, false};
 };
 
-// The CPU seconds of each batch over the first `files` recordings; false
+// The seconds of each batch over the first `files` recordings; false
 // when a batch left a file without its pseudo-energy.
 bool TimeBatches(const Recordings& recordings, int files, double (&seconds)[kCount]) {
     TerminalSession session;
@@ -157,11 +158,12 @@ void BM_BatchScaling(benchmark::State& state) {
         state.SkipWithError("no temporary directory");
         return;
     }
-    // The best of the iterations for each batch and size.
-    double small[kCount];
-    double large[kCount];
-    std::fill(std::begin(small), std::end(small), 1e9);
-    std::fill(std::begin(large), std::end(large), 1e9);
+    // The first session of each size, as a user meets it, and the best of
+    // all sessions for each batch and size.
+    double first[2][kCount] = {};
+    double best[2][kCount];
+    std::fill(&best[0][0], &best[0][0] + 2 * kCount, 1e9);
+    bool firstRun = true;
     for (auto _ : state) {
         double seconds[2][kCount] = {};
         if (!TimeInFreshProcess(recordings, kSmall, seconds[0]) ||
@@ -169,22 +171,30 @@ void BM_BatchScaling(benchmark::State& state) {
             state.SkipWithError("a batch did not process every file");
             return;
         }
-        for (std::size_t k = 0; k < kCount; ++k) {
-            small[k] = std::min(small[k], seconds[0][k]);
-            large[k] = std::min(large[k], seconds[1][k]);
-        }
+        if (firstRun) std::copy(&seconds[0][0], &seconds[0][0] + 2 * kCount, &first[0][0]);
+        firstRun = false;
+        for (std::size_t size = 0; size < 2; ++size)
+            for (std::size_t k = 0; k < kCount; ++k)
+                best[size][k] = std::min(best[size][k], seconds[size][k]);
     }
-    std::printf("%-20s %12s %12s %8s\n", "batch", "1,000 files", "5,000 files", "ratio");
+    std::printf("%-20s %12s %12s %8s %14s\n", "batch", "1,000 files", "5,000 files", "ratio",
+                "best-of-5 ratio");
     for (std::size_t k = 0; k < kCount; ++k) {
         const std::string line = kBatches[k];
         const std::string name = line.substr(0, line.find(' '));
-        const double ratio = large[k] / small[k];
-        std::printf("%-20s %10.3f s %10.3f s %8.2f\n", name.c_str(), small[k], large[k], ratio);
-        state.counters[name + "_1000_ms"] = small[k] * 1e3;
-        state.counters[name + "_5000_ms"] = large[k] * 1e3;
+        const double ratio = first[1][k] / first[0][k];
+        const double bestRatio = best[1][k] / best[0][k];
+        std::printf("%-20s %10.3f s %10.3f s %8.2f %14.2f\n", name.c_str(), first[0][k],
+                    first[1][k], ratio, bestRatio);
+        state.counters[name + "_1000_ms"] = first[0][k] * 1e3;
+        state.counters[name + "_5000_ms"] = first[1][k] * 1e3;
         state.counters[name + "_ratio"] = ratio;
-        TableRow("typed " + name + ", 5,000 against 1,000 files of 1 s", Milliseconds(large[k]),
-                 Milliseconds(small[k]) + " for 1,000", ratio, "<= 5.5 (linear: 5)");
+        state.counters[name + "_best_ratio"] = bestRatio;
+        TableRow("typed " + name + ", 5,000 against 1,000 files of 1 s, first session",
+                 Milliseconds(first[1][k]),
+                 Milliseconds(first[0][k]) + " for 1,000 (best of 5: " +
+                     Milliseconds(best[1][k]) + " / " + Milliseconds(best[0][k]) + ")",
+                 ratio, "<= 5.5 (linear: 5)");
     }
 }
 BENCHMARK(BM_BatchScaling)->Iterations(5)->Unit(benchmark::kSecond);
