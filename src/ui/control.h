@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "ui/look.h"
+
 namespace ui {
 
 // What changed in a control, so that a renderer can update only that.
@@ -37,6 +39,10 @@ class Control {
     bool Visible() const { return visible_; }
     void SetVisible(bool visible);
 
+    // The place, font and colours the form states for this control.
+    const Look& Appearance() const { return look_; }
+    void SetAppearance(Look look) { look_ = std::move(look); }
+
     // Returns a token for Unsubscribe.
     int Subscribe(Observer observer);
     void Unsubscribe(int token);
@@ -47,6 +53,7 @@ class Control {
   private:
     std::string name_;
     bool visible_ = true;
+    Look look_;
     std::vector<std::pair<int, Observer>> observers_;
     int nextToken_ = 1;
 };

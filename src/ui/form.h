@@ -25,7 +25,16 @@ struct Bounds {
 // partly outside (a window placed a few pixels left of the screen, say).
 Bounds FittedBounds(const Bounds& stated, const Bounds& available);
 
-// A top-level window: caption, position, client size and the controls it
+// The frame a window is drawn with.
+enum class BorderStyle {
+    Sizeable,    // caption bar, frame the user can drag
+    Single,      // caption bar, fixed frame
+    Dialog,      // caption bar, fixed frame, no minimise or maximise
+    ToolWindow,  // thin caption bar, fixed frame
+    None,        // neither caption bar nor frame
+};
+
+// A top-level window: caption, position, size and the controls it
 // shows. Program forms derive from it, build their controls as members and
 // list them in `Controls()` so that a renderer can show any form generically.
 class Form : public Control {
@@ -69,6 +78,16 @@ class Form : public Control {
     }
 
     const std::vector<Control*>& Controls() const { return controls_; }
+
+    // The window's frame; a form without caption bar still keeps its caption
+    // as its name in the window list.
+    BorderStyle Border = BorderStyle::Sizeable;
+    // Whether the stated width and height are the client area's (below the
+    // caption and menu bars) rather than the whole window's.
+    bool ClientSized = false;
+    // Whether the client area scrolls when its controls need more room than
+    // the window has; otherwise they are cut at its edges.
+    bool Scrollable = false;
 
     // The menu bar, or null for a form without one.
     MainMenu* Menu() const { return menu_; }
