@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in Release and runs them; arguments go to each one.
-# Benchmarks with an outside anchor write rows TABLE|what|figure|anchor|ratio|target
+# Benchmarks with an outside anchor write rows TABLE|what|figure|anchor|ratio|goal|met
 # to standard error (bench/table_row.h); they are printed as one table at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,6 +16,6 @@ for bench in build/bench/bench/*_bench; do
   grep '^TABLE|' "$errors" >>"$rows" || true
 done
 echo
-echo "what | figure | anchor, same run | ratio | target"
-echo "---|---|---|---|---"
+echo "what | figure | anchor, same run | ratio | goal | met"
+echo "---|---|---|---|---|---"
 sed 's/^TABLE|//; s/|/ | /g' "$rows"
