@@ -1,0 +1,362 @@
+// The console's windows on a real X server with a window manager (Xvfb and
+// openbox), driven by xdotool as a user's keyboard and mouse would: typed
+// keys land where the X server sends them, windows are activated by the
+// window manager, drags go through the X drag-and-drop protocol. The tests
+// are skipped with a message where those programs are missing.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDateTime>
+#include <QScreen>
+#include <QElapsedTimer>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QtTest/QTest>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "diagrams/dia_form.h"
+#include "dispatch/workbench.h"
+#include "speech/speech_file_list.h"
+#include "speech/temp_dir.h"
+#include "speech/voice_file_data.h"
+#include "speechbase/dictation_forms.h"
+#include "support/text.h"
+#include "ui/qt/desktop.h"
+#include "ui/qt/exception_box.h"
+#include "ui/qt/qt_text.h"
+
+extern char** environ;
+
+namespace {
+
+// A program's absolute path on PATH, or "" when it is not installed.
+std::string Installed(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::string rest = path ? path : "/usr/bin:/bin";
+    while (!rest.empty()) {
+        const std::size_t colon = rest.find(':');
+        const std::string folder = rest.substr(0, colon);
+        rest = colon == std::string::npos ? "" : rest.substr(colon + 1);
+        const std::filesystem::path candidate = std::filesystem::path(folder) / program;
+        if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
+    return "";
+}
+
+pid_t Spawn(const std::vector<std::string>& arguments) {
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return 0;
+    return pid;
+}
+
+// What a command prints, run to its end.
+std::string Output(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(10000);
+    return process.readAllStandardOutput().trimmed().toStdString();
+}
+
+// Xvfb with openbox on a display of their own, for the whole test program;
+// the application is made on it once the window manager runs.
+class X11Session {
+  public:
+    static X11Session& Get() {
+        static X11Session session;
+        return session;
+    }
+    // Why the session could not start; empty when it runs.
+    const std::string& Missing() const { return missing_; }
+
+    ~X11Session() {
+        for (pid_t pid : {wm_, server_}) {
+            if (pid > 0) {
+                ::kill(pid, SIGTERM);
+                ::waitpid(pid, nullptr, 0);
+            }
+        }
+    }
+
+  private:
+    X11Session() {
+        const std::string xvfb = Installed("Xvfb"), openbox = Installed("openbox");
+        for (const auto& [path, name] : {std::pair{xvfb, "Xvfb"}, std::pair{openbox, "openbox"},
+                                         std::pair{Installed("xdotool"), "xdotool"},
+                                         std::pair{Installed("xprop"), "xprop"}}) {
+            if (path.empty()) missing_ += std::string(missing_.empty() ? "" : ", ") + name;
+        }
+        if (!missing_.empty()) {
+            missing_ = "not installed: " + missing_ + " (scripts/setup.sh installs them)";
+            return;
+        }
+        // A display number of our own: the first free one from 90 on.
+        int number = 90 + static_cast<int>(::getpid() % 100);
+        while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number))) ++number;
+        const std::string display = ":" + std::to_string(number);
+        server_ = Spawn({xvfb, display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+        for (int i = 0; i < 100 && !std::filesystem::exists(socket); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (server_ <= 0 || !std::filesystem::exists(socket)) {
+            missing_ = "Xvfb did not start on " + display;
+            return;
+        }
+        ::setenv("DISPLAY", display.c_str(), 1);
+        wm_ = Spawn({openbox, "--sm-disable"});
+        // The window manager runs once it has named itself on the root window.
+        for (int i = 0; i < 100; ++i) {
+            if (Output("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") !=
+                std::string::npos)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+        static int argc = 1;
+        static char name[] = "ui_x11_tests";
+        static char* argv[] = {name, nullptr};
+        // Kept to the end of the process, as Qt's own globals outlive static
+        // destructors.
+        new ui::qt::GuardedApplication(argc, argv);
+        QCoreApplication::setApplicationName("Tamr_Console");
+    }
+
+    std::string missing_;
+    pid_t server_ = 0;
+    pid_t wm_ = 0;
+};
+
+// Runs xdotool with the arguments while the windows go on processing their
+// events, as they would while a user types.
+void XDoTool(const QStringList& arguments) {
+    QProcess process;
+    process.start("xdotool", arguments);
+    QElapsedTimer timer;
+    timer.start();
+    while (process.state() != QProcess::NotRunning && timer.elapsed() < 20000) QTest::qWait(10);
+    // What the X server delivered last reaches the windows.
+    QTest::qWait(300);
+}
+
+// Types a line and presses Enter on whatever window has the keyboard.
+void TypeLine(const std::string& line) {
+    XDoTool({"type", "--delay", "5", QString::fromStdString(line)});
+    XDoTool({"key", "Return"});
+}
+
+// The console program's windows on the X server, made as the program makes
+// them.
+class X11DesktopTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!X11Session::Get().Missing().empty()) GTEST_SKIP() << X11Session::Get().Missing();
+        Workspace& w = bench.workspace;
+        desktop = std::make_unique<ui::qt::Desktop>(
+            w.application,
+            std::vector<ui::Form*>{&w.console, &w.fileListForm, &w.wordForm, &w.textForm,
+                                   &w.progress, &w.helpForm, &w.commands, w.diaForm.get(),
+                                   w.voiceFileData.get(), &w.treeForm, w.dictorForm.get(),
+                                   w.dicForm.get()});
+        bench.Start();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Window(w.console)));
+        QTest::qWait(300);
+    }
+    void TearDown() override {
+        desktop.reset();
+        QTest::qWait(100);
+    }
+
+    QWidget* Window(const ui::Form& form) { return desktop->Window(form); }
+    QPlainTextEdit& MemoView() {
+        TConsole& console = bench.workspace.console;
+        return *qobject_cast<QPlainTextEdit*>(desktop->Window(console)->View(console.Console));
+    }
+    const ui::MemoLines& Lines() { return bench.workspace.console.Console.Lines(); }
+    static std::vector<std::string> Copy(const ui::MemoLines& lines) {
+        std::vector<std::string> copy;
+        for (const std::string_view line : lines) copy.emplace_back(line);
+        return copy;
+    }
+    bool Printed(const std::string& line) {
+        for (const std::string_view printed : Lines())
+            if (printed == line) return true;
+        return false;
+    }
+
+    Workbench bench;
+    std::unique_ptr<ui::qt::Desktop> desktop;
+};
+
+TEST_F(X11DesktopTest, TypingRightAfterStartReachesTheConsole) {
+    TypeLine("create speechlist l");
+    EXPECT_TRUE(Printed(">create speechlist l")) << AsUtf8(std::string(Lines().back()));
+    EXPECT_EQ(bench.workspace.speechFileLists.size(), 1u);
+}
+
+// Each line shows a window that was not yet visible; the line typed next
+// still reaches the console and runs.
+TEST_F(X11DesktopTest, AWindowShownByACommandLeavesTheKeyboardToTheConsole) {
+    Workspace& w = bench.workspace;
+    w.console.EnterLine("create script s");
+    w.console.EnterLine("create speechlist l");
+    w.console.EnterLine("create speechfile in speechlist 0 f");
+    w.console.EnterLine("load speech " + std::string(TAMR_TEST_DATA) + "/speech/speech16.wav 0 0");
+    w.console.EnterLine("convert speech 0 0 1 2");
+    int created = 0;
+    for (const char* line : {"showtext 0", "edit script 0", "diagram speech up 0 0"}) {
+        SCOPED_TRACE(line);
+        TypeLine(line);
+        ASSERT_TRUE(Printed(std::string(">") + line));
+        const std::string next = "create speechlist next" + std::to_string(created++);
+        TypeLine(next);
+        EXPECT_TRUE(Printed(">" + next));
+        EXPECT_EQ(w.speechFileLists.size(), static_cast<std::size_t>(created + 1));
+    }
+}
+
+// Output lines dragged onto the typed line are copied there; the output
+// keeps them and nothing runs.
+TEST_F(X11DesktopTest, DraggingOutputOntoThePromptCopiesIt) {
+    QPlainTextEdit& memo = MemoView();
+    const std::vector<std::string> before = Copy(Lines());
+    const int commandsBefore = static_cast<int>(bench.workspace.speechFileLists.size());
+    // Select the first two lines of the greeting, then drag the selection
+    // down onto the prompt.
+    const QRect first = memo.cursorRect(QTextCursor(memo.document()->findBlockByNumber(0)));
+    const QRect third = memo.cursorRect(QTextCursor(memo.document()->findBlockByNumber(2)));
+    const QRect prompt = memo.cursorRect(QTextCursor(memo.document()->lastBlock()));
+    const QPoint from = memo.viewport()->mapToGlobal(first.center());
+    const QPoint to = memo.viewport()->mapToGlobal(third.center() - QPoint(0, third.height()));
+    const QPoint inside = memo.viewport()->mapToGlobal(first.center() + QPoint(10, 0));
+    const QPoint drop = memo.viewport()->mapToGlobal(prompt.center() + QPoint(40, 0));
+    auto xy = [](const QPoint& p) { return QStringList{QString::number(p.x()), QString::number(p.y())}; };
+    XDoTool(QStringList{"mousemove"} + xy(from) + QStringList{"mousedown", "1"});
+    XDoTool(QStringList{"mousemove"} + xy(to) + QStringList{"mouseup", "1"});
+    ASSERT_TRUE(memo.textCursor().hasSelection());
+    // One xdotool run for the whole drag: the drag runs an event loop of its
+    // own until the button is released.
+    QStringList drag = QStringList{"mousemove"} + xy(inside) + QStringList{"mousedown", "1"};
+    for (int step = 1; step <= 10; ++step) {
+        drag += QStringList{"sleep", "0.05", "mousemove"} + xy(inside + (drop - inside) * step / 10);
+    }
+    XDoTool(drag + QStringList{"sleep", "0.2", "mouseup", "1"});
+
+    const std::vector<std::string> after = Copy(Lines());
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i + 1 < before.size(); ++i) EXPECT_EQ(after[i], before[i]) << i;
+    EXPECT_EQ(static_cast<int>(bench.workspace.speechFileLists.size()), commandsBefore);
+    // The dropped copy stands after the prompt, on one line.
+    EXPECT_EQ(after.back().substr(0, 1), ">");
+    EXPECT_NE(after.back().find(before[0]), std::string::npos) << AsUtf8(after.back());
+}
+
+// The window stacking order as the window manager keeps it, bottom first.
+std::vector<std::string> Stacking() {
+    const std::string list = Output("xprop", {"-root", "_NET_CLIENT_LIST_STACKING"});
+    std::vector<std::string> ids;
+    std::size_t at = list.find("0x");
+    while (at != std::string::npos) {
+        const std::size_t end = list.find_first_of(", ", at);
+        ids.push_back(list.substr(at, end - at));
+        at = list.find("0x", end);
+    }
+    return ids;
+}
+
+std::string IdOf(const QWidget& window) {
+    char text[32];
+    std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(window.winId()));
+    return text;
+}
+
+// While a batch reports its progress, the progress window stands above the
+// console, wholly on screen with its Stop button, and the keyboard stays with
+// the console.
+TEST_F(X11DesktopTest, TheProgressWindowStandsOnTopDuringABatch) {
+    Workspace& w = bench.workspace;
+    TempDir dir;
+    for (int i = 0; i < 30; ++i) {
+        std::filesystem::copy_file(std::string(TAMR_TEST_DATA) + "/speech/speech16.wav",
+                                   dir / ("f" + std::to_string(i) + ".wav"));
+    }
+    w.console.EnterLine("create speechlist l");
+    w.console.EnterLine("multiload speech " + dir.Path() + " *.wav 0");
+    w.console.EnterLine("multiconvert speech 0 1 2");
+    QWidget* progress = Window(w.progress);
+    QWidget* console = Window(w.console);
+    bool seen = false;
+    bool onTop = false, stopVisible = false, consoleActive = false;
+    // Looked at from inside the batch's first progress reports.
+    w.application.SetEventPump([&] {
+        QCoreApplication::processEvents();
+        if (seen || !w.progress.Visible()) return;
+        QTest::qWait(300);
+        seen = true;
+        const std::vector<std::string> order = Stacking();
+        const auto position = [&](const QWidget* window) {
+            const std::string id = IdOf(*window);
+            for (std::size_t i = 0; i < order.size(); ++i)
+                if (std::stoull(order[i], nullptr, 16) == std::stoull(id, nullptr, 16)) return int(i);
+            return -1;
+        };
+        onTop = position(progress) > position(console);
+        auto* stop = progress->findChild<QPushButton*>("StopB");
+        stopVisible = stop && stop->isVisible() &&
+                      progress->rect().contains(stop->geometry()) &&
+                      QApplication::primaryScreen()->geometry().contains(progress->frameGeometry());
+        consoleActive = QApplication::activeWindow() == console;
+    });
+    w.console.EnterLine("multidiff speech 0 1");
+    ASSERT_TRUE(seen);
+    EXPECT_TRUE(onTop);
+    EXPECT_TRUE(stopVisible);
+    EXPECT_TRUE(consoleActive);
+}
+
+// A close of the console during a long batch without progress reports
+// stops the batch before its next file: the program's loop ends at once.
+TEST_F(X11DesktopTest, ClosingDuringALongBatchEndsTheProgramAtOnce) {
+    Workspace& w = bench.workspace;
+    TempDir dir;
+    for (int i = 0; i < 3000; ++i) {
+        std::filesystem::copy_file(std::string(TAMR_TEST_DATA) + "/speech/speech16.wav",
+                                   dir / ("f" + std::to_string(i) + ".wav"));
+    }
+    w.console.EnterLine("create speechlist l");
+    // Typed, then the console closed with the window manager's key a second
+    // later; the driver prints when it asked for the close.
+    QProcess driver;
+    driver.start("sh", {"-c", QString("xdotool type --delay 5 'multiload speech %1 *.wav 0'; "
+                                      "xdotool key Return; sleep 1; xdotool key alt+F4; "
+                                      "date +%s%3N")
+                                  .arg(QString::fromStdString(dir.Path()))});
+    desktop->Run();
+    const qint64 ended = QDateTime::currentMSecsSinceEpoch();
+    driver.waitForFinished(5000);
+    const qint64 closed = driver.readAllStandardOutput().trimmed().toLongLong();
+    EXPECT_FALSE(w.console.Visible());
+    const std::size_t loaded = w.speechFileLists.at(0)->files.size();
+    EXPECT_GT(loaded, 0u);
+    EXPECT_LT(loaded, 3000u);
+    ASSERT_GT(closed, 0);
+    EXPECT_LT(ended - closed, 2000);
+}
+
+}  // namespace
