@@ -48,9 +48,9 @@ QApplication& TestApplication() {
     return *application;
 }
 
-// Fontconfig keeps a cache for the life of the process (and D-Bus, on the
-// X11 platform, a connection), which the leak
-// checker of the sanitizer build would report at exit.
+// Fontconfig keeps a cache for the life of the process, and on the X11
+// platform D-Bus a connection, which the leak checker of the sanitizer build
+// would report at exit.
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig\nleak:libdbus\n";
 }
