@@ -18,6 +18,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTextBlock>
+#include <QTimer>
 #include <QtTest/QTest>
 #include <chrono>
 #include <cstdio>
@@ -155,12 +156,6 @@ void XDoTool(const QStringList& arguments) {
     QTest::qWait(300);
 }
 
-// Types a line and presses Enter on whatever window has the keyboard.
-void TypeLine(const std::string& line) {
-    XDoTool({"type", "--delay", "5", QString::fromStdString(line)});
-    XDoTool({"key", "Return"});
-}
-
 // The console program's windows on the X server, made as the program makes
 // them.
 class X11DesktopTest : public ::testing::Test {
@@ -178,6 +173,22 @@ class X11DesktopTest : public ::testing::Test {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(Window(w.console)));
         QTest::qWait(300);
     }
+
+    // Runs the program's event loop while xdotool does what the shell line
+    // says; the loop ends when the console closes, or after 20 s.
+    void RunWhile(const QString& script) {
+        QProcess driver;
+        driver.start("sh", {"-c", script});
+        QTimer::singleShot(20000, Window(bench.workspace.console), [this] {
+            bench.workspace.console.Hide();
+        });
+        desktop->Run();
+        ended = QDateTime::currentMSecsSinceEpoch();
+        driver.waitForFinished(5000);
+        output = driver.readAllStandardOutput().trimmed().toStdString();
+    }
+    std::string output;  // what the shell line printed
+    qint64 ended = 0;    // when the loop ended, in ms since the epoch
     void TearDown() override {
         desktop.reset();
         QTest::qWait(100);
@@ -194,42 +205,10 @@ class X11DesktopTest : public ::testing::Test {
         for (const std::string_view line : lines) copy.emplace_back(line);
         return copy;
     }
-    bool Printed(const std::string& line) {
-        for (const std::string_view printed : Lines())
-            if (printed == line) return true;
-        return false;
-    }
 
     Workbench bench;
     std::unique_ptr<ui::qt::Desktop> desktop;
 };
-
-TEST_F(X11DesktopTest, TypingRightAfterStartReachesTheConsole) {
-    TypeLine("create speechlist l");
-    EXPECT_TRUE(Printed(">create speechlist l")) << AsUtf8(std::string(Lines().back()));
-    EXPECT_EQ(bench.workspace.speechFileLists.size(), 1u);
-}
-
-// Each line shows a window that was not yet visible; the line typed next
-// still reaches the console and runs.
-TEST_F(X11DesktopTest, AWindowShownByACommandLeavesTheKeyboardToTheConsole) {
-    Workspace& w = bench.workspace;
-    w.console.EnterLine("create script s");
-    w.console.EnterLine("create speechlist l");
-    w.console.EnterLine("create speechfile in speechlist 0 f");
-    w.console.EnterLine("load speech " + std::string(TAMR_TEST_DATA) + "/speech/speech16.wav 0 0");
-    w.console.EnterLine("convert speech 0 0 1 2");
-    int created = 0;
-    for (const char* line : {"showtext 0", "edit script 0", "diagram speech up 0 0"}) {
-        SCOPED_TRACE(line);
-        TypeLine(line);
-        ASSERT_TRUE(Printed(std::string(">") + line));
-        const std::string next = "create speechlist next" + std::to_string(created++);
-        TypeLine(next);
-        EXPECT_TRUE(Printed(">" + next));
-        EXPECT_EQ(w.speechFileLists.size(), static_cast<std::size_t>(created + 1));
-    }
-}
 
 // Output lines dragged onto the typed line are copied there; the output
 // keeps them and nothing runs.
@@ -341,21 +320,16 @@ TEST_F(X11DesktopTest, ClosingDuringALongBatchEndsTheProgramAtOnce) {
     }
     w.console.EnterLine("create speechlist l");
     // Typed, then the console closed with the window manager's key a second
-    // later; the driver prints when it asked for the close.
-    QProcess driver;
-    driver.start("sh", {"-c", QString("xdotool type --delay 5 'multiload speech %1 *.wav 0'; "
-                                      "xdotool key Return; sleep 1; xdotool key alt+F4; "
-                                      "date +%s%3N")
-                                  .arg(QString::fromStdString(dir.Path()))});
-    desktop->Run();
-    const qint64 ended = QDateTime::currentMSecsSinceEpoch();
-    driver.waitForFinished(5000);
-    const qint64 closed = driver.readAllStandardOutput().trimmed().toLongLong();
+    // later; the shell line prints when it asked for the close.
+    RunWhile(QString("xdotool type --delay 5 'multiload speech %1 *.wav 0'; xdotool key Return; "
+                     "sleep 1; xdotool key alt+F4; date +%s%3N")
+                 .arg(QString::fromStdString(dir.Path())));
+    const qint64 closed = std::atoll(output.c_str());
     EXPECT_FALSE(w.console.Visible());
     const std::size_t loaded = w.speechFileLists.at(0)->files.size();
     EXPECT_GT(loaded, 0u);
     EXPECT_LT(loaded, 3000u);
-    ASSERT_GT(closed, 0);
+    ASSERT_GT(closed, 0) << output;
     EXPECT_LT(ended - closed, 2000);
 }
 

@@ -3,6 +3,8 @@
 #include <QAbstractTableModel>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -207,7 +209,36 @@ class MemoView : public View<QPlainTextEdit, Memo> {
         QPlainTextEdit::insertFromMimeData(source);
     }
 
+    // Text dragged onto the memo, its own output included, is a copy and
+    // never a move: it joins the end of the typed line as one line, so that
+    // nothing above the typed line changes and no dropped line runs.
+    void dragEnterEvent(QDragEnterEvent* event) override { AcceptAsCopy(*event); }
+    void dragMoveEvent(QDragMoveEvent* event) override { AcceptAsCopy(*event); }
+    void dropEvent(QDropEvent* event) override {
+        if (isReadOnly() || !event->mimeData()->hasText()) {
+            event->ignore();
+            return;
+        }
+        QString text = event->mimeData()->text();
+        text.replace("\r\n", " ").replace('\r', ' ').replace('\n', ' ');
+        QMimeData line;
+        line.setText(text);
+        MoveToInputEnd();
+        insertFromMimeData(&line);
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    }
+
   private:
+    void AcceptAsCopy(QDragMoveEvent& event) {
+        if (isReadOnly() || !event.mimeData()->hasText()) {
+            event.ignore();
+            return;
+        }
+        event.setDropAction(Qt::CopyAction);
+        event.accept();
+    }
+
     // The model's place of a document position.
     Memo::Caret CaretAt(int position) const {
         const QTextBlock block = document()->findBlock(position);
