@@ -156,8 +156,10 @@ TEST_F(DesktopModelTest, ABatchKeepsTheWindowUpAndStopsBeforeItsNextFile) {
     actAt = 130;  // in the second file's run
     const std::vector<std::string> lines = Run("multidiff speech 0 1");
     EXPECT_EQ(AsUtf8(fileShown), AsUtf8("файл 2 из 3"));
-    // Up from the first report to the last, between the files too.
-    EXPECT_EQ(std::count(progressShown.begin(), progressShown.end(), false), 0);
+    // Up from the first report to the last, between the files too (the
+    // batch's first line lets the windows repaint before the window is up).
+    const auto firstShown = std::find(progressShown.begin(), progressShown.end(), true);
+    EXPECT_EQ(std::count(firstShown, progressShown.end(), false), 0);
     EXPECT_EQ(lines, AsUtf8(std::vector<std::string>{
                          ">multidiff speech 0 1", "параметры корректны.",
                          ">pseudoenergy speech 0 0 0 0 0 0 0", "параметры корректны.",
