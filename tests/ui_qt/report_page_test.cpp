@@ -13,6 +13,7 @@
 #include "console/workspace.h"
 #include "dispatch/workbench.h"
 #include "qt_support.h"
+#include "stated_looks.h"
 #include "speech/speech_file_list.h"
 #include "ui/qt/desktop.h"
 
@@ -88,7 +89,7 @@ TEST_F(ReportPageTest, TheColumnsOfAShownReportLineUp) {
     auto& view =
         *qobject_cast<QTextEdit*>(desktop->Window(w.textForm)->View(w.textForm.ReportEdit));
     const QImage image = view.viewport()->grab().toImage();
-    ASSERT_TRUE(image.save(QString(TAMR_TEST_OUTPUT) + "/report_columns.png"));
+    SaveScreenshot(*desktop->Window(w.textForm), "report_page");
 
     // The lines that hold bars, with the bars' places.
     std::map<int, std::vector<int>> barsOfLine;
