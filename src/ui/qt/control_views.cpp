@@ -594,16 +594,17 @@ QIcon SideGlyph() {
     return QIcon(picture);
 }
 
-// A button; one without a caption (a picture button whose picture is not
-// drawn) shows its name. A run button shows its glyph on its side of the
-// caption: the layout direction puts a push button's icon right of its text.
+// A button with its caption, or a picture button with the glyph its model
+// draws; the tool tip is the button's hint, never its name. A run button
+// shows its glyph on its side of the caption: the layout direction puts a
+// push button's icon right of its text.
 class ButtonView : public QPushButton {
   public:
     explicit ButtonView(Button& button)
         : button_(button),
           subscription_(button, [this](Control&, Change change) { Show(change); }) {
         Name(*this, button);
-        setToolTip(FromCp1251(button.Hint.empty() ? button.Name() : button.Hint));
+        setToolTip(FromCp1251(button.Hint));
         if (button.DrawGlyph) {
             // A picture button of its stated size (the form's place for it,
             // or the button's own); the canvas of the toolkit draws it.
@@ -630,8 +631,7 @@ class ButtonView : public QPushButton {
         if (change == Change::Visibility) {
             setVisible(button_.Visible());
         } else {
-            if (!button_.DrawGlyph)
-                setText(FromCp1251(button_.Caption().empty() ? button_.Name() : button_.Caption()));
+            if (!button_.DrawGlyph) setText(FromCp1251(button_.Caption()));
             setEnabled(button_.Enabled());
             if (button_.HasSideGlyph()) {
                 if (icon().isNull()) setIcon(SideGlyph());
