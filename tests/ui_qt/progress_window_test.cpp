@@ -10,8 +10,8 @@
 #include <memory>
 
 #include "dispatch/workbench.h"
-#include "speech/speech_file_list.h"
 #include "qt_support.h"
+#include "speech/speech_file_list.h"
 #include "stated_looks.h"
 #include "texts/text_files.h"
 #include "ui/qt/desktop.h"
