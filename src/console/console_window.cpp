@@ -5,6 +5,24 @@
 
 #include "ui/canvas.h"
 
+namespace {
+
+// The memo along the top, the window bar below it.
+const ui::StatedLook kLooks[] = {
+    {"Console", ui::Along(ui::Align::Top, 798, 209)
+                    .With({"Fixedsys", 13, false, ui::Charset::Russian, ui::kBlack})},
+    {"WObjects", ui::At(0, 208, 41, 33)},
+    {"WDict", ui::At(40, 208, 41, 33)},
+    {"WText", ui::At(80, 208, 41, 33)},
+    {"WConsole", ui::At(120, 208, 41, 33)},
+    {"WHelp", ui::At(160, 208, 41, 33)},
+    {"WDiagram", ui::At(200, 208, 41, 33)},
+    {"WAttach", ui::At(240, 208, 41, 33)},
+    {"WTree", ui::At(280, 208, 41, 33)},
+};
+
+}  // namespace
+
 TConsole::TConsole() : ui::Form("Console", "Console", 0, 202, 806, 298) {
     // Enter runs the typed command and breaks no line.
     Console.SetWantReturns(false);
@@ -23,6 +41,7 @@ TConsole::TConsole() : ui::Form("Console", "Console", 0, 202, 806, 298) {
     OnClose = [this] { FormClose(); };
     AddControl(Console);
     AddControls({&WObjects, &WDict, &WText, &WConsole, &WHelp, &WDiagram, &WAttach, &WTree});
+    ui::ApplyLooks(*this, kLooks);
 
     MConsole.Add(MExit);
     MExit.OnClick = [this] { MExitClick(); };

@@ -5,6 +5,18 @@
 #include "console/grid_rows.h"
 #include "console/workspace.h"
 
+namespace {
+
+// The tree along the top, the variables along the bottom.
+const ui::StatedLook kTreeLooks[] = {
+    {"OTree", ui::Along(ui::Align::Top, 0, 353)
+                  .With({"Fixedsys", 11, false, ui::Charset::Russian, ui::kBlack})},
+    {"Var", ui::Along(ui::Align::Bottom, 0, 225)
+                .With({"Garamond", 11, false, ui::Charset::Russian, ui::kBlack})},
+};
+
+}  // namespace
+
 int TreeBuilder::Add(int parent, std::size_t position, std::string_view name, int picture) {
     return tree_.Add(parent, Text(position, name), picture);
 }
@@ -34,6 +46,7 @@ TTreeForm::TTreeForm(Workspace& workspace)
     OTree.OnChanging = [this](int node, bool& allowChange) { OTreeChanging(node, allowChange); };
     OTree.OnChange = [this] { OTreeChange(); };
     AddControls({&OTree, &Var});
+    ui::ApplyLooks(*this, kTreeLooks);
     // Visible from the start, with an empty tree: the workspace is still
     // being built.
     Show();

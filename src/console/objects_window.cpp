@@ -13,6 +13,28 @@ void WriteHeader(ui::StringGrid& grid, std::vector<int> widths,
     }
 }
 
+const ui::Font kGridFont{"Fixedsys", 11, false, ui::Charset::Russian, ui::kBlack};
+
+// The page control fills the window, each grid its page.
+const ui::StatedLook kLooks[] = {
+    {"Pages", ui::Along(ui::Align::Client)},
+    {"FileList", ui::Along(ui::Align::Client).With(kGridFont)},
+    {"BufferList", ui::Along(ui::Align::Client).With(kGridFont)},
+    {"Dicts", ui::Along(ui::Align::Client).With(kGridFont)},
+    {"AML", ui::Along(ui::Align::Client).With(kGridFont)},
+    {"CompDict", ui::Along(ui::Align::Client).With(kGridFont)},
+    {"ScriptList", ui::Along(ui::Align::Client).With(kGridFont)},
+    {"CodeList", ui::Along(ui::Align::Client).With(kGridFont)},
+    {"SpeechList", ui::Along(ui::Align::Client).With(kGridFont)},
+    {"ImageList", ui::Along(ui::Align::Client).With(kGridFont)},
+    {"APSes", ui::Along(ui::Align::Client).With(kGridFont)},
+    {"PatternList", ui::Along(ui::Align::Client).With(kGridFont)},
+    {"SDictList", ui::Along(ui::Align::Client).With(kGridFont)},
+    {"SDictorList", ui::Along(ui::Align::Client).With(kGridFont)},
+    {"STimeSeriesList", ui::Along(ui::Align::Client).With(kGridFont)},
+    {"SForestList", ui::Along(ui::Align::Client).With(kGridFont)},
+};
+
 }  // namespace
 
 TFileListForm::TFileListForm(const TConsole& console)
@@ -71,6 +93,7 @@ TFileListForm::TFileListForm(const TConsole& console)
     Pages.AddPage("TabSheet12", "Леса", {&SForestList});
     Pages.SetActivePage(kForests);
     AddControl(Pages);
+    ui::ApplyLooks(*this, kLooks);
     // A page that comes into view shows its family's list as it is now;
     // inside a command the refill after it does that.
     const auto cameIntoView = [this](ui::Control&, ui::Change change) {

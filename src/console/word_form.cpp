@@ -41,6 +41,36 @@ std::optional<std::vector<std::string>> ReadWords(const std::string& path) {
     return words;
 }
 
+const ui::Font kGaramond{"Garamond", 11, false, ui::Charset::Russian, ui::kBlack};
+
+// The pages above the window bar. The editor's row on the page "Словарь"
+// has no stated places across: its controls stand side by side from the
+// page's left edge, so that the row ends where "Исключить" begins on the
+// window.
+const ui::StatedLook kLooks[] = {
+    {"Sets", ui::Along(ui::Align::Top, 0, 473)},
+    {"WordSet", ui::Along(ui::Align::Client)
+                    .With({"Garamond", 11, false, ui::Charset::Western, ui::kBlack})},
+    {"HumanSet", ui::Along(ui::Align::Client).With(kGaramond)},
+    {"Dict", ui::Along(ui::Align::Top, 0, 425).With(kGaramond)},
+    {"WordAdd", ui::At(0, 424, 65, 17)},
+    {"Word", ui::At(65, 424, 113, 21)},
+    {"Button1", ui::At(178, 424, 65, 17)},
+    {"OpenTxt", ui::At(243, 424, 57, 17)},
+    {"AML", ui::Along(ui::Align::Client).With(kGaramond)},
+    {"AMLn", ui::Along(ui::Align::Client).With(kGaramond)},
+    {"CompDict", ui::Along(ui::Align::Client).With(kGaramond)},
+    {"Transport", ui::Along(ui::Align::Client).With(kGaramond)},
+    {"Button2", ui::At(304, 448, 57, 17)},
+    {"WObjects", ui::At(0, 480, 41, 33)},
+    {"SpeedButton2", ui::At(40, 480, 41, 33)},
+    {"WText", ui::At(80, 480, 41, 33)},
+    {"WConsole", ui::At(120, 480, 41, 33)},
+    {"WHelp", ui::At(160, 480, 41, 33)},
+    {"WDiagram", ui::At(200, 480, 41, 33)},
+    {"WAttach", ui::At(240, 480, 41, 33)},
+};
+
 }  // namespace
 
 TWordForm::TWordForm() : ui::Form("WordForm", "Словари", 633, 89, 382, 549) {
@@ -54,6 +84,7 @@ TWordForm::TWordForm() : ui::Form("WordForm", "Словари", 633, 89, 382, 54
     Sets.SetActivePage(kDict);
     AddControls({&Sets, &Button2, &WObjects, &SpeedButton2, &WText, &WConsole, &WHelp, &WDiagram,
                  &WAttach});
+    ui::ApplyLooks(*this, kLooks);
 
     WordAdd.OnClick = [this] { WordAddClick(); };
     Word.OnKeyPress = [this](char& key) { WordKeyPress(key); };

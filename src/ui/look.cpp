@@ -32,14 +32,16 @@ std::vector<Control*> AllControls(const Form& form) {
 void ApplyLooks(Form& form, std::span<const StatedLook> table) {
     const std::vector<Control*> all = AllControls(form);
     for (const StatedLook& row : table) {
-        if (row.control == form.Name()) {
-            form.SetAppearance(row.look);
-            continue;
-        }
         bool found = false;
         for (Control* control : all) {
             if (control->Name() != row.control) continue;
             control->SetAppearance(row.look);
+            found = true;
+        }
+        // A control that shares the form's name (the console's memo) takes
+        // the row; the form takes only a row that names no control.
+        if (!found && row.control == form.Name()) {
+            form.SetAppearance(row.look);
             found = true;
         }
         if (!found) {

@@ -103,7 +103,8 @@ struct StatedLook {
 // Gives the controls of `form` (its own, those on its pages and in its
 // group boxes) the looks of `table`, by control name. A name that no control
 // of the form has throws std::logic_error, so a table cannot drift from the
-// form it describes.
+// form it describes. A row naming the form itself sets the form's look,
+// unless a control of the form has that name too: the control takes it.
 void ApplyLooks(Form& form, std::span<const StatedLook> table);
 
 // The controls that stand directly inside `parent`: a form's controls, a
