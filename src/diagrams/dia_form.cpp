@@ -32,8 +32,9 @@ void Line(ui::Image& image, ui::Canvas::Colour colour, int x0, int y0, int x1, i
 
 // The window's controls where they stand. The page control spans the
 // client area's width at the top; each page's client area is 998 x 613, the
-// window bar lies below the pages. Labels use a 16-pixel bold font.
-const ui::Font kLabelFont{"", 16, true};
+// window bar lies below the pages. Labels use a 16-pixel bold font of the
+// desktop's dialog face.
+const ui::Font kLabelFont{"MS Sans Serif", 16, true};
 
 ui::Look Label(int left, int top) { return ui::At(left, top).With(kLabelFont); }
 
