@@ -32,13 +32,14 @@ void Line(ui::Image& image, ui::Canvas::Colour colour, int x0, int y0, int x1, i
 
 // The window's controls where they stand. The page control spans the
 // client area's width at the top; each page's client area is 998 x 613, the
-// window bar lies below the pages. Labels use a 16-pixel bold font of the
-// desktop's dialog face.
+// window bar lies below the pages. The controls write in the desktop's
+// dialog face, the labels in a 16-pixel bold one.
 const ui::Font kLabelFont{"MS Sans Serif", 16, true};
 
 ui::Look Label(int left, int top) { return ui::At(left, top).With(kLabelFont); }
 
 const ui::StatedLook kLooks[] = {
+    {"DiaForm", ui::Unplaced().With({"MS Sans Serif", 11})},
     {"Diagrams", ui::Along(ui::Align::Top, 1006, 641)},
     // "РС"
     {"Speech", ui::At(0, 0, 996, 265)},

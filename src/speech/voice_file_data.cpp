@@ -19,8 +19,10 @@ constexpr int kWidth = 425;
 constexpr int kHeight = 385;
 
 // The fields in a column of labels and one of edits, the words grid below
-// with the play button beside it, the window bar along the bottom edge.
+// with the play button beside it, the window bar along the bottom edge; all
+// in the desktop's dialog face but the grid.
 const ui::StatedLook kLooks[] = {
+    {"VoiceFileData", ui::Unplaced().With({"MS Sans Serif", 11})},
     {"bps", ui::At(8, 12)},
     {"bpsE", ui::At(112, 8, 97, 21)},
     {"sic", ui::At(8, 40)},
