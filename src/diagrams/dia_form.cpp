@@ -5,6 +5,7 @@
 
 #include "console/failure.h"
 #include "diagrams/zoom.h"
+#include "ui/look.h"
 
 namespace {
 
@@ -28,6 +29,124 @@ void Line(ui::Image& image, ui::Canvas::Colour colour, int x0, int y0, int x1, i
     canvas.MoveTo(x0, y0);
     canvas.LineTo(x1, y1);
 }
+
+// The window's controls where they stand. The page control spans the
+// client area's width at the top; each page's client area is 998 x 613, the
+// window bar lies below the pages. The controls write in the desktop's
+// dialog face, the labels in a 16-pixel bold one.
+const ui::Font kLabelFont{"MS Sans Serif", 16, true};
+
+ui::Look Label(int left, int top) { return ui::At(left, top).With(kLabelFont); }
+
+const ui::StatedLook kLooks[] = {
+    {"DiaForm", ui::Unplaced().With({"MS Sans Serif", 11})},
+    {"Diagrams", ui::Along(ui::Align::Top, 1006, 641)},
+    // "РС"
+    {"Speech", ui::At(0, 0, 996, 265)},
+    {"Words", ui::At(0, 264, 977, 17)},
+    {"Zoom", ui::At(0, 280, 961, 16)},
+    {"ZoomIn", ui::At(0, 296, 33, 22)},
+    {"ZoomOut", ui::At(40, 296, 33, 22)},
+    {"ZoomAll", ui::At(80, 296, 33, 22)},
+    {"Algo", ui::At(0, 320, 996, 293)},
+    // "Изображения"
+    {"ImageSrc", ui::At(0, 0, 417, 613)},
+    {"ImagesRes", ui::At(568, 0, 430, 613)},
+    // "Спектр"
+    {"Signal", ui::At(0, 0, 998, 273)},
+    {"SignalZoom", ui::At(-1, 280, 962, 16)},
+    {"SZoomIn", ui::At(0, 296, 33, 22)},
+    {"SZoomOut", ui::At(40, 296, 33, 22)},
+    {"SZoomAll", ui::At(80, 296, 33, 22)},
+    {"Spectrum", ui::At(0, 320, 998, 293)},
+    // "Сонограмма": the signal, the sonogram and the trend share their left
+    // edge, the frame curve stands left of the sonogram at its height.
+    {"CrossSignal", ui::At(119, 0, 881, 105)},
+    {"CrossZoom", ui::At(120, 104, 881, 16)},
+    {"CrossSonogram", ui::At(119, 120, 881, 369)},
+    {"CrossSpectrum", ui::At(0, 120, 113, 369)},
+    {"CrossTrend", ui::At(119, 496, 882, 113)},
+    {"CrossZoomIn", ui::At(0, 96, 33, 22)},
+    {"CrossZoomOut", ui::At(32, 96, 33, 22)},
+    {"CrossZoomAll", ui::At(64, 96, 33, 22)},
+    // "Траектория ДП в расстояниях": the matrix on the left; on the right the
+    // error over the path under its label, the warped signal, then the
+    // check box and the three lists, each under its label.
+    {"DTWPath", ui::At(0, 8, 569, 601)},
+    {"Label1", Label(576, 8)},
+    {"TError", ui::At(576, 32, 417, 185)},
+    {"DistEnvelope", ui::At(576, 224, 417, 105)},
+    {"TBox", ui::At(576, 344, 121, 17)},
+    {"Label2", Label(576, 376)},
+    {"Label3", Label(576, 408)},
+    {"DTWDistObj", ui::At(576, 432, 417, 21)},
+    {"Label4", Label(576, 464)},
+    {"DTWDistWord", ui::At(576, 488, 417, 21)},
+    {"Label5", Label(576, 520)},
+    {"DTWDistHyp", ui::At(576, 544, 417, 21)},
+    // "Траектория ДП": as the page before.
+    {"DTWPathDTW", ui::At(0, 8, 569, 601)},
+    {"Label6", Label(576, 8)},
+    {"TErrorDTW", ui::At(576, 32, 417, 185)},
+    {"DTWEnvelope", ui::At(576, 224, 417, 105)},
+    {"TBoxD", ui::At(576, 344, 121, 17)},
+    {"Label7", Label(576, 376)},
+    {"Label8", Label(576, 408)},
+    {"DTWObj", ui::At(576, 432, 417, 21)},
+    {"Label9", Label(576, 464)},
+    {"DTWWord", ui::At(576, 488, 417, 21)},
+    {"Label10", Label(576, 520)},
+    {"DTWHyp", ui::At(576, 544, 417, 21)},
+    // "Управление роботом": the arm on the left; right of it the joints'
+    // arrows, the trace box and the spare picture; the instruction and its
+    // start button at the bottom.
+    {"Robot", ui::At(0, 8, 601, 601)},
+    {"UpJ1", ui::At(656, 32, 17, 49)},
+    {"UpJ2", ui::At(656, 88, 17, 49)},
+    {"UpJ3", ui::At(656, 144, 17, 49)},
+    {"PDraw", ui::At(616, 208, 17, 17)},
+    {"Res", ui::At(616, 240, 313, 209)},
+    {"Comm", ui::At(616, 584, 233, 21)},
+    {"Button1", ui::At(856, 584, 75, 25).With(kLabelFont)},
+    // "ФП": the fuzzy sets in three columns, offset, lever arm and turn.
+    {"Image1", ui::At(8, 8, 217, 105)},
+    {"Image2", ui::At(8, 121, 217, 105)},
+    {"Image3", ui::At(8, 234, 217, 105)},
+    {"Image4", ui::At(8, 347, 217, 105)},
+    {"Image5", ui::At(8, 460, 217, 105)},
+    {"Image6", ui::At(233, 8, 217, 81)},
+    {"Image7", ui::At(233, 97, 217, 81)},
+    {"Image8", ui::At(458, 8, 217, 73)},
+    {"Image9", ui::At(458, 89, 217, 73)},
+    {"Image10", ui::At(458, 170, 217, 73)},
+    {"Image11", ui::At(458, 251, 217, 73)},
+    {"Image12", ui::At(458, 332, 217, 73)},
+    {"Image13", ui::At(458, 413, 217, 73)},
+    {"Image14", ui::At(458, 494, 217, 73)},
+    // "Уточнение ДП": laid out as the DTW pages, the group box of the two
+    // radio buttons where those have the warped signal.
+    {"Image15", ui::At(0, 8, 569, 601)},
+    {"Image16", ui::At(576, 32, 417, 185)},
+    {"GroupBox1", ui::At(576, 224, 417, 73)},
+    {"DTWRefDistOn", ui::At(16, 20, 150, 17)},
+    {"DTWRefErrOn", ui::At(16, 44, 150, 17)},
+    {"Label11", Label(576, 312)},
+    {"DTWRefObj", ui::At(576, 336, 417, 21)},
+    {"Label12", Label(576, 368)},
+    {"DTWRefWord", ui::At(576, 392, 417, 21)},
+    {"Label13", Label(576, 424)},
+    {"DTWRefHyp", ui::At(576, 448, 417, 21)},
+    {"Label14", Label(576, 480)},
+    {"DTWRefAreas", ui::At(576, 504, 417, 21)},
+    // The window bar.
+    {"WObjects", ui::At(0, 648, 41, 33)},
+    {"WDict", ui::At(40, 648, 41, 33)},
+    {"WText", ui::At(80, 648, 41, 33)},
+    {"WConsole", ui::At(120, 648, 41, 33)},
+    {"WHelp", ui::At(160, 648, 41, 33)},
+    {"WDiagram", ui::At(200, 648, 41, 33)},
+    {"WAttach", ui::At(240, 648, 41, 33)},
+};
 
 }  // namespace
 
@@ -67,6 +186,7 @@ TDiaForm::TDiaForm() : ui::Form("DiaForm", "DiaForm", 0, 0, 1014, 718) {
                       &DTWRefWord, &Label13, &DTWRefHyp, &Label14, &DTWRefAreas});
     Diagrams.SetActivePage(9);
     AddControls({&Diagrams, &WObjects, &WDict, &WText, &WConsole, &WHelp, &WDiagram, &WAttach});
+    ui::ApplyLooks(*this, kLooks);
 
     ZoomIn.OnClick = [this] { ZoomGroup(Group::Speech, kZoomIn); };
     ZoomOut.OnClick = [this] { ZoomGroup(Group::Speech, kZoomOut); };

@@ -10,12 +10,36 @@
 #include "console/workspace.h"
 #include "speech/speech_file.h"
 #include "speech/speech_file_list.h"
+#include "ui/look.h"
 
 namespace {
 
-// Centred on a 1024 × 768 desktop.
-constexpr int kWidth = 433;
-constexpr int kHeight = 457;
+// The client area, centred on a 1024 × 768 desktop.
+constexpr int kWidth = 425;
+constexpr int kHeight = 385;
+
+// The fields in a column of labels and one of edits, the words grid below
+// with the play button beside it, the window bar along the bottom edge; all
+// in the desktop's dialog face but the grid.
+const ui::StatedLook kLooks[] = {
+    {"VoiceFileData", ui::Unplaced().With({"MS Sans Serif", 11})},
+    {"bps", ui::At(8, 12)},
+    {"bpsE", ui::At(112, 8, 97, 21)},
+    {"sic", ui::At(8, 40)},
+    {"sicE", ui::At(112, 36, 97, 21)},
+    {"Label2", ui::At(8, 68)},
+    {"DictorE", ui::At(112, 64, 305, 21)},
+    {"Label1", ui::At(8, 100)},
+    {"Words", ui::At(8, 120, 241, 224).With({"Garamond"})},
+    {"Play", ui::At(264, 120, 153, 25)},
+    {"WObjects", ui::At(0, 352, 41, 33)},
+    {"WDict", ui::At(40, 352, 41, 33)},
+    {"WText", ui::At(80, 352, 41, 33)},
+    {"WConsole", ui::At(120, 352, 41, 33)},
+    {"WHelp", ui::At(160, 352, 41, 33)},
+    {"WDiagram", ui::At(200, 352, 41, 33)},
+    {"WAttach", ui::At(240, 352, 41, 33)},
+};
 
 // The first word-border object marked as the attach file's, or null.
 WordBorders* AttachedBorders(SpeechFile& file) {
@@ -71,6 +95,8 @@ TVoiceFileData::TVoiceFileData()
     Words.SetEditable(true);
     Words.OnKeyPress = [this](char& key) { WordsKeyPress(key); };
     Words.OnSelectCell = [this](int column, int row, bool&) { WordsSelectCell(column, row); };
+    ClientSized = true;
+    ui::ApplyLooks(*this, kLooks);
     Hide();
 }
 

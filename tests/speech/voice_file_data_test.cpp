@@ -66,4 +66,31 @@ TEST(VoiceFileData, PlayHandsTheRecordingToTheSoundOutput) {
     EXPECT_TRUE(form.Visible());
 }
 
+// The editor's client area holds every control; the window bar runs along
+// its bottom edge, and the words grid has room for its three columns (with
+// their grid lines, its frame and a vertical scroll bar) in its own font.
+TEST(VoiceFileData, ControlsFitTheClientAreaWithTheBarAlongTheBottom) {
+    const TVoiceFileData form;
+    EXPECT_TRUE(form.ClientSized);
+    for (const ui::Control* control : form.Controls()) {
+        ASSERT_TRUE(control->Appearance().geometry.has_value()) << control->Name();
+        const ui::Geometry& g = *control->Appearance().geometry;
+        EXPECT_GE(g.left, 0) << control->Name();
+        EXPECT_GE(g.top, 0) << control->Name();
+        EXPECT_LE(g.left + g.width, form.Width()) << control->Name();
+        EXPECT_LE(g.top + g.height, form.Height()) << control->Name();
+    }
+    for (const ui::Button* button : {&form.WObjects, &form.WDict, &form.WText, &form.WConsole,
+                                     &form.WHelp, &form.WDiagram, &form.WAttach}) {
+        const ui::Geometry& g = *button->Appearance().geometry;
+        EXPECT_EQ(g.top + g.height, form.Height()) << button->Name();
+    }
+    const ui::Geometry& grid = *form.Words.Appearance().geometry;
+    int columns = 0;
+    for (const int width : form.Words.ColWidths) columns += width + 1;
+    EXPECT_GE(grid.width, columns + 4 + 17);
+    ASSERT_TRUE(form.Words.Appearance().font.has_value());
+    EXPECT_EQ(form.Words.Appearance().font->family, "Garamond");
+}
+
 }  // namespace
