@@ -10,10 +10,14 @@ set -euo pipefail
 # tools and data: ImageMagick (pictures and rendered windows), Russian and
 # English manual pages, fortunes and the Russian hunspell word list (texts and
 # dictionaries), python3 with numpy and scipy (reference computations).
-# PortAudio (found through pkg-config) is the sound devices' backend.
+# PortAudio (found through pkg-config) is the sound devices' backend. The
+# windows draw their stated fonts with metric-compatible faces (Liberation for
+# Courier New, Arial, Times and Garamond, DejaVu Sans Mono for Fixedsys), and
+# Qt's own dialogs speak Russian from Qt's translations.
 packages=(g++ cmake ninja-build ccache libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev
   espeak-ng sox imagemagick man-db manpages manpages-ru fortunes-ru hunspell-ru
-  python3 python3-numpy python3-scipy portaudio19-dev pkg-config)
+  python3 python3-numpy python3-scipy portaudio19-dev pkg-config
+  fonts-liberation2 fonts-dejavu-core qt6-translations-l10n)
 # FFTW (single precision) is the yardstick of the FFT benchmark, tclsh that of
 # the script and console benchmarks, Praat that of the band-feature chain and DTW,
 # scikit-learn's KMeans that of the clustering.

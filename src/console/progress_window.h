@@ -6,7 +6,8 @@
 #include "ui/progress_bar.h"
 
 // The progress window: the running algorithm's name, a line and a bar for
-// its stage, a line and a bar for its sub-stage, and a Stop button.
+// its stage, a line and a bar for its sub-stage, and a Stop button, on a
+// window without caption bar or frame.
 class TProgress : public ui::Form {
   public:
     TProgress();

@@ -49,6 +49,7 @@
 #include "ui/progress_bar.h"
 #include "ui/qt/exception_box.h"
 #include "ui/qt/image_canvas.h"
+#include "ui/qt/placement.h"
 #include "ui/qt/qt_text.h"
 #include "ui/qt/subscription.h"
 #include "ui/rich_edit.h"
@@ -604,11 +605,15 @@ class ButtonView : public QPushButton {
         Name(*this, button);
         setToolTip(FromCp1251(button.Hint.empty() ? button.Name() : button.Hint));
         if (button.DrawGlyph) {
-            // A picture button of its stated size; the canvas of the toolkit draws it.
+            // A picture button of its stated size (the form's place for it,
+            // or the button's own); the canvas of the toolkit draws it.
             constexpr int kBorder = 4;
-            setFixedSize(button.Width, button.Height);
+            const std::optional<Geometry>& place = button.Appearance().geometry;
+            const int width = place && place->width > 0 ? place->width : button.Width;
+            const int height = place && place->height > 0 ? place->height : button.Height;
+            setFixedSize(width, height);
             const std::unique_ptr<Canvas> canvas =
-                MakeCanvas(button.Width - 2 * kBorder, button.Height - 2 * kBorder);
+                MakeCanvas(width - 2 * kBorder, height - 2 * kBorder);
             button.DrawGlyph(*canvas);
             if (const auto* drawn = dynamic_cast<const ImageCanvas*>(canvas.get())) {
                 setIcon(QIcon(QPixmap::fromImage(drawn->Image())));
@@ -1277,24 +1282,6 @@ QWidget* TryView(Control& control) {
     return nullptr;
 }
 
-enum class Placement { Line, Area, Button };
-
-Placement PlacementOf(const Control& control) {
-    if (dynamic_cast<const Button*>(&control)) return Placement::Button;
-    if (dynamic_cast<const Label*>(&control) || dynamic_cast<const ProgressBar*>(&control) ||
-        dynamic_cast<const StatusBar*>(&control) || dynamic_cast<const Edit*>(&control) ||
-        dynamic_cast<const ScrollBar*>(&control) || dynamic_cast<const CheckBox*>(&control) ||
-        dynamic_cast<const ComboBox*>(&control) || dynamic_cast<const UpDown*>(&control) ||
-        dynamic_cast<const SpinEdit*>(&control) ||
-        dynamic_cast<const RadioButton*>(&control) || dynamic_cast<const GroupBox*>(&control))
-        return Placement::Line;
-    return Placement::Area;
-}
-
-bool IsTextArea(const Control& control) {
-    return dynamic_cast<const Memo*>(&control) || dynamic_cast<const RichEdit*>(&control);
-}
-
 }  // namespace
 
 QWidget* CreateControlView(Control& control) {
@@ -1321,44 +1308,12 @@ QWidget* CreateControlView(Control& control) {
         TryView<GroupBox, GroupBoxView>,
     };
     for (const Factory factory : factories) {
-        if (QWidget* view = factory(control)) return view;
+        if (QWidget* view = factory(control)) {
+            ShowLook(*view, control.Appearance(), dynamic_cast<GroupBox*>(&control) != nullptr);
+            return view;
+        }
     }
     throw std::logic_error("no view for the control " + control.Name());
-}
-
-void LayOutControls(QWidget& host, const std::vector<Control*>& controls) {
-    auto* column = new QVBoxLayout(&host);
-    column->setContentsMargins(2, 2, 2, 2);
-    column->setSpacing(2);
-    for (std::size_t i = 0; i < controls.size();) {
-        Control& first = *controls[i];
-        const Placement placement = PlacementOf(first);
-        // A run of buttons, or of text areas, forms one row.
-        std::size_t end = i + 1;
-        if (placement == Placement::Button || IsTextArea(first)) {
-            while (end < controls.size() &&
-                   (placement == Placement::Button ? PlacementOf(*controls[end]) == placement
-                                                   : IsTextArea(*controls[end])))
-                ++end;
-        }
-        if (end - i == 1 && placement != Placement::Button) {
-            column->addWidget(CreateControlView(first), placement == Placement::Area ? 1 : 0);
-        } else {
-            auto* row = new QHBoxLayout;
-            // Picture buttons stand side by side, as a bar.
-            if (placement == Placement::Button) row->setSpacing(0);
-            for (std::size_t j = i; j < end; ++j)
-                row->addWidget(CreateControlView(*controls[j]),
-                               placement == Placement::Area ? 1 : 0);
-            if (placement == Placement::Button) row->addStretch(1);
-            column->addLayout(row, placement == Placement::Area ? 1 : 0);
-        }
-        i = end;
-    }
-    if (controls.empty() || std::none_of(controls.begin(), controls.end(), [](Control* control) {
-            return PlacementOf(*control) == Placement::Area;
-        }))
-        column->addStretch(1);
 }
 
 }  // namespace ui::qt

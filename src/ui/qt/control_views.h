@@ -15,12 +15,4 @@ namespace ui::qt {
 // control kind the renderer does not know.
 QWidget* CreateControlView(Control& control);
 
-// Creates the views of the controls inside `host` and lays them out. Controls
-// carry no geometry, so the layout goes by kind: the controls stand one under
-// another in their order; text areas, lists, grids, pages and pictures share
-// the height left by the one-line kinds (labels, edits, bars, buttons and
-// status bars); consecutive text areas stand side by side, and so do
-// consecutive buttons.
-void LayOutControls(QWidget& host, const std::vector<Control*>& controls);
-
 }  // namespace ui::qt

@@ -13,6 +13,7 @@
 #include "ui/menu.h"
 #include "ui/qt/control_views.h"
 #include "ui/qt/exception_box.h"
+#include "ui/qt/placement.h"
 #include "ui/qt/qt_text.h"
 
 namespace ui::qt {
@@ -56,41 +57,107 @@ void AddEntries(QMenu& menu, MenuItem& item) {
     }
 }
 
+// The window's frame: one without a caption bar, a thin tool window, or
+// a caption bar; a dialog's without minimise and maximise.
+Qt::WindowFlags FlagsOf(BorderStyle border) {
+    switch (border) {
+        case BorderStyle::None:
+            return Qt::Window | Qt::FramelessWindowHint;
+        case BorderStyle::ToolWindow:
+            return Qt::Tool;
+        case BorderStyle::Dialog:
+            return Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint;
+        case BorderStyle::Single:
+        case BorderStyle::Sizeable:
+            break;
+    }
+    return Qt::Window;
+}
+
+// The room that the controls at stated places (not along an edge) reach.
+QSize PlacedExtent(const std::vector<Control*>& controls) {
+    QSize extent(0, 0);
+    for (const Control* control : controls) {
+        const std::optional<Geometry>& place = control->Appearance().geometry;
+        if (place && place->align == Align::None)
+            extent = extent.expandedTo(QSize(place->left + place->width, place->top + place->height));
+    }
+    return extent;
+}
+
 }  // namespace
 
 FormWindow::FormWindow(Form& form)
     : form_(form), subscription_(form, [this](Control&, Change change) { Show(change); }) {
     setObjectName(FromCp1251(form.Name()));
+    setWindowFlags(FlagsOf(form.Border));
     // A window that a command shows leaves the keyboard where it is; the
     // forms ask for the focus themselves (the console after every command).
     setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowTitle(FromCp1251(form.Caption()));
-    auto* client = new QWidget;
-    LayOutControls(*client, form.Controls());
-    // Controls that need more room than the stated size scroll rather than
-    // widen the window past it.
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(client);
-    setCentralWidget(scroll);
+    client_ = new QWidget;
+    ShowLook(*client_, form.Appearance(), true);
+    LayOutControls(*client_, form.Controls());
+    if (form.Scrollable || !HasStatedPlaces(form.Controls())) {
+        // Controls that need more room than the window has scroll rather
+        // than widen it past its stated size.
+        client_->setMinimumSize(PlacedExtent(form.Controls()));
+        auto* scroll = new QScrollArea;
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setWidget(client_);
+        setCentralWidget(scroll);
+    } else {
+        // Controls at their stated places are cut at the window's edges.
+        setCentralWidget(client_);
+    }
     BuildMenu();
+    // The form's stated font is that of every control that states none,
+    // in place of a view's own default (the memo's fixed-pitch face).
+    if (form.Appearance().font) {
+        for (Control* control : AllControls(form)) {
+            QWidget* view = View(*control);
+            if (view && !control->Appearance().font) view->setFont(QFont());
+        }
+    }
     ShowBounds();
     if (form.Visible()) show();
 }
 
-// The stated place and size, inside the screen's area for windows; the size
-// is the whole window's, its frame included once the frame is known.
+// The stated place and size, inside the screen's area for windows. The
+// size is the whole window's, its frame included once the frame is known,
+// or the client area's below the menu bar. A window with a fixed frame
+// keeps its size.
 void FormWindow::ShowBounds() {
     Bounds available{0, 0, form_.Width(), form_.Height()};
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
         available = {area.left(), area.top(), area.width(), area.height()};
     }
-    const Bounds fitted = FittedBounds(form_.StatedBounds(), available);
     const QSize frame = frameGeometry().size() - size();
+    Bounds stated = form_.StatedBounds();
+    if (form_.ClientSized) {
+        stated.width += frame.width();
+        stated.height += frame.height() + MenuBarHeight(form_.Width());
+    }
+    const Bounds fitted = FittedBounds(stated, available);
     move(fitted.left, fitted.top);
-    resize(std::max(fitted.width - frame.width(), 1), std::max(fitted.height - frame.height(), 1));
+    const QSize inside(std::max(fitted.width - frame.width(), 1),
+                       std::max(fitted.height - frame.height(), 1));
+    if (form_.Border == BorderStyle::Sizeable) {
+        resize(inside);
+    } else {
+        setFixedSize(inside);
+    }
+}
+
+// As the window's layout gives it the menu bar at that width.
+int FormWindow::MenuBarHeight(int width) const {
+    const QWidget* bar = menuWidget();
+    if (!bar) return 0;
+    const int height = bar->heightForWidth(width);
+    return height >= 0 ? height : bar->sizeHint().height();
 }
 
 void FormWindow::showEvent(QShowEvent* event) {
@@ -108,9 +175,7 @@ QWidget* FormWindow::View(const Control& control) const {
     return findChild<QWidget*>(FromCp1251(control.Name()));
 }
 
-QWidget* FormWindow::Client() const {
-    return static_cast<QScrollArea*>(centralWidget())->widget();
-}
+QWidget* FormWindow::Client() const { return client_; }
 
 // Reaches the window only when no control took the press.
 void FormWindow::mousePressEvent(QMouseEvent* event) {

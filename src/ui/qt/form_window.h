@@ -9,11 +9,12 @@
 
 namespace ui::qt {
 
-// A top-level window showing one form: its caption, position and size
-// (kept inside the screen), its menu bar and the views of its controls (see
-// LayOutControls), which scroll when they need more room. It follows the
-// form's visibility and shows without taking the keyboard; a user who
-// closes it asks the form (Form::Close).
+// A top-level window showing one form: its caption, frame, position and
+// size (kept inside the screen), its menu bar and the views of its controls
+// (see LayOutControls) in its client area, which scrolls where the form says
+// so or where the controls are laid out by kind. It follows the form's
+// visibility and shows without taking the keyboard; a user who closes it
+// asks the form (Form::Close).
 class FormWindow : public QMainWindow {
   public:
     explicit FormWindow(Form& form);
@@ -34,8 +35,10 @@ class FormWindow : public QMainWindow {
     void Show(Change change);
     void BuildMenu();
     void ShowBounds();
+    int MenuBarHeight(int width) const;
 
     Form& form_;
+    QWidget* client_ = nullptr;
     bool frameFitted_ = false;
     std::vector<std::unique_ptr<Subscription>> menuSubscriptions_;
     Subscription subscription_;

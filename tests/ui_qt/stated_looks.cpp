@@ -1,0 +1,135 @@
+#include "stated_looks.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFontInfo>
+#include <QTabWidget>
+#include <cstdio>
+#include <vector>
+
+#include "qt_support.h"
+#include "ui/group_box.h"
+#include "ui/look.h"
+#include "ui/page_control.h"
+#include "ui/qt/placement.h"
+
+namespace {
+
+std::string Utf8(const std::string& text) { return ui::qt::FromCp1251(text).toStdString(); }
+
+std::string Describe(const QRect& rect) {
+    return std::to_string(rect.x()) + ", " + std::to_string(rect.y()) + "; " +
+           std::to_string(rect.width()) + " x " + std::to_string(rect.height());
+}
+
+QColor ScreenColour(ui::Colour colour) { return QColor(colour.red, colour.green, colour.blue); }
+
+// Each control with a stated place stands where ui::Arrange puts it among
+// its siblings inside `host`.
+void ExpectPlaces(const ui::qt::FormWindow& window, QWidget* host,
+                  const std::vector<ui::Control*>& siblings) {
+    if (!ui::qt::HasStatedPlaces(siblings)) return;
+    ASSERT_NE(host, nullptr);
+    const std::vector<ui::Geometry> places = ui::Arrange(siblings, host->width(), host->height());
+    for (std::size_t i = 0; i < siblings.size(); ++i) {
+        const ui::Control& control = *siblings[i];
+        if (!control.Appearance().geometry) continue;
+        QWidget* view = window.View(control);
+        ASSERT_NE(view, nullptr) << Utf8(control.Name());
+        EXPECT_EQ(view->parentWidget(), host) << Utf8(control.Name());
+        const ui::Geometry& place = places[i];
+        const QRect shown = view->geometry();
+        // A size of 0 is the natural one, which the renderer measures.
+        const QRect stated(place.left, place.top, place.width > 0 ? place.width : shown.width(),
+                           place.height > 0 ? place.height : shown.height());
+        EXPECT_EQ(Describe(shown), Describe(stated)) << Utf8(control.Name());
+    }
+}
+
+void ExpectLook(const QWidget& view, const ui::Look& look, const std::string& name) {
+    if (look.font) {
+        const ui::Font& stated = *look.font;
+        const QFontInfo shown(view.font());
+        EXPECT_EQ(shown.family(), ui::qt::ScreenFamily(stated.family)) << name;
+        if (stated.pixelSize > 0) {
+            EXPECT_EQ(shown.pixelSize(), stated.pixelSize) << name;
+        }
+        EXPECT_EQ(shown.bold(), stated.bold) << name;
+        EXPECT_EQ(view.palette().color(QPalette::Active, view.foregroundRole()),
+                  ScreenColour(stated.colour))
+            << name;
+    }
+    if (look.background) {
+        EXPECT_EQ(view.palette().color(QPalette::Active, QPalette::Window),
+                  ScreenColour(*look.background))
+            << name;
+    }
+}
+
+}  // namespace
+
+void ExpectStatedLooks(ui::Form& form) {
+    TestApplication();
+    ui::qt::FormWindow window(form);
+    window.show();
+    QCoreApplication::processEvents();
+    ExpectStatedLooks(window);
+}
+
+void ExpectStatedLooks(ui::qt::FormWindow& window) {
+    QCoreApplication::processEvents();
+    ui::Form& form = window.Model();
+    const std::string name = Utf8(form.Name());
+
+    // The frame and the size.
+    const Qt::WindowFlags flags = window.windowFlags();
+    EXPECT_EQ(flags.testFlag(Qt::FramelessWindowHint), form.Border == ui::BorderStyle::None)
+        << name;
+    EXPECT_EQ(window.windowType() == Qt::Tool, form.Border == ui::BorderStyle::ToolWindow) << name;
+    EXPECT_EQ(window.minimumSize() == window.maximumSize(),
+              form.Border != ui::BorderStyle::Sizeable)
+        << name;
+    const QSize stated(form.Width(), form.Height());
+    if (form.ClientSized) {
+        EXPECT_EQ(window.centralWidget()->size(), stated) << name << ": client area";
+    } else {
+        EXPECT_EQ(window.frameGeometry().size(), stated) << name << ": window";
+    }
+    ExpectLook(*window.Client(), form.Appearance(), name);
+
+    ExpectPlaces(window, window.Client(), form.Controls());
+    for (ui::Control* control : ui::AllControls(form)) {
+        QWidget* view = window.View(*control);
+        if (!view) {
+            ADD_FAILURE() << "no view of " << Utf8(control->Name());
+            continue;
+        }
+        ExpectLook(*view, control->Appearance(), Utf8(control->Name()));
+        if (auto* box = dynamic_cast<ui::GroupBox*>(control)) {
+            ExpectPlaces(window, view, box->Controls());
+        }
+        auto* pages = dynamic_cast<ui::PageControl*>(control);
+        auto* tabs = qobject_cast<QTabWidget*>(view);
+        if (!pages || !tabs) continue;
+        // Each page in turn, shown, so that it has the page area's size.
+        const int active = pages->ActivePage();
+        for (std::size_t i = 0; i < pages->Pages().size(); ++i) {
+            pages->SetActivePage(static_cast<int>(i));
+            QCoreApplication::processEvents();
+            ExpectPlaces(window, tabs->widget(static_cast<int>(i)), pages->Pages()[i].controls);
+        }
+        pages->SetActivePage(active);
+        QCoreApplication::processEvents();
+    }
+}
+
+void SaveScreenshot(QWidget& window, const std::string& name) {
+    QCoreApplication::processEvents();
+    const QString folder = TAMR_SCREENSHOTS;
+    QDir().mkpath(folder);
+    const QString path = folder + "/" + QString::fromStdString(name) + ".png";
+    EXPECT_TRUE(window.grab().toImage().save(path)) << path.toStdString();
+    std::printf("screenshot: %s\n", qPrintable(path));
+}
