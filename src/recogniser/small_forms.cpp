@@ -23,8 +23,8 @@ const ui::StatedLook kLoginLooks[] = {
     {"NikEdit", At(140, 8, 196, 21)},
     {"RG", At(8, 38, 328, 57)},
     {"StaticText1", At(10, 22)},
-    {"DicFromMemC", At(90, 20, 100, 17)},
-    {"FromFileC", At(200, 20, 110, 17)},
+    {"DicFromMemC", At(90, 18, 100, 20)},
+    {"FromFileC", At(200, 18, 110, 20)},
 };
 
 const ui::StatedLook kEditorLooks[] = {
@@ -37,8 +37,8 @@ const ui::StatedLook kEditorLooks[] = {
 
 const ui::StatedLook kEnterWordLooks[] = {
     {"EnterWordForm", ui::Unplaced().With(kDialogFont).On(ui::kOlive)},
-    {"Attention", At(16, 34)},
-    {"WordEdit", At(16, 54, 391, 21)},
+    {"Attention", At(16, 38)},
+    {"WordEdit", At(16, 58, 391, 21)},
 };
 
 void Inform(ui::MessageBoxes* boxes, const std::string& text, const std::string& caption) {

@@ -85,8 +85,8 @@ const ui::StatedLook kDictorLooks[] = {
 // below it and the buttons in a row under the recording.
 const ui::StatedLook kDicLooks[] = {
     {"DicForm", ui::Unplaced().With({"Arial", 11, false, ui::Charset::Russian, ui::kBlack})},
-    {"Label1", At(8, 8)},
-    {"Label2", At(20, 50)},
+    {"Label1", At(20, 8)},
+    {"Label2", At(20, 52)},
     {"WordL", At(90, 40).With({"Arial", 24, true, ui::Charset::Russian, ui::kBlack})},
     {"Speech", At(20, 80, 600, 150)},
     {"Record", At(20, 244, 120, 25)},

@@ -10,6 +10,7 @@
 #include "speechbase/dictation_forms.h"
 #include "support/whole_views.h"
 #include "ui/qt/form_window.h"
+#include "ui/qt/image_canvas.h"
 #include "ui_qt/qt_support.h"
 #include "ui_qt/stated_looks.h"
 
@@ -17,6 +18,7 @@ namespace {
 
 TEST(DictationFormsViews, BothFormsShowTheirControlsWhole) {
     TestApplication();
+    ui::qt::InstallImageCanvas();
     Workspace workspace;
     ui::Image speech{"Speech", 600, 150};
     TDictorForm dictorForm{workspace};

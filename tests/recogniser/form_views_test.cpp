@@ -32,8 +32,8 @@ TEST(FormViews, ArdemarAfterARecognitionShowsAllItsControls) {
     ui::qt::FormWindow& window = *desktop.Window(form);
 
     std::vector<std::string> patterns;
-    for (const char* word : {"один", "два", "три", "четыре", "пять", "шесть", "семь", "восемь",
-                             "девять", "десять"})
+    for (const char* word :
+         {"один", "два", "три", "четыре", "пять", "шесть", "семь", "восемь", "девять", "десять"})
         patterns.push_back(kWords + word + "0.wav");
     dialogs.Answer(patterns);
     form.PatternButton.Click();

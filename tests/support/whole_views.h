@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QPushButton>
+#include <QStyle>
 #include <QWidget>
 #include <string>
 #include <vector>
@@ -26,6 +28,18 @@ inline bool HasCaption(const ui::Control& control) {
            dynamic_cast<const ui::GroupBox*>(&control);
 }
 
+// The size a captioned view needs for its caption. A push button's hint
+// holds the style's least width, which a fixed-size button may fall below:
+// its caption, its picture and its margins are what has to fit.
+inline QSize CaptionSize(const QWidget& view) {
+    const auto* button = qobject_cast<const QPushButton*>(&view);
+    if (!button) return view.sizeHint();
+    const int margin = button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
+    int width = button->fontMetrics().horizontalAdvance(button->text()) + 2 * margin;
+    if (!button->icon().isNull()) width += button->iconSize().width() + 4;
+    return {width, button->fontMetrics().height()};
+}
+
 // Checks the controls shown now (those of the active page, say).
 inline void ExpectShownWhole(ui::qt::FormWindow& window) {
     const QWidget& client = *window.Client();
@@ -43,15 +57,16 @@ inline void ExpectShownWhole(ui::qt::FormWindow& window) {
             << name << " at " << place.x() << ", " << place.y() << "; " << place.width() << " x "
             << place.height() << " outside the client area";
         if (HasCaption(*control)) {
-            const QSize needed = view->sizeHint();
+            const QSize needed = CaptionSize(*view);
             EXPECT_GE(view->width(), needed.width()) << name << ": caption cut";
             EXPECT_GE(view->height(), needed.height()) << name << ": caption cut";
         }
         for (const Shown& other : shown) {
-            if (other.view->parentWidget() == view->parentWidget())
+            if (other.view->parentWidget() == view->parentWidget()) {
                 EXPECT_FALSE(other.view->geometry().intersects(view->geometry()))
                     << name << " overlaps "
                     << ui::qt::FromCp1251(other.control->Name()).toStdString();
+            }
         }
         shown.push_back({control, view});
     }
