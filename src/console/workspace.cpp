@@ -1,5 +1,6 @@
 #include "console/workspace.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 
@@ -123,6 +124,11 @@ void PrintPrompt(Workspace& workspace) {
 }
 
 std::optional<std::int32_t> IssueCommand(Workspace& workspace, std::string_view line) {
+    // Between the lines of a batch the windows repaint and take a close or a
+    // Stop, also in batches that report no progress.
+    if (workspace.console.CommandRunning()) {
+        workspace.application.ProcessEventsEvery(std::chrono::milliseconds(40));
+    }
     // A stopped batch or script issues nothing more.
     if (workspace.console.StopRequested()) return std::nullopt;
     workspace.resultIndexStack.Push();

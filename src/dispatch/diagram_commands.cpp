@@ -6,9 +6,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "console/failure.h"
+#include "console/name_tables.h"
 #include "diagrams/dia_form.h"
 #include "dispatch/dispatcher.h"
 #include "dispatch/families.h"
@@ -105,6 +107,32 @@ constexpr FrameSource kFeature{false, 0, nullptr, &Feature::vectors, 8, false};
 constexpr FrameSource kNormMaxFeature{false, 0, nullptr, &Feature::normMaxVectors, 9, true};
 constexpr FrameSource kNormWordFeature{false, 0, nullptr, &Feature::normWordVectors, 10, true};
 
+// Why a spectrum object has no frames of the type a diagram reads: the
+// second line of the failure, naming the missing type and what the object
+// holds, so that a complex spectrum not yet converted is told apart from an
+// empty object.
+std::string MissingSpectrumReason(const Spectrum& spectrum, std::int32_t type) {
+    const SpectralTypes names;
+    const auto name = [&](std::int32_t code) {
+        std::string text = names[static_cast<std::size_t>(code - 1)];
+        while (text.ends_with(' ')) text.pop_back();
+        return text;
+    };
+    std::string reason = "в объекте спектра нет: " + name(type);
+    if (spectrum.types.empty()) return reason + "; спектр еще не вычислен";
+    reason += "; есть: ";
+    const char* separator = "";
+    for (const std::int32_t present : spectrum.types) {
+        if (present < 1 || present > static_cast<std::int32_t>(names.size())) continue;
+        reason += separator + name(present);
+        separator = ", ";
+    }
+    if (type == 2 && spectrum.types.contains(1)) {
+        reason += "; амплитудный спектр дает convert spectrum из комплексного";
+    }
+    return reason;
+}
+
 // The source's frames after the index checks, the type check where asked
 // for, and the check that there are frames.
 const FrameTable& FramesOf(CommandContext& c, const FrameSource& source, bool checkType) {
@@ -116,12 +144,15 @@ const FrameTable& FramesOf(CommandContext& c, const FrameSource& source, bool ch
         if (checkType && !spectrum.types.contains(source.type))
             throw Failure("нет такого типа спектра в данном объекте");
         frames = &(spectrum.*source.spectrumTable);
+        if (frames->empty()) {
+            throw Failure("спектр пуст, рисовать нечего\n" +
+                          MissingSpectrumReason(spectrum, source.type));
+        }
     } else {
         const Feature& feature = SubObjectAt(c, 2, file.features, "неправильный индекс объекта ВП");
         frames = &(feature.*source.featureTable);
     }
-    if (frames->empty())
-        throw Failure(source.spectrum ? "спектр пуст, рисовать нечего" : "ВП пуст, рисовать нечего");
+    if (frames->empty()) throw Failure("ВП пуст, рисовать нечего");
     return *frames;
 }
 

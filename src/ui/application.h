@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <deque>
 #include <functional>
@@ -24,6 +25,15 @@ class Application {
     void ProcessEvents() {
         RunPosted();
         if (eventPump_) eventPump_();
+    }
+
+    // The same, unless the last such call is more recent than `interval`:
+    // for loops whose steps are too short to pump at every one.
+    void ProcessEventsEvery(std::chrono::milliseconds interval) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - lastPump_ < interval) return;
+        lastPump_ = now;
+        ProcessEvents();
     }
 
     // Queues a task for the GUI thread and calls the wake-up. Safe from any
@@ -76,6 +86,7 @@ class Application {
 
     bool terminateRequested_ = false;
     std::function<void()> eventPump_;
+    std::chrono::steady_clock::time_point lastPump_{};
     std::mutex mutex_;
     std::deque<std::function<void()>> posted_;
     std::function<void()> wakeUp_;

@@ -216,7 +216,11 @@ TEST_F(DiagramCommandsTest, SpectrumAndFeatureCurves) {
     File().spectra[0]->types = {3};
     EXPECT_EQ(Fail("diagram logspectrum spectrum 0 0 0"),
               AsUtf8("нет такого типа спектра в данном объекте"));
-    EXPECT_EQ(Fail("diagram normmaxspectrum spectrum 0 0 0"), AsUtf8("спектр пуст, рисовать нечего"));
+    EXPECT_EQ(Enter("diagram normmaxspectrum spectrum 0 0 0"),
+              AsUtf8(Lines{"параметры корректны.", "что-то не вышло", "спектр пуст, рисовать нечего",
+                           "в объекте спектра нет: 3. гармонический А. спектр, нормированный к max "
+                           "по всему сигналу; есть: 3. гармонический А. спектр, нормированный к "
+                           "max по всему сигналу"}));
     EXPECT_EQ(Fail("diagram normwordfeature spectrum 0 0 0"), AsUtf8("ВП пуст, рисовать нечего"));
     EXPECT_FALSE(Form().Visible());
 
@@ -252,7 +256,20 @@ TEST_F(DiagramCommandsTest, SpectrumAndFeatureCurves) {
 TEST_F(DiagramCommandsTest, SonogramsAndTrends) {
     MakeThreeFileList();
     Run("create spectrum in speechfile 0 0 s");
-    EXPECT_EQ(Fail("diagram sonogram realspectrum cross 0 0 0"), AsUtf8("спектр пуст, рисовать нечего"));
+    // The failure says which frames are missing: none computed yet, or a
+    // complex spectrum not yet converted to amplitudes.
+    const auto emptyFailure = [&](const std::string& reason) {
+        return AsUtf8(Lines{"параметры корректны.", "что-то не вышло", "спектр пуст, рисовать нечего",
+                            "в объекте спектра нет: 2. гармонический амплитудный(A) спектр; " +
+                                reason});
+    };
+    EXPECT_EQ(Enter("diagram sonogram realspectrum cross 0 0 0"),
+              emptyFailure("спектр еще не вычислен"));
+    File().spectra[0]->types = {1};
+    EXPECT_EQ(Enter("diagram sonogram realspectrum cross 0 0 0"),
+              emptyFailure("есть: 1. гармонический комплексный спектр; амплитудный спектр дает "
+                           "convert spectrum из комплексного"));
+    File().spectra[0]->types.clear();
     EXPECT_EQ(Fail("diagram sonogram feature cross 0 0 0"), AsUtf8("неправильный индекс объекта ВП"));
     Run("create feature in speechfile 0 0 v");
     EXPECT_EQ(Fail("diagram trend feature cross 0 0 0"), AsUtf8("ВП пуст, рисовать нечего"));

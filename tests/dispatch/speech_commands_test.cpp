@@ -417,6 +417,26 @@ TEST_F(SpeechCommandsTest, SerialAndRestore) {
     EXPECT_TRUE(std::filesystem::is_directory(dir.Path()));
 }
 
+// A batch that reports no progress still lets the windows process their
+// events between its lines, and a close of the console then stops it before
+// its next file; the program ends once the batch has ended.
+TEST_F(SpeechCommandsTest, MultiLoadTakesAWindowCloseBetweenFiles) {
+    TempDir dir;
+    for (const char* name : {"a.wav", "b.wav", "c.wav", "d.wav"})
+        WriteBytes(dir / name, FileBytes(kData + "speech16.wav"));
+    Run("create speechlist l");
+    workspace().console.Show();
+    int pumped = 0;
+    workspace().application.SetEventPump([&] {
+        if (pumped++ == 0) workspace().console.Close();
+    });
+    Enter("multiload speech " + dir.Path() + " *.wav 0");
+    workspace().application.SetEventPump(nullptr);
+    EXPECT_GE(pumped, 1);
+    EXPECT_TRUE(List(0).files.empty());
+    EXPECT_FALSE(workspace().console.Visible());
+}
+
 TEST_F(SpeechCommandsTest, MultiLoad) {
     TempDir dir;
     WriteBytes(dir / "a.wav", FileBytes(kData + "speech16.wav"));

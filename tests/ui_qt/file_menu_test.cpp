@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QFileDialog>
 #include <QMenu>
+#include <QPushButton>
 #include <QTableView>
 #include <QTimer>
 #include <functional>
@@ -112,6 +113,24 @@ TEST(QtFileDialogsTest, TheChosenFileComesBackInCodePage1251) {
     QObject context;
     WhenDialogShows(context, [](QFileDialog& dialog) { dialog.reject(); });
     EXPECT_TRUE(dialogs.Open(request).empty());
+}
+
+// The dialog that "Файл" opens speaks Russian: Qt's translations are loaded
+// when the windows are.
+TEST_F(FileMenuWindowTest, TheFileDialogOfTheFileMenuSpeaksRussian) {
+    ui::qt::QtFileDialogs qtDialogs;
+    w.fileDialogs = &qtDialogs;
+    QStringList buttons;
+    QObject context;
+    WhenDialogShows(context, [&](QFileDialog& dialog) {
+        for (const QPushButton* button : dialog.findChildren<QPushButton*>())
+            if (button->isVisible()) buttons << button->text().remove('&');
+        dialog.reject();
+    });
+    desktop->Window(w.console)->findChild<QAction*>("MFileOpen")->trigger();
+    buttons.sort();
+    EXPECT_EQ(buttons, QStringList({Q("Открыть"), Q("Отмена")}));
+    EXPECT_EQ(w.workTextList->Count(), 0);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The run buttons' glyph and the edit's end of editing, as the Qt views show
-// and report them.
+// The run buttons' glyph, the speed buttons' pictures and hints, and the
+// edit's end of editing, as the Qt views show and report them.
 
 #include <gtest/gtest.h>
 
@@ -92,6 +92,47 @@ TEST_F(GlyphAndExitViewsTest, EnterAndFocusLeavingCommitTheEdit) {
     QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
     QApplication::sendEvent(&field, &leave);
     EXPECT_EQ(committed, (std::vector<std::string>{"25", "250"}));
+}
+
+const ui::StatedLook kSpeedButtonLooks[] = {
+    {"OpenScript", ui::At(48, 8, 41, 25)},
+    {"SaveScript", ui::At(96, 8, 41, 25)},
+};
+
+// Speed buttons without a caption: one with the glyph its model draws, one
+// without.
+class SpeedButtonsForm : public ui::Form {
+  public:
+    SpeedButtonsForm() : ui::Form("SpeedButtonsForm", "Speed", 0, 0, 200, 60) {
+        Drawn.Hint = "Открыть скрипт";
+        Drawn.DrawGlyph = [](ui::Canvas& canvas) { canvas.Fill(0x808000); };
+        AddControls({&Drawn, &Bare});
+        ui::ApplyLooks(*this, kSpeedButtonLooks);
+    }
+    ui::Button Drawn{"OpenScript", ""};
+    ui::Button Bare{"SaveScript", ""};
+};
+
+// A speed button shows its picture and tells its purpose in the tool tip;
+// its name, a word of the program's code, is never shown.
+TEST(SpeedButtonViews, ShowTheirGlyphAndHintNeverTheirName) {
+    TestApplication();
+    ui::Application application;
+    SpeedButtonsForm form;
+    form.Show();
+    ui::qt::Desktop desktop(application, {&form});
+    auto& drawn = *qobject_cast<QPushButton*>(desktop.Window(form)->View(form.Drawn));
+    auto& bare = *qobject_cast<QPushButton*>(desktop.Window(form)->View(form.Bare));
+    EXPECT_EQ(drawn.text(), "");
+    EXPECT_EQ(drawn.toolTip(), Q("Открыть скрипт"));
+    EXPECT_EQ(drawn.size(), QSize(41, 25));
+    const QImage image = drawn.grab().toImage();
+    int olive = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) olive += image.pixelColor(x, y) == QColor(128, 128, 0);
+    EXPECT_GT(olive, 20 * 10);
+    EXPECT_EQ(bare.text(), "");
+    EXPECT_EQ(bare.toolTip(), "");
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The renderer's places, faces, colours and frames, checked with the
 // harness that the forms' own tests use, and the harness checked in turn.
 
+#include "ui/qt/placement.h"
+
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
@@ -22,7 +24,6 @@
 #include "ui/menu.h"
 #include "ui/page_control.h"
 #include "ui/qt/form_window.h"
-#include "ui/qt/placement.h"
 
 namespace {
 
@@ -175,7 +176,7 @@ TEST_F(PlacementTest, StatedFamiliesAreDrawnWithInstalledFaces) {
         const char* stated;
         const char* face;
     } rows[] = {
-        {"Courier New", "Liberation Mono"}, {"Arial", "Liberation Sans"},
+        {"Courier New", "Liberation Mono"},   {"Arial", "Liberation Sans"},
         {"MS Sans Serif", "Liberation Sans"}, {"Times New Roman", "Liberation Serif"},
         {"Garamond", "Liberation Serif"},     {"Fixedsys", "DejaVu Sans Mono"},
     };
@@ -191,7 +192,8 @@ TEST_F(PlacementTest, StatedFamiliesAreDrawnWithInstalledFaces) {
     }
     const QFont fixedsys = ui::qt::ScreenFont({"Fixedsys", 13, false, ui::Charset::Russian});
     EXPECT_TRUE(QFontInfo(fixedsys).fixedPitch());
-    EXPECT_EQ(QFontMetrics(fixedsys).horizontalAdvance(Q("Ж")), QFontMetrics(fixedsys).horizontalAdvance("i"));
+    EXPECT_EQ(QFontMetrics(fixedsys).horizontalAdvance(Q("Ж")),
+              QFontMetrics(fixedsys).horizontalAdvance("i"));
 }
 
 // A control that states no font takes its form's, even a memo, which

@@ -10,8 +10,8 @@
 #include <memory>
 
 #include "dispatch/workbench.h"
-#include "speech/speech_file_list.h"
 #include "qt_support.h"
+#include "speech/speech_file_list.h"
 #include "stated_looks.h"
 #include "texts/text_files.h"
 #include "ui/qt/desktop.h"
@@ -35,7 +35,11 @@ class ProgressWindowTest : public ::testing::Test {
     std::unique_ptr<ui::qt::Desktop> desktop;
 };
 
-TEST_F(ProgressWindowTest, TheWindowHasItsStatedLooks) { ExpectStatedLooks(w.progress); }
+TEST_F(ProgressWindowTest, TheWindowHasItsStatedLooks) {
+    for (const ui::Control* control : ui::AllControls(w.progress))
+        EXPECT_TRUE(control->Appearance().geometry.has_value()) << control->Name();
+    ExpectStatedLooks(w.progress);
+}
 
 TEST_F(ProgressWindowTest, ABatchShowsItBorderlessWithStopInSight) {
     ScratchDir dir;

@@ -30,7 +30,6 @@ QColor ScreenColour(ui::Colour colour) { return QColor(colour.red, colour.green,
 // its siblings inside `host`.
 void ExpectPlaces(const ui::qt::FormWindow& window, QWidget* host,
                   const std::vector<ui::Control*>& siblings) {
-    if (!ui::qt::HasStatedPlaces(siblings)) return;
     ASSERT_NE(host, nullptr);
     const std::vector<ui::Geometry> places = ui::Arrange(siblings, host->width(), host->height());
     for (std::size_t i = 0; i < siblings.size(); ++i) {

@@ -3,8 +3,8 @@
 #include <QAbstractTableModel>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGroupBox>
 #include <QFontDatabase>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -19,10 +19,10 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QStyledItemDelegate>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTextBlock>
@@ -63,10 +63,35 @@ namespace ui::qt {
 
 namespace {
 
-void Name(QWidget& view, const Control& control) {
-    view.setObjectName(FromCp1251(control.Name()));
-    if (!control.Visible()) view.setVisible(false);
-}
+// What every view is: a widget named after its control, hidden with it,
+// subscribed to it for as long as the view lives. The control's other
+// changes go to Show.
+template <class Widget, class Model>
+class View : public Widget {
+  public:
+    template <class... Arguments>
+    explicit View(Model& model, Arguments&&... arguments)
+        : Widget(std::forward<Arguments>(arguments)...),
+          model_(model),
+          subscription_(model, [this](Control&, Change change) {
+              if (change == Change::Visibility) {
+                  this->setVisible(model_.Visible());
+              } else {
+                  Show(change);
+              }
+          }) {
+        this->setObjectName(FromCp1251(model.Name()));
+        if (!model.Visible()) this->setVisible(false);
+    }
+
+  protected:
+    virtual void Show(Change) {}
+
+    Model& model_;
+
+  private:
+    Subscription subscription_;
+};
 
 // A line of a memo as one block of the widget: a line feed inside it would
 // split the block and put the widget's lines out of step with the model's.
@@ -129,11 +154,9 @@ std::string TypedKeys(const QKeyEvent& event) {
 // Memo: a plain text edit whose blocks are the memo's lines. The model leads:
 // printed lines are appended block by block, and every edit the user makes
 // is written back at once, so the model always holds what the window shows.
-class MemoView : public QPlainTextEdit {
+class MemoView : public View<QPlainTextEdit, Memo> {
   public:
-    explicit MemoView(Memo& memo)
-        : memo_(memo), subscription_(memo, [this](Control&, Change change) { Show(change); }) {
-        Name(*this, memo);
+    explicit MemoView(Memo& memo) : View(memo) {
         setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
         // The program's own output must not be undone by the user.
         setUndoRedoEnabled(false);
@@ -165,7 +188,7 @@ class MemoView : public QPlainTextEdit {
             char key = typed;
             // The handler sees the line as it stands before the key; on
             // Enter it may run a whole command.
-            RunGuarded([&] { memo_.KeyPress(key); });
+            RunGuarded([&] { model_.KeyPress(key); });
             if (key != 0 && !isReadOnly()) Apply(key);
         }
     }
@@ -174,10 +197,10 @@ class MemoView : public QPlainTextEdit {
     // is inserted where the user may type.
     void insertFromMimeData(const QMimeData* source) override {
         const QString text = source->text();
-        if (memo_.OnPasteLines && (text.contains('\n') || text.contains('\r'))) {
+        if (model_.OnPasteLines && (text.contains('\n') || text.contains('\r'))) {
             QString lines = text;
             lines.replace("\r\n", "\n").replace('\r', '\n');
-            RunGuarded([&] { memo_.OnPasteLines(ToCp1251(lines)); });
+            RunGuarded([&] { model_.OnPasteLines(ToCp1251(lines)); });
             return;
         }
         if (!MayEditSelection()) MoveToInputEnd();
@@ -194,7 +217,7 @@ class MemoView : public QPlainTextEdit {
 
     bool MayEditSelection() const {
         const QTextCursor cursor = textCursor();
-        return memo_.MayEdit(CaretAt(cursor.selectionStart()), CaretAt(cursor.selectionEnd()));
+        return model_.MayEdit(CaretAt(cursor.selectionStart()), CaretAt(cursor.selectionEnd()));
     }
 
     void MoveToInputEnd() {
@@ -207,14 +230,14 @@ class MemoView : public QPlainTextEdit {
         QTextCursor cursor = textCursor();
         switch (key) {
             case '\r':
-                if (!memo_.WantReturns()) return;
+                if (!model_.WantReturns()) return;
                 cursor.insertBlock();
                 break;
             case '\b': {
                 // Nothing before the typed line is deleted, the prompt neither.
-                const int first = cursor.hasSelection() ? cursor.selectionStart()
-                                                        : cursor.position() - 1;
-                if (first < 0 || !memo_.MayEdit(CaretAt(first), CaretAt(cursor.selectionEnd())))
+                const int first =
+                    cursor.hasSelection() ? cursor.selectionStart() : cursor.position() - 1;
+                if (first < 0 || !model_.MayEdit(CaretAt(first), CaretAt(cursor.selectionEnd())))
                     return;
                 if (cursor.hasSelection()) {
                     cursor.removeSelectedText();
@@ -238,7 +261,7 @@ class MemoView : public QPlainTextEdit {
         ensureCursorVisible();
     }
 
-    void Show(Change change) {
+    void Show(Change change) override {
         if (writingModel_) return;
         switch (change) {
             case Change::Appended:
@@ -253,9 +276,6 @@ class MemoView : public QPlainTextEdit {
             case Change::Caret:
                 ShowCaret();
                 break;
-            case Change::Visibility:
-                setVisible(memo_.Visible());
-                break;
             default:
                 break;
         }
@@ -263,14 +283,14 @@ class MemoView : public QPlainTextEdit {
 
     void ShowAll() {
         FlagScope writing(writingWidget_);
-        setReadOnly(memo_.ReadOnly());
+        setReadOnly(model_.ReadOnly());
         QString text;
-        for (std::size_t i = 0; i < memo_.LineCount(); ++i) {
+        for (std::size_t i = 0; i < model_.LineCount(); ++i) {
             if (i > 0) text += QChar('\n');
-            text += BlockText(memo_.Lines()[i]);
+            text += BlockText(model_.Lines()[i]);
         }
         setPlainText(text);
-        shownLines_ = memo_.LineCount();
+        shownLines_ = model_.LineCount();
     }
 
     // Adds the model's new lines as blocks at the end, leaving the rest of
@@ -279,26 +299,26 @@ class MemoView : public QPlainTextEdit {
         FlagScope writing(writingWidget_);
         QTextCursor cursor(document());
         cursor.movePosition(QTextCursor::End);
-        for (; shownLines_ < memo_.LineCount(); ++shownLines_) {
+        for (; shownLines_ < model_.LineCount(); ++shownLines_) {
             // An empty memo shows one empty block, which takes the first line.
             if (shownLines_ > 0) cursor.insertBlock();
-            cursor.insertText(BlockText(memo_.Lines()[shownLines_]));
+            cursor.insertText(BlockText(model_.Lines()[shownLines_]));
         }
     }
 
     void ShowLastLine() {
-        if (shownLines_ != memo_.LineCount()) {
+        if (shownLines_ != model_.LineCount()) {
             ShowAll();
             return;
         }
         FlagScope writing(writingWidget_);
         QTextCursor cursor(document()->lastBlock());
         cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-        cursor.insertText(BlockText(memo_.LastLine()));
+        cursor.insertText(BlockText(model_.LastLine()));
     }
 
     void ShowCaret() {
-        const Memo::Caret caret = memo_.CaretPosition();
+        const Memo::Caret caret = model_.CaretPosition();
         const QTextBlock block = document()->findBlockByNumber(static_cast<int>(caret.line));
         if (!block.isValid()) return;
         QTextCursor cursor(block);
@@ -318,24 +338,23 @@ class MemoView : public QPlainTextEdit {
         const int lines = static_cast<int>(std::max<std::size_t>(shownLines_, 1));
         if (blocks == lines && document.findBlock(position).blockNumber() == blocks - 1) {
             const QString line = document.lastBlock().text();
-            if (memo_.ProtectedOutput()) {
-                memo_.SetTypedText(ToCp1251(line.mid(static_cast<int>(memo_.InputStart().column))));
+            if (model_.ProtectedOutput()) {
+                model_.SetTypedText(
+                    ToCp1251(line.mid(static_cast<int>(model_.InputStart().column))));
             } else {
-                memo_.SetLastLine(ToCp1251(line));
+                model_.SetLastLine(ToCp1251(line));
             }
         } else {
-            memo_.Clear();
+            model_.Clear();
             for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
-                memo_.AppendLine(ToCp1251(block.text()));
+                model_.AppendLine(ToCp1251(block.text()));
         }
-        shownLines_ = memo_.LineCount();
+        shownLines_ = model_.LineCount();
     }
 
-    Memo& memo_;
     std::size_t shownLines_ = 0;  // model lines the document holds
     bool writingWidget_ = false;  // the view is applying a model change
     bool writingModel_ = false;   // the view is writing a user's edit
-    Subscription subscription_;
 };
 
 // The look of a rich edit's line as a character format, and back.
@@ -359,11 +378,9 @@ RichEdit::Line LineOf(const QTextBlock& block) {
 // Rich edit: lines in their colour, weight and slant. Every edit of the user
 // writes the lines back at once, each with the look the window shows, so the
 // model holds what the user sees before any handler reads it.
-class RichEditView : public QTextEdit {
+class RichEditView : public View<QTextEdit, RichEdit> {
   public:
-    explicit RichEditView(RichEdit& edit)
-        : edit_(edit), subscription_(edit, [this](Control&, Change change) { Show(change); }) {
-        Name(*this, edit);
+    explicit RichEditView(RichEdit& edit) : View(edit) {
         setAcceptRichText(false);
         setUndoRedoEnabled(false);
         connect(document(), &QTextDocument::contentsChange, this, [this] { WriteBack(); });
@@ -371,11 +388,9 @@ class RichEditView : public QTextEdit {
     }
 
   private:
-    void Show(Change change) {
+    void Show(Change change) override {
         if (writingModel_) return;
-        if (change == Change::Visibility) {
-            setVisible(edit_.Visible());
-        } else if (change == Change::Appended) {
+        if (change == Change::Appended) {
             ShowAppended();
         } else if (change == Change::Content) {
             ShowAll();
@@ -387,7 +402,7 @@ class RichEditView : public QTextEdit {
     void ShowAll() {
         {
             FlagScope writing(writingWidget_);
-            setReadOnly(edit_.ReadOnly());
+            setReadOnly(model_.ReadOnly());
             clear();
             shownLines_ = 0;
             shownRanges_ = 0;
@@ -399,8 +414,8 @@ class RichEditView : public QTextEdit {
     // Gives the characters of the model's new ranges their colour and weight.
     void ShowRanges() {
         FlagScope writing(writingWidget_);
-        for (; shownRanges_ < edit_.Ranges().size(); ++shownRanges_) {
-            const RichEdit::Range& range = edit_.Ranges()[shownRanges_];
+        for (; shownRanges_ < model_.Ranges().size(); ++shownRanges_) {
+            const RichEdit::Range& range = model_.Ranges()[shownRanges_];
             if (range.line >= static_cast<std::size_t>(document()->blockCount())) continue;
             const QTextBlock block = document()->findBlockByNumber(static_cast<int>(range.line));
             const auto length = static_cast<std::size_t>(block.length() - 1);
@@ -420,8 +435,8 @@ class RichEditView : public QTextEdit {
         FlagScope writing(writingWidget_);
         QTextCursor cursor(document());
         cursor.movePosition(QTextCursor::End);
-        for (; shownLines_ < edit_.Lines().size(); ++shownLines_) {
-            const RichEdit::Line& line = edit_.Lines()[shownLines_];
+        for (; shownLines_ < model_.Lines().size(); ++shownLines_) {
+            const RichEdit::Line& line = model_.Lines()[shownLines_];
             const QTextCharFormat format = FormatOf(line);
             if (shownLines_ > 0) {
                 cursor.insertBlock(QTextBlockFormat(), format);
@@ -440,32 +455,28 @@ class RichEditView : public QTextEdit {
             lines.push_back(LineOf(block));
         // A document always has a block; an empty one is an edit without lines.
         if (lines.size() == 1 && lines[0].text.empty()) lines.clear();
-        if (lines.empty() && edit_.Lines().empty()) return;
-        edit_.SetLines(std::move(lines));
-        shownLines_ = edit_.Lines().size();
+        if (lines.empty() && model_.Lines().empty()) return;
+        model_.SetLines(std::move(lines));
+        shownLines_ = model_.Lines().size();
         shownRanges_ = 0;
     }
 
-    RichEdit& edit_;
     std::size_t shownLines_ = 0;
     std::size_t shownRanges_ = 0;
     bool writingWidget_ = false;
     bool writingModel_ = false;
-    Subscription subscription_;
 };
 
 // One line of text; what the user types is the model's text at once.
-class EditView : public QLineEdit {
+class EditView : public View<QLineEdit, Edit> {
   public:
-    explicit EditView(Edit& edit)
-        : edit_(edit), subscription_(edit, [this](Control&, Change change) { Show(change); }) {
-        Name(*this, edit);
+    explicit EditView(Edit& edit) : View(edit) {
         // Only the user's edits, not the texts the model sets.
         connect(this, &QLineEdit::textEdited, this, [this](const QString& text) {
-            RunGuarded([&] { edit_.SetText(ToCp1251(text)); });
+            RunGuarded([&] { model_.SetText(ToCp1251(text)); });
         });
         connect(this, &QLineEdit::editingFinished, this,
-                [this] { RunGuarded([this] { edit_.Exit(); }); });
+                [this] { RunGuarded([this] { model_.Exit(); }); });
         Show(Change::Content);
     }
 
@@ -476,7 +487,7 @@ class EditView : public QLineEdit {
         bool refused = false;
         for (const char typed : TypedKeys(*event)) {
             char key = typed;
-            RunGuarded([&] { edit_.KeyPress(key); });
+            RunGuarded([&] { model_.KeyPress(key); });
             refused = refused || key == 0;
         }
         if (refused) {
@@ -487,100 +498,67 @@ class EditView : public QLineEdit {
     }
 
   private:
-    void Show(Change change) {
-        if (change == Change::Visibility) {
-            setVisible(edit_.Visible());
-            return;
-        }
-        setReadOnly(edit_.ReadOnly());
-        const QString text = FromCp1251(edit_.Text());
+    void Show(Change) override {
+        setReadOnly(model_.ReadOnly());
+        const QString text = FromCp1251(model_.Text());
         if (this->text() != text) setText(text);
     }
-
-    Edit& edit_;
-    Subscription subscription_;
 };
 
-class ListBoxView : public QListWidget {
+class ListBoxView : public View<QListWidget, ListBox> {
   public:
-    explicit ListBoxView(ListBox& list)
-        : list_(list), subscription_(list, [this](Control&, Change change) { Show(change); }) {
-        Name(*this, list);
+    explicit ListBoxView(ListBox& list) : View(list) {
         ShowAppended();
         connect(this, &QListWidget::currentRowChanged, this, [this](int row) {
-            if (!writingWidget_) RunGuarded([&] { list_.SetItemIndex(row); });
+            if (!writingWidget_) RunGuarded([&] { model_.SetItemIndex(row); });
         });
     }
 
   private:
-    void Show(Change change) {
+    void Show(Change change) override {
         FlagScope writing(writingWidget_);
-        if (change == Change::Visibility) {
-            setVisible(list_.Visible());
-        } else if (change == Change::Appended) {
+        if (change == Change::Appended) {
             ShowAppended();
         } else if (change == Change::Content) {
             clear();
             ShowAppended();
         } else if (change == Change::Caret) {
-            setCurrentRow(list_.ItemIndex());
+            setCurrentRow(model_.ItemIndex());
         }
     }
 
     void ShowAppended() {
-        for (auto i = static_cast<std::size_t>(count()); i < list_.Items().size(); ++i)
-            addItem(FromCp1251(list_.Items()[i]));
+        for (auto i = static_cast<std::size_t>(count()); i < model_.Items().size(); ++i)
+            addItem(FromCp1251(model_.Items()[i]));
     }
 
-    ListBox& list_;
     bool writingWidget_ = false;  // the view is applying a model change
-    Subscription subscription_;
 };
 
-class LabelView : public QLabel {
+class LabelView : public View<QLabel, Label> {
   public:
-    explicit LabelView(Label& label)
-        : label_(label), subscription_(label, [this](Control&, Change change) { Show(change); }) {
-        Name(*this, label);
-        Show(Change::Content);
-    }
+    explicit LabelView(Label& label) : View(label) { Show(Change::Content); }
 
   private:
-    void Show(Change change) {
-        if (change == Change::Visibility) {
-            setVisible(label_.Visible());
-        } else {
-            setText(FromCp1251(label_.Caption()));
-            setEnabled(label_.Enabled());
-        }
+    void Show(Change) override {
+        setText(FromCp1251(model_.Caption()));
+        setEnabled(model_.Enabled());
     }
-
-    Label& label_;
-    Subscription subscription_;
 };
 
-class ProgressBarView : public QProgressBar {
+class ProgressBarView : public View<QProgressBar, ProgressBar> {
   public:
-    explicit ProgressBarView(ProgressBar& bar)
-        : bar_(bar), subscription_(bar, [this](Control&, Change change) { Show(change); }) {
-        Name(*this, bar);
+    explicit ProgressBarView(ProgressBar& bar) : View(bar) {
         setRange(0, 100);
         setTextVisible(false);
         Show(Change::Content);
     }
 
   private:
-    void Show(Change change) {
-        if (change == Change::Visibility) {
-            setVisible(bar_.Visible());
-        } else {
-            setValue(std::clamp(bar_.Position(), 0, 100));
-            setEnabled(bar_.Enabled());
-        }
+    void Show(Change) override {
+        setValue(std::clamp(model_.Position(), 0, 100));
+        setEnabled(model_.Enabled());
     }
-
-    ProgressBar& bar_;
-    Subscription subscription_;
 };
 
 // The glyph of a run button: a small green triangle pointing right.
@@ -594,16 +572,14 @@ QIcon SideGlyph() {
     return QIcon(picture);
 }
 
-// A button; one without a caption (a picture button whose picture is not
-// drawn) shows its name. A run button shows its glyph on its side of the
-// caption: the layout direction puts a push button's icon right of its text.
-class ButtonView : public QPushButton {
+// A button with its caption, or a picture button with the glyph its model
+// draws; the tool tip is the button's hint, never its name. A run button
+// shows its glyph on its side of the caption: the layout direction puts a
+// push button's icon right of its text.
+class ButtonView : public View<QPushButton, Button> {
   public:
-    explicit ButtonView(Button& button)
-        : button_(button),
-          subscription_(button, [this](Control&, Change change) { Show(change); }) {
-        Name(*this, button);
-        setToolTip(FromCp1251(button.Hint.empty() ? button.Name() : button.Hint));
+    explicit ButtonView(Button& button) : View(button) {
+        setToolTip(FromCp1251(button.Hint));
         if (button.DrawGlyph) {
             // A picture button of its stated size (the form's place for it,
             // or the button's own); the canvas of the toolkit draws it.
@@ -621,27 +597,19 @@ class ButtonView : public QPushButton {
             }
         }
         connect(this, &QPushButton::clicked, this,
-                [this] { RunGuarded([this] { button_.Click(); }); });
+                [this] { RunGuarded([this] { model_.Click(); }); });
         Show(Change::Content);
     }
 
   private:
-    void Show(Change change) {
-        if (change == Change::Visibility) {
-            setVisible(button_.Visible());
-        } else {
-            if (!button_.DrawGlyph)
-                setText(FromCp1251(button_.Caption().empty() ? button_.Name() : button_.Caption()));
-            setEnabled(button_.Enabled());
-            if (button_.HasSideGlyph()) {
-                if (icon().isNull()) setIcon(SideGlyph());
-                setLayoutDirection(button_.GlyphRight() ? Qt::RightToLeft : Qt::LeftToRight);
-            }
+    void Show(Change) override {
+        if (!model_.DrawGlyph) setText(FromCp1251(model_.Caption()));
+        setEnabled(model_.Enabled());
+        if (model_.HasSideGlyph()) {
+            if (icon().isNull()) setIcon(SideGlyph());
+            setLayoutDirection(model_.GlyphRight() ? Qt::RightToLeft : Qt::LeftToRight);
         }
     }
-
-    Button& button_;
-    Subscription subscription_;
 };
 
 // The cells of a string grid as a table model read on demand: the grid's
@@ -704,7 +672,8 @@ class GridModel : public QAbstractTableModel {
 // first; a key it refuses does not reach the cell.
 class GridCellDelegate : public QStyledItemDelegate {
   public:
-    GridCellDelegate(QObject* parent, StringGrid& grid) : QStyledItemDelegate(parent), grid_(grid) {}
+    GridCellDelegate(QObject* parent, StringGrid& grid)
+        : QStyledItemDelegate(parent), grid_(grid) {}
 
   protected:
     bool eventFilter(QObject* editor, QEvent* event) override {
@@ -724,15 +693,11 @@ class GridCellDelegate : public QStyledItemDelegate {
     StringGrid& grid_;
 };
 
-class StringGridView : public QTableView {
+class StringGridView : public View<QTableView, StringGrid> {
   public:
     explicit StringGridView(StringGrid& grid)
-        : grid_(grid),
-          model_(grid),
-          refresh_(*this, [this] { Refresh(); }),
-          subscription_(grid, [this](Control&, Change change) { Show(change); }) {
-        Name(*this, grid);
-        setModel(&model_);
+        : View(grid), cells_(grid), refresh_(*this, [this] { Refresh(); }) {
+        setModel(&cells_);
         verticalHeader()->hide();
         if (grid.FixedRows == 0) horizontalHeader()->hide();
         if (grid.Editable()) {
@@ -752,7 +717,7 @@ class StringGridView : public QTableView {
                 top = std::min(top, index.row());
                 bottom = std::max(bottom, index.row());
             }
-            grid_.SetSelected(top + grid_.FixedRows, bottom + grid_.FixedRows);
+            model_.SetSelected(top + model_.FixedRows, bottom + model_.FixedRows);
         });
         Refresh();
     }
@@ -763,7 +728,9 @@ class StringGridView : public QTableView {
         QTableView::currentChanged(current, previous);
         if (!current.isValid() || settling_) return;
         bool allowed = true;
-        RunGuarded([&] { allowed = grid_.SelectCell(current.column(), current.row() + grid_.FixedRows); });
+        RunGuarded([&] {
+            allowed = model_.SelectCell(current.column(), current.row() + model_.FixedRows);
+        });
         if (!allowed && previous.isValid()) {
             FlagScope settling(settling_);
             setCurrentIndex(previous);
@@ -771,73 +738,55 @@ class StringGridView : public QTableView {
     }
 
   private:
-    void Show(Change change) {
-        if (change == Change::Visibility) {
-            setVisible(grid_.Visible());
-        } else {
-            refresh_.Schedule();
-        }
-    }
+    void Show(Change) override { refresh_.Schedule(); }
 
     // Cells change in place without a model reset, so that a cell being
     // edited keeps what the user has typed so far.
     void Refresh() {
-        model_.FollowRowCount();
+        cells_.FollowRowCount();
         viewport()->update();
         horizontalHeader()->viewport()->update();
-        for (std::size_t column = 0; column < grid_.ColWidths.size(); ++column)
-            setColumnWidth(static_cast<int>(column), grid_.ColWidths[column]);
+        for (std::size_t column = 0; column < model_.ColWidths.size(); ++column)
+            setColumnWidth(static_cast<int>(column), model_.ColWidths[column]);
     }
 
-    StringGrid& grid_;
-    GridModel model_;
+    GridModel cells_;
     bool settling_ = false;
     DeferredRefresh refresh_;
-    Subscription subscription_;
 };
 
 // Pages as tabs; each page lays out its own controls. The user's choice of
 // tab becomes the active page of the model.
-class PageControlView : public QTabWidget {
+class PageControlView : public View<QTabWidget, PageControl> {
   public:
-    explicit PageControlView(PageControl& pages)
-        : pages_(pages), subscription_(pages, [this](Control&, Change change) { Show(change); }) {
-        Name(*this, pages);
+    explicit PageControlView(PageControl& pages) : View(pages) {
         connect(this, &QTabWidget::currentChanged, this, [this](int index) {
             if (writingWidget_ || index < 0) return;
-            RunGuarded([&] { pages_.SetActivePage(index); });
+            RunGuarded([&] { model_.SetActivePage(index); });
         });
         Show(Change::Content);
     }
 
   private:
-    void Show(Change change) {
-        if (change == Change::Visibility) {
-            setVisible(pages_.Visible());
-            return;
-        }
+    void Show(Change) override {
         FlagScope writing(writingWidget_);
-        for (auto i = static_cast<std::size_t>(count()); i < pages_.Pages().size(); ++i) {
-            const PageControl::Page& page = pages_.Pages()[i];
+        for (auto i = static_cast<std::size_t>(count()); i < model_.Pages().size(); ++i) {
+            const PageControl::Page& page = model_.Pages()[i];
             auto* sheet = new QWidget;
             sheet->setObjectName(FromCp1251(page.name));
             LayOutControls(*sheet, page.controls);
             addTab(sheet, FromCp1251(page.caption));
         }
-        setCurrentIndex(pages_.ActivePage());
+        setCurrentIndex(model_.ActivePage());
     }
 
-    PageControl& pages_;
     bool writingWidget_ = false;
-    Subscription subscription_;
 };
 
 // A row of text panels of the given widths, the last taking what is left.
-class StatusBarView : public QWidget {
+class StatusBarView : public View<QWidget, StatusBar> {
   public:
-    explicit StatusBarView(StatusBar& bar)
-        : bar_(bar), subscription_(bar, [this](Control&, Change change) { Show(change); }) {
-        Name(*this, bar);
+    explicit StatusBarView(StatusBar& bar) : View(bar) {
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(2);
@@ -852,28 +801,18 @@ class StatusBarView : public QWidget {
     }
 
   private:
-    void Show(Change change) {
-        if (change == Change::Visibility) {
-            setVisible(bar_.Visible());
-            return;
-        }
+    void Show(Change) override {
         for (std::size_t i = 0; i < panels_.size(); ++i)
-            panels_[i]->setText(FromCp1251(bar_.Panels()[i].text));
+            panels_[i]->setText(FromCp1251(model_.Panels()[i].text));
     }
 
-    StatusBar& bar_;
     std::vector<QLabel*> panels_;
-    Subscription subscription_;
 };
 
 // A picture as a label with a pixmap, refreshed once after a run of drawing.
-class ImageView : public QLabel {
+class ImageView : public View<QLabel, Image> {
   public:
-    explicit ImageView(Image& image)
-        : image_(image),
-          refresh_(*this, [this] { Refresh(); }),
-          subscription_(image, [this](Control&, Change change) { Show(change); }) {
-        Name(*this, image);
+    explicit ImageView(Image& image) : View(image), refresh_(*this, [this] { Refresh(); }) {
         setAlignment(Qt::AlignLeft | Qt::AlignTop);
         Refresh();
     }
@@ -882,20 +821,14 @@ class ImageView : public QLabel {
     void mousePressEvent(QMouseEvent* event) override {
         const QPoint at = event->position().toPoint();
         event->accept();
-        RunGuarded([&] { image_.MouseDown(at.x(), at.y()); });
+        RunGuarded([&] { model_.MouseDown(at.x(), at.y()); });
     }
 
   private:
-    void Show(Change change) {
-        if (change == Change::Visibility) {
-            setVisible(image_.Visible());
-        } else {
-            refresh_.Schedule();
-        }
-    }
+    void Show(Change) override { refresh_.Schedule(); }
 
     void Refresh() {
-        const Canvas& canvas = image_.Picture();
+        const Canvas& canvas = model_.Picture();
         if (const auto* drawn = dynamic_cast<const ImageCanvas*>(&canvas)) {
             setPixmap(QPixmap::fromImage(drawn->Image()));
             return;
@@ -907,72 +840,49 @@ class ImageView : public QLabel {
         setPixmap(QPixmap::fromImage(copy));
     }
 
-    Image& image_;
     DeferredRefresh refresh_;
-    Subscription subscription_;
 };
 
 // A horizontal scroll bar; only the user's moves reach the model's handler.
-class ScrollBarView : public QScrollBar {
+class ScrollBarView : public View<QScrollBar, ScrollBar> {
   public:
-    explicit ScrollBarView(ScrollBar& bar)
-        : QScrollBar(Qt::Horizontal),
-          bar_(bar),
-          subscription_(bar, [this](Control&, Change change) { Show(change); }) {
-        Name(*this, bar);
+    explicit ScrollBarView(ScrollBar& bar) : View(bar, Qt::Horizontal) {
         connect(this, &QScrollBar::valueChanged, this, [this](int value) {
             if (writing_) return;
-            RunGuarded([&] { bar_.UserScroll(value); });
+            RunGuarded([&] { model_.UserScroll(value); });
         });
         Show(Change::Content);
     }
 
   private:
-    void Show(Change change) {
-        if (change == Change::Visibility) {
-            setVisible(bar_.Visible());
-            return;
-        }
+    void Show(Change) override {
         FlagScope writing(writing_);
         // The model's maximum is the last position the thumb's start reaches.
-        setRange(bar_.Min(), bar_.Max());
-        setPageStep(bar_.PageSize());
-        setValue(bar_.Position());
+        setRange(model_.Min(), model_.Max());
+        setPageStep(model_.PageSize());
+        setValue(model_.Position());
     }
 
-    ScrollBar& bar_;
     bool writing_ = false;
-    Subscription subscription_;
 };
 
 // A check box or a radio button: the model decides the tick (for radio
 // buttons the model's group box keeps one checked), a click only asks for it.
 template <class Model, class Widget>
-class TickView : public Widget {
+class TickView : public View<Widget, Model> {
   public:
-    explicit TickView(Model& model)
-        : model_(model), subscription_(model, [this](Control&, Change change) { Show(change); }) {
-        Name(*this, model);
+    explicit TickView(Model& model) : View<Widget, Model>(model) {
         this->setText(FromCp1251(model.Caption()));
         this->setAutoExclusive(false);
         QObject::connect(this, &QAbstractButton::clicked, this, [this] {
-            RunGuarded([this] { model_.UserClick(); });
+            RunGuarded([this] { this->model_.UserClick(); });
             Show(Change::Content);
         });
         Show(Change::Content);
     }
 
   private:
-    void Show(Change change) {
-        if (change == Change::Visibility) {
-            this->setVisible(model_.Visible());
-        } else {
-            this->setChecked(model_.Checked());
-        }
-    }
-
-    Model& model_;
-    Subscription subscription_;
+    void Show(Change) override { this->setChecked(this->model_.Checked()); }
 };
 
 using CheckBoxView = TickView<CheckBox, QCheckBox>;
@@ -981,60 +891,47 @@ using RadioButtonView = TickView<RadioButton, QRadioButton>;
 // A drop-down list: fills from the model tell nothing, the user's choice
 // (`activated`) becomes the model's with its handler, and in an editable
 // list every edit of the text is the model's typed text at once.
-class ComboBoxView : public QComboBox {
+class ComboBoxView : public View<QComboBox, ComboBox> {
   public:
-    explicit ComboBoxView(ComboBox& box)
-        : box_(box), subscription_(box, [this](Control&, Change change) { Show(change); }) {
-        Name(*this, box);
+    explicit ComboBoxView(ComboBox& box) : View(box) {
         setEditable(box.Editable());
         // A typed text stays a typed text, not a new item.
         setInsertPolicy(QComboBox::NoInsert);
         connect(this, &QComboBox::activated, this,
-                [this](int index) { RunGuarded([&] { box_.UserSelect(index); }); });
+                [this](int index) { RunGuarded([&] { model_.UserSelect(index); }); });
         if (QLineEdit* line = lineEdit())
             connect(line, &QLineEdit::textEdited, this, [this](const QString& text) {
                 // The field already shows what the user typed.
                 FlagScope typing(typing_);
-                RunGuarded([&] { box_.UserType(ToCp1251(text)); });
+                RunGuarded([&] { model_.UserType(ToCp1251(text)); });
             });
         Show(Change::Content);
     }
 
   private:
-    void Show(Change change) {
-        if (change == Change::Visibility) {
-            setVisible(box_.Visible());
-            return;
-        }
+    void Show(Change) override {
         if (typing_) return;
         QStringList items;
-        for (const std::string& item : box_.Items()) items.append(FromCp1251(item));
+        for (const std::string& item : model_.Items()) items.append(FromCp1251(item));
         QStringList shown;
         for (int i = 0; i < count(); ++i) shown.append(itemText(i));
         if (shown != items) {
             clear();
             addItems(items);
         }
-        setCurrentIndex(box_.ItemIndex());
-        const QString text = FromCp1251(box_.Text());
+        setCurrentIndex(model_.ItemIndex());
+        const QString text = FromCp1251(model_.Text());
         if (isEditable() && currentText() != text) setEditText(text);
     }
 
-    ComboBox& box_;
     bool typing_ = false;
-    Subscription subscription_;
 };
 
 // Two arrow buttons side by side; each press goes to the model, which keeps
 // the position.
-class UpDownView : public QWidget {
+class UpDownView : public View<QWidget, UpDown> {
   public:
-    explicit UpDownView(UpDown& upDown)
-        : upDown_(upDown),
-          subscription_(upDown, [this](Control&, Change change) {
-              if (change == Change::Visibility) setVisible(upDown_.Visible());
-          }) {
-        Name(*this, upDown);
+    explicit UpDownView(UpDown& upDown) : View(upDown) {
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(0);
@@ -1044,61 +941,39 @@ class UpDownView : public QWidget {
             button->setArrowType(up ? Qt::UpArrow : Qt::DownArrow);
             button->setObjectName(up ? "up" : "down");
             connect(button, &QToolButton::clicked, this,
-                    [this, arrow] { RunGuarded([&] { upDown_.UserClick(arrow); }); });
+                    [this, arrow] { RunGuarded([&] { model_.UserClick(arrow); }); });
             row->addWidget(button);
         }
         row->addStretch(1);
     }
-
-  private:
-    UpDown& upDown_;
-    Subscription subscription_;
 };
 
 // A number field with arrows; every value the user gives reaches the model,
 // which keeps it in range.
-class SpinEditView : public QSpinBox {
+class SpinEditView : public View<QSpinBox, SpinEdit> {
   public:
-    explicit SpinEditView(SpinEdit& spin)
-        : spin_(spin), subscription_(spin, [this](Control&, Change change) { Show(change); }) {
-        Name(*this, spin);
+    explicit SpinEditView(SpinEdit& spin) : View(spin) {
         setRange(spin.Min(), spin.Max());
         connect(this, &QSpinBox::valueChanged, this, [this](int value) {
-            if (!writing_) RunGuarded([&] { spin_.SetValue(value); });
+            if (!writing_) RunGuarded([&] { model_.SetValue(value); });
         });
         Show(Change::Content);
     }
 
   private:
-    void Show(Change change) {
-        if (change == Change::Visibility) {
-            setVisible(spin_.Visible());
-            return;
-        }
+    void Show(Change) override {
         FlagScope writing(writing_);
-        setValue(spin_.Value());
+        setValue(model_.Value());
     }
 
-    SpinEdit& spin_;
     bool writing_ = false;
-    Subscription subscription_;
 };
 
-class GroupBoxView : public QGroupBox {
+class GroupBoxView : public View<QGroupBox, GroupBox> {
   public:
-    explicit GroupBoxView(GroupBox& box)
-        : QGroupBox(FromCp1251(box.Caption())),
-          box_(box),
-          subscription_(box, [this](Control&, Change change) {
-              if (change == Change::Visibility) setVisible(box_.Visible());
-          }) {
-        Name(*this, box);
+    explicit GroupBoxView(GroupBox& box) : View(box, FromCp1251(box.Caption())) {
         LayOutControls(*this, box.Controls());
     }
-
-  private:
-    GroupBox& box_;
-    Subscription subscription_;
 };
 
 // The pictures of tree nodes, drawn here: a rounded square in a colour of
@@ -1142,13 +1017,9 @@ QIcon DrawNodePicture(int index) {
 // them has finished, a mouse press as the click and then the change of
 // selection whatever order Qt reports them in, so that a handler that
 // rebuilds the tree never deletes an item Qt is still working on.
-class TreeViewView : public QTreeWidget {
+class TreeViewView : public View<QTreeWidget, TreeView> {
   public:
-    explicit TreeViewView(TreeView& tree)
-        : tree_(tree),
-          refresh_(*this, [this] { Refresh(); }),
-          subscription_(tree, [this](Control&, Change change) { Show(change); }) {
-        Name(*this, tree);
+    explicit TreeViewView(TreeView& tree) : View(tree), refresh_(*this, [this] { Refresh(); }) {
         setHeaderHidden(true);
         setColumnCount(1);
         setUniformRowHeights(true);
@@ -1158,7 +1029,7 @@ class TreeViewView : public QTreeWidget {
         setSelectionMode(QAbstractItemView::SingleSelection);
         connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) {
             if (writing_ || pressing_) return;
-            Later([this, node = NodeOf(current)] { tree_.UserSelect(node); });
+            Later([this, node = NodeOf(current)] { model_.UserSelect(node); });
         });
         Refresh();
     }
@@ -1173,7 +1044,7 @@ class TreeViewView : public QTreeWidget {
             FlagScope pressing(pressing_);
             QTreeWidget::mousePressEvent(event);
         }
-        Later([this, node] { tree_.UserClick(node); });
+        Later([this, node] { model_.UserClick(node); });
     }
 
     void mouseReleaseEvent(QMouseEvent* event) override {
@@ -1182,10 +1053,8 @@ class TreeViewView : public QTreeWidget {
     }
 
   private:
-    void Show(Change change) {
-        if (change == Change::Visibility) {
-            setVisible(tree_.Visible());
-        } else if (change == Change::Caret) {
+    void Show(Change change) override {
+        if (change == Change::Caret) {
             ShowSelection();
         } else {
             refresh_.Schedule();
@@ -1195,7 +1064,7 @@ class TreeViewView : public QTreeWidget {
     // The model's number of an item of the build shown; kNone for no item
     // or an item of an earlier build.
     int NodeOf(const QTreeWidgetItem* item) const {
-        if (!item || shownBuild_ != tree_.Build()) return TreeView::kNone;
+        if (!item || shownBuild_ != model_.Build()) return TreeView::kNone;
         return item->data(0, Qt::UserRole).toInt();
     }
 
@@ -1216,13 +1085,13 @@ class TreeViewView : public QTreeWidget {
         FlagScope writing(writing_);
         setUpdatesEnabled(false);
         clear();
-        items_.assign(static_cast<std::size_t>(tree_.NodeCount()), nullptr);
+        items_.assign(static_cast<std::size_t>(model_.NodeCount()), nullptr);
         QList<QTreeWidgetItem*> roots;
         bool allExpanded = true;
         // A parent is always added before its children, and siblings in
         // their order, so one pass in node order builds the tree.
-        for (int i = 0; i < tree_.NodeCount(); ++i) {
-            const TreeView::Node& node = tree_.At(i);
+        for (int i = 0; i < model_.NodeCount(); ++i) {
+            const TreeView::Node& node = model_.At(i);
             auto* item = new QTreeWidgetItem;
             item->setText(0, FromCp1251(node.text));
             item->setIcon(0, Picture(node.imageIndex));
@@ -1239,18 +1108,18 @@ class TreeViewView : public QTreeWidget {
         if (allExpanded) {
             expandAll();
         } else {
-            for (int i = 0; i < tree_.NodeCount(); ++i)
-                items_[static_cast<std::size_t>(i)]->setExpanded(tree_.At(i).expanded);
+            for (int i = 0; i < model_.NodeCount(); ++i)
+                items_[static_cast<std::size_t>(i)]->setExpanded(model_.At(i).expanded);
         }
-        shownBuild_ = tree_.Build();
+        shownBuild_ = model_.Build();
         ShowSelection();
         setUpdatesEnabled(true);
     }
 
     void ShowSelection() {
-        if (shownBuild_ != tree_.Build()) return;  // the refresh shows it
+        if (shownBuild_ != model_.Build()) return;  // the refresh shows it
         FlagScope writing(writing_);
-        const int selected = tree_.Selected();
+        const int selected = model_.Selected();
         QTreeWidgetItem* item =
             selected == TreeView::kNone ? nullptr : items_[static_cast<std::size_t>(selected)];
         if (currentItem() != item) setCurrentItem(item);
@@ -1266,14 +1135,12 @@ class TreeViewView : public QTreeWidget {
         return picture;
     }
 
-    TreeView& tree_;
     std::vector<QTreeWidgetItem*> items_;  // by node number, of the build shown
     std::vector<QIcon> pictures_;
     std::uint64_t shownBuild_ = 0;
     bool writing_ = false;
     bool pressing_ = false;
     DeferredRefresh refresh_;
-    Subscription subscription_;
 };
 
 template <class Model, class View>

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <memory>
 #include <stdexcept>
 
@@ -9,10 +11,27 @@
 
 namespace ui::qt {
 
+namespace {
+
+// Qt's own dialogs (file dialogs, the buttons of message boxes) speak
+// Russian beside the program's texts; once for the application.
+void InstallQtTranslations() {
+    QCoreApplication* application = QCoreApplication::instance();
+    const QString name = "qtbase_ru";
+    if (application->findChild<QTranslator*>(name, Qt::FindDirectChildrenOnly)) return;
+    auto* translator = new QTranslator(application);
+    translator->setObjectName(name);
+    if (translator->load(name, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+}
+
+}  // namespace
+
 Desktop::Desktop(Application& application, const std::vector<Form*>& forms)
     : application_(application) {
     if (forms.empty()) throw std::logic_error("a desktop needs a main window");
     InstallImageCanvas();
+    InstallQtTranslations();
     for (Form* form : forms) windows_.push_back(std::make_unique<FormWindow>(*form));
     application_.SetEventPump([] { QCoreApplication::processEvents(); });
     // Tasks posted from any thread run on this thread, inside whatever event

@@ -12,7 +12,8 @@ namespace ui::qt {
 // The forms of a program as windows on a desktop, and the event loop that
 // runs them. The first form is the main window: closing it ends the loop.
 // While it lives, the application's event pump lets Qt process its pending
-// events (what progress reports call) and ui::Image draws on QImage.
+// events (what progress reports call) and ui::Image draws on QImage; Qt's
+// own dialogs speak Russian from the start.
 class Desktop {
   public:
     // A QApplication must exist; the forms must outlive the desktop.

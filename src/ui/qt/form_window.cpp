@@ -81,7 +81,8 @@ QSize PlacedExtent(const std::vector<Control*>& controls) {
     for (const Control* control : controls) {
         const std::optional<Geometry>& place = control->Appearance().geometry;
         if (place && place->align == Align::None)
-            extent = extent.expandedTo(QSize(place->left + place->width, place->top + place->height));
+            extent =
+                extent.expandedTo(QSize(place->left + place->width, place->top + place->height));
     }
     return extent;
 }

@@ -80,8 +80,9 @@ void ShowLook(QWidget& view, const Look& look, bool container) {
 }
 
 bool HasStatedPlaces(const std::vector<Control*>& controls) {
-    return std::any_of(controls.begin(), controls.end(),
-                       [](const Control* control) { return control->Appearance().geometry.has_value(); });
+    return std::any_of(controls.begin(), controls.end(), [](const Control* control) {
+        return control->Appearance().geometry.has_value();
+    });
 }
 
 namespace {
@@ -118,12 +119,15 @@ class Arrangement : public QObject {
             // A size of 0 that the alignment does not set is the natural one.
             const Align align = stated->align;
             const bool naturalWidth =
-                stated->width == 0 && (align == Align::None || align == Align::Left || align == Align::Right);
+                stated->width == 0 &&
+                (align == Align::None || align == Align::Left || align == Align::Right);
             const bool naturalHeight =
-                stated->height == 0 && (align == Align::None || align == Align::Top || align == Align::Bottom);
+                stated->height == 0 &&
+                (align == Align::None || align == Align::Top || align == Align::Bottom);
             const QSize natural = views_[i]->sizeHint();
             const Geometry& place = places[i];
-            views_[i]->setGeometry(place.left, place.top, naturalWidth ? natural.width() : place.width,
+            views_[i]->setGeometry(place.left, place.top,
+                                   naturalWidth ? natural.width() : place.width,
                                    naturalHeight ? natural.height() : place.height);
         }
     }
@@ -141,8 +145,8 @@ Placement PlacementOf(const Control& control) {
         dynamic_cast<const StatusBar*>(&control) || dynamic_cast<const Edit*>(&control) ||
         dynamic_cast<const ScrollBar*>(&control) || dynamic_cast<const CheckBox*>(&control) ||
         dynamic_cast<const ComboBox*>(&control) || dynamic_cast<const UpDown*>(&control) ||
-        dynamic_cast<const SpinEdit*>(&control) ||
-        dynamic_cast<const RadioButton*>(&control) || dynamic_cast<const GroupBox*>(&control))
+        dynamic_cast<const SpinEdit*>(&control) || dynamic_cast<const RadioButton*>(&control) ||
+        dynamic_cast<const GroupBox*>(&control))
         return Placement::Line;
     return Placement::Area;
 }
