@@ -6,8 +6,73 @@
 
 #include "console/failure.h"
 #include "recogniser/trace_diagrams.h"
+#include "ui/look.h"
 
 namespace {
+
+using ui::At;
+
+const ui::Font kWindowFont{"Arial", 11, true, ui::Charset::Russian, ui::kBlack};
+
+// The page control fills the window. On "Операции" the two diagrams stand
+// where their drawing expects them, the run buttons in a column to their
+// right above the word list, and the state, the message and the two memos in
+// the band above the diagrams. On "Настройки" the edits stand in their
+// groups, labels left of the edits, in two columns of boxes.
+const ui::StatedLook kLooks[] = {
+    {"MainForm", ui::Unplaced().With(kWindowFont)},
+    {"Pager", ui::Along(ui::Align::Client)},
+
+    {"StartRec", At(826, 4, 176, 25)},
+    {"StopRec", At(826, 31, 176, 25)},
+    {"PatternButton", At(826, 58, 176, 25)},
+    {"StudyButton", At(826, 85, 176, 25)},
+    {"RecFileBtn", At(826, 112, 176, 25)},
+    {"ChAddPBtn", At(826, 139, 176, 25)},
+    {"ChRepPBtn", At(826, 166, 176, 25)},
+    {"BTestBtn", At(826, 193, 176, 25)},
+    {"RAccTestBtn", At(826, 220, 176, 25)},
+    {"StateLabel", At(8, 8)},
+    {"State", At(88, 8, 312, 16)},
+    {"MsgLabel", At(8, 28)},
+    {"Msg", At(88, 28, 312, 16)},
+    {"HypLabel", At(8, 48)},
+    {"HypMemo", At(8, 64, 392, 92)},
+    {"StatLabel", At(412, 4)},
+    {"StatisticOut", At(412, 20, 400, 136)},
+    {"Image1", At(0, 160, kTraceImageWidth, kImage1Height)},
+    {"Image2", At(0, 348, kTraceImageWidth, kImage2Height)},
+    {"WordsLabel", At(826, 252)},
+    {"WordList", At(826, 268, 176, 261)},
+
+    {"PreprocessingBox", At(8, 8, 360, 57)},
+    {"BufALabel", At(10, 32)},
+    {"BufAEdit", At(170, 28, 100, 21)},
+    {"DetectorBox", At(8, 73, 360, 197)},
+    {"TreshLabel", At(10, 32)},
+    {"TreshEdit", At(170, 28, 100, 21)},
+    {"ZTreshLabel", At(10, 60)},
+    {"ZTreshEdit", At(170, 56, 100, 21)},
+    {"ExtendLabel", At(10, 88)},
+    {"ExtendEdit", At(170, 84, 100, 21)},
+    {"MinWLenLabel", At(10, 116)},
+    {"MinWLenEdit", At(170, 112, 100, 21)},
+    {"MaxPLenLabel", At(10, 144)},
+    {"MaxPLenEdit", At(170, 140, 100, 21)},
+    {"DetectMeanLabel", At(10, 172)},
+    {"DetectMeanBox", At(170, 168, 180, 21)},
+    {"FeaturesBox", At(380, 8, 360, 57)},
+    {"FVStepLabel", At(10, 32)},
+    {"FVStepEdit", At(170, 28, 100, 21)},
+    {"RecognitionBox", At(380, 73, 360, 85)},
+    {"CLabel", At(10, 32)},
+    {"CEdit", At(170, 28, 100, 21)},
+    {"RejectLabel", At(10, 60)},
+    {"RejectT", At(170, 56, 100, 21)},
+    {"TestingBox", At(380, 166, 360, 57)},
+    {"BVariLabel", At(10, 32)},
+    {"BVariEdit", At(170, 28, 100, 21)},
+};
 
 std::string Shortest(float value) {
     char text[32];
@@ -70,6 +135,8 @@ TMainForm::TMainForm(ui::Application& application)
     StateLabel.SetCaption("Состояние: ");
     MsgLabel.SetCaption("Сообщение: ");
     HypLabel.SetCaption("Гипотезы: ");
+    StatLabel.SetCaption("Статистика: ");
+    WordsLabel.SetCaption("Эталоны: ");
     HypMemo.SetReadOnly(true);
     StatisticOut.SetReadOnly(true);
     BufALabel.SetCaption("Размер буфера А:");
@@ -89,12 +156,15 @@ TMainForm::TMainForm(ui::Application& application)
 
     const std::vector<ui::Button*> buttons = RunButtons();
     std::vector<ui::Control*> operations(buttons.begin(), buttons.end());
-    operations.insert(operations.end(), {&StateLabel, &State, &MsgLabel, &Msg, &HypLabel, &HypMemo,
-                                         &StatisticOut, &Image1, &Image2, &WordList});
+    operations.insert(operations.end(),
+                      {&StateLabel, &State, &MsgLabel, &Msg, &HypLabel, &HypMemo, &StatLabel,
+                       &StatisticOut, &Image1, &Image2, &WordsLabel, &WordList});
     Pager.AddPage("TabSheet1", "Операции", operations);
     Pager.AddPage("TabSheet2", "Настройки",
                   {&PreprocessingBox, &DetectorBox, &FeaturesBox, &RecognitionBox, &TestingBox});
     AddControl(Pager);
+    ClientSized = true;
+    ui::ApplyLooks(*this, kLooks);
 
     N1.Add(N7);
     N1.Add(N8);

@@ -15,9 +15,12 @@
 #include "speech/speech_file.h"
 #include "speech/speech_file_list.h"
 #include "speechbase/speech_base.h"
+#include "ui/look.h"
 #include "ui/modal.h"
 
 namespace {
+
+using ui::At;
 
 constexpr ui::Canvas::Colour kWhite = 0xFFFFFF;
 
@@ -46,10 +49,56 @@ void ShowingFailures(Workspace& workspace, const std::function<void()>& handler)
 
 void ReplaceBlanks(std::string& text) { std::replace(text.begin(), text.end(), ' ', '_'); }
 
+// Every text of the speaker form in Fixedsys. Labels stand left of their
+// boxes; the sex box, which has no label, shares a line with the age.
+const ui::StatedLook kDictorLooks[] = {
+    {"DictorForm", ui::Unplaced().With({"Fixedsys", 11, false, ui::Charset::Russian, ui::kBlack})},
+    {"Label1", At(8, 8)},
+    {"SurnameL", At(16, 36)},
+    {"SurnameEdit", At(176, 32, 225, 21)},
+    {"NameL", At(16, 64)},
+    {"NameEdit", At(176, 60, 225, 21)},
+    {"PatronymicL", At(16, 92)},
+    {"PatronymicEdit", At(176, 88, 225, 21)},
+    {"Label2", At(8, 124)},
+    {"PseudonymeL", At(16, 152)},
+    {"PseudonymeEdit", At(176, 148, 225, 21)},
+    {"Label3", At(8, 184)},
+    {"NationalL", At(16, 212)},
+    {"NationalEdit", At(176, 208, 225, 21)},
+    {"BirthplaceL", At(16, 240)},
+    {"BirthplaceEdit", At(176, 236, 225, 21)},
+    {"EducationL", At(16, 268)},
+    {"EducationEdit", At(176, 264, 225, 21)},
+    {"GenderEdit", At(16, 292, 130, 21)},
+    {"AgeL", At(176, 296)},
+    {"AgeEdit", At(240, 292, 60, 21)},
+    {"MicrophoneL", At(16, 324)},
+    {"MicrophoneEdit", At(176, 320, 225, 21)},
+    {"ACDCL", At(16, 352)},
+    {"ACDCEdit", At(176, 348, 225, 21)},
+    {"Label4", At(8, 384)},
+    {"Next", At(158, 408, 100, 25)},
+};
+
+// The instruction on top, the word in large bold letters, the recording
+// below it and the buttons in a row under the recording.
+const ui::StatedLook kDicLooks[] = {
+    {"DicForm", ui::Unplaced().With({"Arial", 11, false, ui::Charset::Russian, ui::kBlack})},
+    {"Label1", At(20, 8)},
+    {"Label2", At(20, 52)},
+    {"WordL", At(90, 40).With({"Arial", 24, true, ui::Charset::Russian, ui::kBlack})},
+    {"Speech", At(20, 80, 600, 150)},
+    {"Record", At(20, 244, 120, 25)},
+    {"Play", At(150, 244, 120, 25)},
+    {"Next", At(380, 244, 110, 25)},
+    {"FinishButton", At(500, 244, 120, 25)},
+};
+
 }  // namespace
 
 TDictorForm::TDictorForm(Workspace& workspace)
-    : ui::Form("DictorForm", "Данные диктора", 0, 0, 417, 520), workspace_(workspace) {
+    : ui::Form("DictorForm", "Данные диктора", 0, 0, 417, 445), workspace_(workspace) {
     Label1.SetCaption("  Как минимум одно из данных полей должно быть заполнено:");
     SurnameL.SetCaption("Фамилия");
     NameL.SetCaption("Имя");
@@ -72,6 +121,8 @@ TDictorForm::TDictorForm(Workspace& workspace)
                  &EducationL,  &EducationEdit,  &GenderEdit,   &AgeL,        &AgeEdit,
                  &MicrophoneL, &MicrophoneEdit, &ACDCL,        &ACDCEdit,    &Label4,
                  &Next});
+    ClientSized = true;
+    ui::ApplyLooks(*this, kDictorLooks);
     Next.OnClick = [this] { NextClick(); };
     Hide();
 }
@@ -158,12 +209,15 @@ void TDictorForm::NextClick() {
 }
 
 TDicForm::TDicForm(Workspace& workspace, ui::Image& speech)
-    : ui::Form("DicForm", "Диктовка базы", 0, 0, 640, 360), Speech(speech), workspace_(workspace) {
+    : ui::Form("DicForm", "Диктовка базы", 0, 0, 640, 280), Speech(speech), workspace_(workspace) {
     Label1.SetCaption(
-        "Нажмите \"Запись\", когда будете готовы, и произнесите слово, показанное ниже, "
+        "Нажмите \"Запись\", когда будете готовы, и произнесите слово, показанное ниже,\n"
         "немного помолчав перед ним; чтобы остановить запись, нажмите \"Запись\" ещё раз");
     Label2.SetCaption("СЛОВО: ");
     AddControls({&Label1, &Label2, &WordL, &Speech, &Record, &Next, &Play, &FinishButton});
+    Border = ui::BorderStyle::ToolWindow;
+    ClientSized = true;
+    ui::ApplyLooks(*this, kDicLooks);
     Record.OnClick = [this] { Guarded([this] { RecordSClick(); }); };
     Next.OnClick = [this] { Guarded([this] { NextClick(); }); };
     Play.OnClick = [this] { Guarded([this] { PlayClick(); }); };
