@@ -5,12 +5,12 @@
 
 namespace {
 
+// Every grid of the window: titles over the stated column widths, rows 17
+// pixels high.
 void WriteHeader(ui::StringGrid& grid, std::vector<int> widths,
-                 const std::vector<std::string>& header) {
-    grid.ColWidths = std::move(widths);
-    for (std::size_t column = 0; column < header.size(); ++column) {
-        grid.SetCell(static_cast<int>(column), 0, header[column]);
-    }
+                 const std::vector<std::string>& titles) {
+    grid.SetHeader(std::move(widths), titles);
+    grid.DefaultRowHeight = 17;
 }
 
 const ui::Font kGridFont{"Fixedsys", 11, false, ui::Charset::Russian, ui::kBlack};

@@ -25,4 +25,10 @@ void StringGrid::SetCell(int column, int row, std::string text) {
     Notify(Change::Content);
 }
 
+void StringGrid::SetHeader(std::vector<int> widths, const std::vector<std::string>& titles) {
+    ColWidths = std::move(widths);
+    for (std::size_t column = 0; column < titles.size(); ++column)
+        SetCell(static_cast<int>(column), 0, titles[column]);
+}
+
 }  // namespace ui

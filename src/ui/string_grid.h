@@ -24,6 +24,11 @@ class StringGrid : public Control {
     void SetCell(int column, int row, std::string text);
 
     std::vector<int> ColWidths;
+    // Pixels of every row, the header's included.
+    int DefaultRowHeight = 24;
+
+    // The column widths and the titles of row 0.
+    void SetHeader(std::vector<int> widths, const std::vector<std::string>& titles);
 
     // The rows of the user's selection, top to bottom inclusive, as the
     // renderer reports them; a grid starts with its first row under the

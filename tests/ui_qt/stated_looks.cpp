@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFontInfo>
+#include <QHeaderView>
+#include <QTableView>
 #include <QTabWidget>
 #include <cstdio>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "ui/group_box.h"
 #include "ui/look.h"
 #include "ui/page_control.h"
+#include "ui/string_grid.h"
 #include "ui/qt/placement.h"
 
 namespace {
@@ -51,7 +54,9 @@ void ExpectLook(const QWidget& view, const ui::Look& look, const std::string& na
     if (look.font) {
         const ui::Font& stated = *look.font;
         const QFontInfo shown(view.font());
-        EXPECT_EQ(shown.family(), ui::qt::ScreenFamily(stated.family)) << name;
+        if (!stated.family.empty()) {
+            EXPECT_EQ(shown.family(), ui::qt::ScreenFamily(stated.family)) << name;
+        }
         if (stated.pixelSize > 0) {
             EXPECT_EQ(shown.pixelSize(), stated.pixelSize) << name;
         }
@@ -108,6 +113,12 @@ void ExpectStatedLooks(ui::qt::FormWindow& window) {
         ExpectLook(*view, control->Appearance(), Utf8(control->Name()));
         if (auto* box = dynamic_cast<ui::GroupBox*>(control)) {
             ExpectPlaces(window, view, box->Controls());
+        }
+        auto* grid = dynamic_cast<ui::StringGrid*>(control);
+        auto* table = qobject_cast<QTableView*>(view);
+        if (grid && table) {
+            EXPECT_EQ(table->verticalHeader()->defaultSectionSize(), grid->DefaultRowHeight)
+                << Utf8(control->Name()) << ": rows";
         }
         auto* pages = dynamic_cast<ui::PageControl*>(control);
         auto* tabs = qobject_cast<QTabWidget*>(view);

@@ -392,7 +392,9 @@ class MemoView : public View<QPlainTextEdit, Memo> {
 QTextCharFormat FormatOf(const RichEdit::Line& line) {
     QTextCharFormat format;
     format.setForeground(QColor::fromRgb(line.colour & 0xFFFFFF));
-    format.setFontWeight(line.bold ? QFont::Bold : QFont::Normal);
+    // A line not marked bold keeps the edit's own weight (the report's face
+    // is bold throughout).
+    if (line.bold) format.setFontWeight(QFont::Bold);
     format.setFontItalic(line.italic);
     return format;
 }
@@ -730,7 +732,10 @@ class StringGridView : public View<QTableView, StringGrid> {
         : View(grid), cells_(grid), refresh_(*this, [this] { Refresh(); }) {
         setModel(&cells_);
         verticalHeader()->hide();
+        verticalHeader()->setMinimumSectionSize(1);
+        verticalHeader()->setDefaultSectionSize(grid.DefaultRowHeight);
         if (grid.FixedRows == 0) horizontalHeader()->hide();
+        horizontalHeader()->setFixedHeight(grid.DefaultRowHeight);
         if (grid.Editable()) {
             setItemDelegate(new GridCellDelegate(this, grid));
             setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
@@ -963,19 +968,20 @@ class ComboBoxView : public View<QComboBox, ComboBox> {
 class UpDownView : public View<QWidget, UpDown> {
   public:
     explicit UpDownView(UpDown& upDown) : View(upDown) {
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(0);
+        // The up arrow above the down one, the two sharing the stated size.
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
         for (const UpDown::Arrow arrow : {UpDown::Arrow::Up, UpDown::Arrow::Down}) {
             auto* button = new QToolButton;
             const bool up = arrow == UpDown::Arrow::Up;
             button->setArrowType(up ? Qt::UpArrow : Qt::DownArrow);
             button->setObjectName(up ? "up" : "down");
+            button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
             connect(button, &QToolButton::clicked, this,
                     [this, arrow] { RunGuarded([&] { model_.UserClick(arrow); }); });
-            row->addWidget(button);
+            column->addWidget(button);
         }
-        row->addStretch(1);
     }
 };
 

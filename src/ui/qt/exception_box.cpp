@@ -1,8 +1,11 @@
 #include "ui/qt/exception_box.h"
 
+#include <QFont>
 #include <QMessageBox>
+#include <clocale>
 #include <exception>
 
+#include "ui/qt/placement.h"
 #include "ui/qt/qt_text.h"
 
 namespace ui::qt {
@@ -20,6 +23,13 @@ void RunGuarded(const std::function<void()>& action) {
     } catch (...) {
         ShowExceptionBox({});
     }
+}
+
+GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    std::setlocale(LC_NUMERIC, "C");
+    QFont face(ScreenFamily("MS Sans Serif"));
+    face.setPixelSize(11);
+    setFont(face);
 }
 
 bool GuardedApplication::notify(QObject* receiver, QEvent* event) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QApplication>
-#include <clocale>
 #include <functional>
 #include <string>
 
@@ -20,12 +19,12 @@ void RunGuarded(const std::function<void()>& action);
 // A QApplication that also guards every event it delivers, for exceptions
 // thrown by event handlers that do not run through RunGuarded. Qt takes the
 // user's locale for the C library; numbers keep the "." of the C locale, as
-// command lines, stored texts and dumps read and write them.
+// command lines, stored texts and dumps read and write them. Controls that
+// state no font take the windows' default face, sans serif 11 pixels high,
+// which the stated sizes of buttons and fields were chosen for.
 class GuardedApplication : public QApplication {
   public:
-    GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {
-        std::setlocale(LC_NUMERIC, "C");
-    }
+    GuardedApplication(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
 };
 

@@ -45,7 +45,7 @@ QString ScreenFamily(std::string_view stated) {
 QFont ScreenFont(const Font& stated) {
     // Only what is stated: the rest comes from the parent.
     QFont font;
-    font.setFamilies({ScreenFamily(stated.family)});
+    if (!stated.family.empty()) font.setFamilies({ScreenFamily(stated.family)});
     if (stated.pixelSize > 0) font.setPixelSize(stated.pixelSize);
     font.setBold(stated.bold);
     return font;
