@@ -38,11 +38,9 @@ const ui::StatedLook kLooks[] = {
     {"Msg", At(88, 28, 312, 16)},
     {"HypLabel", At(8, 48)},
     {"HypMemo", At(8, 64, 392, 92)},
-    {"StatLabel", At(412, 4)},
     {"StatisticOut", At(412, 20, 400, 136)},
     {"Image1", At(0, 160, kTraceImageWidth, kImage1Height)},
     {"Image2", At(0, 348, kTraceImageWidth, kImage2Height)},
-    {"WordsLabel", At(826, 252)},
     {"WordList", At(826, 268, 176, 261)},
 
     {"PreprocessingBox", At(8, 8, 360, 57)},
@@ -135,10 +133,9 @@ TMainForm::TMainForm(ui::Application& application)
     StateLabel.SetCaption("Состояние: ");
     MsgLabel.SetCaption("Сообщение: ");
     HypLabel.SetCaption("Гипотезы: ");
-    StatLabel.SetCaption("Статистика: ");
-    WordsLabel.SetCaption("Эталоны: ");
     HypMemo.SetReadOnly(true);
     StatisticOut.SetReadOnly(true);
+    StatisticOut.WordWrap = false;
     BufALabel.SetCaption("Размер буфера А:");
     TreshLabel.SetCaption("Порог по энергии:");
     ZTreshLabel.SetCaption("Порог по нулям:");
@@ -157,8 +154,8 @@ TMainForm::TMainForm(ui::Application& application)
     const std::vector<ui::Button*> buttons = RunButtons();
     std::vector<ui::Control*> operations(buttons.begin(), buttons.end());
     operations.insert(operations.end(),
-                      {&StateLabel, &State, &MsgLabel, &Msg, &HypLabel, &HypMemo, &StatLabel,
-                       &StatisticOut, &Image1, &Image2, &WordsLabel, &WordList});
+                      {&StateLabel, &State, &MsgLabel, &Msg, &HypLabel, &HypMemo,
+                       &StatisticOut, &Image1, &Image2, &WordList});
     Pager.AddPage("TabSheet1", "Операции", operations);
     Pager.AddPage("TabSheet2", "Настройки",
                   {&PreprocessingBox, &DetectorBox, &FeaturesBox, &RecognitionBox, &TestingBox});

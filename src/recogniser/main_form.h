@@ -89,11 +89,9 @@ class TMainForm : public ui::Form {
     ui::Label Msg{"Msg"};
     ui::Label HypLabel{"HypLabel"};
     ui::Memo HypMemo{"HypMemo"};
-    ui::Label StatLabel{"StatLabel"};
     ui::Memo StatisticOut{"StatisticOut"};
     ui::Image Image1;
     ui::Image Image2;
-    ui::Label WordsLabel{"WordsLabel"};
     ui::ListBox WordList{"WordList"};
 
     // ---- Page "Настройки" -----------------------------------------------------

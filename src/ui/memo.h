@@ -87,6 +87,10 @@ class Memo : public Control {
 
     using Control::Control;
 
+    // Whether a window wraps a line longer than the memo is wide; a memo that
+    // does not scrolls sideways to it.
+    bool WordWrap = true;
+
     const MemoLines& Lines() const { return lines_; }
     std::size_t LineCount() const { return lines_.size(); }
     // The empty text when the memo is empty.

@@ -56,8 +56,8 @@ TEST_F(FormLooksTest, EveryControlFitsItsWindowWithoutOverlapping) {
     }
 }
 
-// Each field has its label: the memos above, the state and message fields
-// before them.
+// Each labelled field has its label: the hypotheses above their memo, the
+// state and message fields before them.
 TEST_F(FormLooksTest, FieldsHaveTheirLabels) {
     struct Row {
         const ui::Label& label;
@@ -67,9 +67,7 @@ TEST_F(FormLooksTest, FieldsHaveTheirLabels) {
     };
     for (const Row& row : {Row{form.StateLabel, form.State, "Состояние: ", false},
                            Row{form.MsgLabel, form.Msg, "Сообщение: ", false},
-                           Row{form.HypLabel, form.HypMemo, "Гипотезы: ", true},
-                           Row{form.StatLabel, form.StatisticOut, "Статистика: ", true},
-                           Row{form.WordsLabel, form.WordList, "Эталоны: ", true}}) {
+                           Row{form.HypLabel, form.HypMemo, "Гипотезы: ", true}}) {
         const ui::Geometry label = *row.label.Appearance().geometry;
         const ui::Geometry field = *row.field.Appearance().geometry;
         EXPECT_EQ(row.label.Caption(), row.caption);

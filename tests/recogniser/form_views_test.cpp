@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QPlainTextEdit>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,13 @@ TEST(FormViews, ArdemarAfterARecognitionShowsAllItsControls) {
     ASSERT_FALSE(form.StatisticOut.Lines().empty());
 
     ExpectStatedLooks(window);
+    // The test report keeps its lines whole and scrolls sideways; the
+    // hypotheses wrap.
+    auto* report = qobject_cast<QPlainTextEdit*>(window.View(form.StatisticOut));
+    auto* hypotheses = qobject_cast<QPlainTextEdit*>(window.View(form.HypMemo));
+    ASSERT_TRUE(report && hypotheses);
+    EXPECT_EQ(report->lineWrapMode(), QPlainTextEdit::NoWrap);
+    EXPECT_EQ(hypotheses->lineWrapMode(), QPlainTextEdit::WidgetWidth);
     for (int page : {0, 1}) {
         form.Pager.SetActivePage(page);
         QCoreApplication::processEvents();

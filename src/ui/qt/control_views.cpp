@@ -160,6 +160,7 @@ class MemoView : public View<QPlainTextEdit, Memo> {
   public:
     explicit MemoView(Memo& memo) : View(memo) {
         setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        if (!memo.WordWrap) setLineWrapMode(QPlainTextEdit::NoWrap);
         // The program's own output must not be undone by the user.
         setUndoRedoEnabled(false);
         connect(document(), &QTextDocument::contentsChange, this,
