@@ -231,9 +231,12 @@ TEST_F(PlacementTest, TheFrameFollowsTheBorderStyle) {
         EXPECT_EQ(flags.testFlag(Qt::FramelessWindowHint), border == ui::BorderStyle::None);
         EXPECT_EQ(window.windowType(),
                   border == ui::BorderStyle::ToolWindow ? Qt::Tool : Qt::Window);
+        // Dialogs and tool windows offer only the close button.
+        const bool closeOnly = border == ui::BorderStyle::Dialog ||
+                               border == ui::BorderStyle::ToolWindow;
         EXPECT_EQ(flags.testFlag(Qt::WindowMinimizeButtonHint) ||
                       !flags.testFlag(Qt::CustomizeWindowHint),
-                  border != ui::BorderStyle::Dialog);
+                  !closeOnly);
         EXPECT_EQ(window.minimumSize() == window.maximumSize(),
                   border != ui::BorderStyle::Sizeable);
     }

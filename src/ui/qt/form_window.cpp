@@ -57,14 +57,16 @@ void AddEntries(QMenu& menu, MenuItem& item) {
     }
 }
 
-// The window's frame: one without a caption bar, a thin tool window, or
-// a caption bar; a dialog's without minimise and maximise.
+// The window's frame: one without a caption bar, a tool window, or a
+// caption bar. A tool window and a dialog have only the close button, so
+// that a narrow tool window's caption has room for its title.
 Qt::WindowFlags FlagsOf(BorderStyle border) {
     switch (border) {
         case BorderStyle::None:
             return Qt::Window | Qt::FramelessWindowHint;
         case BorderStyle::ToolWindow:
-            return Qt::Tool;
+            return Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint;
         case BorderStyle::Dialog:
             return Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint;
