@@ -156,6 +156,18 @@ void XDoTool(const QStringList& arguments) {
     QTest::qWait(300);
 }
 
+// Types a line and presses Enter on whatever window has the keyboard.
+void TypeLine(const std::string& line) {
+    XDoTool({"type", "--delay", "5", QString::fromStdString(line)});
+    XDoTool({"key", "Return"});
+}
+
+std::string IdOf(const QWidget& window) {
+    char text[32];
+    std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(window.winId()));
+    return text;
+}
+
 // The console program's windows on the X server, made as the program makes
 // them.
 class X11DesktopTest : public ::testing::Test {
@@ -205,10 +217,64 @@ class X11DesktopTest : public ::testing::Test {
         for (const std::string_view line : lines) copy.emplace_back(line);
         return copy;
     }
+    bool Printed(const std::string& line) {
+        for (const std::string_view printed : Lines())
+            if (printed == line) return true;
+        return false;
+    }
 
     Workbench bench;
     std::unique_ptr<ui::qt::Desktop> desktop;
 };
+
+// Typed right after the program started, without a click first.
+TEST_F(X11DesktopTest, TypingRightAfterStartReachesTheConsole) {
+    RunWhile("sleep 0.3; xdotool type --delay 5 'create speechlist l'; xdotool key Return; "
+             "sleep 0.5; xdotool key alt+F4");
+    EXPECT_TRUE(Printed(">create speechlist l")) << AsUtf8(std::string(Lines().back()));
+    EXPECT_EQ(bench.workspace.speechFileLists.size(), 1u);
+}
+
+// A typed line that shows a window not yet on screen; the line typed next
+// still reaches the console and runs.
+struct ShownWindow {
+    const char* line;
+    ui::Form& (*form)(Workspace&);  // the form whose window the line shows
+};
+
+void PrintTo(const ShownWindow& shown, std::ostream* out) { *out << shown.line; }
+
+class X11ShownWindowTest : public X11DesktopTest,
+                           public ::testing::WithParamInterface<ShownWindow> {};
+
+TEST_P(X11ShownWindowTest, TheNextTypedLineReachesTheConsole) {
+    Workspace& w = bench.workspace;
+    w.console.EnterLine("create script s проверка");
+    w.console.EnterLine("load " + std::string(TAMR_TEST_DATA) + "/texts/people.txt");
+    w.console.EnterLine("create speechlist l");
+    w.console.EnterLine("create speechfile in speechlist 0 f");
+    w.console.EnterLine("load speech " + std::string(TAMR_TEST_DATA) + "/speech/speech16.wav 0 0");
+    w.console.EnterLine("convert speech 0 0 1 2");
+    // The user has the console active, as after a click on it.
+    XDoTool({"windowactivate", "--sync", QString::fromStdString(IdOf(*Window(w.console)))});
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window(w.console)));
+    const std::string line = GetParam().line;
+    ui::Form& shown = GetParam().form(w);
+    ASSERT_FALSE(Window(shown)->isVisible());
+    TypeLine(line);
+    ASSERT_TRUE(Printed(">" + line)) << AsUtf8(std::string(Lines().back()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window(shown)));
+    TypeLine("create speechlist next");
+    EXPECT_TRUE(Printed(">create speechlist next")) << AsUtf8(std::string(Lines().back()));
+    EXPECT_EQ(w.speechFileLists.size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, X11ShownWindowTest,
+                         ::testing::Values(
+                             ShownWindow{"showtext 0", [](Workspace& w) -> ui::Form& { return w.textForm; }},
+                             ShownWindow{"edit script 0", [](Workspace& w) -> ui::Form& { return w.textForm; }},
+                             ShownWindow{"diagram speech up 0 0",
+                                         [](Workspace& w) -> ui::Form& { return *w.diaForm; }}));
 
 // Output lines dragged onto the typed line are copied there; the output
 // keeps them and nothing runs.
@@ -257,12 +323,6 @@ std::vector<std::string> Stacking() {
         at = list.find("0x", end);
     }
     return ids;
-}
-
-std::string IdOf(const QWidget& window) {
-    char text[32];
-    std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(window.winId()));
-    return text;
 }
 
 // While a batch reports its progress, the progress window stands above the

@@ -5,9 +5,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 
 #include "ui/menu.h"
@@ -87,6 +89,10 @@ QSize PlacedExtent(const std::vector<Control*>& controls) {
     return extent;
 }
 
+// The window that asked for the keyboard before it was on screen, until it
+// is; see FormWindow::Activate.
+QPointer<FormWindow> awaitingExposure;
+
 }  // namespace
 
 FormWindow::FormWindow(Form& form)
@@ -163,6 +169,8 @@ int FormWindow::MenuBarHeight(int width) const {
 
 void FormWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
+    windowHandle()->removeEventFilter(this);
+    windowHandle()->installEventFilter(this);
     // A window manager adds the frame after the window shows.
     QTimer::singleShot(0, this, [this] {
         if (frameGeometry().size() != size() && !frameFitted_) {
@@ -177,6 +185,28 @@ QWidget* FormWindow::View(const Control& control) const {
 }
 
 QWidget* FormWindow::Client() const { return client_; }
+
+// Qt activates a window that is not yet mapped only once it maps, which
+// comes after the requests made meanwhile: the console's at the end of the
+// command that showed the window would lose to it, and the keys typed next
+// would go to the new window. Here the last request wins.
+void FormWindow::Activate() {
+    if (windowHandle() && windowHandle()->isExposed()) {
+        awaitingExposure = nullptr;
+        activateWindow();
+    } else {
+        awaitingExposure = this;
+    }
+}
+
+bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == windowHandle() && event->type() == QEvent::Expose &&
+        awaitingExposure == this && windowHandle()->isExposed()) {
+        awaitingExposure = nullptr;
+        activateWindow();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
 
 // Reaches the window only when no control took the press.
 void FormWindow::mousePressEvent(QMouseEvent* event) {
@@ -212,10 +242,10 @@ void FormWindow::Show(Change change) {
             break;
         case Change::Raise:
             raise();
-            activateWindow();
+            Activate();
             break;
         case Change::Focus:
-            activateWindow();
+            Activate();
             // The first of its views that takes the focus.
             for (QWidget* view = Client()->nextInFocusChain(); view != Client();
                  view = view->nextInFocusChain()) {

@@ -25,8 +25,12 @@ class FormWindow : public QMainWindow {
     QWidget* View(const Control& control) const;
     // The widget that holds the views of the form's controls.
     QWidget* Client() const;
+    // Gives the window the keyboard, at once when it is on screen, else once
+    // it is, unless another window has asked for the keyboard meanwhile.
+    void Activate();
 
   protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void showEvent(QShowEvent* event) override;
