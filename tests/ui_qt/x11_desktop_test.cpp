@@ -28,6 +28,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "diagrams/dia_form.h"
@@ -174,6 +175,13 @@ class X11DesktopTest : public ::testing::Test {
   protected:
     void SetUp() override {
         if (!X11Session::Get().Missing().empty()) GTEST_SKIP() << X11Session::Get().Missing();
+        Open();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Window(bench.workspace.console)));
+        QTest::qWait(300);
+    }
+
+    // The windows come up as the program's start brings them up.
+    void Open() {
         Workspace& w = bench.workspace;
         desktop = std::make_unique<ui::qt::Desktop>(
             w.application,
@@ -182,8 +190,6 @@ class X11DesktopTest : public ::testing::Test {
                                    w.voiceFileData.get(), &w.treeForm, w.dictorForm.get(),
                                    w.dicForm.get()});
         bench.Start();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Window(w.console)));
-        QTest::qWait(300);
     }
 
     // Runs the program's event loop while xdotool does what the shell line
@@ -227,16 +233,33 @@ class X11DesktopTest : public ::testing::Test {
     std::unique_ptr<ui::qt::Desktop> desktop;
 };
 
-// Typed right after the program started, without a click first.
-TEST_F(X11DesktopTest, TypingRightAfterStartReachesTheConsole) {
-    RunWhile("sleep 0.3; xdotool type --delay 5 'create speechlist l'; xdotool key Return; "
+// The program started from another program's window that the user had just
+// clicked, as a terminal's; what is typed next, without a click, reaches the
+// console.
+class X11StartTest : public X11DesktopTest {
+  protected:
+    void SetUp() override {
+        if (!X11Session::Get().Missing().empty()) GTEST_SKIP() << X11Session::Get().Missing();
+    }
+};
+
+TEST_F(X11StartTest, TypingRightAfterStartReachesTheConsole) {
+    QProcess terminal;
+    terminal.start("xmessage", {"-geometry", "+900+900", "terminal"});
+    XDoTool({"search", "--sync", "--onlyvisible", "--name", "^xmessage$", "mousemove", "--window",
+             "%1", "10", "10", "click", "1"});
+    Open();
+    RunWhile("sleep 0.5; xdotool type --delay 5 'create speechlist l'; xdotool key Return; "
              "sleep 0.5; xdotool key alt+F4");
     EXPECT_TRUE(Printed(">create speechlist l")) << AsUtf8(std::string(Lines().back()));
     EXPECT_EQ(bench.workspace.speechFileLists.size(), 1u);
 }
 
 // A typed line that shows a window not yet on screen; the line typed next
-// still reaches the console and runs.
+// still reaches the console and runs. Each line is tried twice: with
+// openbox as it is, which leaves a window shown without activation
+// inactive, and with a window manager that activates every new window all
+// the same, played by xdotool activating the window as soon as it maps.
 struct ShownWindow {
     const char* line;
     ui::Form& (*form)(Workspace&);  // the form whose window the line shows
@@ -245,9 +268,10 @@ struct ShownWindow {
 void PrintTo(const ShownWindow& shown, std::ostream* out) { *out << shown.line; }
 
 class X11ShownWindowTest : public X11DesktopTest,
-                           public ::testing::WithParamInterface<ShownWindow> {};
+                           public ::testing::WithParamInterface<std::tuple<ShownWindow, bool>> {};
 
 TEST_P(X11ShownWindowTest, TheNextTypedLineReachesTheConsole) {
+    const auto& [shownWindow, managerActivatesNewWindows] = GetParam();
     Workspace& w = bench.workspace;
     w.console.EnterLine("create script s проверка");
     w.console.EnterLine("load " + std::string(TAMR_TEST_DATA) + "/texts/people.txt");
@@ -258,23 +282,36 @@ TEST_P(X11ShownWindowTest, TheNextTypedLineReachesTheConsole) {
     // The user has the console active, as after a click on it.
     XDoTool({"windowactivate", "--sync", QString::fromStdString(IdOf(*Window(w.console)))});
     ASSERT_TRUE(QTest::qWaitForWindowActive(Window(w.console)));
-    const std::string line = GetParam().line;
-    ui::Form& shown = GetParam().form(w);
-    ASSERT_FALSE(Window(shown)->isVisible());
+    QWidget* shown = Window(shownWindow.form(w));
+    ASSERT_FALSE(shown->isVisible());
+    QProcess manager;
+    if (managerActivatesNewWindows) {
+        const QString id = QString::fromStdString(IdOf(*shown));
+        manager.start("sh", {"-c", QString("until xwininfo -id %1 | grep -q IsViewable; do sleep 0.01; "
+                                           "done; xdotool windowactivate %1")
+                                       .arg(id)});
+    }
+    const std::string line = shownWindow.line;
     TypeLine(line);
     ASSERT_TRUE(Printed(">" + line)) << AsUtf8(std::string(Lines().back()));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window(shown)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
+    if (managerActivatesNewWindows) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return manager.state() == QProcess::NotRunning; }));
+        QTest::qWait(300);
+    }
     TypeLine("create speechlist next");
     EXPECT_TRUE(Printed(">create speechlist next")) << AsUtf8(std::string(Lines().back()));
     EXPECT_EQ(w.speechFileLists.size(), 2u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Commands, X11ShownWindowTest,
-                         ::testing::Values(
-                             ShownWindow{"showtext 0", [](Workspace& w) -> ui::Form& { return w.textForm; }},
-                             ShownWindow{"edit script 0", [](Workspace& w) -> ui::Form& { return w.textForm; }},
-                             ShownWindow{"diagram speech up 0 0",
-                                         [](Workspace& w) -> ui::Form& { return *w.diaForm; }}));
+INSTANTIATE_TEST_SUITE_P(
+    Commands, X11ShownWindowTest,
+    ::testing::Combine(
+        ::testing::Values(
+            ShownWindow{"showtext 0", [](Workspace& w) -> ui::Form& { return w.textForm; }},
+            ShownWindow{"edit script 0", [](Workspace& w) -> ui::Form& { return w.textForm; }},
+            ShownWindow{"diagram speech up 0 0", [](Workspace& w) -> ui::Form& { return *w.diaForm; }}),
+        ::testing::Bool()));
 
 // Output lines dragged onto the typed line are copied there; the output
 // keeps them and nothing runs.

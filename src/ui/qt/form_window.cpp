@@ -92,6 +92,11 @@ QSize PlacedExtent(const std::vector<Control*>& controls) {
 // The window that asked for the keyboard before it was on screen, until it
 // is; see FormWindow::Activate.
 QPointer<FormWindow> awaitingExposure;
+// The window that asked for the keyboard last or that the user activated.
+QPointer<FormWindow> keyboardOwner;
+// How long after its show a window that the window manager activates
+// without being asked hands the keyboard back; see FormWindow::event.
+constexpr qint64 kUnaskedActivationMs = 1000;
 
 }  // namespace
 
@@ -171,6 +176,7 @@ void FormWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     windowHandle()->removeEventFilter(this);
     windowHandle()->installEventFilter(this);
+    if (!event->spontaneous()) shownAt_.start();
     // A window manager adds the frame after the window shows.
     QTimer::singleShot(0, this, [this] {
         if (frameGeometry().size() != size() && !frameFitted_) {
@@ -191,12 +197,32 @@ QWidget* FormWindow::Client() const { return client_; }
 // command that showed the window would lose to it, and the keys typed next
 // would go to the new window. Here the last request wins.
 void FormWindow::Activate() {
+    keyboardOwner = this;
     if (windowHandle() && windowHandle()->isExposed()) {
         awaitingExposure = nullptr;
         activateWindow();
     } else {
         awaitingExposure = this;
     }
+}
+
+// Some window managers activate every new window, whatever it asks: one
+// that activates this window right after it showed gets the keyboard handed
+// back to the window that had it, so the user's next typed line still
+// reaches the console.
+bool FormWindow::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate) {
+        const QPointer<FormWindow> owner = keyboardOwner;
+        if (owner && owner != this && owner->isVisible() && shownAt_.isValid() &&
+            shownAt_.elapsed() < kUnaskedActivationMs) {
+            QTimer::singleShot(0, owner, [owner] {
+                if (owner) owner->Activate();
+            });
+        } else {
+            keyboardOwner = this;
+        }
+    }
+    return QMainWindow::event(event);
 }
 
 bool FormWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <memory>
 #include <vector>
@@ -30,6 +31,7 @@ class FormWindow : public QMainWindow {
     void Activate();
 
   protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -44,6 +46,7 @@ class FormWindow : public QMainWindow {
     Form& form_;
     QWidget* client_ = nullptr;
     bool frameFitted_ = false;
+    QElapsedTimer shownAt_;  // since the window last showed
     std::vector<std::unique_ptr<Subscription>> menuSubscriptions_;
     Subscription subscription_;
 };
