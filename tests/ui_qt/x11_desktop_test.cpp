@@ -286,6 +286,7 @@ TEST_P(X11ShownWindowTest, TheNextTypedLineReachesTheConsole) {
     ASSERT_FALSE(shown->isVisible());
     QProcess manager;
     if (managerActivatesNewWindows) {
+        // The window's X window is made here, before its show, for its id.
         const QString id = QString::fromStdString(IdOf(*shown));
         manager.start("sh", {"-c", QString("until xwininfo -id %1 | grep -q IsViewable; do sleep 0.01; "
                                            "done; xdotool windowactivate %1")
@@ -312,6 +313,20 @@ INSTANTIATE_TEST_SUITE_P(
             ShownWindow{"edit script 0", [](Workspace& w) -> ui::Form& { return w.textForm; }},
             ShownWindow{"diagram speech up 0 0", [](Workspace& w) -> ui::Form& { return *w.diaForm; }}),
         ::testing::Bool()));
+
+// A window that a command showed takes the keyboard when the user clicks it.
+TEST_F(X11DesktopTest, AWindowTheUserClicksTakesTheKeyboard) {
+    Workspace& w = bench.workspace;
+    w.console.EnterLine("load " + std::string(TAMR_TEST_DATA) + "/texts/people.txt");
+    TypeLine("showtext 0");
+    QWidget* text = Window(w.textForm);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(text));
+    QTest::qWait(700);
+    // A point of the text window that the console does not cover.
+    XDoTool({"mousemove", "--window", QString::fromStdString(IdOf(*text)), "900", "600", "click",
+             "1"});
+    EXPECT_EQ(QApplication::activeWindow(), text);
+}
 
 // Output lines dragged onto the typed line are copied there; the output
 // keeps them and nothing runs.

@@ -94,9 +94,10 @@ QSize PlacedExtent(const std::vector<Control*>& controls) {
 QPointer<FormWindow> awaitingExposure;
 // The window that asked for the keyboard last or that the user activated.
 QPointer<FormWindow> keyboardOwner;
-// How long after its show a window that the window manager activates
-// without being asked hands the keyboard back; see FormWindow::event.
-constexpr qint64 kUnaskedActivationMs = 1000;
+// How long after it came on screen a window that the window manager
+// activates unasked hands the keyboard back; see FormWindow::event. Too
+// short for a user to have clicked the new window.
+constexpr qint64 kUnaskedActivationMs = 500;
 
 }  // namespace
 
@@ -176,7 +177,7 @@ void FormWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     windowHandle()->removeEventFilter(this);
     windowHandle()->installEventFilter(this);
-    if (!event->spontaneous()) shownAt_.start();
+    if (!event->spontaneous()) exposedAt_.invalidate();
     // A window manager adds the frame after the window shows.
     QTimer::singleShot(0, this, [this] {
         if (frameGeometry().size() != size() && !frameFitted_) {
@@ -207,14 +208,15 @@ void FormWindow::Activate() {
 }
 
 // Some window managers activate every new window, whatever it asks: one
-// that activates this window right after it showed gets the keyboard handed
+// that activates this window as it comes on screen gets the keyboard handed
 // back to the window that had it, so the user's next typed line still
 // reaches the console.
 bool FormWindow::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate) {
         const QPointer<FormWindow> owner = keyboardOwner;
-        if (owner && owner != this && owner->isVisible() && shownAt_.isValid() &&
-            shownAt_.elapsed() < kUnaskedActivationMs) {
+        const bool justOnScreen =
+            !exposedAt_.isValid() || exposedAt_.elapsed() < kUnaskedActivationMs;
+        if (owner && owner != this && owner->isVisible() && justOnScreen) {
             QTimer::singleShot(0, owner, [owner] {
                 if (owner) owner->Activate();
             });
@@ -227,9 +229,12 @@ bool FormWindow::event(QEvent* event) {
 
 bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == windowHandle() && event->type() == QEvent::Expose &&
-        awaitingExposure == this && windowHandle()->isExposed()) {
-        awaitingExposure = nullptr;
-        activateWindow();
+        windowHandle()->isExposed()) {
+        if (!exposedAt_.isValid()) exposedAt_.start();
+        if (awaitingExposure == this) {
+            awaitingExposure = nullptr;
+            activateWindow();
+        }
     }
     return QMainWindow::eventFilter(watched, event);
 }

@@ -46,7 +46,7 @@ class FormWindow : public QMainWindow {
     Form& form_;
     QWidget* client_ = nullptr;
     bool frameFitted_ = false;
-    QElapsedTimer shownAt_;  // since the window last showed
+    QElapsedTimer exposedAt_;  // since the window came on screen after its last show
     std::vector<std::unique_ptr<Subscription>> menuSubscriptions_;
     Subscription subscription_;
 };
