@@ -102,7 +102,9 @@ class X11Session {
         const std::string xvfb = Installed("Xvfb"), openbox = Installed("openbox");
         for (const auto& [path, name] : {std::pair{xvfb, "Xvfb"}, std::pair{openbox, "openbox"},
                                          std::pair{Installed("xdotool"), "xdotool"},
-                                         std::pair{Installed("xprop"), "xprop"}}) {
+                                         std::pair{Installed("xprop"), "xprop"},
+                                         std::pair{Installed("xwininfo"), "xwininfo"},
+                                         std::pair{Installed("xmessage"), "xmessage"}}) {
             if (path.empty()) missing_ += std::string(missing_.empty() ? "" : ", ") + name;
         }
         if (!missing_.empty()) {
