@@ -90,6 +90,23 @@ TEST_F(ConsoleWindowTest, TypedCommandsPrintWhatTheTerminalPrints) {
     EXPECT_FALSE(bench.workspace.application.TerminateRequested());
 }
 
+// The console keeps the keyboard when a typed line shows another window
+// (this platform activates every window that shows).
+TEST_F(ConsoleWindowTest, TheConsoleKeepsTheKeyboardWhenALineShowsAWindow) {
+    Window(bench.workspace.console).Activate();  // as the desktop's loop does at start
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Window(bench.workspace.console)));
+    bench.workspace.console.EnterLine("load " + std::string(TAMR_TEST_DATA) + "/texts/people.txt");
+    bench.workspace.console.EnterLine("create script s проверка");
+    for (const char* line : {"showtext 0", "edit script 0"}) {
+        bench.workspace.textForm.Hide();
+        Enter(line);
+        QTest::qWait(50);
+        EXPECT_TRUE(Window(bench.workspace.textForm).isVisible()) << line;
+        EXPECT_EQ(QApplication::activeWindow(), &Window(bench.workspace.console)) << line;
+        EXPECT_EQ(QApplication::focusWidget(), &MemoView()) << line;
+    }
+}
+
 TEST_F(ConsoleWindowTest, BlankAndBackspaceRefreshTheHintBeforeTheyApply) {
     Type(&MemoView(), "show ");
     const std::vector<std::string> shows = Shown(HintView());

@@ -28,6 +28,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "diagrams/dia_form.h"
@@ -101,7 +102,9 @@ class X11Session {
         const std::string xvfb = Installed("Xvfb"), openbox = Installed("openbox");
         for (const auto& [path, name] : {std::pair{xvfb, "Xvfb"}, std::pair{openbox, "openbox"},
                                          std::pair{Installed("xdotool"), "xdotool"},
-                                         std::pair{Installed("xprop"), "xprop"}}) {
+                                         std::pair{Installed("xprop"), "xprop"},
+                                         std::pair{Installed("xwininfo"), "xwininfo"},
+                                         std::pair{Installed("xmessage"), "xmessage"}}) {
             if (path.empty()) missing_ += std::string(missing_.empty() ? "" : ", ") + name;
         }
         if (!missing_.empty()) {
@@ -156,12 +159,31 @@ void XDoTool(const QStringList& arguments) {
     QTest::qWait(300);
 }
 
+// Types a line and presses Enter on whatever window has the keyboard.
+void TypeLine(const std::string& line) {
+    XDoTool({"type", "--delay", "5", QString::fromStdString(line)});
+    XDoTool({"key", "Return"});
+}
+
+std::string IdOf(const QWidget& window) {
+    char text[32];
+    std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(window.winId()));
+    return text;
+}
+
 // The console program's windows on the X server, made as the program makes
 // them.
 class X11DesktopTest : public ::testing::Test {
   protected:
     void SetUp() override {
         if (!X11Session::Get().Missing().empty()) GTEST_SKIP() << X11Session::Get().Missing();
+        Open();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Window(bench.workspace.console)));
+        QTest::qWait(300);
+    }
+
+    // The windows come up as the program's start brings them up.
+    void Open() {
         Workspace& w = bench.workspace;
         desktop = std::make_unique<ui::qt::Desktop>(
             w.application,
@@ -170,8 +192,6 @@ class X11DesktopTest : public ::testing::Test {
                                    w.voiceFileData.get(), &w.treeForm, w.dictorForm.get(),
                                    w.dicForm.get()});
         bench.Start();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Window(w.console)));
-        QTest::qWait(300);
     }
 
     // Runs the program's event loop while xdotool does what the shell line
@@ -205,10 +225,110 @@ class X11DesktopTest : public ::testing::Test {
         for (const std::string_view line : lines) copy.emplace_back(line);
         return copy;
     }
+    bool Printed(const std::string& line) {
+        for (const std::string_view printed : Lines())
+            if (printed == line) return true;
+        return false;
+    }
 
     Workbench bench;
     std::unique_ptr<ui::qt::Desktop> desktop;
 };
+
+// The program started from another program's window that the user had just
+// clicked, as a terminal's; what is typed next, without a click, reaches the
+// console.
+class X11StartTest : public X11DesktopTest {
+  protected:
+    void SetUp() override {
+        if (!X11Session::Get().Missing().empty()) GTEST_SKIP() << X11Session::Get().Missing();
+    }
+};
+
+TEST_F(X11StartTest, TypingRightAfterStartReachesTheConsole) {
+    QProcess terminal;
+    terminal.start("xmessage", {"-geometry", "+900+900", "terminal"});
+    XDoTool({"search", "--sync", "--onlyvisible", "--name", "^xmessage$", "mousemove", "--window",
+             "%1", "10", "10", "click", "1"});
+    Open();
+    RunWhile("sleep 0.5; xdotool type --delay 5 'create speechlist l'; xdotool key Return; "
+             "sleep 0.5; xdotool key alt+F4");
+    EXPECT_TRUE(Printed(">create speechlist l")) << AsUtf8(std::string(Lines().back()));
+    EXPECT_EQ(bench.workspace.speechFileLists.size(), 1u);
+}
+
+// A typed line that shows a window not yet on screen; the line typed next
+// still reaches the console and runs. Each line is tried twice: with
+// openbox as it is, which leaves a window shown without activation
+// inactive, and with a window manager that activates every new window all
+// the same, played by xdotool activating the window as soon as it maps.
+struct ShownWindow {
+    const char* line;
+    ui::Form& (*form)(Workspace&);  // the form whose window the line shows
+};
+
+void PrintTo(const ShownWindow& shown, std::ostream* out) { *out << shown.line; }
+
+class X11ShownWindowTest : public X11DesktopTest,
+                           public ::testing::WithParamInterface<std::tuple<ShownWindow, bool>> {};
+
+TEST_P(X11ShownWindowTest, TheNextTypedLineReachesTheConsole) {
+    const auto& [shownWindow, managerActivatesNewWindows] = GetParam();
+    Workspace& w = bench.workspace;
+    w.console.EnterLine("create script s проверка");
+    w.console.EnterLine("load " + std::string(TAMR_TEST_DATA) + "/texts/people.txt");
+    w.console.EnterLine("create speechlist l");
+    w.console.EnterLine("create speechfile in speechlist 0 f");
+    w.console.EnterLine("load speech " + std::string(TAMR_TEST_DATA) + "/speech/speech16.wav 0 0");
+    w.console.EnterLine("convert speech 0 0 1 2");
+    // The user has the console active, as after a click on it.
+    XDoTool({"windowactivate", "--sync", QString::fromStdString(IdOf(*Window(w.console)))});
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window(w.console)));
+    QWidget* shown = Window(shownWindow.form(w));
+    ASSERT_FALSE(shown->isVisible());
+    QProcess manager;
+    if (managerActivatesNewWindows) {
+        // The window's X window is made here, before its show, for its id.
+        const QString id = QString::fromStdString(IdOf(*shown));
+        manager.start("sh", {"-c", QString("until xwininfo -id %1 | grep -q IsViewable; do sleep 0.01; "
+                                           "done; xdotool windowactivate %1")
+                                       .arg(id)});
+    }
+    const std::string line = shownWindow.line;
+    TypeLine(line);
+    ASSERT_TRUE(Printed(">" + line)) << AsUtf8(std::string(Lines().back()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
+    if (managerActivatesNewWindows) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return manager.state() == QProcess::NotRunning; }));
+        QTest::qWait(300);
+    }
+    TypeLine("create speechlist next");
+    EXPECT_TRUE(Printed(">create speechlist next")) << AsUtf8(std::string(Lines().back()));
+    EXPECT_EQ(w.speechFileLists.size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, X11ShownWindowTest,
+    ::testing::Combine(
+        ::testing::Values(
+            ShownWindow{"showtext 0", [](Workspace& w) -> ui::Form& { return w.textForm; }},
+            ShownWindow{"edit script 0", [](Workspace& w) -> ui::Form& { return w.textForm; }},
+            ShownWindow{"diagram speech up 0 0", [](Workspace& w) -> ui::Form& { return *w.diaForm; }}),
+        ::testing::Bool()));
+
+// A window that a command showed takes the keyboard when the user clicks it.
+TEST_F(X11DesktopTest, AWindowTheUserClicksTakesTheKeyboard) {
+    Workspace& w = bench.workspace;
+    w.console.EnterLine("load " + std::string(TAMR_TEST_DATA) + "/texts/people.txt");
+    TypeLine("showtext 0");
+    QWidget* text = Window(w.textForm);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(text));
+    QTest::qWait(700);
+    // A point of the text window that the console does not cover.
+    XDoTool({"mousemove", "--window", QString::fromStdString(IdOf(*text)), "900", "600", "click",
+             "1"});
+    EXPECT_EQ(QApplication::activeWindow(), text);
+}
 
 // Output lines dragged onto the typed line are copied there; the output
 // keeps them and nothing runs.
@@ -257,12 +377,6 @@ std::vector<std::string> Stacking() {
         at = list.find("0x", end);
     }
     return ids;
-}
-
-std::string IdOf(const QWidget& window) {
-    char text[32];
-    std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(window.winId()));
-    return text;
 }
 
 // While a batch reports its progress, the progress window stands above the

@@ -60,7 +60,7 @@ FormWindow* Desktop::Window(const Form& form) const {
 void Desktop::Run() {
     const Form& main = windows_.front()->Model();
     // Windows show without taking the keyboard; the main window takes it.
-    windows_.front()->activateWindow();
+    windows_.front()->Activate();
     // The loop checks between events, so a command that asks the program to
     // end finishes first.
     while (!application_.TerminateRequested() && main.Visible()) {

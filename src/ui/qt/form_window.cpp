@@ -5,9 +5,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 
 #include "ui/menu.h"
@@ -89,6 +91,16 @@ QSize PlacedExtent(const std::vector<Control*>& controls) {
     return extent;
 }
 
+// The window that asked for the keyboard before it was on screen, until it
+// is; see FormWindow::Activate.
+QPointer<FormWindow> awaitingExposure;
+// The window that asked for the keyboard last or that the user activated.
+QPointer<FormWindow> keyboardOwner;
+// How long after it came on screen a window that the window manager
+// activates unasked hands the keyboard back; see FormWindow::event. Too
+// short for a user to have clicked the new window.
+constexpr qint64 kUnaskedActivationMs = 500;
+
 }  // namespace
 
 FormWindow::FormWindow(Form& form)
@@ -165,6 +177,9 @@ int FormWindow::MenuBarHeight(int width) const {
 
 void FormWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
+    windowHandle()->removeEventFilter(this);
+    windowHandle()->installEventFilter(this);
+    if (!event->spontaneous()) exposedAt_.invalidate();
     // A window manager adds the frame after the window shows.
     QTimer::singleShot(0, this, [this] {
         if (frameGeometry().size() != size() && !frameFitted_) {
@@ -179,6 +194,52 @@ QWidget* FormWindow::View(const Control& control) const {
 }
 
 QWidget* FormWindow::Client() const { return client_; }
+
+// Qt activates a window that is not yet mapped only once it maps, which
+// comes after the requests made meanwhile: the console's at the end of the
+// command that showed the window would lose to it, and the keys typed next
+// would go to the new window. Here the last request wins.
+void FormWindow::Activate() {
+    keyboardOwner = this;
+    if (windowHandle() && windowHandle()->isExposed()) {
+        awaitingExposure = nullptr;
+        activateWindow();
+    } else {
+        awaitingExposure = this;
+    }
+}
+
+// Some window managers activate every new window, whatever it asks: one
+// that activates this window as it comes on screen gets the keyboard handed
+// back to the window that had it, so the user's next typed line still
+// reaches the console.
+bool FormWindow::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate) {
+        const QPointer<FormWindow> owner = keyboardOwner;
+        const bool justOnScreen =
+            !exposedAt_.isValid() || exposedAt_.elapsed() < kUnaskedActivationMs;
+        if (owner && owner != this && owner->isVisible() && justOnScreen) {
+            QTimer::singleShot(0, owner, [owner] {
+                if (owner) owner->Activate();
+            });
+        } else {
+            keyboardOwner = this;
+        }
+    }
+    return QMainWindow::event(event);
+}
+
+bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == windowHandle() && event->type() == QEvent::Expose &&
+        windowHandle()->isExposed()) {
+        if (!exposedAt_.isValid()) exposedAt_.start();
+        if (awaitingExposure == this) {
+            awaitingExposure = nullptr;
+            activateWindow();
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
 
 // Reaches the window only when no control took the press.
 void FormWindow::mousePressEvent(QMouseEvent* event) {
@@ -214,10 +275,10 @@ void FormWindow::Show(Change change) {
             break;
         case Change::Raise:
             raise();
-            activateWindow();
+            Activate();
             break;
         case Change::Focus:
-            activateWindow();
+            Activate();
             // The first of its views that takes the focus.
             for (QWidget* view = Client()->nextInFocusChain(); view != Client();
                  view = view->nextInFocusChain()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <memory>
 #include <vector>
@@ -25,8 +26,13 @@ class FormWindow : public QMainWindow {
     QWidget* View(const Control& control) const;
     // The widget that holds the views of the form's controls.
     QWidget* Client() const;
+    // Gives the window the keyboard, at once when it is on screen, else once
+    // it is, unless another window has asked for the keyboard meanwhile.
+    void Activate();
 
   protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -40,6 +46,7 @@ class FormWindow : public QMainWindow {
     Form& form_;
     QWidget* client_ = nullptr;
     bool frameFitted_ = false;
+    QElapsedTimer exposedAt_;  // since the window came on screen after its last show
     std::vector<std::unique_ptr<Subscription>> menuSubscriptions_;
     Subscription subscription_;
 };

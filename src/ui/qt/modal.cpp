@@ -37,7 +37,7 @@ void QtModalShows::ShowModal(Form& form) {
     if (window) {
         window->show();
         window->raise();
-        window->activateWindow();
+        window->Activate();
     }
     if (form.Visible()) loop.exec();
     if (window) {
