@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QScrollArea>
 #include <string>
 
@@ -67,6 +68,22 @@ TEST_F(DiaFormScreenshots, SonogramPage) {
         EXPECT_EQ(Run(line), std::vector<std::string>{}) << line;
     Form().CrossSonogram.MouseDown(300, 200);
     Shoot(3, "dia_form_sonogram");
+    // The sonogram is drawn where the window shows it, not blank and not
+    // out of view.
+    const QWidget* view = window.View(Form().CrossSonogram);
+    ASSERT_NE(view, nullptr);
+    const QImage shown =
+        window.grab(QRect(view->mapTo(&window, QPoint(0, 0)), view->size())).toImage();
+    // Shades of grey below white: the spectrum's energy, not the red cursor.
+    int shaded = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            const QRgb pixel = shown.pixel(x, y);
+            shaded += qRed(pixel) == qGreen(pixel) && qGreen(pixel) == qBlue(pixel) &&
+                      qRed(pixel) < 240;
+        }
+    }
+    EXPECT_GT(shaded, shown.width() * shown.height() / 100);
 }
 
 TEST_F(DiaFormScreenshots, RobotPage) {
