@@ -117,20 +117,29 @@ class X11Session {
         const std::string display = ":" + std::to_string(number);
         server_ = Spawn({xvfb, display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
         const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
-        for (int i = 0; i < 100 && !std::filesystem::exists(socket); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        if (server_ <= 0 || !std::filesystem::exists(socket)) {
+        // The server's socket appears before the server takes connections:
+        // it runs once a client reads the root window's properties.
+        ::setenv("DISPLAY", display.c_str(), 1);
+        bool serving = false;
+        for (int i = 0; i < 200 && server_ > 0 && !serving; ++i) {
+            serving = std::filesystem::exists(socket) && !Output("xprop", {"-root"}).empty();
+            if (!serving) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        if (!serving) {
             missing_ = "Xvfb did not start on " + display;
             return;
         }
-        ::setenv("DISPLAY", display.c_str(), 1);
         wm_ = Spawn({openbox, "--sm-disable"});
         // The window manager runs once it has named itself on the root window.
-        for (int i = 0; i < 100; ++i) {
-            if (Output("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") !=
-                std::string::npos)
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        bool managing = false;
+        for (int i = 0; i < 200 && !managing; ++i) {
+            managing = Output("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") !=
+                       std::string::npos;
+            if (!managing) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        if (!managing) {
+            missing_ = "openbox did not start on " + display;
+            return;
         }
         ::setenv("QT_QPA_PLATFORM", "xcb", 1);
         static int argc = 1;
