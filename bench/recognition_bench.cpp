@@ -71,15 +71,23 @@ constexpr std::int32_t kFrameStep = 160;
 // centres and the diagonal variances of every mixture's components.
 void WriteViterbiTask(const std::string& path) {
     Values values;
-    std::vector<std::int32_t> header = {kFrames, kDimension, kModels, kStates, kComponents, kMixtures};
+    std::vector<std::int32_t> header = {kFrames, kDimension,  kModels,
+                                        kStates, kComponents, kMixtures};
     std::vector<float> frames(static_cast<std::size_t>(kFrames * kDimension));
     for (float& value : frames) value = values.Next(-5.0f, 5.0f);
     std::vector<std::int32_t> states;
     std::vector<float> transitions;
+    // Left to right: in by the first emitting state, then each emitting
+    // state stays (0.6) or moves on (0.4).
+    std::vector<float> model(kStates * kStates, 0.0f);
+    model[1] = 1.0f;
+    for (std::int32_t s = 1; s < kStates - 1; ++s) {
+        model[static_cast<std::size_t>(s * kStates + s)] = 0.6f;
+        model[static_cast<std::size_t>(s * kStates + s + 1)] = 0.4f;
+    }
     for (std::int32_t m = 0; m < kModels; ++m) {
         states.insert(states.end(), {-1, 3 * m, 3 * m + 1, 3 * m + 2, -1});
-        transitions.insert(transitions.end(), {0, 1, 0, 0, 0, 0, 0.6f, 0.4f, 0, 0, 0, 0, 0.6f,
-                                               0.4f, 0, 0, 0, 0, 0.6f, 0.4f, 0, 0, 0, 0, 0});
+        transitions.insert(transitions.end(), model.begin(), model.end());
     }
     const auto count = static_cast<std::size_t>(kMixtures * kComponents * kDimension);
     std::vector<float> weights(static_cast<std::size_t>(kMixtures * kComponents),
@@ -156,7 +164,8 @@ void ReadViterbiTask(const std::string& path, Workbench& bench) {
         hmm->states.assign(states.begin() + static_cast<std::ptrdiff_t>(model * s),
                            states.begin() + static_cast<std::ptrdiff_t>((model + 1) * s));
         for (std::size_t from = 0; from < s; ++from) {
-            const auto row = transitions.begin() + static_cast<std::ptrdiff_t>((model * s + from) * s);
+            const auto row =
+                transitions.begin() + static_cast<std::ptrdiff_t>((model * s + from) * s);
             hmm->transitions.emplace_back(row, row + static_cast<std::ptrdiff_t>(s));
         }
         w.patternLists[0]->models.push_back(std::move(hmm));
@@ -176,7 +185,7 @@ void ReadViterbiTask(const std::string& path, Workbench& bench) {
     }
     for (const std::string& line : std::vector<std::string>{
              "index 0", "sindex 0", "findex 0", "bindex 0", "hindex 0", "plindex 0", "apslindex 0",
-          "gindex 0", "algorithm 1", "src 1", "outs " + std::to_string(m)})
+             "gindex 0", "algorithm 1", "src 1", "outs " + std::to_string(m)})
         IssueCommand(w, ">set viterbi " + line);
 }
 
@@ -238,7 +247,8 @@ print(done - read, time.perf_counter() - start)
 
 // Whether every model's score in the hypotheses agrees with numpy's.
 bool SameScores(const Hypothesis& hypothesis, const std::vector<double>& numpy) {
-    if (hypothesis.wordHypotheses.size() != 1 || hypothesis.wordHypotheses[0].size() != numpy.size())
+    if (hypothesis.wordHypotheses.size() != 1 ||
+        hypothesis.wordHypotheses[0].size() != numpy.size())
         return false;
     for (const Assumpt& assumpt : hypothesis.wordHypotheses[0]) {
         const double expected = numpy.at(static_cast<std::size_t>(assumpt.patternIndex));

@@ -48,7 +48,9 @@ constexpr std::size_t kLanes = 8;
 
 constexpr double kMinusInfinity = -std::numeric_limits<double>::infinity();
 
-bool SameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+bool SameBits(float a, float b) {
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
 
 // Whether `prepared` was taken from these components, value for value.
 bool TakenFrom(const VectorQuantizer::Mixture& prepared, const std::vector<Gaussian>& components,
@@ -97,8 +99,8 @@ void Take(VectorQuantizer::Mixture& prepared, const std::vector<Gaussian>& compo
         // A weight of 0 or less adds nothing to the density.
         const double weight = component.weight;
         prepared.constants.push_back(
-            weight > 0.0 ? std::log(weight) - 0.5 * (static_cast<double>(dimension) * logTwoPi +
-                                                     logVariances)
+            weight > 0.0 ? std::log(weight) -
+                               0.5 * (static_cast<double>(dimension) * logTwoPi + logVariances)
                          : kMinusInfinity);
     }
 }
@@ -107,8 +109,7 @@ void Take(VectorQuantizer::Mixture& prepared, const std::vector<Gaussian>& compo
 // out as in VectorQuantizer::Mixture, into `forms`: per component the sum
 // over the dimensions of the squared distance times the inverse variance.
 TAMR_VECTOR_CLONES void QuadraticForms(std::size_t groups, std::size_t dimension,
-                                       const float* __restrict x,
-                                       const double* __restrict centres,
+                                       const float* __restrict x, const double* __restrict centres,
                                        const double* __restrict precisions,
                                        double* __restrict forms) {
     for (std::size_t g = 0; g < groups; ++g) {

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "console/progress.h"
-#include "recognition/vector_quantizer.h"
 #include "console/serializer.h"
+#include "recognition/vector_quantizer.h"
 
 class GaussMix;
 class HMM;

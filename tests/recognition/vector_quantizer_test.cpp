@@ -161,11 +161,11 @@ TEST(VectorQuantizerTest, InvalidInputIsRefusedInTheStatedOrder) {
 // fresh quantiser scores it.
 TEST(VectorQuantizerTest, KeptTermsFollowTheCodebook) {
     const std::vector<float> x = {0.5f, -1.0f, 2.0f};
-    GaussMix codebook = Codebook({{Component({0, 0, 0}, {1, 1, 1}, 1)},
-                                  {Component({1, 0, 0}, {2, 1, 1}, 0.25f),
-                                   Component({0, 1, 0}, {1, 3, 1}, 0.75f)}});
-    const GaussMix other = Codebook({{Component({2, 2, 2}, {1, 1, 1}, 1)},
-                                     {Component({1, 1, 1}, {4, 4, 4}, 1)}});
+    GaussMix codebook = Codebook(
+        {{Component({0, 0, 0}, {1, 1, 1}, 1)},
+         {Component({1, 0, 0}, {2, 1, 1}, 0.25f), Component({0, 1, 0}, {1, 3, 1}, 0.75f)}});
+    const GaussMix other =
+        Codebook({{Component({2, 2, 2}, {1, 1, 1}, 1)}, {Component({1, 1, 1}, {4, 4, 4}, 1)}});
     const struct {
         const char* name;
         std::function<void(GaussMix&)> change;
@@ -175,7 +175,9 @@ TEST(VectorQuantizerTest, KeptTermsFollowTheCodebook) {
         {"a weight", [](GaussMix& g) { g.mixtures[1][0].weight = 0.5f; }},
         {"a weight of 0", [](GaussMix& g) { g.mixtures[1][0].weight = 0.0f; }},
         {"a component more",
-         [](GaussMix& g) { g.mixtures[1].push_back(Component({0, 0, 1}, {1, 1, 2}, 0.5f)); }},
+         [](GaussMix& g) {
+             g.mixtures[1].push_back(Component({0, 0, 1}, {1, 1, 2}, 0.5f));
+         }},
         {"a component less", [](GaussMix& g) { g.mixtures[1].pop_back(); }},
         {"mixtures swapped", [](GaussMix& g) { std::swap(g.mixtures[0], g.mixtures[1]); }},
         {"an off-diagonal value (not read)",
