@@ -52,9 +52,18 @@ void Report(benchmark::State& state, double bulkSeconds, double serializerSecond
 // Reading 10M floats value by value into a reused buffer, as a restore of
 // a sample list does, against fread of the same bytes into the same buffer.
 // The figure of each is its first run in a fresh process: a child forked
-// before any serializer code has run, with the buffer already written once,
-// the file read once before so that neither side finds it colder. The best
-// of five later runs in this process (taken in turn) stands beside it.
+// before any serializer code has run, the file read once before so that
+// neither side finds it colder. The best of five later runs in this process
+// (taken in turn) stands beside it.
+
+// fread of the file's floats into `samples`; whether all were read.
+bool ReadBulk(const std::string& path, std::vector<float>& samples) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    const bool read = file != nullptr && std::fread(samples.data(), sizeof(float), samples.size(),
+                                                    file) == samples.size();
+    if (file != nullptr) std::fclose(file);
+    return read;
+}
 
 // Seconds of `read` into a buffer of kFloatCount values; -1 when it failed or
 // read other values than `expected`.
@@ -66,14 +75,20 @@ double TimedRead(Read read, std::vector<float>& samples, const std::vector<float
     return done && samples == expected ? seconds : -1.0;
 }
 
-// TimedRead in a fresh child process; -1 when it failed.
+// TimedRead of the file at `path` in a fresh child process; -1 when it
+// failed.
 template <class Read>
-double FirstRead(Read read, const std::vector<float>& expected) {
+double FirstRead(Read read, const std::string& path, const std::vector<float>& expected) {
     int pipe[2];
     if (::pipe(pipe) != 0) return -1.0;
     const pid_t child = fork();
     if (child == 0) {
+        // Reused: written before by this process and by the system (a read
+        // into it), so that neither side pays for the first writes to its
+        // pages, which cost much more on some virtual machines.
         std::vector<float> samples(kFloatCount);
+        ReadBulk(path, samples);
+        std::fill(samples.begin(), samples.end(), 0.0f);
         const double seconds = TimedRead(read, samples, expected);
         const bool sent = write(pipe[1], &seconds, sizeof seconds) == sizeof seconds;
         _exit(sent ? 0 : 1);
@@ -101,13 +116,7 @@ void BM_ReadFloats(benchmark::State& state) {
         for (float& sample : samples) in.ReadFloat(sample);
         return true;
     };
-    const auto bulk = [&path](std::vector<float>& samples) {
-        std::FILE* file = std::fopen(path.c_str(), "rb");
-        const bool read = file != nullptr && std::fread(samples.data(), sizeof(float),
-                                                        samples.size(), file) == samples.size();
-        if (file != nullptr) std::fclose(file);
-        return read;
-    };
+    const auto bulk = [&path](std::vector<float>& samples) { return ReadBulk(path, samples); };
     std::vector<float> samples(kFloatCount);
     bulk(samples);
     double first = -1.0;
@@ -115,8 +124,8 @@ void BM_ReadFloats(benchmark::State& state) {
     double best = 1e9;
     double bestBulk = 1e9;
     for (auto _ : state) {
-        first = FirstRead(serializer, expected);
-        firstBulk = FirstRead(bulk, expected);
+        first = FirstRead(serializer, path, expected);
+        firstBulk = FirstRead(bulk, path, expected);
         for (int run = 0; run < 5; ++run) {
             best = std::min(best, TimedRead(serializer, samples, expected));
             bestBulk = std::min(bestBulk, TimedRead(bulk, samples, expected));
