@@ -1,15 +1,22 @@
 // Loading an 8000 x 8000 BMP of 24 bits per pixel (192 MB of rows) and
 // converting it into the pixel vector, as "load image" and "convert image 1
-// 2" do, against ImageMagick decoding the same file to raw RGB
-// (`convert big.bmp rgb:/dev/null`) in the same run. Both are timed on the
-// wall clock; ImageMagick's time includes starting its process.
+// 2" do, each time in a fresh process (a child forked for it), against
+// ImageMagick decoding the same file to raw RGB (`convert big.bmp -depth 8
+// rgb:-` into /dev/null) in the same run, taken in turn three times. Both
+// are timed on the wall clock; ImageMagick's time includes starting its
+// process. The table gives the median of each.
 
 #include <benchmark/benchmark.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -17,6 +24,8 @@
 #include "images/image.h"
 #include "images/image_loader.h"
 #include "images/pixel_converter.h"
+#include "outside_command.h"
+#include "table_row.h"
 
 namespace {
 
@@ -63,31 +72,93 @@ const std::string& BigBmp() {
     return path;
 }
 
+// Seconds of loading and converting the file in a fresh child process; -1
+// when that failed or a pixel differs from the file's bytes.
+double FreshLoadAndConvert(const std::string& path) {
+    int pipe[2];
+    if (::pipe(pipe) != 0) return -1.0;
+    const pid_t child = fork();
+    if (child == 0) {
+        const auto start = std::chrono::steady_clock::now();
+        Image image;
+        double seconds = -1.0;
+        try {
+            ImageLoader().Load(path, image);
+            PixelConverter().Convert(image, kDibFormat, kPixelFormat, nullptr);
+            seconds = Seconds(start);
+        } catch (const std::exception&) {
+        }
+        // Pixels spread over the picture against the file's bytes (rows of
+        // 24,000 bytes, no padding).
+        std::FILE* file = std::fopen(path.c_str(), "rb");
+        const std::size_t count = image.pixels.size();
+        if (file == nullptr || count != std::size_t{kSide} * kSide) seconds = -1.0;
+        for (std::size_t i = 0; seconds > 0.0 && i < count; i += 15'601) {
+            std::array<std::uint8_t, 3> stored{};
+            if (std::fseek(file, static_cast<long>(54 + 3 * i), SEEK_SET) != 0 ||
+                std::fread(stored.data(), 1, 3, file) != 3 ||
+                !(image.pixels[i] == Image::RGB{stored[2], stored[1], stored[0]}))
+                seconds = -1.0;
+        }
+        if (file != nullptr) std::fclose(file);
+        const bool sent = write(pipe[1], &seconds, sizeof seconds) == sizeof seconds;
+        _exit(sent ? 0 : 1);
+    }
+    close(pipe[1]);
+    double seconds = -1.0;
+    if (child < 0 || ::read(pipe[0], &seconds, sizeof seconds) != sizeof seconds) seconds = -1.0;
+    close(pipe[0]);
+    if (child > 0) waitpid(child, nullptr, 0);
+    return seconds;
+}
+
+double Median(std::array<double, 3> values) {
+    std::sort(values.begin(), values.end());
+    return values[1];
+}
+
+std::string Runs(const std::array<double, 3>& values) {
+    return Milliseconds(values[0]) + ", " + Milliseconds(values[1]) + ", " +
+           Milliseconds(values[2]);
+}
+
 void BM_LoadAndConvert(benchmark::State& state) {
     const std::string& path = BigBmp();
-    ImageLoader loader;
-    PixelConverter converter;
-    for (auto _ : state) {
-        Image image;
-        loader.Load(path, image);
-        converter.Convert(image, kDibFormat, kPixelFormat, nullptr);
-        benchmark::DoNotOptimize(image.pixels.data());
-    }
-    state.SetBytesProcessed(state.iterations() * 3 * std::int64_t{kSide} * kSide);
-}
-BENCHMARK(BM_LoadAndConvert)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_ImageMagick(benchmark::State& state) {
-    const std::string command = "convert '" + BigBmp() + "' rgb:/dev/null";
     if (std::system("convert -version >/dev/null 2>&1") != 0) {
         state.SkipWithError("ImageMagick's convert is missing");
         return;
     }
-    for (auto _ : state)
-        if (std::system(command.c_str()) != 0) state.SkipWithError("convert failed");
+    const std::string command = "convert '" + path + "' -depth 8 rgb:- > /dev/null";
+    // Read once, so that neither side's first run finds the file colder.
+    if (std::system(("cat '" + path + "' > /dev/null").c_str()) != 0) {
+        state.SkipWithError("the file cannot be read");
+        return;
+    }
+    std::array<double, 3> ours{};
+    std::array<double, 3> magick{};
+    for (auto _ : state) {
+        for (std::size_t run = 0; run < 3; ++run) {
+            ours[run] = FreshLoadAndConvert(path);
+            const auto start = std::chrono::steady_clock::now();
+            magick[run] = std::system(command.c_str()) == 0 ? Seconds(start) : -1.0;
+            if (ours[run] <= 0.0 || magick[run] <= 0.0) {
+                state.SkipWithError(ours[run] <= 0.0 ? "loading or converting failed"
+                                                     : "convert failed");
+                return;
+            }
+        }
+        state.SetIterationTime(Median(ours));
+    }
     state.SetBytesProcessed(state.iterations() * 3 * std::int64_t{kSide} * kSide);
+    state.counters["imagemagick_ms"] = Median(magick) * 1e3;
+    TableRow("load + convert an 8000 x 8000 24-bit BMP, fresh process",
+             Milliseconds(Median(ours)) + " median of 3 (" + Runs(ours) + ")",
+             "ImageMagick convert -depth 8 rgb:- " + Milliseconds(Median(magick)) + " (" +
+                 Runs(magick) + ")",
+             Median(magick) / Median(ours), ">= 1 (convert time / ours)",
+             Median(ours) < Median(magick));
 }
-BENCHMARK(BM_ImageMagick)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadAndConvert)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

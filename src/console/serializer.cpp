@@ -1,5 +1,7 @@
 #include "console/serializer.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -13,8 +15,9 @@
 namespace {
 
 // Large enough that writing or reading millions of scalars, one call each,
-// costs little more than one bulk transfer.
-constexpr std::size_t kBufferSize = std::size_t{1} << 20;
+// costs little more than one bulk transfer, and small enough that the new
+// memory of a stream's first use costs little.
+constexpr std::size_t kBufferSize = std::size_t{64} << 10;
 
 // The widest scalar; wider transfers are texts and blocks.
 constexpr std::size_t kScalarBytes = 4;
@@ -83,7 +86,13 @@ void Serializer::Open(const std::string& fileName, bool write) {
         file = OpenForReading(fileName, fileName, &size).release();
     }
     if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
-    std::setvbuf(file, buffer_.get(), _IOFBF, kBufferSize);
+    // A writer fills the stdio buffer; a reader takes the file into its own
+    // buffer, so that a scalar read is a copy out of it, without stdio.
+    if (write)
+        std::setvbuf(file, buffer_.get(), _IOFBF, kBufferSize);
+    else
+        std::setvbuf(file, nullptr, _IONBF, 0);
+    next_ = end_ = buffer_.get();
     file_ = file;
     fileName_ = fileName;
     write_ = write;
@@ -97,6 +106,7 @@ bool Serializer::Release() noexcept {
     file_ = nullptr;
     fileName_.clear();
     size_ = unread_ = 0;
+    next_ = end_ = buffer_.get();
     return closed || !write_;
 }
 
@@ -118,8 +128,8 @@ void Serializer::Require(std::size_t size, const char* what) const {
 
 // The stream belongs to one command on one thread, so the stdio lock is
 // skipped. Scalars go byte by byte through the inlined unlocked character
-// calls, which touch only the stream's buffer until it runs full or empty;
-// that is several times cheaper than a general transfer call per value.
+// calls, which touch only the stream's buffer until it runs full; that is
+// several times cheaper than a general transfer call per value.
 void Serializer::Put(const void* bytes, std::size_t size) {
     if (file_ == nullptr) Fail();
     const auto* from = static_cast<const unsigned char*>(bytes);
@@ -131,20 +141,41 @@ void Serializer::Put(const void* bytes, std::size_t size) {
     }
 }
 
+// A value held whole in the buffer is copied out of it. The buffer never
+// holds more than what is left of the file's size, so such a value needs no
+// check of its own.
 void Serializer::Get(void* bytes, std::size_t size, const char* what) {
+    if (size <= static_cast<std::size_t>(end_ - next_) && size != 0) {
+        std::memcpy(bytes, next_, size);
+        next_ += size;
+        unread_ -= size;
+        return;
+    }
+    GetPastBuffer(bytes, size, what);
+}
+
+// What the buffer holds, then the rest straight from the file when it would
+// fill the buffer, or else through the buffer filled anew.
+void Serializer::GetPastBuffer(void* bytes, std::size_t size, const char* what) {
     if (file_ == nullptr) Fail();
     Require(size, what);
+    if (size == 0) return;
+    auto* to = static_cast<char*>(bytes);
+    const auto buffered = static_cast<std::size_t>(end_ - next_);
+    std::memcpy(to, next_, buffered);
+    const std::size_t rest = size - buffered;
+    next_ = end_ = buffer_.get();
     // What fails past this point is a read error, or a file cut short while
     // it is read.
-    auto* to = static_cast<unsigned char*>(bytes);
-    if (size <= kScalarBytes) {
-        for (std::size_t i = 0; i < size; ++i) {
-            const int byte = getc_unlocked(file_);
-            if (byte == EOF) Fail(Offset(), "ошибка чтения файла");
-            to[i] = static_cast<unsigned char>(byte);
-        }
-    } else if (fread_unlocked(to, 1, size, file_) != size) {
-        Fail(Offset(), "ошибка чтения файла");
+    if (rest >= kBufferSize) {
+        if (fread_unlocked(to + buffered, 1, rest, file_) != rest)
+            Fail(Offset(), "ошибка чтения файла");
+    } else {
+        const std::size_t wanted = std::min<std::uint64_t>(kBufferSize, unread_ - buffered);
+        end_ += fread_unlocked(buffer_.get(), 1, wanted, file_);
+        if (static_cast<std::size_t>(end_ - next_) < rest) Fail(Offset(), "ошибка чтения файла");
+        std::memcpy(to + buffered, next_, rest);
+        next_ += rest;
     }
     unread_ -= size;
 }
@@ -193,13 +224,14 @@ void Serializer::ReadEnd() {
 bool Serializer::PeekInt(std::uint64_t ahead, std::int32_t& value) {
     if (file_ == nullptr) Fail();
     if (ahead > unread_ || unread_ - ahead < kIntBytes) return false;
-    const auto here = static_cast<off_t>(Offset());
     unsigned char bytes[kIntBytes];
-    const bool read = fseeko(file_, here + static_cast<off_t>(ahead), SEEK_SET) == 0 &&
-                      fread_unlocked(bytes, 1, kIntBytes, file_) == kIntBytes;
-    if (fseeko(file_, here, SEEK_SET) != 0) Fail(Offset(), "ошибка чтения файла");
-    if (read) value = static_cast<std::int32_t>(Load32(bytes));
-    return read;
+    // Read at its place in the file, which moves neither the file nor the
+    // buffer.
+    if (pread(fileno(file_), bytes, kIntBytes, static_cast<off_t>(Offset() + ahead)) !=
+        static_cast<ssize_t>(kIntBytes))
+        return false;
+    value = static_cast<std::int32_t>(Load32(bytes));
+    return true;
 }
 
 std::size_t Serializer::ReadLength() {

@@ -162,6 +162,9 @@ class Serializer {
     void Put(const void* bytes, std::size_t size);
     // Reads `size` bytes of the value `what` (named in a failure).
     void Get(void* bytes, std::size_t size, const char* what);
+    // Get of a value that the buffer does not hold whole; kept out of line,
+    // so that a value in the buffer costs a few instructions.
+    [[gnu::noinline]] void GetPastBuffer(void* bytes, std::size_t size, const char* what);
     // Reads `count` 4-byte words (int32 or float) of the value `what` in one
     // transfer, in the host's byte order.
     void GetWords(void* words, std::size_t count, const char* what);
@@ -187,7 +190,11 @@ class Serializer {
     std::FILE* file_ = nullptr;
     std::string fileName_;
     bool write_ = false;
-    std::unique_ptr<char[]> buffer_;  // the file's buffer; outlives the FILE
+    // A writer's stdio buffer, which outlives the FILE, or a reader's own:
+    // the bytes next_ .. end_ are read from the file and not yet taken.
+    std::unique_ptr<char[]> buffer_;
+    const char* next_ = nullptr;
+    const char* end_ = nullptr;
     std::uint64_t size_ = 0;          // the length of a read stream's file
     std::uint64_t unread_ = 0;        // bytes of a read stream not read yet
 };
