@@ -6,10 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
-#include <new>
 #include <initializer_list>
 #include <iterator>
+#include <memory>
+#include <new>
 #include <span>
 #include <stdexcept>
 #include <utility>
@@ -55,7 +55,9 @@ class RowIterator {
         return static_cast<difference_type>(a.row_) - static_cast<difference_type>(b.row_);
     }
     friend bool operator==(const RowIterator& a, const RowIterator& b) { return a.row_ == b.row_; }
-    friend auto operator<=>(const RowIterator& a, const RowIterator& b) { return a.row_ <=> b.row_; }
+    friend auto operator<=>(const RowIterator& a, const RowIterator& b) {
+        return a.row_ <=> b.row_;
+    }
 
   private:
     Table* table_ = nullptr;
@@ -73,16 +75,16 @@ inline void AdviseHugePages(void* block, std::size_t bytes) {
     if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 }
 
-// Sizes `values` to `count` elements. A large vector that has to grow gets
-// its new block advised for huge pages before its elements are first
-// written, so that a long recording is not faulted in 4 KB at a time.
+// Room for `count` elements in `values`. A large vector that has to grow
+// gets its new block advised for huge pages before its elements are first
+// written, so that a long recording is not faulted in 4 KB at a time. The
+// caller grows the vector as it makes the elements: sized all at once, the
+// whole block would be written twice, zeros first.
 template <class T>
-void ResizeOnHugePages(std::vector<T>& values, std::size_t count) {
-    if (count > values.capacity() && count * sizeof(T) >= 2 * kHugePageBytes) {
-        values.reserve(count);
-        AdviseHugePages(values.data(), count * sizeof(T));
-    }
-    values.resize(count);
+void ReserveOnHugePages(std::vector<T>& values, std::size_t count) {
+    if (count <= values.capacity()) return;
+    values.reserve(count);
+    if (count * sizeof(T) >= 2 * kHugePageBytes) AdviseHugePages(values.data(), count * sizeof(T));
 }
 
 // The allocator of a table's values. A large block is asked to lie on huge
@@ -222,8 +224,7 @@ struct ComplexFrames {
 
     ComplexFrames() = default;
     // Frames from their real and imaginary parts.
-    ComplexFrames(
-        std::initializer_list<std::pair<std::vector<float>, std::vector<float>>> frames) {
+    ComplexFrames(std::initializer_list<std::pair<std::vector<float>, std::vector<float>>> frames) {
         for (const auto& [re, im] : frames) {
             real.push_back(re);
             imaginary.push_back(im);

@@ -1,6 +1,7 @@
 #include "spectral/band_filter_evaluator.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <initializer_list>
 #include <limits>
@@ -83,6 +84,23 @@ float ShiftedSum(float sum, bool wide) {
         value = static_cast<std::int64_t>(t);
     }
     return static_cast<float>(value >> 16);
+}
+
+// Frames whose band sums are taken together.
+constexpr std::size_t kFrameGroup = 8;
+
+// The sums of one band, weights `w` from bin `first` on, over a group of
+// frames. Each frame's sum is added up term by term in double and rounded to
+// float after every term; the frames' sums do not wait for each other, so
+// the processor overlaps them.
+void BandSums(const std::array<const float*, kFrameGroup>& frames, std::size_t first,
+              const std::vector<float>& w, std::array<float, kFrameGroup>& sums) {
+    for (std::size_t k = 0; k < w.size(); ++k) {
+        const double weight = w[k];
+        for (std::size_t g = 0; g < kFrameGroup; ++g)
+            sums[g] = static_cast<float>(static_cast<double>(sums[g]) +
+                                         static_cast<double>(frames[g][first + k]) * weight);
+    }
 }
 
 }  // namespace
@@ -176,35 +194,39 @@ void BandFilterEvaluator::Evaluate(const SpeechFile& file, const Spectrum& spect
 
     const bool integer =
         !logarithm && evalint != 0 && (source == kAmplitudeSource || source == kLogSource);
-    const auto frameCount = static_cast<std::int32_t>(slice.size());
-    progress.StartCount(frameCount);
-    feature.vectors.reserve(slice.size(), bandCount - lowest);
-    for (std::int32_t m = 0; m < frameCount; ++m) {
-        const std::span<const float> frame = slice[static_cast<std::size_t>(m)];
-        const std::span<float> output = feature.vectors.AddRow(bandCount - lowest);
+    progress.StartCount(static_cast<std::int32_t>(slice.size()));
+    const std::size_t width = bandCount - lowest;
+    feature.vectors.reserve(slice.size(), width);
+    for (std::size_t m = 0; m < slice.size(); m += kFrameGroup) {
+        // A group of frames at once; a short last group repeats its last frame.
+        const std::size_t group = std::min(kFrameGroup, slice.size() - m);
+        std::array<const float*, kFrameGroup> frames{};
+        for (std::size_t g = 0; g < kFrameGroup; ++g)
+            frames[g] = slice[m + std::min(g, group - 1)].data();
+        for (std::size_t g = 0; g < group; ++g) feature.vectors.AddRow(width);
         for (std::size_t z = lowest; z < bandCount; ++z) {
-            const std::vector<float>& w = weights[z];
-            const auto first = static_cast<std::size_t>(firsts[z]);
-            float sum = 0.0f;
-            for (std::size_t k = 0; k < w.size(); ++k)
-                sum = static_cast<float>(static_cast<double>(sum) +
-                                         static_cast<double>(frame[first + k]) *
-                                             static_cast<double>(w[k]));
-            float value = 0.0f;
-            if (logarithm) {
-                // Sums of -1 and below have no logarithm; they give 0.
-                if (sum > -1.0f)
-                    value = static_cast<float>(20.0 * std::log10(static_cast<double>(sum) + 1.0));
-            } else if (integer) {
-                value = ShiftedSum(sum, source == kLogSource);
-            } else {
-                // A band of one value divides by 1.
-                const std::int32_t span = lasts[z] - firsts[z];
-                value = sum / static_cast<float>(span == 0 ? 1 : span);
+            std::array<float, kFrameGroup> sums{};
+            BandSums(frames, static_cast<std::size_t>(firsts[z]), weights[z], sums);
+            for (std::size_t g = 0; g < group; ++g) {
+                const float sum = sums[g];
+                float value = 0.0f;
+                if (logarithm) {
+                    // Sums of -1 and below have no logarithm; they give 0.
+                    if (sum > -1.0f)
+                        value =
+                            static_cast<float>(20.0 * std::log10(static_cast<double>(sum) + 1.0));
+                } else if (integer) {
+                    value = ShiftedSum(sum, source == kLogSource);
+                } else {
+                    // A band of one value divides by 1.
+                    const std::int32_t span = lasts[z] - firsts[z];
+                    value = sum / static_cast<float>(span == 0 ? 1 : span);
+                }
+                feature.vectors[m + g][z - lowest] = value;
             }
-            output[z - lowest] = value;
         }
-        ReportProgress(progress, m, controller);
+        for (std::size_t g = 0; g < group; ++g)
+            ReportProgress(progress, static_cast<std::int64_t>(m + g), controller);
     }
     FinishRun(progress, feature, controller);
 
