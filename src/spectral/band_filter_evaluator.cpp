@@ -16,6 +16,7 @@
 #include "console/serializer.h"
 #include "spectral/freq_bands_generator.h"
 #include "spectral/freq_filter_generator.h"
+#include "spectral/vector_clones.h"
 #include "speech/speech_file.h"
 #include "speech/stage_objects.h"
 
@@ -87,19 +88,23 @@ float ShiftedSum(float sum, bool wide) {
 }
 
 // Frames whose band sums are taken together.
-constexpr std::size_t kFrameGroup = 8;
+constexpr std::size_t kFrameGroup = 16;
 
-// The sums of one band, weights `w` from bin `first` on, over a group of
-// frames. Each frame's sum is added up term by term in double and rounded to
-// float after every term; the frames' sums do not wait for each other, so
-// the processor overlaps them.
-void BandSums(const std::array<const float*, kFrameGroup>& frames, std::size_t first,
-              const std::vector<float>& w, std::array<float, kFrameGroup>& sums) {
-    for (std::size_t k = 0; k < w.size(); ++k) {
+// The sums of one band, weights `w` from value `first` on, over a group of
+// frames whose values lie interleaved in `values` (value k of frame g at
+// k x kFrameGroup + g). Each frame's sum is added up term by term in double
+// and rounded to float after every term, as one frame alone would be; the
+// frames' sums go side by side through the vector registers.
+TAMR_VECTOR_CLONES void BandSums(const float* __restrict values, std::size_t first,
+                                 const float* __restrict w, std::size_t count,
+                                 float* __restrict sums) {
+    for (std::size_t g = 0; g < kFrameGroup; ++g) sums[g] = 0.0f;
+    for (std::size_t k = 0; k < count; ++k) {
         const double weight = w[k];
+        const float* value = values + (first + k) * kFrameGroup;
         for (std::size_t g = 0; g < kFrameGroup; ++g)
             sums[g] = static_cast<float>(static_cast<double>(sums[g]) +
-                                         static_cast<double>(frames[g][first + k]) * weight);
+                                         static_cast<double>(value[g]) * weight);
     }
 }
 
@@ -197,16 +202,20 @@ void BandFilterEvaluator::Evaluate(const SpeechFile& file, const Spectrum& spect
     progress.StartCount(static_cast<std::int32_t>(slice.size()));
     const std::size_t width = bandCount - lowest;
     feature.vectors.reserve(slice.size(), width);
+    // The values the bands read, of a group of frames, interleaved; a short
+    // last group repeats its last frame.
+    std::vector<float> interleaved(needed * kFrameGroup);
     for (std::size_t m = 0; m < slice.size(); m += kFrameGroup) {
-        // A group of frames at once; a short last group repeats its last frame.
         const std::size_t group = std::min(kFrameGroup, slice.size() - m);
-        std::array<const float*, kFrameGroup> frames{};
-        for (std::size_t g = 0; g < kFrameGroup; ++g)
-            frames[g] = slice[m + std::min(g, group - 1)].data();
+        for (std::size_t g = 0; g < kFrameGroup; ++g) {
+            const std::span<const float> frame = slice[m + std::min(g, group - 1)];
+            for (std::size_t k = 0; k < needed; ++k) interleaved[k * kFrameGroup + g] = frame[k];
+        }
         for (std::size_t g = 0; g < group; ++g) feature.vectors.AddRow(width);
         for (std::size_t z = lowest; z < bandCount; ++z) {
-            std::array<float, kFrameGroup> sums{};
-            BandSums(frames, static_cast<std::size_t>(firsts[z]), weights[z], sums);
+            std::array<float, kFrameGroup> sums;
+            BandSums(interleaved.data(), static_cast<std::size_t>(firsts[z]), weights[z].data(),
+                     weights[z].size(), sums.data());
             for (std::size_t g = 0; g < group; ++g) {
                 const float sum = sums[g];
                 float value = 0.0f;
