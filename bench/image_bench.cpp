@@ -13,11 +13,12 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -35,41 +36,73 @@ void Put32(std::uint8_t* at, std::uint32_t value) {
     for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
-// The file, written once per process in the temporary folder: a colour
-// gradient with some noise, so that no run of bytes repeats.
-const std::string& BigBmp() {
-    static const std::string path = [] {
-        const std::string name = (std::filesystem::temp_directory_path() /
-                                  ("tamr_image_bench_" + std::to_string(getpid()) + ".bmp"))
-                                     .string();
-        const std::uint64_t row = RowBytes(kSide, 24);
-        std::vector<std::uint8_t> bytes(54 + row * kSide);
-        bytes[0] = 'B';
-        bytes[1] = 'M';
-        Put32(&bytes[2], static_cast<std::uint32_t>(bytes.size()));
-        Put32(&bytes[10], 54);
-        Put32(&bytes[14], 40);
-        Put32(&bytes[18], kSide);
-        Put32(&bytes[22], kSide);
-        bytes[26] = 1;
-        bytes[28] = 24;
-        std::uint32_t noise = 1;
-        for (std::uint64_t y = 0; y < kSide; ++y)
-            for (std::uint64_t x = 0; x < kSide; ++x) {
-                noise = noise * 1664525u + 1013904223u;
-                std::uint8_t* pixel = &bytes[54 + y * row + 3 * x];
-                pixel[0] = static_cast<std::uint8_t>(x + (noise >> 29));
-                pixel[1] = static_cast<std::uint8_t>(y);
-                pixel[2] = static_cast<std::uint8_t>(x ^ y);
-            }
-        std::FILE* file = std::fopen(name.c_str(), "wb");
-        if (file == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size())
-            std::abort();
-        std::fclose(file);
-        std::atexit([] { std::filesystem::remove(BigBmp()); });
-        return name;
-    }();
-    return path;
+// The picture's file in the temporary folder: a colour gradient with some
+// noise, so that no run of bytes repeats. It is removed when the benchmark
+// ends, whether it ends well or fails, and when a signal ends the process.
+class BigBmp {
+  public:
+    BigBmp();
+    ~BigBmp() { Remove(); }
+    BigBmp(const BigBmp&) = delete;
+    BigBmp& operator=(const BigBmp&) = delete;
+
+    // Empty when the file could not be written.
+    const std::string& path() const { return path_; }
+
+  private:
+    static void RemoveAndRaise(int signal);
+    void Remove();
+
+    std::string path_;
+    // The name for RemoveAndRaise, which may only call what a signal
+    // handler may.
+    static inline char removing_[256] = {};
+};
+
+void BigBmp::RemoveAndRaise(int signal) {
+    if (removing_[0] != '\0') unlink(removing_);
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+void BigBmp::Remove() {
+    removing_[0] = '\0';
+    if (!path_.empty()) unlink(path_.c_str());
+    path_.clear();
+}
+
+BigBmp::BigBmp() {
+    const std::string name = BenchFile("tamr_image_bench", ".bmp");
+    if (name.size() >= sizeof removing_) return;
+    std::memcpy(removing_, name.c_str(), name.size() + 1);
+    for (const int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGABRT, SIGSEGV, SIGBUS})
+        std::signal(signal, RemoveAndRaise);
+    path_ = name;
+    const std::uint64_t row = RowBytes(kSide, 24);
+    std::vector<std::uint8_t> bytes(54 + row * kSide);
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    Put32(&bytes[2], static_cast<std::uint32_t>(bytes.size()));
+    Put32(&bytes[10], 54);
+    Put32(&bytes[14], 40);
+    Put32(&bytes[18], kSide);
+    Put32(&bytes[22], kSide);
+    bytes[26] = 1;
+    bytes[28] = 24;
+    std::uint32_t noise = 1;
+    for (std::uint64_t y = 0; y < kSide; ++y)
+        for (std::uint64_t x = 0; x < kSide; ++x) {
+            noise = noise * 1664525u + 1013904223u;
+            std::uint8_t* pixel = &bytes[54 + y * row + 3 * x];
+            pixel[0] = static_cast<std::uint8_t>(x + (noise >> 29));
+            pixel[1] = static_cast<std::uint8_t>(y);
+            pixel[2] = static_cast<std::uint8_t>(x ^ y);
+        }
+    std::FILE* file = std::fopen(path_.c_str(), "wb");
+    const bool written =
+        file != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    const bool closed = file != nullptr && std::fclose(file) == 0;
+    if (!written || !closed) Remove();
 }
 
 // Seconds of loading and converting the file in a fresh child process; -1
@@ -123,9 +156,14 @@ std::string Runs(const std::array<double, 3>& values) {
 }
 
 void BM_LoadAndConvert(benchmark::State& state) {
-    const std::string& path = BigBmp();
     if (std::system("convert -version >/dev/null 2>&1") != 0) {
         state.SkipWithError("ImageMagick's convert is missing");
+        return;
+    }
+    const BigBmp big;
+    const std::string& path = big.path();
+    if (path.empty()) {
+        state.SkipWithError("the picture could not be written");
         return;
     }
     const std::string command = "convert '" + path + "' -depth 8 rgb:- > /dev/null";
