@@ -268,6 +268,9 @@ void BM_Viterbi(benchmark::State& state) {
     const std::string script = BenchFile("viterbi_bench", ".py");
     const std::string scores = BenchFile("viterbi_bench", ".txt");
     const std::string times = BenchFile("viterbi_bench", ".times");
+    const auto removeFiles = [&] {
+        for (const std::string& file : {task, script, scores, times}) std::filesystem::remove(file);
+    };
     WriteViterbiTask(task);
     std::ofstream(script) << kNumpyViterbi;
     Workbench bench;
@@ -280,6 +283,7 @@ void BM_Viterbi(benchmark::State& state) {
         for (int run = 0; run < 6; ++run) {
             const auto start = std::chrono::steady_clock::now();
             if (!IssueCommand(bench.workspace, ">recognize speech viterbi")) {
+                removeFiles();
                 state.SkipWithError("recognize speech viterbi failed");
                 return;
             }
@@ -301,7 +305,7 @@ void BM_Viterbi(benchmark::State& state) {
     std::vector<double> numpy;
     std::ifstream in(scores);
     for (double score = 0.0; in >> score;) numpy.push_back(score);
-    for (const std::string& file : {task, script, scores, times}) std::filesystem::remove(file);
+    removeFiles();
     if (!ran || decoding <= 0.0) {
         state.SkipWithError("the numpy decoder did not run");
         return;

@@ -105,12 +105,15 @@ void BM_ReadFloats(benchmark::State& state) {
     const std::string path = BenchFile("serializer_bench_read");
     const std::vector<float> expected = Samples();
     std::FILE* out = std::fopen(path.c_str(), "wb");
-    if (out == nullptr ||
-        std::fwrite(expected.data(), sizeof(float), expected.size(), out) != expected.size()) {
+    const bool written =
+        out != nullptr &&
+        std::fwrite(expected.data(), sizeof(float), expected.size(), out) == expected.size();
+    if (out != nullptr) std::fclose(out);
+    if (!written) {
+        std::filesystem::remove(path);
         state.SkipWithError("writing the file failed");
         return;
     }
-    std::fclose(out);
     const auto serializer = [&path](std::vector<float>& samples) {
         Serializer in(path, false);
         for (float& sample : samples) in.ReadFloat(sample);

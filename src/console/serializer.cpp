@@ -97,7 +97,7 @@ void Serializer::Open(const std::string& fileName, bool write) {
     fileName_ = fileName;
     write_ = write;
     size_ = size;
-    unread_ = size;
+    unbuffered_ = size;
 }
 
 bool Serializer::Release() noexcept {
@@ -105,7 +105,7 @@ bool Serializer::Release() noexcept {
     const bool closed = std::fclose(file_) == 0;
     file_ = nullptr;
     fileName_.clear();
-    size_ = unread_ = 0;
+    size_ = unbuffered_ = 0;
     next_ = end_ = buffer_.get();
     return closed || !write_;
 }
@@ -122,8 +122,8 @@ void Serializer::Fail(std::uint64_t offset, const std::string& reason) const {
 }
 
 void Serializer::Require(std::size_t size, const char* what) const {
-    if (size > unread_)
-        Fail(Offset(), std::string(what) + " (" + Bytes(size) + ")" + BeyondTheFile(unread_));
+    if (size > Unread())
+        Fail(Offset(), std::string(what) + " (" + Bytes(size) + ")" + BeyondTheFile(Unread()));
 }
 
 // The stream belongs to one command on one thread, so the stdio lock is
@@ -148,7 +148,6 @@ void Serializer::Get(void* bytes, std::size_t size, const char* what) {
     if (size <= static_cast<std::size_t>(end_ - next_) && size != 0) {
         std::memcpy(bytes, next_, size);
         next_ += size;
-        unread_ -= size;
         return;
     }
     GetPastBuffer(bytes, size, what);
@@ -160,24 +159,27 @@ void Serializer::GetPastBuffer(void* bytes, std::size_t size, const char* what) 
     if (file_ == nullptr) Fail();
     Require(size, what);
     if (size == 0) return;
+    // What fails past this point is a read error, or a file cut short while
+    // it is read.
+    const std::uint64_t at = Offset();
     auto* to = static_cast<char*>(bytes);
     const auto buffered = static_cast<std::size_t>(end_ - next_);
     std::memcpy(to, next_, buffered);
     const std::size_t rest = size - buffered;
     next_ = end_ = buffer_.get();
-    // What fails past this point is a read error, or a file cut short while
-    // it is read.
     if (rest >= kBufferSize) {
+        unbuffered_ -= rest;
         if (fread_unlocked(to + buffered, 1, rest, file_) != rest)
-            Fail(Offset(), "ошибка чтения файла");
+            Fail(at, "ошибка чтения файла");
     } else {
-        const std::size_t wanted = std::min<std::uint64_t>(kBufferSize, unread_ - buffered);
-        end_ += fread_unlocked(buffer_.get(), 1, wanted, file_);
-        if (static_cast<std::size_t>(end_ - next_) < rest) Fail(Offset(), "ошибка чтения файла");
+        const std::size_t wanted = std::min<std::uint64_t>(kBufferSize, unbuffered_);
+        const std::size_t read = fread_unlocked(buffer_.get(), 1, wanted, file_);
+        end_ += read;
+        unbuffered_ -= read;
+        if (read < rest) Fail(at, "ошибка чтения файла");
         std::memcpy(to + buffered, next_, rest);
         next_ += rest;
     }
-    unread_ -= size;
 }
 
 // The caller has checked the count against the file. On a little-endian host
@@ -208,22 +210,23 @@ std::size_t Serializer::ReadCount(std::size_t minimumBytes) {
     ReadInt(count);
     if (count < 0) Fail(at, "число элементов " + std::to_string(count) + " отрицательно");
     const auto elements = static_cast<std::size_t>(count);
-    if (elements * minimumBytes > unread_)
+    if (elements * minimumBytes > Unread())
         Fail(at, "число элементов " + std::to_string(count) + " (не менее " +
-                     std::to_string(minimumBytes) + " байт каждый)" + BeyondTheFile(unread_));
+                     std::to_string(minimumBytes) + " байт каждый)" + BeyondTheFile(Unread()));
     return elements;
 }
 
 void Serializer::ReadEnd() {
     if (file_ == nullptr) Fail();
-    if (unread_ > 0)
+    if (Unread() > 0)
         Fail(Offset(),
-             "после конца записи в файле еще " + Bytes(unread_) + ", ожидался конец файла");
+             "после конца записи в файле еще " + Bytes(Unread()) + ", ожидался конец файла");
 }
 
 bool Serializer::PeekInt(std::uint64_t ahead, std::int32_t& value) {
     if (file_ == nullptr) Fail();
-    if (ahead > unread_ || unread_ - ahead < kIntBytes) return false;
+    const std::uint64_t unread = Unread();
+    if (ahead > unread || unread - ahead < kIntBytes) return false;
     unsigned char bytes[kIntBytes];
     // Read at its place in the file, which moves neither the file nor the
     // buffer.
@@ -239,8 +242,8 @@ std::size_t Serializer::ReadLength() {
     std::int32_t length = 0;
     ReadInt(length);
     if (length < 0) Fail(at, "длина текста " + std::to_string(length) + " отрицательна");
-    if (static_cast<std::uint64_t>(length) > unread_)
-        Fail(at, "длина текста " + std::to_string(length) + BeyondTheFile(unread_));
+    if (static_cast<std::uint64_t>(length) > Unread())
+        Fail(at, "длина текста " + std::to_string(length) + BeyondTheFile(Unread()));
     return static_cast<std::size_t>(length);
 }
 
@@ -248,12 +251,6 @@ void Serializer::WriteInt(std::int32_t value) {
     unsigned char bytes[4];
     Store32(bytes, static_cast<std::uint32_t>(value));
     Put(bytes, sizeof bytes);
-}
-
-void Serializer::ReadInt(std::int32_t& value) {
-    unsigned char bytes[4];
-    Get(bytes, sizeof bytes, "целое число");
-    value = static_cast<std::int32_t>(Load32(bytes));
 }
 
 void Serializer::WriteBool(bool value) { WriteInt(value ? 1 : 0); }
@@ -268,12 +265,6 @@ void Serializer::WriteFloat(float value) {
     unsigned char bytes[4];
     Store32(bytes, std::bit_cast<std::uint32_t>(value));
     Put(bytes, sizeof bytes);
-}
-
-void Serializer::ReadFloat(float& value) {
-    unsigned char bytes[4];
-    Get(bytes, sizeof bytes, "число с плавающей точкой");
-    value = std::bit_cast<float>(Load32(bytes));
 }
 
 void Serializer::ReadFiniteFloat(float& value) { ReadFloatValue(value, true); }
@@ -450,7 +441,7 @@ void Serializer::ReadFiniteFrameTable(FrameTable& table) {
     for (std::size_t i = 0; i < rows; ++i) {
         const std::size_t count = ReadCount(kIntBytes);
         if (i == 0)
-            table.reserve(rows, std::min<std::uint64_t>(count, unread_ / (sizeof(float) * rows)));
+            table.reserve(rows, std::min<std::uint64_t>(count, Unread() / (sizeof(float) * rows)));
         ReadFloatValues(table.AddRow(count), true);
     }
 }
