@@ -1,19 +1,23 @@
 // Word recognition by dynamic time warping as a user pays for it: the typed
-// command "recognize speech dtw feature", 100 words against 100 patterns,
-// the full scheme with the Euclidean distance, no corridor and no slope
-// limit (the settings of the digit recognition test). Features are synthetic
-// but of a real size: 20 bands, 40 to 80 frames a pattern. Each word is its
-// own pattern stretched or squeezed in time by up to a quarter and overlaid
-// with noise, so the run is checked: every word must find its pattern first.
-// The counters give the time of one word-pattern comparison and the cells of
-// the cost table filled per second.
+// command "recognize speech dtw feature", the full scheme with the Euclidean
+// distance, no corridor and no slope limit (the settings of the digit
+// recognition test). Features are synthetic: 20 bands. Each word is its own
+// pattern stretched or squeezed in time and overlaid with noise, so the run
+// is checked: every word must find its pattern first.
 //
-// Praat's "To DTW" runs in the same benchmark on two MFCC objects of 20
-// coefficients (10 s of noise each, about 1000 x 1000 cells, Euclidean over
-// the coefficients), timed inside Praat with its stopwatch; the table at the
-// end gives both rates and their ratio.
+// BM_DtwAgainstPraat, the table's row, at equal sizes: Praat's "To DTW" of
+// two MFCC objects of 20 coefficients (10 s of noise each, 998 frames,
+// Euclidean over the coefficients) against the first typed command of this
+// process on 4 words and 4 patterns of as many frames, each side by its CPU
+// time: Praat's is that of a script with ten "To DTW" runs less that of the
+// same script without them, each script the less of two runs.
+//
+// BM_DtwRecognize: 100 words against 100 patterns of 40 to 80 frames, the
+// size of spoken words; the counters give the time of one word-pattern
+// comparison and the cells of the cost table filled per second.
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -41,11 +45,7 @@
 
 namespace {
 
-constexpr int kWords = 100;
-constexpr int kPatterns = 100;
 constexpr int kDimension = 20;
-constexpr int kMinFrames = 40;
-constexpr int kMaxFrames = 80;
 constexpr std::int32_t kStep = 160;  // samples of a frame step
 
 // A small linear congruential generator: the same data on every run.
@@ -77,11 +77,13 @@ FloatTable MakePattern(Random& random, int frames) {
     return vectors;
 }
 
-// A console session whose file 0 of list 0 holds the words' features and
-// borders and an empty hypothesis object, with pattern list 0; and what one
-// run costs in cost-table cells.
+// A console session whose file 0 of list 0 holds the features and borders
+// of `words` words and an empty hypothesis object, with pattern list 0 of
+// `words` patterns of `minFrames` to `maxFrames` frames; and what one run
+// costs in cost-table cells. Word w is pattern w resampled to a length
+// within a quarter of its own, kept within those bounds.
 struct Task {
-    Task() {
+    Task(int words, int minFrames, int maxFrames) : words(words) {
         bench.Start();
         Workspace& w = bench.workspace;
         IssueCommand(w, ">create speechlist l");
@@ -95,23 +97,22 @@ struct Task {
         auto patterns = MakeOwned<FVPatternList>();
         Random random;
         patterns->name = "bench";
-        for (int p = 0; p < kPatterns; ++p) {
+        for (int p = 0; p < words; ++p) {
             auto pattern = std::make_unique<FVPattern>();
             pattern->loaded = true;
             pattern->word = std::to_string(p).insert(0, 1, 'w');
-            pattern->vectors = MakePattern(random, random.Between(kMinFrames, kMaxFrames));
+            pattern->vectors = MakePattern(random, random.Between(minFrames, maxFrames));
             patterns->patterns.push_back(std::move(pattern));
         }
-        // Word w: pattern w resampled to a length within a quarter of its own
-        // (kept within 40 to 80 frames), each value moved by up to 3.
+        // Each value of a word moved by up to 3.
         feature.loaded = true;
         feature.step = kStep;
         borders.loaded = true;
-        for (int w = 0; w < kWords; ++w) {
+        for (int w = 0; w < words; ++w) {
             const FloatTable& source = patterns->patterns[static_cast<std::size_t>(w)]->vectors;
             const int from = static_cast<int>(source.size());
             const int length = std::clamp(static_cast<int>(from * (0.75 + 0.5 * random.Next())),
-                                          kMinFrames, kMaxFrames);
+                                          minFrames, maxFrames);
             const auto first = static_cast<std::int32_t>(feature.vectors.size());
             for (int f = 0; f < length; ++f) {
                 const std::size_t at = static_cast<std::size_t>(f * (from - 1) / (length - 1));
@@ -129,54 +130,46 @@ struct Task {
     // True when every word found its own pattern first.
     bool Recognised() const {
         const Hypothesis& hypothesis = *bench.workspace.speechFileLists[0]->files[0]->hypotheses[0];
-        if (hypothesis.wordHypotheses.size() != static_cast<std::size_t>(kWords)) return false;
-        for (int w = 0; w < kWords; ++w) {
+        if (hypothesis.wordHypotheses.size() != static_cast<std::size_t>(words)) return false;
+        for (int w = 0; w < words; ++w) {
             const auto& best = hypothesis.wordHypotheses[static_cast<std::size_t>(w)];
             if (best.empty() || best.front().patternIndex != w) return false;
         }
         return true;
     }
 
+    int words = 0;
     Workbench bench;
     double cells = 0.0;  // cost-table cells of one run
 };
 
-// Cells per second of each side, the best of the repetitions, for the table
-// at the end.
-double ourRate = 0.0;
-double praatRate = 0.0;
+// The typed command: three hypotheses, the Euclidean metric, no corridor, no
+// slope limit, from the word's start, errors over the sum of lengths.
+const char* const kRecognize = ">recognize speech dtw feature 0 0 0 0 0 0 3 2 3 1 1 1";
 
-// Three hypotheses, the Euclidean metric, no corridor, no slope limit, from
-// the word's start, errors over the sum of lengths.
-void BM_DtwRecognize(benchmark::State& state) {
-    Task task;
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        IssueCommand(task.bench.workspace, ">recognize speech dtw feature 0 0 0 0 0 0 3 2 3 1 1 1");
-    }
-    if (!task.Recognised()) {
-        state.SkipWithError("a word did not find its own pattern first");
-        return;
-    }
-    constexpr double kComparisons = static_cast<double>(kWords) * kPatterns;
-    state.counters["comparisons"] = benchmark::Counter(kComparisons);
-    state.counters["s_per_comparison"] = benchmark::Counter(
-        kComparisons, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    state.counters["cells_per_s"] =
-        benchmark::Counter(task.cells, benchmark::Counter::kIsIterationInvariantRate);
-    state.counters["cells_per_run"] = benchmark::Counter(task.cells);
-    ourRate =
-        std::max(ourRate, task.cells * static_cast<double>(state.iterations()) / Seconds(start));
+// The CPU seconds that the processes this one started and waited for have
+// used so far.
+double ChildrenCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    const auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
-BENCHMARK(BM_DtwRecognize)->Unit(benchmark::kMillisecond);
 
-// Praat's "To DTW" of two 20-coefficient MFCC objects, the best of three,
-// timed by Praat itself; the script prints frames and cells per second.
-void BM_PraatToDtw(benchmark::State& state) {
-    const std::string script = BenchFile("dtw_bench", ".praat");
-    const std::string output = BenchFile("dtw_bench", ".txt");
-    std::ofstream(script)
-        << R"praat(s1 = Create Sound from formula: "s1", 1, 0, 10, 22050, "randomGauss(0,0.1)"
+double ThreadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Praat's "To DTW" of two 20-coefficient MFCC objects `runs` times; writes
+// their frame counts to `output`.
+const char* const kPraatScript = R"praat(form DTW
+  integer runs 10
+endform
+s1 = Create Sound from formula: "s1", 1, 0, 10, 22050, "randomGauss(0,0.1)"
 m1 = To MFCC: 20, 0.015, 0.01, 100, 100, 0
 s2 = Create Sound from formula: "s2", 1, 0, 10, 22050, "randomGauss(0,0.1)"
 m2 = To MFCC: 20, 0.015, 0.01, 100, 100, 0
@@ -184,49 +177,95 @@ selectObject: m1
 n1 = Get number of frames
 selectObject: m2
 n2 = Get number of frames
-best = 1e9
-for run to 3
+for run to runs
   selectObject: m1, m2
-  stopwatch
   dtw = To DTW: 1, 0, 0, 0, 0.056, "no", "no", "no restriction"
-  t = stopwatch
   removeObject: dtw
-  best = min (best, t)
 endfor
-writeInfoLine: n1 * n2 / best
+writeInfoLine: n1, " ", n2
 )praat";
-    double rate = 0.0;
-    for (auto _ : state) {
-        if (std::system(("praat --run " + script + " > " + output).c_str()) != 0) break;
-        std::ifstream(output) >> rate;
-    }
+
+void BM_DtwAgainstPraat(benchmark::State& state) {
+    constexpr int kPraatRuns = 10;
+    const std::string script = BenchFile("dtw_bench", ".praat");
+    const std::string output = BenchFile("dtw_bench", ".txt");
+    std::ofstream(script) << kPraatScript;
+    // The CPU seconds of the script with `runs` runs, the less of two; -1
+    // when it failed.
+    const auto praat = [&](int runs) {
+        const std::string command =
+            "praat --run '" + script + "' " + std::to_string(runs) + " > '" + output + "'";
+        double least = 1e9;
+        for (int time = 0; time < 2; ++time) {
+            const double before = ChildrenCpuSeconds();
+            if (std::system(command.c_str()) != 0) return -1.0;
+            least = std::min(least, ChildrenCpuSeconds() - before);
+        }
+        return least;
+    };
+    const double with = praat(kPraatRuns);
+    const double without = praat(0);
+    int frames = 0;
+    int otherFrames = 0;
+    std::ifstream(output) >> frames >> otherFrames;
     std::filesystem::remove(script);
     std::filesystem::remove(output);
-    if (rate <= 0.0) {
+    if (with <= 0.0 || without <= 0.0 || frames <= 0 || with <= without) {
         state.SkipWithError("praat did not run");
         return;
     }
-    state.counters["cells_per_s"] = benchmark::Counter(rate);
-    praatRate = std::max(praatRate, rate);
+    const double praatRate =
+        static_cast<double>(frames) * otherFrames * kPraatRuns / (with - without);
+
+    // Words and patterns of Praat's frame count.
+    Task task(4, frames, frames);
+    double cpu = 0.0;
+    double wall = 0.0;
+    for (auto _ : state) {
+        const double cpuStart = ThreadCpuSeconds();
+        const auto start = std::chrono::steady_clock::now();
+        IssueCommand(task.bench.workspace, kRecognize);
+        wall = Seconds(start);
+        cpu = ThreadCpuSeconds() - cpuStart;
+        state.SetIterationTime(wall);
+    }
+    if (!task.Recognised()) {
+        state.SkipWithError("a word did not find its own pattern first");
+        return;
+    }
+    const double ourRate = task.cells / cpu;
+    state.counters["cells_per_cpu_s"] = ourRate;
+    state.counters["cells_per_wall_s"] = task.cells / wall;
+    state.counters["praat_cells_per_cpu_s"] = praatRate;
+    char ours[96];
+    char anchor[96];
+    std::snprintf(ours, sizeof ours, "%.3g cells/CPU s first command (%.3g cells/s wall)", ourRate,
+                  task.cells / wall);
+    std::snprintf(anchor, sizeof anchor, "Praat To DTW %.3g cells/CPU s", praatRate);
+    TableRow("DTW cost table, " + std::to_string(frames) + " x " + std::to_string(frames) +
+                 " frames of 20 values, Euclidean, recognize command",
+             ours, anchor, ourRate / praatRate, ">= 2e8 cells/CPU s, one core", ourRate >= 2e8);
 }
-BENCHMARK(BM_PraatToDtw)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DtwAgainstPraat)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_DtwRecognize(benchmark::State& state) {
+    constexpr int kWords = 100;
+    Task task(kWords, 40, 80);
+    for (auto _ : state) IssueCommand(task.bench.workspace, kRecognize);
+    if (!task.Recognised()) {
+        state.SkipWithError("a word did not find its own pattern first");
+        return;
+    }
+    constexpr double kComparisons = static_cast<double>(kWords) * kWords;
+    state.counters["comparisons"] = benchmark::Counter(kComparisons);
+    state.counters["s_per_comparison"] = benchmark::Counter(
+        kComparisons, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["cells_per_s"] =
+        benchmark::Counter(task.cells, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["cells_per_run"] = benchmark::Counter(task.cells);
+}
+BENCHMARK(BM_DtwRecognize)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    std::printf("\nDTW cost-table cells per second, 20-dimensional Euclidean frames\n");
-    std::printf("%-12s %12.3g\n%-12s %12.3g\n", "ours", ourRate, "Praat", praatRate);
-    if (praatRate > 0.0) {
-        std::printf("%-12s %12.2f\n", "ours/Praat", ourRate / praatRate);
-        char ours[32];
-        char praat[48];
-        std::snprintf(ours, sizeof ours, "%.3g cells/s", ourRate);
-        std::snprintf(praat, sizeof praat, "Praat To DTW %.3g cells/s", praatRate);
-        TableRow("DTW cost table, 20-dimensional Euclidean frames, recognize command", ours, praat,
-                 ourRate / praatRate, ">= 2e8 cells/s, one core");
-    }
-    benchmark::Shutdown();
-    return 0;
-}
+BENCHMARK_MAIN();

@@ -1,33 +1,42 @@
-// The transforms of the FFT engine against FFTW (single precision), each as
-// a user pays for it: the typed spectrum command over a 60-second recording,
-// Hamming frames of N = 256, 512, 1024 and 4096 samples every 10 ms, with the
-// conversion each transform is meant for. FFTW runs the same job in the same
-// process (the frames windowed, a measured real-to-complex plan, the bins
-// scaled into one frames x bins array), and so does the engine's real-frame
-// kernel alone; after the run a table gives each time over FFTW's, the
-// fastest of the repetitions (--benchmark_repetitions) of each. The microcontroller DFT has only
-// its 256 points and is timed alone.
+// The transforms of the spectrum command against FFTW (single precision), as
+// a user pays for them: the first run of the typed command "compute
+// spectrumex" in a fresh process, over a 60-second recording, Hamming frames
+// of N = 256, 512, 1024 and 4096 samples every 10 ms. Every transform runs
+// with the conversion it is meant for, and the radix-2 tables also with
+// imaginary-zero input (refused at 4096, which would need a table of order
+// 12); the microcontroller DFT has only its 256 points.
 //
-// Then band features over a 60-second recording: the bark filter bank of 20
-// bands over the 512-point amplitude spectra of every 10 ms, through the
-// console command, as a real-time factor (processing time over recorded
-// time).
+// FFTW does the same job in a fresh process of its own: the frames windowed,
+// a real-to-complex plan, the bins divided by N into one frames x bins array
+// of real and one of imaginary parts, in memory that the command's frame
+// tables would get; its planning is part of its first run. Each side's first
+// run is the best of five fresh processes; the warm best of five runs in the
+// same process stands beside it. The goal, within 2x FFTW, is judged on both.
+//
+// The program runs itself for the fresh processes (first argument
+// --first-run). Then band features over a 60-second recording, as a
+// real-time factor of the warm command.
 
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
+#include <stdio.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <map>
+#include <cstring>
+#include <filesystem>
 #include <numbers>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "console/frame_table.h"
 #include "console/workspace.h"
 #include "dispatch/workbench.h"
+#include "outside_command.h"
 #include "spectral/fft_computer.h"
 #include "speech/speech_file.h"
 #include "speech/speech_file_list.h"
@@ -39,6 +48,7 @@ namespace {
 constexpr std::int32_t kRate = 22050;
 constexpr std::int32_t kSeconds = 60;
 constexpr std::size_t kStepSamples = 220;  // 10 ms, as the command computes it
+constexpr int kWarmRuns = 5;
 
 // Speech-like 16-bit samples: three partials and some noise.
 std::vector<float> Samples(std::size_t n) {
@@ -95,21 +105,62 @@ struct SpectrumSession {
     Workbench bench;
 };
 
-// FFTW on the command's job: per frame the windowed samples, the transform,
-// bins 0 .. N/2 - 1 divided by N into one array.
-void BM_FFTW(benchmark::State& state) {
-    const auto n = static_cast<std::size_t>(state.range(0));
+// What a fresh process measured: its first run and the best warm run after
+// it, in seconds; 0 when it failed.
+struct Runs {
+    double first = 0.0;
+    double warm = 0.0;
+};
+
+// The command with the given codes in this process: the first run, then
+// the warm ones. Its frames must be as many as FFTW's.
+Runs RunCommand(std::int32_t conversion, std::int32_t method, std::int64_t n) {
+    const std::vector<float> x = Samples(static_cast<std::size_t>(kRate) * kSeconds);
+    const std::size_t frames = (x.size() - static_cast<std::size_t>(n)) / kStepSamples + 1;
+    SpectrumSession session(x);
+    const std::string line = ">compute spectrumex 0 0 0 0 1 " + std::to_string(Order(n)) + " 100 " +
+                             std::to_string(conversion) + " 2 " + std::to_string(method);
+    Runs runs{0.0, 1e9};
+    for (int run = 0; run <= kWarmRuns; ++run) {
+        const auto start = std::chrono::steady_clock::now();
+        IssueCommand(session.bench.workspace, line);
+        const double seconds = Seconds(start);
+        if (session.spectrum().complexFrames.size() != frames) return {};
+        if (run == 0) {
+            runs.first = seconds;
+        } else {
+            runs.warm = std::min(runs.warm, seconds);
+        }
+    }
+    return runs;
+}
+
+// FFTW on the command's job in this process: fresh output tables, per frame
+// the windowed samples, the transform, bins 0 .. N/2 - 1 divided by N. The
+// first run plans with FFTW_ESTIMATE, whose planning costs next to nothing
+// (FFTW_MEASURE's alone takes longer than the run); the warm runs take a
+// measured plan, FFTW's fastest.
+Runs RunFftw(std::int64_t length) {
+    const auto n = static_cast<std::size_t>(length);
     const std::vector<float> x = Samples(static_cast<std::size_t>(kRate) * kSeconds);
     const std::vector<float> window = Hamming(n);
     const std::size_t half = n / 2;
     const std::size_t frames = (x.size() - n) / kStepSamples + 1;
+    const auto divisor = static_cast<float>(n);
+    Runs runs{0.0, 1e9};
+    const auto start = std::chrono::steady_clock::now();
     float* in = fftwf_alloc_real(n);
     fftwf_complex* out = fftwf_alloc_complex(half + 1);
-    fftwf_plan plan = fftwf_plan_dft_r2c_1d(static_cast<int>(n), in, out, FFTW_MEASURE);
-    std::vector<float> re(frames * half);
-    std::vector<float> im(frames * half);
-    const auto divisor = static_cast<float>(n);
-    for (auto _ : state) {
+    fftwf_plan plan = fftwf_plan_dft_r2c_1d(static_cast<int>(n), in, out, FFTW_ESTIMATE);
+    FrameAllocator<float> allocator;
+    float* re = allocator.allocate(frames * half);
+    float* im = allocator.allocate(frames * half);
+    for (int run = 0; run <= kWarmRuns; ++run) {
+        if (run == 1) {
+            fftwf_destroy_plan(plan);
+            plan = fftwf_plan_dft_r2c_1d(static_cast<int>(n), in, out, FFTW_MEASURE);
+        }
+        const auto begin = run == 0 ? start : std::chrono::steady_clock::now();
         for (std::size_t f = 0; f < frames; ++f) {
             const float* samples = x.data() + f * kStepSamples;
             for (std::size_t m = 0; m < n; ++m) in[m] = window[m] * samples[m];
@@ -119,54 +170,129 @@ void BM_FFTW(benchmark::State& state) {
                 im[f * half + k] = out[k][1] / divisor;
             }
         }
-        benchmark::DoNotOptimize(re.data());
-        benchmark::DoNotOptimize(im.data());
+        benchmark::DoNotOptimize(re);
+        benchmark::DoNotOptimize(im);
+        const double seconds = Seconds(begin);
+        if (run == 0) {
+            runs.first = seconds;
+        } else {
+            runs.warm = std::min(runs.warm, seconds);
+        }
     }
+    allocator.deallocate(im, frames * half);
+    allocator.deallocate(re, frames * half);
     fftwf_destroy_plan(plan);
     fftwf_free(out);
     fftwf_free(in);
-    state.counters["frames"] = static_cast<double>(frames);
+    return runs;
 }
 
-// The engine's real-frame kernel on FFTW's job, into the same array: what
-// the command pays beyond it is its frames' memory.
-void BM_Kernel(benchmark::State& state) {
-    const auto n = static_cast<std::size_t>(state.range(0));
-    const std::vector<float> x = Samples(static_cast<std::size_t>(kRate) * kSeconds);
-    const std::vector<float> window = Hamming(n);
-    const std::size_t half = n / 2;
-    const std::size_t frames = (x.size() - n) / kStepSamples + 1;
-    RealFrameTransform transform(Order(state.range(0)));
-    std::vector<float> re(frames * half);
-    std::vector<float> im(frames * half);
-    const auto divisor = static_cast<float>(n);
-    for (auto _ : state) {
-        for (std::size_t f = 0; f < frames; ++f)
-            transform.Spectrum(x.data() + f * kStepSamples, window.data(), 1.0f, 1.0f, divisor,
-                               half, re.data() + f * half, im.data() + f * half);
-        benchmark::DoNotOptimize(re.data());
-        benchmark::DoNotOptimize(im.data());
+// The child's side: `--first-run ours <conversion> <method> <N>` or
+// `--first-run fftw <N>`; prints "first warm".
+int FirstRun(int argc, char** argv) {
+    Runs runs;
+    if (argc == 6 && std::strcmp(argv[2], "ours") == 0) {
+        runs = RunCommand(std::atoi(argv[3]), std::atoi(argv[4]), std::atoll(argv[5]));
+    } else if (argc == 4 && std::strcmp(argv[2], "fftw") == 0) {
+        runs = RunFftw(std::atoll(argv[3]));
+    } else {
+        return 2;
     }
+    if (runs.first <= 0.0) return 1;
+    std::printf("%.9f %.9f\n", runs.first, runs.warm);
+    return 0;
 }
 
-// The typed command "compute spectrumex" with the given conversion and
-// transform, the bins divided by N.
-void SpectrumCommand(benchmark::State& state, std::int32_t conversion, std::int32_t method) {
-    SpectrumSession session(Samples(static_cast<std::size_t>(kRate) * kSeconds));
-    const std::string line = ">compute spectrumex 0 0 0 0 1 " +
-                             std::to_string(Order(state.range(0))) + " 100 " +
-                             std::to_string(conversion) + " 2 " + std::to_string(method);
+std::string self;  // this program, for the fresh processes
+
+// A fresh process of `--first-run <arguments>`; {} when it failed.
+Runs FreshProcess(const std::string& arguments) {
+    FILE* out = popen((self + " --first-run " + arguments).c_str(), "r");
+    if (out == nullptr) return {};
+    Runs runs;
+    const bool read = std::fscanf(out, "%lf %lf", &runs.first, &runs.warm) == 2;
+    if (pclose(out) != 0 || !read) return {};
+    return runs;
+}
+
+std::string Ms(double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3g ms", seconds * 1e3);
+    return text;
+}
+
+constexpr int kProcesses = 5;
+
+// One row: the command with the given codes at N = state.range(0) against
+// FFTW, each side's best of five fresh processes, taken in turns so that
+// both meet the same load.
+void FirstRunRow(benchmark::State& state, const char* name, std::int32_t conversion,
+                 std::int32_t method) {
+    const std::string n = std::to_string(state.range(0));
+    Runs ours{1e9, 1e9};
+    Runs fftw{1e9, 1e9};
+    bool failed = false;
     for (auto _ : state) {
-        IssueCommand(session.bench.workspace, line);
-        benchmark::DoNotOptimize(session.spectrum().complexFrames.real.values().data());
+        for (int process = 0; process < kProcesses && !failed; ++process) {
+            const Runs mine = FreshProcess("ours " + std::to_string(conversion) + " " +
+                                           std::to_string(method) + " " + n);
+            const Runs theirs = FreshProcess("fftw " + n);
+            failed = mine.first <= 0.0 || theirs.first <= 0.0;
+            ours = {std::min(ours.first, mine.first), std::min(ours.warm, mine.warm)};
+            fftw = {std::min(fftw.first, theirs.first), std::min(fftw.warm, theirs.warm)};
+        }
+        state.SetIterationTime(failed ? 1e-9 : ours.first);
     }
-    if (session.spectrum().complexFrames.empty()) state.SkipWithError("no frames");
-    state.counters["frames"] = static_cast<double>(session.spectrum().complexFrames.size());
+    if (failed) {
+        state.SkipWithError("the command or FFTW failed");
+        return;
+    }
+    const double first = ours.first / fftw.first;
+    const double warm = ours.warm / fftw.warm;
+    state.counters["first_ms"] = ours.first * 1e3;
+    state.counters["warm_ms"] = ours.warm * 1e3;
+    state.counters["fftw_first_ms"] = fftw.first * 1e3;
+    state.counters["fftw_warm_ms"] = fftw.warm * 1e3;
+    state.counters["first_ratio"] = first;
+    state.counters["warm_ratio"] = warm;
+    char ratios[64];
+    std::snprintf(ratios, sizeof ratios, " (warm %.2f)", warm);
+    TableRow(std::string(name) + " spectra, N = " + n +
+                 ", every 10 ms of 60 s, first run in a fresh process",
+             Ms(ours.first) + "; warm " + Ms(ours.warm),
+             "FFTW " + Ms(fftw.first) + "; warm " + Ms(fftw.warm) + ratios, first,
+             "<= 2 first and warm", first <= 2.0 && warm <= 2.0);
 }
 
+#define FIRST_RUN Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond)
+#define SIZES Arg(256)->Arg(512)->Arg(1024)->Arg(4096)->FIRST_RUN
+BENCHMARK_CAPTURE(FirstRunRow, Radix2TablesPackedPairs, "radix-2 tables, packed pairs",
+                  kPackedPairs, kRadix2Tables)
+    ->SIZES;
+// At 4096 imaginary-zero input needs a table of order 12, which is refused.
+BENCHMARK_CAPTURE(FirstRunRow, Radix2TablesImaginaryZero, "radix-2 tables, imaginary zero",
+                  kImaginaryZero, kRadix2Tables)
+    ->Arg(256)
+    ->Arg(512)
+    ->Arg(1024)
+    ->FIRST_RUN;
+BENCHMARK_CAPTURE(FirstRunRow, MixedRadix, "mixed radix", kImaginaryZero, kMixedRadix)->SIZES;
+BENCHMARK_CAPTURE(FirstRunRow, Radix2Dif, "radix-2 DIF", kImaginaryZero, kRadix2Dif)->SIZES;
+BENCHMARK_CAPTURE(FirstRunRow, PackedReal, "packed real", kImaginaryZero, kPackedReal)->SIZES;
+BENCHMARK_CAPTURE(FirstRunRow, Microcontroller, "microcontroller DFT", kImaginaryZero,
+                  kMicrocontroller)
+    ->Arg(256)
+    ->FIRST_RUN;
+
+// One frame of the microcontroller DFT: whole samples (the integer window)
+// and Hamming-windowed ones.
 void BM_MicrocontrollerDft(benchmark::State& state) {
     const FFTComputer fft;
-    const std::vector<float> samples = Samples(256);
+    std::vector<float> samples = Samples(256);
+    if (state.range(0) == 1) {
+        const std::vector<float> window = Hamming(256);
+        for (std::size_t m = 0; m < 256; ++m) samples[m] *= window[m];
+    }
     std::vector<float> cosines;
     std::vector<float> sines;
     for (auto _ : state) {
@@ -176,15 +302,7 @@ void BM_MicrocontrollerDft(benchmark::State& state) {
         benchmark::DoNotOptimize(cosines.data());
     }
 }
-
-#define SIZES Arg(256)->Arg(512)->Arg(1024)->Arg(4096)->Unit(benchmark::kMillisecond)
-BENCHMARK(BM_FFTW)->SIZES;
-BENCHMARK(BM_Kernel)->SIZES;
-BENCHMARK_CAPTURE(SpectrumCommand, Radix2Tables, kPackedPairs, kRadix2Tables)->SIZES;
-BENCHMARK_CAPTURE(SpectrumCommand, MixedRadix, kImaginaryZero, kMixedRadix)->SIZES;
-BENCHMARK_CAPTURE(SpectrumCommand, Radix2Dif, kImaginaryZero, kRadix2Dif)->SIZES;
-BENCHMARK_CAPTURE(SpectrumCommand, PackedReal, kImaginaryZero, kPackedReal)->SIZES;
-BENCHMARK(BM_MicrocontrollerDft);
+BENCHMARK(BM_MicrocontrollerDft)->Arg(0)->Arg(1);
 
 // Band features of 60 s of a tone sweep; the spectrum is made once, outside
 // the timing.
@@ -199,16 +317,9 @@ void BM_BandFeatures60s(benchmark::State& state) {
     Workspace& w = session.bench.workspace;
     SpeechFile& file = session.file();
     IssueCommand(w, ">compute spectrum 0 0 0 0 1 9 100");
-    Spectrum& spectrum = session.spectrum();
-    for (const ComplexFrame& frame : spectrum.complexFrames) {
-        std::vector<float> magnitude;
-        for (std::size_t k = 0; k < frame.real.size(); ++k)
-            magnitude.push_back(std::hypot(frame.real[k], frame.imaginary[k]));
-        spectrum.amplitudeFrames.push_back(magnitude);
-    }
-    spectrum.types.insert(2);
+    IssueCommand(w, ">convert spectrum 0 0 0 1 2");
     IssueCommand(w, ">create feature in speechfile 0 0 v");
-    if (spectrum.amplitudeFrames.empty()) state.SkipWithError("no spectrum");
+    if (session.spectrum().amplitudeFrames.empty()) state.SkipWithError("no spectrum");
     for (auto _ : state) {
         IssueCommand(w, ">feature filterband 0 0 0 0 20 1 1");
         benchmark::DoNotOptimize(file.features[0]->vectors.values().data());
@@ -216,69 +327,17 @@ void BM_BandFeatures60s(benchmark::State& state) {
     state.counters["realtime_factor"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * kSeconds,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["frames"] = static_cast<double>(spectrum.amplitudeFrames.size());
+    state.counters["frames"] = static_cast<double>(session.spectrum().amplitudeFrames.size());
 }
 BENCHMARK(BM_BandFeatures60s)->Unit(benchmark::kMillisecond);
-
-// A time in the reporter's unit, milliseconds.
-std::string Milliseconds(double time) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.3g ms", time);
-    return text;
-}
-
-// Keeps each run's time so that the ratios to FFTW can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    // With repetitions the fastest counts: on a loaded machine the others
-    // measure the load.
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration) continue;
-            const auto [place, added] =
-                times_.try_emplace(run.run_name.str(), run.GetAdjustedRealTime());
-            if (!added) place->second = std::min(place->second, run.GetAdjustedRealTime());
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void PrintRatios() const {
-        std::printf("\nspectrum command time over FFTW's on the same frames (single precision)\n");
-        std::printf("%-30s %8s %8s %8s %8s\n", "transform", "256", "512", "1024", "4096");
-        for (const std::string name :
-             {"SpectrumCommand/Radix2Tables", "SpectrumCommand/MixedRadix",
-              "SpectrumCommand/Radix2Dif", "SpectrumCommand/PackedReal", "BM_Kernel"}) {
-            std::printf("%-30s", name.c_str());
-            for (const char* size : {"256", "512", "1024", "4096"}) {
-                const auto ours = times_.find(name + "/" + size);
-                const auto fftw = times_.find(std::string("BM_FFTW/") + size);
-                if (ours == times_.end() || fftw == times_.end() || fftw->second <= 0.0) {
-                    std::printf(" %8s", "-");
-                    continue;
-                }
-                const double ratio = ours->second / fftw->second;
-                std::printf(" %8.2f", ratio);
-                if (name != "BM_Kernel")
-                    TableRow(name.substr(name.find('/') + 1) + " spectra, N = " + size +
-                                 ", every 10 ms of 60 s",
-                             Milliseconds(ours->second), "FFTW " + Milliseconds(fftw->second),
-                             ratio, "<= 2");
-            }
-            std::printf("\n");
-        }
-    }
-
-  private:
-    std::map<std::string, double> times_;
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "--first-run") == 0) return FirstRun(argc, argv);
+    self = std::filesystem::read_symlink("/proc/self/exe").string();
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
 }

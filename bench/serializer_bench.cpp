@@ -1,11 +1,14 @@
 // Saving and restoring large lists through the serializer, one call per
 // value and as one counted vector, against one bulk stdio transfer of the
 // same bytes. The benchmark time is the serializer's; the counters give the
-// bulk time and the ratio of the two.
+// bulk time and the ratio of the two. BM_ReadFloats, first so that its first
+// runs are the process's first reads, gives the table's row.
 
 #include <benchmark/benchmark.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -14,6 +17,7 @@
 #include <vector>
 
 #include "console/serializer.h"
+#include "table_row.h"
 
 namespace {
 
@@ -45,6 +49,108 @@ void Report(benchmark::State& state, double bulkSeconds, double serializerSecond
                             sizeof(float));
 }
 
+// Reading 10M floats value by value into a reused buffer, as a restore of
+// a sample list does, against fread of the same bytes into the same buffer.
+// The figure of each is its first run in a fresh process: a child forked
+// before any serializer code has run, the file read once before so that
+// neither side finds it colder. The best of five later runs in this process
+// (taken in turn) stands beside it.
+
+// fread of the file's floats into `samples`; whether all were read.
+bool ReadBulk(const std::string& path, std::vector<float>& samples) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    const bool read = file != nullptr && std::fread(samples.data(), sizeof(float), samples.size(),
+                                                    file) == samples.size();
+    if (file != nullptr) std::fclose(file);
+    return read;
+}
+
+// Seconds of `read` into a buffer of kFloatCount values; -1 when it failed or
+// read other values than `expected`.
+template <class Read>
+double TimedRead(Read read, std::vector<float>& samples, const std::vector<float>& expected) {
+    const auto start = std::chrono::steady_clock::now();
+    const bool done = read(samples);
+    const double seconds = Seconds(start);
+    return done && samples == expected ? seconds : -1.0;
+}
+
+// TimedRead of the file at `path` in a fresh child process; -1 when it
+// failed.
+template <class Read>
+double FirstRead(Read read, const std::string& path, const std::vector<float>& expected) {
+    int pipe[2];
+    if (::pipe(pipe) != 0) return -1.0;
+    const pid_t child = fork();
+    if (child == 0) {
+        // Reused: written before by this process and by the system (a read
+        // into it), so that neither side pays for the first writes to its
+        // pages, which cost much more on some virtual machines.
+        std::vector<float> samples(kFloatCount);
+        ReadBulk(path, samples);
+        std::fill(samples.begin(), samples.end(), 0.0f);
+        const double seconds = TimedRead(read, samples, expected);
+        const bool sent = write(pipe[1], &seconds, sizeof seconds) == sizeof seconds;
+        _exit(sent ? 0 : 1);
+    }
+    close(pipe[1]);
+    double seconds = -1.0;
+    if (child < 0 || ::read(pipe[0], &seconds, sizeof seconds) != sizeof seconds) seconds = -1.0;
+    close(pipe[0]);
+    if (child > 0) waitpid(child, nullptr, 0);
+    return seconds;
+}
+
+void BM_ReadFloats(benchmark::State& state) {
+    const std::string path = BenchFile("serializer_bench_read");
+    const std::vector<float> expected = Samples();
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    const bool written =
+        out != nullptr &&
+        std::fwrite(expected.data(), sizeof(float), expected.size(), out) == expected.size();
+    if (out != nullptr) std::fclose(out);
+    if (!written) {
+        std::filesystem::remove(path);
+        state.SkipWithError("writing the file failed");
+        return;
+    }
+    const auto serializer = [&path](std::vector<float>& samples) {
+        Serializer in(path, false);
+        for (float& sample : samples) in.ReadFloat(sample);
+        return true;
+    };
+    const auto bulk = [&path](std::vector<float>& samples) { return ReadBulk(path, samples); };
+    std::vector<float> samples(kFloatCount);
+    bulk(samples);
+    double first = -1.0;
+    double firstBulk = -1.0;
+    double best = 1e9;
+    double bestBulk = 1e9;
+    for (auto _ : state) {
+        first = FirstRead(serializer, path, expected);
+        firstBulk = FirstRead(bulk, path, expected);
+        for (int run = 0; run < 5; ++run) {
+            best = std::min(best, TimedRead(serializer, samples, expected));
+            bestBulk = std::min(bestBulk, TimedRead(bulk, samples, expected));
+        }
+        state.SetIterationTime(std::max(first, 0.0));
+    }
+    std::filesystem::remove(path);
+    if (first <= 0.0 || firstBulk <= 0.0 || best <= 0.0 || bestBulk <= 0.0) {
+        state.SkipWithError("a read failed or read other values");
+        return;
+    }
+    state.counters["first_ms"] = first * 1e3;
+    state.counters["first_bulk_ms"] = firstBulk * 1e3;
+    state.counters["best_ms"] = best * 1e3;
+    state.counters["best_bulk_ms"] = bestBulk * 1e3;
+    TableRow("serializer, 10M floats read value by value into a reused buffer",
+             Milliseconds(first) + " first run (best of 5 later: " + Milliseconds(best) + ")",
+             "fread " + Milliseconds(firstBulk) + " (best of 5: " + Milliseconds(bestBulk) + ")",
+             firstBulk / first, ">= 0.5 (fread time / ours)", firstBulk / first >= 0.5);
+}
+BENCHMARK(BM_ReadFloats)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 void BM_WriteFloats(benchmark::State& state) {
     const std::vector<float> samples = Samples();
     const std::string path = BenchFile("serializer_bench_write");
@@ -73,40 +179,6 @@ void BM_WriteFloats(benchmark::State& state) {
     std::filesystem::remove(path);
 }
 BENCHMARK(BM_WriteFloats)->UseManualTime()->Unit(benchmark::kMillisecond);
-
-void BM_ReadFloats(benchmark::State& state) {
-    const std::string path = BenchFile("serializer_bench_read");
-    {
-        Serializer out(path, true);
-        for (float sample : Samples()) out.WriteFloat(sample);
-    }
-    std::vector<float> samples(kFloatCount);
-    double bulk = 0.0;
-    double serial = 0.0;
-    for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        {
-            Serializer in(path, false);
-            for (float& sample : samples) in.ReadFloat(sample);
-        }
-        benchmark::DoNotOptimize(samples.data());
-        const double serializerSeconds = Seconds(start);
-        state.SetIterationTime(serializerSeconds);
-        serial += serializerSeconds;
-
-        start = std::chrono::steady_clock::now();
-        std::FILE* file = std::fopen(path.c_str(), "rb");
-        if (file == nullptr ||
-            std::fread(samples.data(), sizeof(float), samples.size(), file) != samples.size())
-            state.SkipWithError("bulk read failed");
-        if (file != nullptr) std::fclose(file);
-        benchmark::DoNotOptimize(samples.data());
-        bulk += Seconds(start);
-    }
-    Report(state, bulk, serial);
-    std::filesystem::remove(path);
-}
-BENCHMARK(BM_ReadFloats)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // What restoring a saved list pays: a counted vector read through the
 // serializer, against reading the same count and bytes with fread. With the

@@ -6,10 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
-#include <new>
 #include <initializer_list>
 #include <iterator>
+#include <memory>
+#include <new>
 #include <span>
 #include <stdexcept>
 #include <utility>
@@ -55,7 +55,9 @@ class RowIterator {
         return static_cast<difference_type>(a.row_) - static_cast<difference_type>(b.row_);
     }
     friend bool operator==(const RowIterator& a, const RowIterator& b) { return a.row_ == b.row_; }
-    friend auto operator<=>(const RowIterator& a, const RowIterator& b) { return a.row_ <=> b.row_; }
+    friend auto operator<=>(const RowIterator& a, const RowIterator& b) {
+        return a.row_ <=> b.row_;
+    }
 
   private:
     Table* table_ = nullptr;
@@ -73,21 +75,23 @@ inline void AdviseHugePages(void* block, std::size_t bytes) {
     if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 }
 
-// Sizes `values` to `count` elements. A large vector that has to grow gets
-// its new block advised for huge pages before its elements are first
-// written, so that a long recording is not faulted in 4 KB at a time.
+// Room for `count` elements in `values`. A vector that has to grow gets the
+// whole huge pages of its new block advised before its elements are first
+// written, so that a long recording is not faulted in 4 KB at a time. The
+// caller grows the vector as it makes the elements: sized all at once, the
+// whole block would be written twice, zeros first.
 template <class T>
-void ResizeOnHugePages(std::vector<T>& values, std::size_t count) {
-    if (count > values.capacity() && count * sizeof(T) >= 2 * kHugePageBytes) {
-        values.reserve(count);
-        AdviseHugePages(values.data(), count * sizeof(T));
-    }
-    values.resize(count);
+void ReserveOnHugePages(std::vector<T>& values, std::size_t count) {
+    if (count <= values.capacity()) return;
+    values.reserve(count);
+    AdviseHugePages(values.data(), count * sizeof(T));
 }
 
-// The allocator of a table's values. A large block is asked to lie on huge
-// pages: a fresh table of a long recording would otherwise be faulted in
-// 4 KB at a time as its rows are filled, which costs more than filling them.
+// The allocator of a table's values. A block of a huge page or more is
+// rounded up to whole huge pages and asked to lie on them: a fresh table of
+// a long recording would otherwise be faulted in 4 KB at a time as its rows
+// are filled, which costs more than filling them, and more than the zeros
+// of a part-used last huge page.
 template <class T>
 struct FrameAllocator {
     using value_type = T;
@@ -100,7 +104,7 @@ struct FrameAllocator {
 
     T* allocate(std::size_t count) {
         const std::size_t bytes = count * sizeof(T);
-        if (bytes < 2 * kHugePage) return std::allocator<T>().allocate(count);
+        if (bytes < kHugePage) return std::allocator<T>().allocate(count);
         const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
         void* block = std::aligned_alloc(kHugePage, rounded);
         if (block == nullptr) throw std::bad_alloc();
@@ -108,7 +112,7 @@ struct FrameAllocator {
         return static_cast<T*>(block);
     }
     void deallocate(T* block, std::size_t count) {
-        if (count * sizeof(T) < 2 * kHugePage) {
+        if (count * sizeof(T) < kHugePage) {
             std::allocator<T>().deallocate(block, count);
         } else {
             std::free(block);
@@ -222,8 +226,7 @@ struct ComplexFrames {
 
     ComplexFrames() = default;
     // Frames from their real and imaginary parts.
-    ComplexFrames(
-        std::initializer_list<std::pair<std::vector<float>, std::vector<float>>> frames) {
+    ComplexFrames(std::initializer_list<std::pair<std::vector<float>, std::vector<float>>> frames) {
         for (const auto& [re, im] : frames) {
             real.push_back(re);
             imaginary.push_back(im);

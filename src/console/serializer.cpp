@@ -1,5 +1,7 @@
 #include "console/serializer.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -13,8 +15,9 @@
 namespace {
 
 // Large enough that writing or reading millions of scalars, one call each,
-// costs little more than one bulk transfer.
-constexpr std::size_t kBufferSize = std::size_t{1} << 20;
+// costs little more than one bulk transfer, and small enough that the new
+// memory of a stream's first use costs little.
+constexpr std::size_t kBufferSize = std::size_t{64} << 10;
 
 // The widest scalar; wider transfers are texts and blocks.
 constexpr std::size_t kScalarBytes = 4;
@@ -83,12 +86,18 @@ void Serializer::Open(const std::string& fileName, bool write) {
         file = OpenForReading(fileName, fileName, &size).release();
     }
     if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
-    std::setvbuf(file, buffer_.get(), _IOFBF, kBufferSize);
+    // A writer fills the stdio buffer; a reader takes the file into its own
+    // buffer, so that a scalar read is a copy out of it, without stdio.
+    if (write)
+        std::setvbuf(file, buffer_.get(), _IOFBF, kBufferSize);
+    else
+        std::setvbuf(file, nullptr, _IONBF, 0);
+    next_ = end_ = buffer_.get();
     file_ = file;
     fileName_ = fileName;
     write_ = write;
     size_ = size;
-    unread_ = size;
+    unbuffered_ = size;
 }
 
 bool Serializer::Release() noexcept {
@@ -96,7 +105,8 @@ bool Serializer::Release() noexcept {
     const bool closed = std::fclose(file_) == 0;
     file_ = nullptr;
     fileName_.clear();
-    size_ = unread_ = 0;
+    size_ = unbuffered_ = 0;
+    next_ = end_ = buffer_.get();
     return closed || !write_;
 }
 
@@ -112,14 +122,14 @@ void Serializer::Fail(std::uint64_t offset, const std::string& reason) const {
 }
 
 void Serializer::Require(std::size_t size, const char* what) const {
-    if (size > unread_)
-        Fail(Offset(), std::string(what) + " (" + Bytes(size) + ")" + BeyondTheFile(unread_));
+    if (size > Unread())
+        Fail(Offset(), std::string(what) + " (" + Bytes(size) + ")" + BeyondTheFile(Unread()));
 }
 
 // The stream belongs to one command on one thread, so the stdio lock is
 // skipped. Scalars go byte by byte through the inlined unlocked character
-// calls, which touch only the stream's buffer until it runs full or empty;
-// that is several times cheaper than a general transfer call per value.
+// calls, which touch only the stream's buffer until it runs full; that is
+// several times cheaper than a general transfer call per value.
 void Serializer::Put(const void* bytes, std::size_t size) {
     if (file_ == nullptr) Fail();
     const auto* from = static_cast<const unsigned char*>(bytes);
@@ -131,22 +141,45 @@ void Serializer::Put(const void* bytes, std::size_t size) {
     }
 }
 
+// A value held whole in the buffer is copied out of it. The buffer never
+// holds more than what is left of the file's size, so such a value needs no
+// check of its own.
 void Serializer::Get(void* bytes, std::size_t size, const char* what) {
+    if (size <= static_cast<std::size_t>(end_ - next_) && size != 0) {
+        std::memcpy(bytes, next_, size);
+        next_ += size;
+        return;
+    }
+    GetPastBuffer(bytes, size, what);
+}
+
+// What the buffer holds, then the rest straight from the file when it would
+// fill the buffer, or else through the buffer filled anew.
+void Serializer::GetPastBuffer(void* bytes, std::size_t size, const char* what) {
     if (file_ == nullptr) Fail();
     Require(size, what);
+    if (size == 0) return;
     // What fails past this point is a read error, or a file cut short while
     // it is read.
-    auto* to = static_cast<unsigned char*>(bytes);
-    if (size <= kScalarBytes) {
-        for (std::size_t i = 0; i < size; ++i) {
-            const int byte = getc_unlocked(file_);
-            if (byte == EOF) Fail(Offset(), "ошибка чтения файла");
-            to[i] = static_cast<unsigned char>(byte);
-        }
-    } else if (fread_unlocked(to, 1, size, file_) != size) {
-        Fail(Offset(), "ошибка чтения файла");
+    const std::uint64_t at = Offset();
+    auto* to = static_cast<char*>(bytes);
+    const auto buffered = static_cast<std::size_t>(end_ - next_);
+    std::memcpy(to, next_, buffered);
+    const std::size_t rest = size - buffered;
+    next_ = end_ = buffer_.get();
+    if (rest >= kBufferSize) {
+        unbuffered_ -= rest;
+        if (fread_unlocked(to + buffered, 1, rest, file_) != rest)
+            Fail(at, "ошибка чтения файла");
+    } else {
+        const std::size_t wanted = std::min<std::uint64_t>(kBufferSize, unbuffered_);
+        const std::size_t read = fread_unlocked(buffer_.get(), 1, wanted, file_);
+        end_ += read;
+        unbuffered_ -= read;
+        if (read < rest) Fail(at, "ошибка чтения файла");
+        std::memcpy(to + buffered, next_, rest);
+        next_ += rest;
     }
-    unread_ -= size;
 }
 
 // The caller has checked the count against the file. On a little-endian host
@@ -177,29 +210,31 @@ std::size_t Serializer::ReadCount(std::size_t minimumBytes) {
     ReadInt(count);
     if (count < 0) Fail(at, "число элементов " + std::to_string(count) + " отрицательно");
     const auto elements = static_cast<std::size_t>(count);
-    if (elements * minimumBytes > unread_)
+    if (elements * minimumBytes > Unread())
         Fail(at, "число элементов " + std::to_string(count) + " (не менее " +
-                     std::to_string(minimumBytes) + " байт каждый)" + BeyondTheFile(unread_));
+                     std::to_string(minimumBytes) + " байт каждый)" + BeyondTheFile(Unread()));
     return elements;
 }
 
 void Serializer::ReadEnd() {
     if (file_ == nullptr) Fail();
-    if (unread_ > 0)
+    if (Unread() > 0)
         Fail(Offset(),
-             "после конца записи в файле еще " + Bytes(unread_) + ", ожидался конец файла");
+             "после конца записи в файле еще " + Bytes(Unread()) + ", ожидался конец файла");
 }
 
 bool Serializer::PeekInt(std::uint64_t ahead, std::int32_t& value) {
     if (file_ == nullptr) Fail();
-    if (ahead > unread_ || unread_ - ahead < kIntBytes) return false;
-    const auto here = static_cast<off_t>(Offset());
+    const std::uint64_t unread = Unread();
+    if (ahead > unread || unread - ahead < kIntBytes) return false;
     unsigned char bytes[kIntBytes];
-    const bool read = fseeko(file_, here + static_cast<off_t>(ahead), SEEK_SET) == 0 &&
-                      fread_unlocked(bytes, 1, kIntBytes, file_) == kIntBytes;
-    if (fseeko(file_, here, SEEK_SET) != 0) Fail(Offset(), "ошибка чтения файла");
-    if (read) value = static_cast<std::int32_t>(Load32(bytes));
-    return read;
+    // Read at its place in the file, which moves neither the file nor the
+    // buffer.
+    if (pread(fileno(file_), bytes, kIntBytes, static_cast<off_t>(Offset() + ahead)) !=
+        static_cast<ssize_t>(kIntBytes))
+        return false;
+    value = static_cast<std::int32_t>(Load32(bytes));
+    return true;
 }
 
 std::size_t Serializer::ReadLength() {
@@ -207,8 +242,8 @@ std::size_t Serializer::ReadLength() {
     std::int32_t length = 0;
     ReadInt(length);
     if (length < 0) Fail(at, "длина текста " + std::to_string(length) + " отрицательна");
-    if (static_cast<std::uint64_t>(length) > unread_)
-        Fail(at, "длина текста " + std::to_string(length) + BeyondTheFile(unread_));
+    if (static_cast<std::uint64_t>(length) > Unread())
+        Fail(at, "длина текста " + std::to_string(length) + BeyondTheFile(Unread()));
     return static_cast<std::size_t>(length);
 }
 
@@ -216,12 +251,6 @@ void Serializer::WriteInt(std::int32_t value) {
     unsigned char bytes[4];
     Store32(bytes, static_cast<std::uint32_t>(value));
     Put(bytes, sizeof bytes);
-}
-
-void Serializer::ReadInt(std::int32_t& value) {
-    unsigned char bytes[4];
-    Get(bytes, sizeof bytes, "целое число");
-    value = static_cast<std::int32_t>(Load32(bytes));
 }
 
 void Serializer::WriteBool(bool value) { WriteInt(value ? 1 : 0); }
@@ -236,12 +265,6 @@ void Serializer::WriteFloat(float value) {
     unsigned char bytes[4];
     Store32(bytes, std::bit_cast<std::uint32_t>(value));
     Put(bytes, sizeof bytes);
-}
-
-void Serializer::ReadFloat(float& value) {
-    unsigned char bytes[4];
-    Get(bytes, sizeof bytes, "число с плавающей точкой");
-    value = std::bit_cast<float>(Load32(bytes));
 }
 
 void Serializer::ReadFiniteFloat(float& value) { ReadFloatValue(value, true); }
@@ -418,7 +441,7 @@ void Serializer::ReadFiniteFrameTable(FrameTable& table) {
     for (std::size_t i = 0; i < rows; ++i) {
         const std::size_t count = ReadCount(kIntBytes);
         if (i == 0)
-            table.reserve(rows, std::min<std::uint64_t>(count, unread_ / (sizeof(float) * rows)));
+            table.reserve(rows, std::min<std::uint64_t>(count, Unread() / (sizeof(float) * rows)));
         ReadFloatValues(table.AddRow(count), true);
     }
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <set>
@@ -70,12 +72,18 @@ class Serializer {
     void WriteSize(std::size_t count);
 
     void WriteInt(std::int32_t value);
-    void ReadInt(std::int32_t& value);
+    // Inline, so that a value in the buffer costs a caller's loop a few
+    // instructions.
+    void ReadInt(std::int32_t& value) {
+        value = static_cast<std::int32_t>(GetWord("целое число"));
+    }
     // Stored as the int32 1 or 0; any non-zero int32 reads as true.
     void WriteBool(bool value);
     void ReadBool(bool& value);
     void WriteFloat(float value);
-    void ReadFloat(float& value);
+    void ReadFloat(float& value) {
+        value = std::bit_cast<float>(GetWord("число с плавающей точкой"));
+    }
     // For values that computations use: NaN and the infinities fail.
     void ReadFiniteFloat(float& value);
     void WriteByte(std::uint8_t value);
@@ -162,6 +170,21 @@ class Serializer {
     void Put(const void* bytes, std::size_t size);
     // Reads `size` bytes of the value `what` (named in a failure).
     void Get(void* bytes, std::size_t size, const char* what);
+    // Get of a value that the buffer does not hold whole; kept out of line,
+    // so that a value in the buffer costs a few instructions.
+    [[gnu::noinline]] void GetPastBuffer(void* bytes, std::size_t size, const char* what);
+    // A little-endian 4-byte word of the value `what`.
+    std::uint32_t GetWord(const char* what) {
+        unsigned char bytes[4];
+        if (end_ - next_ >= 4) {
+            std::memcpy(bytes, next_, sizeof bytes);
+            next_ += sizeof bytes;
+        } else {
+            GetPastBuffer(bytes, sizeof bytes, what);
+        }
+        return std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 |
+               std::uint32_t{bytes[2]} << 16 | std::uint32_t{bytes[3]} << 24;
+    }
     // Reads `count` 4-byte words (int32 or float) of the value `what` in one
     // transfer, in the host's byte order.
     void GetWords(void* words, std::size_t count, const char* what);
@@ -177,7 +200,11 @@ class Serializer {
     // Closes the file and reports whether everything written reached it.
     bool Release() noexcept;
     // The offset of the next byte to read.
-    std::uint64_t Offset() const { return size_ - unread_; }
+    std::uint64_t Offset() const { return size_ - Unread(); }
+    // The bytes of a read stream not read yet.
+    std::uint64_t Unread() const {
+        return unbuffered_ + static_cast<std::uint64_t>(end_ - next_);
+    }
     [[noreturn]] void Fail() const;
     // Throws the file name with `reason`, which names the byte `offset`.
     [[noreturn]] void Fail(std::uint64_t offset, const std::string& reason) const;
@@ -187,7 +214,11 @@ class Serializer {
     std::FILE* file_ = nullptr;
     std::string fileName_;
     bool write_ = false;
-    std::unique_ptr<char[]> buffer_;  // the file's buffer; outlives the FILE
+    // A writer's stdio buffer, which outlives the FILE, or a reader's own:
+    // the bytes next_ .. end_ are read from the file and not yet taken.
+    std::unique_ptr<char[]> buffer_;
+    const char* next_ = nullptr;
+    const char* end_ = nullptr;
     std::uint64_t size_ = 0;          // the length of a read stream's file
-    std::uint64_t unread_ = 0;        // bytes of a read stream not read yet
+    std::uint64_t unbuffered_ = 0;    // bytes of a read stream's file not yet in the buffer
 };

@@ -7,13 +7,17 @@
 #include <utility>
 #include <vector>
 
+#include "console/frame_table.h"
+
 class Serializer;
 
 // Leaves new elements of trivial types uninitialised: the picture buffers are
 // written whole right after they are sized, and zeroing hundreds of
-// megabytes first would cost a pass of its own.
+// megabytes first would cost a pass of its own. A large block lies on huge
+// pages, as a frame table's does, so that a picture is not faulted in 4 KB
+// at a time as it is written.
 template <class T>
-struct UninitialisedAllocator : std::allocator<T> {
+struct UninitialisedAllocator : FrameAllocator<T> {
     template <class U>
     struct rebind {
         using other = UninitialisedAllocator<U>;

@@ -7,6 +7,7 @@
 #include "console/failure.h"
 #include "console/workspace.h"
 #include "images/dib_rows.h"
+#include "spectral/vector_clones.h"
 
 namespace {
 
@@ -16,7 +17,29 @@ constexpr const char* kUnsupported = "неподдерживаемая конв�
 // 0 stays 0 and 31 becomes 255.
 std::uint8_t Widen5(unsigned value) { return static_cast<std::uint8_t>(value << 3 | value >> 2); }
 
-// Writes the `width` pixels of one stored row to `out`.
+// The blue, green, red bytes of `width` pixels of 24 bits as red, green,
+// blue; a loop the compiler turns into byte shuffles.
+TAMR_VECTOR_CLONES void FromBgr(const std::uint8_t* __restrict row, std::size_t width,
+                                std::uint8_t* __restrict out) {
+    for (std::size_t x = 0; x < width; ++x) {
+        out[3 * x] = row[3 * x + 2];
+        out[3 * x + 1] = row[3 * x + 1];
+        out[3 * x + 2] = row[3 * x];
+    }
+}
+
+// The same of pixels of 32 bits, whose fourth byte is unused.
+TAMR_VECTOR_CLONES void FromBgrx(const std::uint8_t* __restrict row, std::size_t width,
+                                 std::uint8_t* __restrict out) {
+    for (std::size_t x = 0; x < width; ++x) {
+        out[3 * x] = row[4 * x + 2];
+        out[3 * x + 1] = row[4 * x + 1];
+        out[3 * x + 2] = row[4 * x];
+    }
+}
+
+// Writes the `width` pixels of one stored row to `out`; the pixels of 24 and
+// 32 bits as the bytes of triples.
 void DecodeRow(const Image& image, const std::uint8_t* row, Image::RGB* out) {
     const std::int32_t width = image.width;
     switch (image.bitsPerPixel) {
@@ -35,10 +58,10 @@ void DecodeRow(const Image& image, const std::uint8_t* row, Image::RGB* out) {
             }
             break;
         case 24:
-            for (std::int32_t x = 0; x < width; ++x, row += 3) out[x] = {row[2], row[1], row[0]};
+            FromBgr(row, static_cast<std::size_t>(width), reinterpret_cast<std::uint8_t*>(out));
             break;
         case 32:
-            for (std::int32_t x = 0; x < width; ++x, row += 4) out[x] = {row[2], row[1], row[0]};
+            FromBgrx(row, static_cast<std::size_t>(width), reinterpret_cast<std::uint8_t*>(out));
             break;
         default:
             throw Failure(kUnsupported);

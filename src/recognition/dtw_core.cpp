@@ -3,6 +3,7 @@
 // through it from corner to corner, and the step chooser that the corridor
 // and the slope limit steer.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -194,7 +195,7 @@ void FillCosts(const MetricsComputer& metrics, std::int32_t metric, const FrameT
 float DynamicTimeWarping::FullDP(const MetricsComputer& metrics, const FrameTable& frames,
                                  std::int32_t first, std::int32_t length, const FloatTable& pattern,
                                  const DtwParameters& parameters, DtwPicture* picture) const {
-    DtwCostTable table;
+    DtwCostTable& table = fullTable_;
     BuildCostTable(metrics, frames, first, length, pattern, parameters, table, picture);
     if (picture != nullptr) picture->trajectory.clear();
     // The trace runs back to the corner the table started from.
@@ -215,6 +216,12 @@ void DynamicTimeWarping::BuildCostTable(const MetricsComputer& metrics, const Fr
     const auto rows = pattern.size();
     const auto columns = static_cast<std::size_t>(length);
     // Every cell is written below, so the old contents need not be cleared.
+    // A table of a huge page or more gets a block of two at least, which its
+    // allocator puts on huge pages, so that a fresh table is not faulted in
+    // 4 KB at a time as it is filled.
+    constexpr std::size_t kHugePageFloats = kHugePageBytes / sizeof(float);
+    if (rows * columns >= kHugePageFloats && rows * columns > table.cost.capacity())
+        table.cost.reserve(std::max(rows * columns, 2 * kHugePageFloats));
     table.cost.resize(rows * columns);
     const auto fill = [&]<bool kPicture>() {
         if (forward) {

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "console/frame_table.h"
 #include "console/progress.h"
 #include "spectral/metrics_computer.h"
 #include "speech/stage_objects.h"
@@ -71,7 +72,8 @@ struct DtwPicture {
 struct DtwCostTable {
     std::int32_t rows = 0;     // P, pattern frames
     std::int32_t columns = 0;  // L, word frames
-    std::vector<float> cost;
+    // A table of a huge page or more lies on huge pages (BuildCostTable).
+    std::vector<float, FrameAllocator<float>> cost;
     std::vector<std::int32_t> length;  // filled only when visualising
 
     float At(std::int32_t x, std::int32_t y) const {
@@ -311,4 +313,9 @@ class DynamicTimeWarping {
     bool refining = false;                // refine after the ranking
 
     AProgress progress{"динамическое искажение времени", 2};
+
+  private:
+    // FullDP's table, kept so that a run of comparisons reuses its memory
+    // instead of writing fresh pages for each.
+    mutable DtwCostTable fullTable_;
 };

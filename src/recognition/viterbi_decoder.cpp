@@ -52,7 +52,7 @@ void RankByScore(std::vector<ModelScore>& scores) {
 
 }  // namespace
 
-double ViterbiDecoder::Score(const VectorQuantizer& quantizer, const FrameTable& frames,
+double ViterbiDecoder::Score(VectorQuantizer& quantizer, const FrameTable& frames,
                              std::int32_t first, std::int32_t last, const HMM& model,
                              const GaussMix& codebook) {
     const std::size_t states = model.states.size();
@@ -64,29 +64,41 @@ double ViterbiDecoder::Score(const VectorQuantizer& quantizer, const FrameTable&
     const bool ends = states >= 3 && model.states.front() == -1 && model.states.back() == -1;
     const std::size_t from = ends ? 1 : 0;
     const std::size_t to = ends ? states - 1 : states;
-    std::vector<double> previous(states, kLogZero);
-    std::vector<double> current(states, kLogZero);
+    // The storage of earlier calls is reused.
+    std::vector<double>& previous = previous_;
+    std::vector<double>& current = current_;
+    previous.assign(states, kLogZero);
+    current.assign(states, kLogZero);
+    mixtures_.assign(states, nullptr);
     for (std::int32_t t = 0; t <= last - first; ++t) {
         const std::span<const float> frame = frames[static_cast<std::size_t>(first + t)];
         for (std::size_t j = from; j < to; ++j) {
             const std::int32_t mixture = model.states[j];
-            const double e =
-                mixture == -1 ? 0.0 : quantizer.LogLikelihood(codebook, mixture, frame);
+            double e = 0.0;
+            if (mixture != -1) {
+                // Each state's mixture is prepared at the first frame.
+                if (t == 0) mixtures_[j] = &quantizer.Prepare(codebook, mixture);
+                e = quantizer.LogLikelihood(*mixtures_[j], frame);
+            }
             if (t == 0) {
                 current[j] = (ends ? logA(0, j) : 0.0) + e;
                 continue;
             }
             double best = kLogZero;
-            for (std::size_t i = from; i < to; ++i)
-                if (previous[i] + logA(i, j) > best) best = previous[i] + logA(i, j);
+            for (std::size_t i = from; i < to; ++i) {
+                const double path = previous[i] + logA(i, j);
+                if (path > best) best = path;
+            }
             current[j] = best + e;
         }
         std::swap(previous, current);
     }
     if (!ends) return previous[states - 1];
     double best = kLogZero;
-    for (std::size_t i = from; i < to; ++i)
-        if (previous[i] + logA(i, states - 1) > best) best = previous[i] + logA(i, states - 1);
+    for (std::size_t i = from; i < to; ++i) {
+        const double path = previous[i] + logA(i, states - 1);
+        if (path > best) best = path;
+    }
     return best;
 }
 
@@ -162,7 +174,7 @@ void ViterbiDecoder::Recognize(Workspace& workspace, ProgressController* control
     }
 
     // The description names the quantiser's settings, and scoring needs them.
-    const VectorQuantizer& quantizer = *workspace.vectorQuantizer;
+    VectorQuantizer& quantizer = *workspace.vectorQuantizer;
     quantizer.CheckSettings();
 
     hypothesis.Unload();

@@ -1,13 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "console/progress.h"
 #include "console/serializer.h"
+#include "recognition/vector_quantizer.h"
 
 class GaussMix;
 class HMM;
-class VectorQuantizer;
 class Workspace;
 
 // The value that stands for the logarithm of 0 in the scores.
@@ -32,9 +33,9 @@ class ViterbiDecoder {
     // first frame and leaves by those into its last state after the last
     // frame; any other model may start in every state and must end in its
     // last. The transitions must be a square of the number of states.
-    static double Score(const VectorQuantizer& quantizer, const FrameTable& frames,
-                        std::int32_t first, std::int32_t last, const HMM& model,
-                        const GaussMix& codebook);
+    // Allocates nothing once it has scored a model of as many states.
+    double Score(VectorQuantizer& quantizer, const FrameTable& frames, std::int32_t first,
+                 std::int32_t last, const HMM& model, const GaussMix& codebook);
 
     std::int32_t Index = -1;      // speech-file list
     std::int32_t SIndex = -1;     // speech file in that list
@@ -49,4 +50,11 @@ class ViterbiDecoder {
     std::int32_t Outs = 1;        // hypotheses kept per word
 
     AProgress progress{"оценка вероятности порождения алгоритмом Витерби", 2};
+
+  private:
+    // Score's path scores of the previous and the current frame, and the
+    // prepared mixtures of the model's states.
+    std::vector<double> previous_;
+    std::vector<double> current_;
+    std::vector<const VectorQuantizer::Mixture*> mixtures_;
 };

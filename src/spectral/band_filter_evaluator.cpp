@@ -1,6 +1,7 @@
 #include "spectral/band_filter_evaluator.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <initializer_list>
 #include <limits>
@@ -15,6 +16,7 @@
 #include "console/serializer.h"
 #include "spectral/freq_bands_generator.h"
 #include "spectral/freq_filter_generator.h"
+#include "spectral/vector_clones.h"
 #include "speech/speech_file.h"
 #include "speech/stage_objects.h"
 
@@ -83,6 +85,27 @@ float ShiftedSum(float sum, bool wide) {
         value = static_cast<std::int64_t>(t);
     }
     return static_cast<float>(value >> 16);
+}
+
+// Frames whose band sums are taken together.
+constexpr std::size_t kFrameGroup = 16;
+
+// The sums of one band, weights `w` from value `first` on, over a group of
+// frames whose values lie interleaved in `values` (value k of frame g at
+// k x kFrameGroup + g). Each frame's sum is added up term by term in double
+// and rounded to float after every term, as one frame alone would be; the
+// frames' sums go side by side through the vector registers.
+TAMR_VECTOR_CLONES void BandSums(const float* __restrict values, std::size_t first,
+                                 const float* __restrict w, std::size_t count,
+                                 float* __restrict sums) {
+    for (std::size_t g = 0; g < kFrameGroup; ++g) sums[g] = 0.0f;
+    for (std::size_t k = 0; k < count; ++k) {
+        const double weight = w[k];
+        const float* value = values + (first + k) * kFrameGroup;
+        for (std::size_t g = 0; g < kFrameGroup; ++g)
+            sums[g] = static_cast<float>(static_cast<double>(sums[g]) +
+                                         static_cast<double>(value[g]) * weight);
+    }
 }
 
 }  // namespace
@@ -176,35 +199,43 @@ void BandFilterEvaluator::Evaluate(const SpeechFile& file, const Spectrum& spect
 
     const bool integer =
         !logarithm && evalint != 0 && (source == kAmplitudeSource || source == kLogSource);
-    const auto frameCount = static_cast<std::int32_t>(slice.size());
-    progress.StartCount(frameCount);
-    feature.vectors.reserve(slice.size(), bandCount - lowest);
-    for (std::int32_t m = 0; m < frameCount; ++m) {
-        const std::span<const float> frame = slice[static_cast<std::size_t>(m)];
-        const std::span<float> output = feature.vectors.AddRow(bandCount - lowest);
-        for (std::size_t z = lowest; z < bandCount; ++z) {
-            const std::vector<float>& w = weights[z];
-            const auto first = static_cast<std::size_t>(firsts[z]);
-            float sum = 0.0f;
-            for (std::size_t k = 0; k < w.size(); ++k)
-                sum = static_cast<float>(static_cast<double>(sum) +
-                                         static_cast<double>(frame[first + k]) *
-                                             static_cast<double>(w[k]));
-            float value = 0.0f;
-            if (logarithm) {
-                // Sums of -1 and below have no logarithm; they give 0.
-                if (sum > -1.0f)
-                    value = static_cast<float>(20.0 * std::log10(static_cast<double>(sum) + 1.0));
-            } else if (integer) {
-                value = ShiftedSum(sum, source == kLogSource);
-            } else {
-                // A band of one value divides by 1.
-                const std::int32_t span = lasts[z] - firsts[z];
-                value = sum / static_cast<float>(span == 0 ? 1 : span);
-            }
-            output[z - lowest] = value;
+    progress.StartCount(static_cast<std::int32_t>(slice.size()));
+    const std::size_t width = bandCount - lowest;
+    feature.vectors.reserve(slice.size(), width);
+    // The values the bands read, of a group of frames, interleaved; a short
+    // last group repeats its last frame.
+    std::vector<float> interleaved(needed * kFrameGroup);
+    for (std::size_t m = 0; m < slice.size(); m += kFrameGroup) {
+        const std::size_t group = std::min(kFrameGroup, slice.size() - m);
+        for (std::size_t g = 0; g < kFrameGroup; ++g) {
+            const std::span<const float> frame = slice[m + std::min(g, group - 1)];
+            for (std::size_t k = 0; k < needed; ++k) interleaved[k * kFrameGroup + g] = frame[k];
         }
-        ReportProgress(progress, m, controller);
+        for (std::size_t g = 0; g < group; ++g) feature.vectors.AddRow(width);
+        for (std::size_t z = lowest; z < bandCount; ++z) {
+            std::array<float, kFrameGroup> sums;
+            BandSums(interleaved.data(), static_cast<std::size_t>(firsts[z]), weights[z].data(),
+                     weights[z].size(), sums.data());
+            for (std::size_t g = 0; g < group; ++g) {
+                const float sum = sums[g];
+                float value = 0.0f;
+                if (logarithm) {
+                    // Sums of -1 and below have no logarithm; they give 0.
+                    if (sum > -1.0f)
+                        value =
+                            static_cast<float>(20.0 * std::log10(static_cast<double>(sum) + 1.0));
+                } else if (integer) {
+                    value = ShiftedSum(sum, source == kLogSource);
+                } else {
+                    // A band of one value divides by 1.
+                    const std::int32_t span = lasts[z] - firsts[z];
+                    value = sum / static_cast<float>(span == 0 ? 1 : span);
+                }
+                feature.vectors[m + g][z - lowest] = value;
+            }
+        }
+        for (std::size_t g = 0; g < group; ++g)
+            ReportProgress(progress, static_cast<std::int64_t>(m + g), controller);
     }
     FinishRun(progress, feature, controller);
 

@@ -458,6 +458,15 @@ const HxRows& HxRowsOf(const std::array<std::int16_t, 256>& sine) {
     return rows;
 }
 
+// The low 16 bits of a count of steps of 2^23, as a signed number.
+float HxWrap(std::int64_t steps) {
+    const auto bits = static_cast<std::uint16_t>(static_cast<std::uint64_t>(steps) & 0xFFFFu);
+    return static_cast<float>(static_cast<std::int16_t>(bits));
+}
+
+// The device's 16-bit result of a sum: bits 23 to 38.
+float HxBits(std::int64_t sum) { return HxWrap(sum >> 23); }
+
 // One output for 16-bit samples split as x = 256 high + low (high = x >> 8
 // in -128..127, low = x & 255): both sums of 256 products with 16-bit sines
 // stay below 2^31, so 32-bit sums (which the compiler vectorises) are exact,
@@ -470,9 +479,7 @@ float HxDot(const std::int16_t* __restrict high, const std::int16_t* __restrict 
         highSum += high[j] * row[j];
         lowSum += low[j] * row[j];
     }
-    const std::int64_t sum = 256 * static_cast<std::int64_t>(highSum) + lowSum;
-    const auto bits = static_cast<std::uint16_t>(static_cast<std::uint64_t>(sum >> 23) & 0xFFFFu);
-    return static_cast<float>(static_cast<std::int16_t>(bits));
+    return HxBits(256 * static_cast<std::int64_t>(highSum) + lowSum);
 }
 
 bool IsShort(float v) { return std::trunc(v) == v && v >= -32768.0f && v <= 32767.0f; }
@@ -492,44 +499,96 @@ void ComputeHxRows(const std::vector<float>& x, const HxRows& rows, std::vector<
         cosines.push_back(HxDot(high.data(), low.data(), rows.cosines.data() + k * 256));
 }
 
+// One output of the device's DFT as the device forms it: per sample the
+// product with sine[(j k + shift) mod 256] added to the 64-bit accumulator
+// and the sum truncated toward zero. Whole samples give whole products,
+// which the accumulator adds exactly; only fractional samples need each sum
+// truncated in extended precision.
+float HxExact(const std::vector<float>& x, const std::array<std::int16_t, 256>& sine, std::size_t k,
+              std::size_t shift, bool whole) {
+    std::int64_t sum = 0;
+    if (whole) {
+        for (std::size_t j = 0; j < 256; ++j)
+            sum += static_cast<std::int64_t>(x[j]) * sine[(j * k + shift) % 256];
+    } else {
+        for (std::size_t j = 0; j < 256; ++j) {
+            const long double term = static_cast<long double>(x[j]) *
+                                     static_cast<long double>(sine[(j * k + shift) % 256]);
+            sum = TruncateToInt64(term + static_cast<long double>(sum));
+        }
+    }
+    return HxBits(sum);
+}
+
+// Samples up to 2^24 in magnitude keep every sum below 2^47. Then a sum in
+// double is within 4 of the exact one (each product of a float and a 16-bit
+// value is exact, each of the 256 additions errs by at most 2^-6), and the
+// device's truncated sum lies within 257 of it (each truncation moves it by
+// less than 1 plus its rounding). Where the margin below covers both, the
+// estimate alone gives bits 23 to 38.
+constexpr float kHxLargestEstimated = 16777216.0f;
+constexpr double kHxMargin = 512.0;
+
+// Sums of `x` with the rows in double: rows are symmetric in j and k, so row
+// j holds sample j's factors for every output; four rows at a time.
+TAMR_VECTOR_CLONES void HxEstimates(const float* __restrict x, const std::int16_t* __restrict rows,
+                                    double* __restrict sums) {
+    std::fill_n(sums, 256, 0.0);
+    for (std::size_t j = 0; j < 256; j += 4) {
+        const double x0 = x[j], x1 = x[j + 1], x2 = x[j + 2], x3 = x[j + 3];
+        const std::int16_t* r0 = rows + j * 256;
+        const std::int16_t* r1 = r0 + 256;
+        const std::int16_t* r2 = r1 + 256;
+        const std::int16_t* r3 = r2 + 256;
+        for (std::size_t k = 0; k < 256; ++k)
+            sums[k] += (x0 * r0[k] + x1 * r1[k]) + (x2 * r2[k] + x3 * r3[k]);
+    }
+}
+
+// Fractional samples: each output from its estimate, or as the device forms
+// it where the estimate lies too near a step of 2^23.
+void ComputeHxEstimated(const std::vector<float>& x, const HxRows& rows,
+                        std::vector<float>& cosines, std::vector<float>& sines) {
+    std::array<double, 256> sums{};
+    const auto append = [&](const std::vector<std::int16_t>& table, std::size_t shift,
+                            std::vector<float>& out) {
+        HxEstimates(x.data(), table.data(), sums.data());
+        for (std::size_t k = 0; k < 256; ++k) {
+            const double low = std::floor((sums[k] - kHxMargin) / 8388608.0);
+            const double high = std::floor((sums[k] + kHxMargin) / 8388608.0);
+            out.push_back(low == high ? HxWrap(static_cast<std::int64_t>(low))
+                                      : HxExact(x, rows.sine, k, shift, false));
+        }
+    };
+    append(rows.sines, 0, sines);
+    append(rows.cosines, 64, cosines);
+}
+
 }  // namespace
 
 void FFTComputer::ComputeHxDFT(const std::vector<float>& x, std::vector<float>& cosines,
                                std::vector<float>& sines) const {
     constexpr std::size_t kSize = 256;
     if (x.size() != kSize) throw Failure(kHxDftSizeText);
-    // 16-bit samples, the common case, take the vectorised rows.
-    if (std::all_of(x.begin(), x.end(), IsShort)) {
-        const HxRows& rows = HxRowsOf(sineQ15);
-        if (rows.sine == sineQ15) {
+    // 16-bit samples, the common case, take the vectorised rows; other
+    // moderate ones the estimates.
+    const HxRows& rows = HxRowsOf(sineQ15);
+    if (rows.sine == sineQ15) {
+        if (std::all_of(x.begin(), x.end(), IsShort)) {
             ComputeHxRows(x, rows, cosines, sines);
+            return;
+        }
+        if (std::all_of(x.begin(), x.end(),
+                        [](float v) { return std::fabs(v) <= kHxLargestEstimated; })) {
+            ComputeHxEstimated(x, rows, cosines, sines);
             return;
         }
     }
     // The device sums 16-bit sine values times samples in a 64-bit
     // accumulator and keeps bits 23 to 38 of the sum as a 16-bit result.
-    // Whole samples (the device's own, and integer-windowed frames) give
-    // whole products, which the accumulator adds exactly; only fractional
-    // samples need each sum truncated in extended precision.
     const bool whole = std::all_of(x.begin(), x.end(), [](float v) {
         return std::trunc(v) == v && std::fabs(v) <= 2147483648.0f;
     });
-    const auto accumulate = [&](std::size_t k, std::size_t shift) {
-        std::int64_t sum = 0;
-        if (whole) {
-            for (std::size_t j = 0; j < kSize; ++j)
-                sum += static_cast<std::int64_t>(x[j]) * sineQ15[(j * k + shift) % kSize];
-        } else {
-            for (std::size_t j = 0; j < kSize; ++j) {
-                const long double term = static_cast<long double>(x[j]) *
-                                         static_cast<long double>(sineQ15[(j * k + shift) % kSize]);
-                sum = TruncateToInt64(term + static_cast<long double>(sum));
-            }
-        }
-        const auto low =
-            static_cast<std::uint16_t>(static_cast<std::uint64_t>(sum >> 23) & 0xFFFFu);
-        return static_cast<float>(static_cast<std::int16_t>(low));
-    };
-    for (std::size_t k = 0; k < kSize; ++k) sines.push_back(accumulate(k, 0));
-    for (std::size_t k = 0; k < kSize; ++k) cosines.push_back(accumulate(k, 64));
+    for (std::size_t k = 0; k < kSize; ++k) sines.push_back(HxExact(x, sineQ15, k, 0, whole));
+    for (std::size_t k = 0; k < kSize; ++k) cosines.push_back(HxExact(x, sineQ15, k, 64, whole));
 }

@@ -197,10 +197,11 @@ void FFTComputer::ComputeSpectrum(SpeechFile& file, const DiffSpeech& source, Sp
 
     // The combinations that give X[k] of the real frame, times a factor and
     // perhaps conjugated, take the fast real transform: its values are the
-    // transforms' own within float rounding.
+    // transforms' own within float rounding. The radix-2 tables split under
+    // either conversion; split, the transform of the frame's own values
+    // (conversion 1), whose halves are conjugate, is X[k] / sqrt 2 as well.
     const bool realSpectrum =
-        (conversion == kImaginaryZero && fftMean != kRadix2Tables && fftMean != kMicrocontroller) ||
-        (conversion == kPackedPairs && fftMean == kRadix2Tables);
+        fftMean != kMicrocontroller && (conversion == kImaginaryZero || fftMean == kRadix2Tables);
     const float factor =
         fftMean == kRadix2Tables ? static_cast<float>(1.0 / std::numbers::sqrt2) : 1.0f;
     const float imFactor = fftMean == kPackedReal ? -factor : factor;
@@ -220,13 +221,6 @@ void FFTComputer::ComputeSpectrum(SpeechFile& file, const DiffSpeech& source, Sp
     }
     std::vector<float> hxCosines;
     std::vector<float> hxSines;
-    const auto addScaled = [&](const float* real, const float* imaginary) {
-        const auto [binsRe, binsIm] = target.complexFrames.AddFrame(half);
-        for (std::size_t k = 0; k < half; ++k) {
-            binsRe[k] = real[k] / divisor;
-            binsIm[k] = imaginary[k] / divisor;
-        }
-    };
 
     for (std::int64_t pos = 0; pos <= length - n; pos += framing.step) {
         if (transform) {
@@ -246,21 +240,18 @@ void FFTComputer::ComputeSpectrum(SpeechFile& file, const DiffSpeech& source, Sp
         WindowFrame(frame, window, x, pos, intConv != 0);
         std::int32_t count = static_cast<std::int32_t>(n);
         ConvertToComplex(frame, 0, count, re, im, conversion);
+        // What is left: packed pairs by the mixed radices or the packed
+        // real transform, and the microcontroller.
         switch (fftMean) {
-            case kRadix2Tables:
-                BitReverse(re.data(), im.data(), count);
-                Radix2Transform(order, re.data(), im.data());
-                SplitRealSpectrum(order, re.data(), im.data());
-                addScaled(re.data(), im.data());
-                break;
-            case kMixedRadix:
+            case kMixedRadix: {
                 MixedRadixFFT(count, re.data(), im.data(), mixedRe.data(), mixedIm.data());
-                addScaled(mixedRe.data(), mixedIm.data());
+                const auto [binsRe, binsIm] = target.complexFrames.AddFrame(half);
+                for (std::size_t k = 0; k < half; ++k) {
+                    binsRe[k] = mixedRe[k] / divisor;
+                    binsIm[k] = mixedIm[k] / divisor;
+                }
                 break;
-            case kRadix2Dif:
-                Radix2DifFFT(re.data(), im.data(), count, 1);
-                addScaled(re.data(), im.data());
-                break;
+            }
             case kPackedReal: {
                 PackedRealFFT(re.data(), count);
                 // Bin 0 is real; its place's partner holds the bin n/2, which

@@ -1,5 +1,6 @@
 #include "spectral/spectrum_converter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <span>
 #include <string>
@@ -9,6 +10,7 @@
 #include "console/list_file.h"
 #include "console/workspace.h"
 #include "spectral/frame_normalization.h"
+#include "spectral/vector_clones.h"
 #include "speech/file_batch.h"
 #include "speech/speech_file.h"
 #include "speech/speech_file_list.h"
@@ -60,13 +62,25 @@ const char* StageOf(std::int32_t from) {
     }
 }
 
-// Adds the magnitudes of `frame` to `table` as a row as long as its real parts.
+// sqrt(re^2 + im^2) of `count` values, in double.
+TAMR_VECTOR_CLONES void Magnitudes(std::size_t count, const float* __restrict re,
+                                   const float* __restrict im, float* __restrict out) {
+    for (std::size_t k = 0; k < count; ++k) {
+        const double r = re[k];
+        const double i = im[k];
+        out[k] = static_cast<float>(std::sqrt(r * r + i * i));
+    }
+}
+
+// Adds the magnitudes of `frame` to `table` as a row as long as its real
+// parts; real parts without an imaginary part count it 0.
 void AddMagnitudes(const ComplexFrame& frame, FrameTable& table) {
     const std::span<float> result = table.AddRow(frame.real.size());
-    for (std::size_t k = 0; k < result.size(); ++k) {
+    const std::size_t paired = std::min(frame.real.size(), frame.imaginary.size());
+    Magnitudes(paired, frame.real.data(), frame.imaginary.data(), result.data());
+    for (std::size_t k = paired; k < result.size(); ++k) {
         const double re = frame.real[k];
-        const double im = k < frame.imaginary.size() ? frame.imaginary[k] : 0.0;
-        result[k] = static_cast<float>(std::sqrt(re * re + im * im));
+        result[k] = static_cast<float>(std::sqrt(re * re));
     }
 }
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -19,14 +20,33 @@ namespace {
 
 // `value` truncated toward zero to an int32; values beyond its range (only
 // from corrupt or synthetic samples) saturate instead of being undefined.
-std::int32_t Truncate(double value) {
-    if (std::isnan(value)) return 0;
-    const double t = std::trunc(value);
-    if (t >= static_cast<double>(std::numeric_limits<std::int32_t>::max()))
-        return std::numeric_limits<std::int32_t>::max();
-    if (t <= static_cast<double>(std::numeric_limits<std::int32_t>::min()))
-        return std::numeric_limits<std::int32_t>::min();
-    return static_cast<std::int32_t>(t);
+// Without branches, so that the loops over samples are vectorised.
+inline std::int32_t Truncate(double value) {
+    constexpr double kLowest = std::numeric_limits<std::int32_t>::min();
+    constexpr double kHighest = std::numeric_limits<std::int32_t>::max();
+    const double held = std::isnan(value) ? 0.0 : std::min(std::max(value, kLowest), kHighest);
+    return static_cast<std::int32_t>(held);
+}
+
+// The values [begin, end) of order `order` >= 1: per value the running sum
+// of the differences x[i + j] - x[i - j], truncated after every difference,
+// then scaled by order / 2, as the feature chain's thresholds expect. The
+// differences of one j are taken for the whole block at a time.
+void Differences(const float* __restrict x, std::size_t begin, std::size_t end, std::int32_t order,
+                 std::int32_t* __restrict sums, float* __restrict out) {
+    const std::size_t count = end - begin;
+    const std::size_t centre = begin + static_cast<std::size_t>(order);
+    for (std::size_t v = 0; v < count; ++v) sums[v] = 0;
+    for (std::size_t j = 1; j <= static_cast<std::size_t>(order); ++j) {
+        const float* ahead = x + centre + j;
+        const float* behind = x + centre - j;
+        for (std::size_t v = 0; v < count; ++v)
+            sums[v] = Truncate(static_cast<double>(ahead[v]) - static_cast<double>(behind[v]) +
+                               static_cast<double>(sums[v]));
+    }
+    const double scale = 0.5 * static_cast<double>(order);
+    for (std::size_t v = 0; v < count; ++v)
+        out[v] = static_cast<float>(static_cast<double>(sums[v]) * scale);
 }
 
 }  // namespace
@@ -52,27 +72,22 @@ void Differentiator::Differentiate(SpeechFile& file, DiffSpeech& result, std::in
     // With an order of at least half the samples there are no values.
     const std::int32_t total = n - 2 * order > 0 ? n - 2 * order : 0;
     progress.StartCount(total);
-    ResizeOnHugePages(result.values, static_cast<std::size_t>(total));
-    float* const out = result.values.data();
-    ByBlocks(
-        progress, result.values.size(), 1, controller, [&](std::size_t begin, std::size_t end) {
-            const auto at = [&](std::size_t k) { return static_cast<double>(x[k]); };
-            for (std::size_t v = begin; v < end; ++v) {
-                const std::size_t i = v + static_cast<std::size_t>(order);
-                if (order == 0) {
-                    out[v] = x[i];
-                    continue;
-                }
-                // The running sum is truncated after every difference; for
-                // orders above 1 it is scaled by order / 2, as the feature
-                // chain's thresholds expect.
-                std::int32_t sum = 0;
-                for (std::size_t j = 1; j <= static_cast<std::size_t>(order); ++j)
-                    sum = Truncate(at(i + j) - at(i - j) + static_cast<double>(sum));
-                out[v] =
-                    static_cast<float>(static_cast<double>(sum) * 0.5 * static_cast<double>(order));
-            }
-        });
+    ReserveOnHugePages(result.values, static_cast<std::size_t>(total));
+    std::vector<std::int32_t> sums;
+    ByBlocks(progress, static_cast<std::size_t>(total), 1, controller,
+             [&](std::size_t begin, std::size_t end) {
+                 if (order == 0) {
+                     result.values.insert(result.values.end(),
+                                          x.begin() + static_cast<std::ptrdiff_t>(begin),
+                                          x.begin() + static_cast<std::ptrdiff_t>(end));
+                     return;
+                 }
+                 // Sized just before it is filled, its zeros still in the cache.
+                 result.values.resize(end);
+                 sums.resize(end - begin);
+                 Differences(x.data(), begin, end, order, sums.data(),
+                             result.values.data() + begin);
+             });
     FinishRun(progress, result, controller);
     result.loaded = true;
 

@@ -54,21 +54,24 @@ void SampleConverter::ToIntermediate(SpeechFile& file, std::vector<float>& value
         const std::int32_t width = file.tag.bitsPerSample / 8;
         if (file.tag.bitsPerSample % 8 != 0 || !KnownWidth(width)) throw Failure(kUnknownWidth);
         // Only whole samples are read: a partial one at the end is dropped.
-        ResizeOnHugePages(values, static_cast<std::size_t>(count / width));
-        ByBlocks(
-            progress, values.size(), width, controller, [&](std::size_t begin, std::size_t end) {
-                DecodePcmSamples(file.rawBytes.data() + begin * static_cast<std::size_t>(width),
-                                 width, end - begin, values.data() + begin);
-            });
+        const auto total = static_cast<std::size_t>(count / width);
+        ReserveOnHugePages(values, total);
+        // Each block is sized just before it is filled, its zeros still in the cache.
+        ByBlocks(progress, total, width, controller, [&](std::size_t begin, std::size_t end) {
+            values.resize(end);
+            DecodePcmSamples(file.rawBytes.data() + begin * static_cast<std::size_t>(width), width,
+                             end - begin, values.data() + begin);
+        });
     } else if (source == kSampleVectorFormat) {
         if (file.samples.empty()) throw Failure("SpeechConverter: источник преобразования пуст!");
         progress.StartCount(static_cast<std::int32_t>(file.samples.size()));
-        ResizeOnHugePages(values, file.samples.size());
-        ByBlocks(progress, values.size(), 1, controller, [&](std::size_t begin, std::size_t end) {
-            std::copy(file.samples.begin() + static_cast<std::ptrdiff_t>(begin),
-                      file.samples.begin() + static_cast<std::ptrdiff_t>(end),
-                      values.begin() + static_cast<std::ptrdiff_t>(begin));
-        });
+        ReserveOnHugePages(values, file.samples.size());
+        ByBlocks(progress, file.samples.size(), 1, controller,
+                 [&](std::size_t begin, std::size_t end) {
+                     values.insert(values.end(),
+                                   file.samples.begin() + static_cast<std::ptrdiff_t>(begin),
+                                   file.samples.begin() + static_cast<std::ptrdiff_t>(end));
+                 });
     } else {
         throw Failure("SpeechConverter: неправильный индекс исходного формата отсчетов");
     }

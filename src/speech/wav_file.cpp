@@ -7,9 +7,11 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 #include "console/failure.h"
 #include "console/files.h"
+#include "console/frame_table.h"
 #include "speech/pcm_samples.h"
 #include "speech/speech_file.h"
 #include "speech/speech_file_loader.h"
@@ -22,6 +24,8 @@ constexpr const char* kUnknownFormat = "Неизвестный формат";
 constexpr const char* kWriteFailed = "операция записи провалилась";
 
 constexpr std::uint32_t kMinFormatBlock = 16;
+// The data chunk is read in pieces of this many bytes.
+constexpr std::size_t kReadPiece = std::size_t{1} << 16;
 constexpr std::uint32_t kMaxFormatBlock = 200;
 
 std::uint16_t Load16(const std::uint8_t* in) {
@@ -172,9 +176,16 @@ std::string SpeechFileLoader::ReadWav(const std::string& path, SpeechFile& file)
     // int32 as well.
     if (layout.dataSize > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
         throw Failure("Не хватает памяти");
-    fresh.rawBytes.resize(static_cast<std::size_t>(layout.dataSize));
+    const auto size = static_cast<std::size_t>(layout.dataSize);
+    ReserveOnHugePages(fresh.rawBytes, size);
     in.Seek(layout.dataStart);
-    in.Read(fresh.rawBytes.data(), fresh.rawBytes.size());
+    // Read piece by piece and appended, so that the bytes are written once.
+    const auto piece = std::make_unique_for_overwrite<std::uint8_t[]>(kReadPiece);
+    while (fresh.rawBytes.size() < size) {
+        const std::size_t count = std::min(kReadPiece, size - fresh.rawBytes.size());
+        in.Read(piece.get(), count);
+        fresh.rawBytes.insert(fresh.rawBytes.end(), piece.get(), piece.get() + count);
+    }
     fresh.loaded = true;
     fresh.formats.insert(kPcmBytesFormat);
     file = std::move(fresh);

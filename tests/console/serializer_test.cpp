@@ -737,6 +737,58 @@ TEST_F(SerializerTest, AZeroTerminatedTextLongerThanTheBufferLeavesTheBufferAlon
     EXPECT_EQ(std::string(buffer.data(), buffer.size()), "----");
 }
 
+// Megabytes of scalars read one at a time, a value across every refill of
+// the reader's buffer (an odd byte first), a vector far longer than the
+// buffer that starts inside it, and looks ahead past what is buffered: each
+// read gives the values written, in order.
+TEST_F(SerializerTest, LongFilesReadBackAcrossTheReadersBuffer) {
+    const std::string path = PathOf("long_file.bin");
+    std::vector<std::int32_t> ints(300'000);
+    std::vector<float> floats(700'000);
+    for (std::size_t i = 0; i < ints.size(); ++i) ints[i] = static_cast<std::int32_t>(i * 7919);
+    for (std::size_t i = 0; i < floats.size(); ++i) floats[i] = static_cast<float>(i) * 0.5f;
+    {
+        Serializer out(path, true);
+        out.WriteByte(0xAB);
+        for (std::int32_t value : ints) out.WriteInt(value);
+        out.WriteFloats(floats);
+        out.WriteString("end");
+        out.WriteShort(-2);
+    }
+    Serializer in(path, false);
+    std::uint8_t byte = 0;
+    in.ReadByte(byte);
+    EXPECT_EQ(byte, 0xAB);
+    // The count of the floats, looked up before the ints are read.
+    std::int32_t peeked = 0;
+    ASSERT_TRUE(in.PeekInt(4 * ints.size(), peeked));
+    EXPECT_EQ(peeked, static_cast<std::int32_t>(floats.size()));
+    std::size_t wrong = 0;
+    for (std::int32_t expected : ints) {
+        std::int32_t value = 0;
+        in.ReadInt(value);
+        if (value != expected) ++wrong;
+    }
+    EXPECT_EQ(wrong, 0u);
+    std::int32_t count = 0;
+    ASSERT_TRUE(in.PeekInt(0, count));
+    EXPECT_EQ(count, peeked);
+    std::vector<float> read;
+    in.ReadFloats(read);
+    EXPECT_TRUE(read == floats);
+    ASSERT_TRUE(in.PeekInt(0, count));
+    EXPECT_EQ(count, 3);
+    // The text's 7 bytes and the short's 2 leave no int32 at 6.
+    EXPECT_FALSE(in.PeekInt(6, count));
+    std::string text;
+    std::int16_t last = 0;
+    in.ReadString(text);
+    in.ReadShort(last);
+    EXPECT_EQ(text, "end");
+    EXPECT_EQ(last, -2);
+    in.ReadEnd();
+}
+
 // A reader written apart from this code, in Python with `struct`, decodes a
 // file of every kind; it must see the values written, in the stated order.
 TEST_F(SerializerTest, AnIndependentReaderDecodesEveryKind) {

@@ -78,6 +78,25 @@ TEST_F(ImageLoaderTest, EveryFixtureConvertsToWhatImageMagickReads) {
     }
 }
 
+// Rows of 24 and 32 bits are reordered many pixels at a time: rows of 83
+// pixels take every part of that loop, and the padding of 24 bits and the
+// unused fourth byte of 32 bits stay out of the pixels.
+TEST_F(ImageLoaderTest, WideRowsConvertToWhatImageMagickReads) {
+    if (std::system("convert -version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no ImageMagick";
+    constexpr std::int32_t kWidth = 83;
+    constexpr std::int32_t kHeight = 3;
+    for (const std::uint16_t bits : {24, 32}) {
+        SCOPED_TRACE(bits);
+        std::vector<std::uint8_t> rows(kHeight * RowBytes(kWidth, bits));
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            rows[i] = static_cast<std::uint8_t>(i * 37 + i / 7);
+        const std::string path = Write("wide.bmp", Bmp(kWidth, kHeight, bits, 0, {}, rows));
+        image = Image();
+        LoadAndConvert(path);
+        EXPECT_EQ(PixelBytes(image), ReferencePixels(path));
+    }
+}
+
 TEST_F(ImageLoaderTest, RefusalsNameTheirCheck) {
     const std::vector<std::uint8_t> good = FileBytes(kData + "truecolor.bmp");
     std::vector<std::uint8_t> negative = good;

@@ -75,6 +75,10 @@ Cells PathOf(const DtwPicture& picture) {
     return cells;
 }
 
+std::vector<float> Costs(const DtwCostTable& table) {
+    return {table.cost.begin(), table.cost.end()};
+}
+
 std::vector<float> Flat(const FloatTable& table) {
     std::vector<float> flat;
     for (const auto& row : table) flat.insert(flat.end(), row.begin(), row.end());
@@ -158,13 +162,13 @@ TEST(DtwCore, CostTablesAndPathLengthsOfSmallGrids) {
                            nullptr);
         EXPECT_EQ(table.rows, static_cast<std::int32_t>(c.pattern.size())) << c.name;
         EXPECT_EQ(table.columns, length) << c.name;
-        EXPECT_EQ(table.cost, c.cost) << c.name;
+        EXPECT_EQ(Costs(table), c.cost) << c.name;
 
         // The same costs with a picture, which adds the path lengths.
         DtwPicture picture;
         dtw.BuildCostTable(metrics, Padded(c.word), 1, length, Frames(c.pattern), parameters, table,
                            &picture);
-        EXPECT_EQ(table.cost, c.cost) << c.name;
+        EXPECT_EQ(Costs(table), c.cost) << c.name;
         EXPECT_EQ(table.length, c.length) << c.name;
     }
 }
@@ -219,11 +223,47 @@ TEST(DtwCore, EveryShapeOfTableHoldsTheRowByRowCosts) {
                     DtwCostTable table;
                     dtw.BuildCostTable(metrics, word, 0, static_cast<std::int32_t>(columns),
                                        pattern, parameters, table, picture);
-                    EXPECT_EQ(table.cost, expected)
+                    EXPECT_EQ(Costs(table), expected)
                         << rows << " x " << columns << (forward ? " forward" : " backward")
                         << (picture ? " with a picture" : "");
                 }
             }
+}
+
+// The full comparison keeps its table between calls: tables of a huge page
+// and more and small ones, taken in turn in both directions, give what a
+// fresh object gives.
+TEST(DtwCore, AKeptTableGivesWhatAFreshOneGives) {
+    const MetricsComputer metrics;
+    const DynamicTimeWarping kept;
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> value(-3.0f, 3.0f);
+    const auto frames = [&](std::size_t count) {
+        FloatTable table(count, std::vector<float>(4));
+        for (auto& frame : table)
+            for (float& v : frame) v = value(random);
+        return table;
+    };
+    const struct {
+        std::size_t wordFrames;
+        std::size_t patternFrames;
+        std::int32_t direction;
+    } cases[] = {{760, 700, kFromWordStart},
+                 {5, 3, kFromWordEnd},
+                 {700, 790, kFromWordEnd},
+                 {3, 5, kFromWordStart},
+                 {760, 700, kFromWordStart}};
+    for (const auto& c : cases) {
+        const FloatTable word = frames(c.wordFrames);
+        const FloatTable pattern = frames(c.patternFrames);
+        DtwParameters parameters = Plain(c.direction, kBySumOfLengths);
+        parameters.metric = kEuclideanMetric;
+        const auto length = static_cast<std::int32_t>(c.wordFrames);
+        EXPECT_EQ(
+            kept.FullDP(metrics, word, 0, length, pattern, parameters, nullptr),
+            DynamicTimeWarping().FullDP(metrics, word, 0, length, pattern, parameters, nullptr))
+            << c.wordFrames << " x " << c.patternFrames;
+    }
 }
 
 TEST(DtwCore, PictureHoldsLocalDistancesAndMeanCosts) {
@@ -510,11 +550,11 @@ TEST(DtwCore, ParallelogramRangesAreCheckedAtTheFirstStep) {
 
 // A hand-made table of `rows` x `columns` costs, row by row, with an all-zero
 // picture for the trace to read local distances from.
-DtwCostTable Table(std::int32_t rows, std::int32_t columns, std::vector<float> cost) {
+DtwCostTable Table(std::int32_t rows, std::int32_t columns, const std::vector<float>& cost) {
     DtwCostTable table;
     table.rows = rows;
     table.columns = columns;
-    table.cost = std::move(cost);
+    table.cost.assign(cost.begin(), cost.end());
     return table;
 }
 

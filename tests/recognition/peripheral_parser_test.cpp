@@ -306,7 +306,7 @@ TEST(PeripheralParserModels, SingleGaussianStatesAsHtkWritesThem) {
     ASSERT_EQ(targets.codebook.mixtures.size(), 4u);
     EXPECT_EQ(targets.codebook.name, std::string("книга"));
     EXPECT_EQ(targets.codebook.speakers, std::vector<std::string>{std::string("диктор")});
-    const VectorQuantizer quantizer;
+    VectorQuantizer quantizer;
     for (std::size_t i = 0; i < states.size(); ++i) {
         ExpectMixture(targets.codebook.mixtures[i + 1], states[i]);
         // At its mean a one-component state scores -GCONST / 2.
@@ -320,7 +320,7 @@ TEST(PeripheralParserModels, SingleGaussianStatesAsHtkWritesThem) {
     const FloatTable frames = {states[0][0].mean, states[1][0].mean, states[2][0].mean};
     double expected = 3 * std::log(0.4);
     for (const State& state : states) expected -= 0.5 * Gconst(state[0].variance);
-    EXPECT_NEAR(ViterbiDecoder::Score(quantizer, frames, 0, 2, targets.model, targets.codebook),
+    EXPECT_NEAR(ViterbiDecoder().Score(quantizer, frames, 0, 2, targets.model, targets.codebook),
                 expected, 1e-4);
 }
 

@@ -156,8 +156,58 @@ TEST(VectorQuantizerTest, InvalidInputIsRefusedInTheStatedOrder) {
     EXPECT_EQ(VectorQuantizer().LogLikelihood(Codebook({{}}), 0, {}), -INFINITY);
 }
 
-// Random mixtures of up to 39 dimensions with variances of 10 to 100, some
-// observed far from every mean, against SciPy's values
+// One quantiser keeps the terms of the mixtures it scored; every change of a
+// codebook's values or shapes, and another codebook, must be scored as a
+// fresh quantiser scores it.
+TEST(VectorQuantizerTest, KeptTermsFollowTheCodebook) {
+    const std::vector<float> x = {0.5f, -1.0f, 2.0f};
+    GaussMix codebook = Codebook(
+        {{Component({0, 0, 0}, {1, 1, 1}, 1)},
+         {Component({1, 0, 0}, {2, 1, 1}, 0.25f), Component({0, 1, 0}, {1, 3, 1}, 0.75f)}});
+    const GaussMix other =
+        Codebook({{Component({2, 2, 2}, {1, 1, 1}, 1)}, {Component({1, 1, 1}, {4, 4, 4}, 1)}});
+    const struct {
+        const char* name;
+        std::function<void(GaussMix&)> change;
+    } changes[] = {
+        {"a variance", [](GaussMix& g) { g.mixtures[1][1].covariance[2][2] = 5.0f; }},
+        {"a centre value", [](GaussMix& g) { g.mixtures[1][0].centre[1] = -3.0f; }},
+        {"a weight", [](GaussMix& g) { g.mixtures[1][0].weight = 0.5f; }},
+        {"a weight of 0", [](GaussMix& g) { g.mixtures[1][0].weight = 0.0f; }},
+        {"a component more",
+         [](GaussMix& g) {
+             g.mixtures[1].push_back(Component({0, 0, 1}, {1, 1, 2}, 0.5f));
+         }},
+        {"a component less", [](GaussMix& g) { g.mixtures[1].pop_back(); }},
+        {"mixtures swapped", [](GaussMix& g) { std::swap(g.mixtures[0], g.mixtures[1]); }},
+        {"an off-diagonal value (not read)",
+         [](GaussMix& g) { g.mixtures[1][0].covariance[0][1] = 7.0f; }},
+    };
+    VectorQuantizer kept;
+    for (const auto& c : changes) {
+        for (std::int32_t m = 0; m < 2; ++m) kept.LogLikelihood(codebook, m, x);
+        c.change(codebook);
+        for (std::int32_t m = 0; m < 2; ++m)
+            EXPECT_EQ(kept.LogLikelihood(codebook, m, x),
+                      VectorQuantizer().LogLikelihood(codebook, m, x))
+                << c.name << ", mixture " << m;
+        EXPECT_EQ(kept.LogLikelihood(other, 1, x), VectorQuantizer().LogLikelihood(other, 1, x))
+            << c.name;
+    }
+    // A changed shape fails as it would at once, and so does a variance
+    // that is no longer positive (mixture 0 holds two components now).
+    kept.LogLikelihood(codebook, 0, x);
+    codebook.mixtures[0][1].centre.push_back(0.0f);
+    EXPECT_EQ(FailureText([&] { kept.LogLikelihood(codebook, 0, x); }),
+              AsUtf8("VectorQuantizer: неверный размер вектора центра"));
+    codebook.mixtures[0][1].centre.pop_back();
+    codebook.mixtures[0][1].covariance[0][0] = 0.0f;
+    EXPECT_EQ(FailureText([&] { kept.LogLikelihood(codebook, 0, x); }),
+              AsUtf8("VectorQuantizer: дисперсия должна быть положительной"));
+}
+
+// Random mixtures of up to 39 dimensions and 11 components with variances of
+// 10 to 100, some observed far from every mean, against SciPy's values
 // (tests/data/codebooks/make_vq_reference.py).
 TEST(VectorQuantizerTest, AgreesWithSciPyOnRandomDiagonalMixtures) {
     std::ifstream in(std::string(TAMR_TEST_DATA) + "/codebooks/vq_reference.txt");
@@ -195,7 +245,7 @@ TEST(VectorQuantizerTest, AgreesWithSciPyOnRandomDiagonalMixtures) {
             << "case " << cases;
         ++cases;
     }
-    EXPECT_EQ(cases, 8);
+    EXPECT_EQ(cases, 9);
 }
 
 }  // namespace

@@ -47,8 +47,9 @@ double Score(const HMM& model, const std::vector<float>& word) {
     std::vector<float> padded = {99.0f};
     padded.insert(padded.end(), word.begin(), word.end());
     padded.push_back(99.0f);
-    return ViterbiDecoder::Score(VectorQuantizer(), Frames(padded), 1,
-                                 static_cast<std::int32_t>(word.size()), model, Codebook());
+    VectorQuantizer quantizer;
+    return ViterbiDecoder().Score(quantizer, Frames(padded), 1,
+                                  static_cast<std::int32_t>(word.size()), model, Codebook());
 }
 
 TEST(ViterbiScoreTest, HandComputedScores) {
@@ -82,6 +83,30 @@ TEST(ViterbiScoreTest, HandComputedScores) {
     const HMM narrow = Model({2}, {{1}});
     EXPECT_GT(Score(narrow, {0}), 0.0);
     EXPECT_NEAR(Score(narrow, {0, 0}), 2 * -0.5 * std::log(2 * std::numbers::pi * 0.01), 1e-6);
+}
+
+// The decoder and the quantiser keep storage and mixture terms between
+// scores: models of other sizes, and a codebook changed in between, score as
+// with fresh ones.
+TEST(ViterbiScoreTest, AReusedDecoderScoresAsAFreshOne) {
+    const HMM models[] = {
+        Model({-1, 0, 1, -1}, {{0, 1, 0, 0}, {0, 0.5f, 0.5f, 0}, {0, 0, 0.5f, 0.5f}, {0, 0, 0, 0}}),
+        Model({0, 1}, {{0.5f, 0.5f}, {0.0f, 1.0f}}),
+        Model({1}, {{1}}),
+    };
+    const FloatTable frames = Frames({0.0f, 1.0f, 0.5f});
+    GaussMix codebook = Codebook();
+    ViterbiDecoder decoder;
+    VectorQuantizer quantizer;
+    for (int round = 0; round < 2; ++round) {
+        for (const HMM& model : models) {
+            VectorQuantizer fresh;
+            EXPECT_EQ(decoder.Score(quantizer, frames, 0, 2, model, codebook),
+                      ViterbiDecoder().Score(fresh, frames, 0, 2, model, codebook))
+                << "round " << round << ", " << model.states.size() << " states";
+        }
+        codebook.mixtures[1][0].centre[0] = 3.0f;
+    }
 }
 
 }  // namespace

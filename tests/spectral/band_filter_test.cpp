@@ -104,6 +104,19 @@ TEST_F(BandFilterTest, FilterbandLogDividesTheSumByTheBandSpan) {
     EXPECT_EQ(feature.vectors, (FloatTable{{1.0f}}));
 }
 
+// Frames are summed several at a time: each keeps its own bands, the last
+// ones too when they do not fill a group.
+TEST_F(BandFilterTest, EachFrameGetsItsOwnBands) {
+    FloatTable frames;
+    for (int m = 0; m < 11; ++m) frames.push_back(Frame(4, static_cast<float>(m + 1)));
+    spectrum.logFrames = frames;
+    spectrum.types.insert(5);
+    FilterbandLog(1, kBarkScale, kRectangularFilter, kLogSource);
+    ASSERT_EQ(feature.vectors.size(), 11u);
+    for (std::size_t m = 0; m < 11; ++m)
+        EXPECT_EQ(RowOf(feature.vectors[m]), Frame{1.5f * static_cast<float>(m + 1)}) << m;
+}
+
 TEST_F(BandFilterTest, IntegerModeShiftsTheTruncatedSumBy16Bits) {
     evaluator.evalint = 1;
     const struct {

@@ -288,6 +288,60 @@ TEST(FFTTransforms, MicrocontrollerDftOfWholeSamplesIsTheWrappedIntegerSum) {
     }
 }
 
+// Fractional samples (any window but the integer one makes them) as the
+// device sums them: each product added in extended precision and the sum
+// truncated toward zero, so a run of fractions can keep a sum below a step
+// of 2^23 that the exact sum passes.
+TEST(FFTTransforms, MicrocontrollerDftOfFractionalSamplesTruncatesEverySum) {
+    const FFTComputer fft;
+    const auto device = [&](const std::vector<float>& x, std::size_t k, std::size_t shift) {
+        std::int64_t sum = 0;
+        for (std::size_t j = 0; j < 256; ++j)
+            sum = static_cast<std::int64_t>(
+                std::trunc(static_cast<long double>(x[j]) * fft.sineQ15[(j * k + shift) % 256] +
+                           static_cast<long double>(sum)));
+        const auto bits =
+            static_cast<std::uint16_t>(static_cast<std::uint64_t>(sum >> 23) & 0xFFFFu);
+        return static_cast<float>(static_cast<std::int16_t>(bits));
+    };
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> sample(-32768, 32767);
+    std::vector<std::vector<float>> frames;
+    for (int f = 0; f < 20; ++f) {
+        std::vector<float> x(256);
+        for (std::size_t j = 0; j < 256; ++j)
+            x[j] = static_cast<float>(
+                sample(random) *
+                (0.54 - 0.46 * std::cos(2.0 * std::numbers::pi * static_cast<double>(j) / 256.0)));
+        frames.push_back(x);
+    }
+    // Bin 0 of the sines is 402 times the sum of the samples: products of
+    // 32768.5 and 32767.6 sum to 2^23 + 12.8, truncated they stay 128 short
+    // of it, and the same below zero.
+    std::vector<float> nearStep(256);
+    for (std::size_t j = 0; j < 256; ++j)
+        nearStep[j] = static_cast<float>((j % 2 == 0 ? 32768.5 : 32767.6) / 402.0);
+    frames.push_back(nearStep);
+    for (float& v : nearStep) v = -v;
+    frames.push_back(nearStep);
+    // A sample beyond 2^24.
+    frames.push_back(frames[0]);
+    frames.back()[7] = 3.0e7f + 0.5f;
+    for (std::size_t f = 0; f < frames.size(); ++f) {
+        SCOPED_TRACE(f);
+        std::vector<float> cosines, sines;
+        fft.ComputeHxDFT(frames[f], cosines, sines);
+        ASSERT_EQ(cosines.size(), 256u);
+        ASSERT_EQ(sines.size(), 256u);
+        for (std::size_t k = 0; k < 256; ++k) {
+            EXPECT_EQ(sines[k], device(frames[f], k, 0)) << k;
+            EXPECT_EQ(cosines[k], device(frames[f], k, 64)) << k;
+        }
+    }
+    EXPECT_EQ(device(frames[20], 0, 0), 0.0f) << "truncated, the sum stays below 2^23";
+    EXPECT_EQ(device(frames[21], 0, 0), -1.0f);
+}
+
 TEST(FFTTransforms, MicrocontrollerDftNeedsExactly256Samples) {
     const FFTComputer fft;
     for (const std::size_t size : {0u, 255u, 257u, 512u}) {

@@ -186,13 +186,14 @@ TEST_F(SpectrumComputationTest, EachTransformGivesTheFrameSpectrum) {
         double scale;
         bool conjugated;
     } cases[] = {
-        {1, 2, 4, 1.0 / n, true},                    // the packed real transform, e^(+i...)
-        {1, 1, 4, 1.0, true},                        //
-        {1, 3, 2, 1.0 / std::sqrt(n), false},        // mixed radix
-        {1, 1, 3, 1.0, false},                       // decimation in frequency
-        {2, 2, 3, 1.0 / n, false},                   // ... computed with conversion 1
-        {2, 1, 1, 1.0 / std::sqrt(2.0), false},      // the real split of packed pairs
-        {2, 3, 1, 1.0 / std::sqrt(2.0 * n), false},  //
+        {1, 2, 4, 1.0 / n, true},                      // the packed real transform, e^(+i...)
+        {1, 1, 4, 1.0, true},                          //
+        {1, 3, 2, 1.0 / std::sqrt(n), false},          // mixed radix
+        {1, 1, 3, 1.0, false},                         // decimation in frequency
+        {2, 2, 3, 1.0 / n, false},                     // ... computed with conversion 1
+        {2, 1, 1, 1.0 / std::sqrt(2.0), false},        // the real split of packed pairs
+        {1, 2, 1, 1.0 / (std::sqrt(2.0) * n), false},  // ... and of the frame's own transform
+        {2, 3, 1, 1.0 / std::sqrt(2.0 * n), false},    //
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.complexMean << c.normMean << c.fftMean);

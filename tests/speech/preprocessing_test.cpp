@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <sstream>
@@ -214,9 +215,31 @@ TEST(Differentiator, OrdersAndTheirScaling) {
         {{0, 1, 4, 9, 16, 25, 36}, 3, {(36 - 4 + 25 - 1 + 16 - 0) * 1.5f}},
         // An order of at least half the count leaves no values.
         {{1, 2, 3}, 2, {}},
+        // A sum beyond the int32 range saturates; no number counts as 0.
+        {{-3e9f, 0, 3e9f, 0, -3e9f}, 1, {1073741824.0f, 0, -1073741824.0f}},
+        {{0, 1, NAN, 4, 9}, 1, {0, 1.5f, 0}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Differentiated(c.x, c.order).values, c.values) << "order " << c.order;
+}
+
+// A recording of many blocks: whole samples make every truncation exact, so
+// each value is the sum of its differences times order / 2.
+TEST(Differentiator, LongRecordingsAreDifferencedAcrossBlocks) {
+    Floats x(20000);
+    std::uint32_t state = 3;
+    for (float& v : x) {
+        state = state * 1664525u + 1013904223u;
+        v = static_cast<float>(static_cast<std::int32_t>(state >> 16) - 32768);
+    }
+    const std::int32_t order = 3;
+    const Floats values = Differentiated(x, order).values;
+    ASSERT_EQ(values.size(), x.size() - 2 * order);
+    for (std::size_t v = 0; v < values.size(); ++v) {
+        double sum = 0.0;
+        for (std::size_t j = 1; j <= order; ++j) sum += x[v + order + j] - x[v + order - j];
+        ASSERT_EQ(values[v], static_cast<float>(sum * 1.5)) << v;
+    }
 }
 
 TEST(Differentiator, RefusesBeforeChangingAnything) {

@@ -26,7 +26,7 @@ def line(values):
 
 
 cases = [(1, 1, False), (2, 3, False), (5, 2, True), (13, 8, True), (39, 1, False),
-         (39, 8, False), (39, 8, True), (39, 3, True)]
+         (39, 8, False), (39, 8, True), (39, 3, True), (20, 11, False)]
 for dimension, count, far in cases:
     weights = f32(rng.dirichlet(np.ones(count)))
     means = f32(rng.normal(0.0, 3.0, (count, dimension)))
