@@ -135,12 +135,13 @@ TEST(TamrConsoleProgram, OnlyAPictureLoadsTheWindowLibraries) {
 }
 
 // Where a display is and the input is no pipe, the program opens its
-// windows: Qt reports painting the console window onto the screen.
+// windows: Qt reports painting the console window onto the screen (at the
+// info level of its painting category, so every level is switched on).
 TEST(TamrConsoleProgram, ADisplayGetsTheConsoleWindow) {
     TempDir dir;
     Program desktop(dir, {},
                     {"DISPLAY=:tamr", "QT_QPA_PLATFORM=offscreen",
-                     "QT_LOGGING_RULES=qt.widgets.painting.debug=true"},
+                     "QT_LOGGING_RULES=qt.widgets.painting=true"},
                     "/dev/null");
     const auto consolePainted = [&] {
         const std::string errors = desktop.Errors();
