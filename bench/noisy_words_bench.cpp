@@ -72,8 +72,10 @@ void BM_NoisyWords(benchmark::State& state) {
                     IssueCommand(workspace, ">" + line);
             const std::string p = std::to_string(chain);
             IssueCommand(workspace, ">create patternlist p" + p);
-            IssueCommand(workspace, ">" + noisy_words::MakePatternsLine(chain, "0", p));
-            IssueCommand(workspace, ">" + noisy_words::RecogniseLine(chain, "1", p));
+            const std::string make = noisy_words::MakePatternsLine(chain, "0", p);
+            const std::string recognise = noisy_words::RecogniseLine(chain, "1", p);
+            IssueCommand(workspace, ">" + make);
+            IssueCommand(workspace, ">" + recognise);
             right[chain] = noisy_words::RightWords(tests);
             rates[chain] = 100.0 * static_cast<double>(right[chain]) / (2.0 * kWords);
         }
