@@ -1,30 +1,27 @@
 // Tamr_Console: the command-language workbench.
 
+#include <dlfcn.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QGuiApplication>
 #include <cstdlib>
 #include <cstring>
-#include <exception>
 #include <iostream>
 #include <memory>
+#include <stdexcept>
+#include <string>
 
 #include "console/terminal_console.h"
-#include "diagrams/dia_form.h"
+#include "desktop_module.h"
 #include "dispatch/workbench.h"
-#include "speech/voice_file_data.h"
-#include "speechbase/dictation_forms.h"
-#include "ui/qt/desktop.h"
-#include "ui/qt/exception_box.h"
-#include "ui/qt/file_dialogs.h"
-#include "ui/qt/image_canvas.h"
-#include "ui/qt/modal.h"
+#include "platform/cp1251.h"
+#include "platform/program_directory.h"
+#include "ui/canvas.h"
 
 namespace {
 
 int Usage() {
-    std::cerr << "usage: tamr-console [--terminal]\n";
+    std::cerr << kUsage;
     return 2;
 }
 
@@ -44,21 +41,41 @@ bool InputPipedIn() {
     return fstat(STDIN_FILENO, &input) == 0 && (S_ISFIFO(input.st_mode) || S_ISREG(input.st_mode));
 }
 
-// Pictures (the diagrams) are drawn on QImage as on the desktop; their text
-// needs fonts, so the first picture starts a Qt application on the
-// offscreen platform.
+// An entry of the desktop module, which is loaded by its absolute path
+// beside the program (so that no other file of that name can stand in) the
+// first time an entry is needed, and stays loaded. Throws, in code page
+// 1251, when the module or the entry is missing.
+void* DesktopSymbol(const char* name) {
+    struct Module {
+        void* handle = nullptr;
+        std::string failure;
+    };
+    static const Module module = [] {
+        const std::string path = (ProgramDirectory() / kDesktopModuleFile).string();
+        Module loaded{dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL), {}};
+        if (!loaded.handle) loaded.failure = dlerror();
+        return loaded;
+    }();
+    void* const entry = module.handle ? dlsym(module.handle, name) : nullptr;
+    if (entry == nullptr) {
+        throw std::runtime_error("не удалось загрузить модуль окон\n" +
+                                 Utf8ToCp1251(module.handle ? name : module.failure));
+    }
+    return entry;
+}
+
+template <class Entry>
+Entry DesktopEntry(const char* name) {
+    return reinterpret_cast<Entry>(DesktopSymbol(name));
+}
+
+// Pictures (the diagrams) are drawn with Qt as on the desktop: the first
+// picture loads the desktop module.
 void InstallOffscreenCanvas() {
     ui::SetCanvasFactory([](int width, int height) {
-        // Lives to the end of the process, past the pictures.
-        static QGuiApplication* application = [] {
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-            static int argc = 1;
-            static char name[] = "tamr-console";
-            static char* argv[] = {name, nullptr};
-            return new QGuiApplication(argc, argv);
-        }();
-        (void)application;
-        return std::make_unique<ui::qt::ImageCanvas>(width, height);
+        static const auto make =
+            DesktopEntry<decltype(&TamrOffscreenCanvas)>("TamrOffscreenCanvas");
+        return std::unique_ptr<ui::Canvas>(make(width, height));
     });
 }
 
@@ -76,39 +93,13 @@ int RunOnTerminal() {
     return 0;
 }
 
-// The windows on the desktop until the console window closes or the program
-// is asked to end. Whatever escapes start-up or the loop is shown in the
-// exception box, and the program still ends normally.
 int RunOnDesktop(int argc, char** argv) {
-    ui::qt::GuardedApplication application(argc, argv);
-    QCoreApplication::setApplicationName("Tamr_Console");
-    // Qt has taken the arguments it knows.
-    if (argc > 1) return Usage();
     try {
-        Workbench workbench;
-        Workspace& workspace = workbench.workspace;
-        ui::qt::QtFileDialogs fileDialogs;
-        workspace.fileDialogs = &fileDialogs;
-        // In the order the program creates its windows; the console window
-        // is the main window.
-        ui::qt::Desktop desktop(
-            workspace.application,
-            {&workspace.console, &workspace.fileListForm, &workspace.wordForm, &workspace.textForm,
-             &workspace.progress, &workspace.helpForm, &workspace.commands,
-             workspace.diaForm.get(), workspace.voiceFileData.get(), &workspace.treeForm,
-             workspace.dictorForm.get(), workspace.dicForm.get()});
-        ui::qt::QtMessageBoxes messageBoxes;
-        ui::qt::QtModalShows modalShows(desktop);
-        workspace.messageBoxes = &messageBoxes;
-        workspace.modalShows = &modalShows;
-        workbench.Start();
-        desktop.Run();
+        return DesktopEntry<decltype(&TamrRunDesktop)>("TamrRunDesktop")(argc, argv);
     } catch (const std::exception& failure) {
-        ui::qt::ShowExceptionBox(failure.what());
-    } catch (...) {
-        ui::qt::ShowExceptionBox({});
+        std::cerr << "tamr-console: " << Cp1251ToUtf8(failure.what()) << '\n';
+        return 1;
     }
-    return 0;
 }
 
 }  // namespace

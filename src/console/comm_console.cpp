@@ -35,17 +35,28 @@ void CommConsole::Print(std::string_view text) {
     // the last piece is printed even when empty.
     std::size_t end = text.find('\n');
     while (end != std::string_view::npos) {
-        if (end > 0) memo_.AppendLine(std::string(text.substr(0, end)));
+        if (end > 0) memo_.AppendLine(text.substr(0, end));
         text.remove_prefix(end + 1);
         end = text.find('\n');
     }
-    memo_.AppendLine(std::string(text));
+    memo_.AppendLine(text);
 }
 
 void CommConsole::RegisterSyntax(const Syntax& syntax) {
     if (syntax.empty()) return;
     syntaxes_.push_back(syntax);
-    firstWordIndex_[syntax.front().Word].push_back(static_cast<std::int32_t>(syntaxes_.size() - 1));
+    const auto position = static_cast<std::int32_t>(syntaxes_.size() - 1);
+    firstWordIndex_[syntax.front().Word].push_back(position);
+    if (syntax.size() > 1)
+        leadingPairIndex_[LeadingPair(syntax[0].Word, syntax[1].Word)].push_back(position);
+}
+
+std::string CommConsole::LeadingPair(std::string_view first, std::string_view second) {
+    // No word of the grammar holds a zero byte, so no two pairs share a key.
+    std::string key;
+    key.reserve(first.size() + 1 + second.size());
+    key.append(first).append(1, '\0').append(second);
+    return key;
 }
 
 void CommConsole::TokenizeScriptLine(std::vector<std::string>& words, std::string_view line) {

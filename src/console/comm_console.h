@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "grammar/syntax.h"
@@ -68,7 +69,7 @@ class CommConsole {
     static constexpr int kMaxScriptNesting = 64;
 
     const std::vector<Syntax>& Syntaxes() const { return syntaxes_; }
-    const std::map<std::string, std::vector<std::int32_t>>& FirstWordIndex() const {
+    const std::unordered_map<std::string, std::vector<std::int32_t>>& FirstWordIndex() const {
         return firstWordIndex_;
     }
 
@@ -82,8 +83,8 @@ class CommConsole {
         std::int32_t syntax;  // the found syntax's position, when found
     };
     // Compares more and more leading words with the candidates (the
-    // syntaxes indexed under the first word) until one is left. The parser lets a parameter take any word where no candidate
-    // takes it by name; the hint compares names only.
+    // syntaxes indexed under the first word) until one is left. The parser lets a parameter take
+    // any word where no candidate takes it by name; the hint compares names only.
     Narrowing Narrow(const std::vector<std::string>& words,
                      const std::vector<std::int32_t>& candidates, bool parameterTakesAnyWord) const;
     // Whether items 0 to `last` of the syntax are words 0 to `last`.
@@ -103,9 +104,16 @@ class CommConsole {
     // Defines the console variable `name` from a declaration's value word.
     void Declare(const std::string& name, std::string value, std::int32_t last);
 
+    // The key of the two leading words in the second index.
+    static std::string LeadingPair(std::string_view first, std::string_view second);
+
     ui::Memo& memo_;
     HelpWindows help_;
     int activeScripts_ = 0;
     std::vector<Syntax> syntaxes_;
-    std::map<std::string, std::vector<std::int32_t>> firstWordIndex_;
+    // Hashed: every typed line looks its words up here.
+    std::unordered_map<std::string, std::vector<std::int32_t>> firstWordIndex_;
+    // The syntaxes by their first two items' words, so that a line's second
+    // word picks its candidates at once however many share its first.
+    std::unordered_map<std::string, std::vector<std::int32_t>> leadingPairIndex_;
 };

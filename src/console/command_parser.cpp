@@ -106,29 +106,38 @@ CommConsole::Narrowing CommConsole::Narrow(const std::vector<std::string>& words
     // The candidates come from the first word's index: they all take it.
     if (words.empty()) return {Narrowing::Outcome::WordsUsedUp, 0, -1};
     if (candidates.size() == 1) return {Narrowing::Outcome::Found, 1, candidates.front()};
-    std::vector<std::int32_t> left = candidates;
-    std::vector<std::int32_t> next;
+    const std::vector<std::int32_t>* left = &candidates;
+    std::vector<std::int32_t> kept;
+    std::vector<std::int32_t> scanned;
     for (std::size_t depth = 1;; ++depth) {
         if (words.size() <= depth) return {Narrowing::Outcome::WordsUsedUp, depth, -1};
-        // Keywords and parameter names are compared with the word. Only when
-        // no candidate takes it that way may a parameter take any word, so
-        // that "load" followed by a path is the text loader's line.
-        next.clear();
-        for (std::int32_t candidate : left) {
-            const Syntax& syntax = syntaxes_[candidate];
-            if (syntax.size() > depth && syntax[depth].Word == words[depth])
-                next.push_back(candidate);
-        }
-        if (next.empty() && parameterTakesAnyWord) {
-            for (std::int32_t candidate : left) {
+        // Keywords and parameter names are compared with the word, the
+        // second through the index of the leading pairs. Only when no
+        // candidate takes it that way may a parameter take any word, so that
+        // "load" followed by a path is the text loader's line.
+        const std::vector<std::int32_t>* taking = &scanned;
+        scanned.clear();
+        if (depth == 1) {
+            const auto pair = leadingPairIndex_.find(LeadingPair(words[0], words[1]));
+            if (pair != leadingPairIndex_.end()) taking = &pair->second;
+        } else {
+            for (std::int32_t candidate : *left) {
                 const Syntax& syntax = syntaxes_[candidate];
-                if (syntax.size() > depth && IsParameter(syntax[depth].Kind))
-                    next.push_back(candidate);
+                if (syntax.size() > depth && syntax[depth].Word == words[depth])
+                    scanned.push_back(candidate);
             }
         }
-        if (next.empty()) return {Narrowing::Outcome::NoMatch, depth, -1};
-        if (next.size() == 1) return {Narrowing::Outcome::Found, depth + 1, next.front()};
-        left.swap(next);
+        if (taking->empty() && parameterTakesAnyWord) {
+            for (std::int32_t candidate : *left) {
+                const Syntax& syntax = syntaxes_[candidate];
+                if (syntax.size() > depth && IsParameter(syntax[depth].Kind))
+                    scanned.push_back(candidate);
+            }
+        }
+        if (taking->empty()) return {Narrowing::Outcome::NoMatch, depth, -1};
+        if (taking->size() == 1) return {Narrowing::Outcome::Found, depth + 1, taking->front()};
+        kept = *taking;
+        left = &kept;
     }
 }
 

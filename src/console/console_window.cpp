@@ -100,7 +100,7 @@ void TConsole::UserKeyPress(char& key) {
 
 void TConsole::EnterLine(std::string_view typed) {
     if (CommandRunning()) return;
-    Console.SetTypedText(Console.TypedText() + std::string(typed));
+    Console.Type(typed);
     char enter = kEnter;
     UserKeyPress(enter);
 }
@@ -115,7 +115,7 @@ void TConsole::PasteLines(std::string_view text) {
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         EnterLine(line);
     }
-    Console.SetTypedText(Console.TypedText() + std::string(text.substr(start)));
+    Console.Type(text.substr(start));
     Console.MoveCaretToEnd();
 }
 

@@ -1,5 +1,7 @@
 #include "console/terminal_console.h"
 
+#include <time.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <istream>
@@ -12,6 +14,18 @@
 namespace {
 
 constexpr std::size_t kListWidth = 79;
+
+// Output held for a file or a pipe goes to the stream in pieces of this size
+// at least, unless it is flushed first.
+constexpr std::size_t kHandedBytes = 1 << 16;
+
+// The time of a write to a file or a pipe, read at every write: the coarse
+// clock costs a fraction of the precise one and is precise enough for 0.1 s.
+std::chrono::nanoseconds CoarseNow() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
 
 // Why a typed line cannot become code page 1251 byte for byte, in UTF-8;
 // empty when it can. A character the code page lacks is named by its code
@@ -42,11 +56,13 @@ TerminalConsole::TerminalConsole(Workspace& workspace, std::istream& in, std::os
       out_(out),
       inputEchoed_(inputEchoed),
       outputWatched_(outputWatched),
-      flushed_(std::chrono::steady_clock::now()) {
+      flushed_(CoarseNow()) {
     // The terminal shows the console and the command list only; no window
     // shows the object tree, so no command rebuilds it.
     workspace_.treeForm.Hide();
     memoToken_ = workspace_.console.Console.Subscribe([this](ui::Control&, ui::Change change) {
+        // The caret shows nowhere here; the prompt moves it after every command.
+        if (change == ui::Change::Caret) return;
         if (change == ui::Change::Content) {
             linesStarted_ = 0;
             columnWritten_ = 0;
@@ -62,6 +78,7 @@ TerminalConsole::TerminalConsole(Workspace& workspace, std::istream& in, std::os
 TerminalConsole::~TerminalConsole() {
     workspace_.console.Console.Unsubscribe(memoToken_);
     workspace_.commands.CList.Unsubscribe(listToken_);
+    HandOver();
 }
 
 void TerminalConsole::Run() {
@@ -71,7 +88,7 @@ void TerminalConsole::Run() {
         // Whoever feeds the input sees all output before the program waits
         // for more of it; lines already read in need no flush, so the input
         // is untied from the output while this line is read.
-        if (in_.rdbuf()->in_avail() <= 0) out_.flush();
+        if (in_.rdbuf()->in_avail() <= 0) FlushNow();
         std::ostream* const tied = in_.tie(nullptr);
         const bool read = static_cast<bool>(std::getline(in_, line));
         in_.tie(tied);
@@ -83,23 +100,24 @@ void TerminalConsole::Run() {
             Refuse(line, refusal);
             continue;
         }
+        ConvertUtf8ToCp1251(line);
         if (inputEchoed_) {
             // The terminal shows the typed line and has moved to the next.
             typedByUser_ = true;
-            memo.SetLastLine(memo.LastLine() + Utf8ToCp1251(line));
+            memo.SetLastLine(memo.LastLine() + line);
             typedByUser_ = false;
             workspace_.console.EnterLine({});
         } else {
             // Echoed when the console shows again during this line's command.
             hiddenEntry_ =
                 memo.Visible() ? kNoLine : std::max<std::size_t>(memo.LineCount(), 1) - 1;
-            workspace_.console.EnterLine(Utf8ToCp1251(line));
+            workspace_.console.EnterLine(line);
             hiddenEntry_ = kNoLine;
         }
         WriteCommandList();
     }
-    if (lineOpen_) out_ << '\n';
-    out_.flush();
+    if (lineOpen_) pending_ += '\n';
+    FlushNow();
 }
 
 void TerminalConsole::Refuse(const std::string& typed, const std::string& reason) {
@@ -109,32 +127,27 @@ void TerminalConsole::Refuse(const std::string& typed, const std::string& reason
     } else {
         // The prompt stands open on the terminal unless output is hidden.
         if (!memo.Visible()) WriteLine(memo.LastLine());
-        out_ << typed;
+        pending_ += typed;
     }
     // A refusal is shown even while the console's output is hidden.
     WriteUtf8Line(reason);
     if (memo.Visible()) WriteLine(memo.LastLine());  // the prompt again
-    out_.flush();
+    FlushNow();
 }
 
 void TerminalConsole::WriteUtf8Line(const std::string& text) {
-    if (lineOpen_) out_ << '\n';
-    out_ << text;
+    if (lineOpen_) pending_ += '\n';
+    pending_ += text;
     lineOpen_ = true;
 }
 
 void TerminalConsole::WriteLine(std::string_view text) {
-    if (lineOpen_) out_ << '\n';
+    if (lineOpen_) pending_ += '\n';
     WriteText(text);
     lineOpen_ = true;
 }
 
-void TerminalConsole::WriteText(std::string_view text) {
-    // One buffer for every line spares a new string per printed line.
-    utf8_.clear();
-    AppendCp1251AsUtf8(utf8_, text);
-    out_.write(utf8_.data(), static_cast<std::streamsize>(utf8_.size()));
-}
+void TerminalConsole::WriteText(std::string_view text) { AppendCp1251AsUtf8(pending_, text); }
 
 void TerminalConsole::WriteHiddenEntry() {
     const auto& lines = workspace_.console.Console.Lines();
@@ -174,14 +187,25 @@ void TerminalConsole::WriteMemo() {
 
 void TerminalConsole::Flush() {
     using namespace std::chrono_literals;
-    if (outputWatched_) {
-        out_.flush();
-        return;
+    if (!outputWatched_) {
+        const auto now = CoarseNow();
+        if (now - flushed_ < 100ms) {
+            if (pending_.size() >= kHandedBytes) HandOver();
+            return;
+        }
+        flushed_ = now;
     }
-    const auto now = std::chrono::steady_clock::now();
-    if (now - flushed_ < 100ms) return;
+    FlushNow();
+}
+
+void TerminalConsole::FlushNow() {
+    HandOver();
     out_.flush();
-    flushed_ = now;
+}
+
+void TerminalConsole::HandOver() {
+    out_.write(pending_.data(), static_cast<std::streamsize>(pending_.size()));
+    pending_.clear();
 }
 
 void TerminalConsole::WriteCommandList() {

@@ -38,21 +38,27 @@ class TerminalConsole {
     void WriteLine(std::string_view text);  // code page 1251
     void WriteText(std::string_view text);  // code page 1251, no line break
     void WriteUtf8Line(const std::string& text);
+    // After a write: flushes on a terminal, or when 0.1 s has passed since
+    // the last flush; otherwise hands a large held piece to the stream.
     void Flush();
+    void FlushNow();
+    void HandOver();  // the held output to the stream, unflushed
 
     Workspace& workspace_;
     std::istream& in_;
     std::ostream& out_;
     bool inputEchoed_;
     bool outputWatched_;
-    std::chrono::steady_clock::time_point flushed_;
+    std::chrono::nanoseconds flushed_;
     int memoToken_ = 0;
     int listToken_ = 0;
 
     std::size_t linesStarted_ = 0;   // memo lines begun on the terminal
     std::size_t columnWritten_ = 0;  // bytes written of the last of them
     bool lineOpen_ = false;          // the cursor stands after written text
-    std::string utf8_;               // the line being written, converted
+    // Output converted to UTF-8 and not yet handed to the stream, which
+    // takes it in large pieces.
+    std::string pending_;
     bool listPending_ = false;
     bool typedByUser_ = false;  // the terminal shows this typing already
     // The memo line of a line entered while output was hidden, for its echo

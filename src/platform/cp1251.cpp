@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -20,26 +21,34 @@ constexpr std::array<char16_t, 64> kUpperHalf = {
     0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,  // B8
 };
 
-void AppendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
-}  // namespace
-
-char32_t Cp1251ToUnicode(unsigned char byte) {
+constexpr char32_t CodePointOf(unsigned char byte) {
     if (byte < 0x80) return byte;
     if (byte >= 0xC0) return 0x0410 + (byte - 0xC0);
     return kUpperHalf[byte - 0x80];
 }
+
+// The UTF-8 bytes of a code page 1251 byte, with their count in the last
+// place.
+using Utf8Bytes = std::array<char, 4>;
+
+constexpr Utf8Bytes EncodeUtf8(char32_t cp) {
+    if (cp < 0x80) return {static_cast<char>(cp), 0, 0, 1};
+    if (cp < 0x800)
+        return {static_cast<char>(0xC0 | (cp >> 6)), static_cast<char>(0x80 | (cp & 0x3F)), 0, 2};
+    return {static_cast<char>(0xE0 | (cp >> 12)), static_cast<char>(0x80 | ((cp >> 6) & 0x3F)),
+            static_cast<char>(0x80 | (cp & 0x3F)), 3};
+}
+
+constexpr std::array<Utf8Bytes, 256> kUtf8OfByte = [] {
+    std::array<Utf8Bytes, 256> table{};
+    for (std::size_t byte = 0; byte < table.size(); ++byte)
+        table[byte] = EncodeUtf8(CodePointOf(static_cast<unsigned char>(byte)));
+    return table;
+}();
+
+}  // namespace
+
+char32_t Cp1251ToUnicode(unsigned char byte) { return CodePointOf(byte); }
 
 int UnicodeToCp1251(char32_t codePoint) {
     if (codePoint < 0x80) return static_cast<int>(codePoint);
@@ -52,8 +61,18 @@ int UnicodeToCp1251(char32_t codePoint) {
 }
 
 void AppendCp1251AsUtf8(std::string& out, std::string_view text) {
-    out.reserve(out.size() + text.size() * 2);
-    for (char c : text) AppendUtf8(out, Cp1251ToUnicode(static_cast<unsigned char>(c)));
+    // Every byte's sequence is copied whole, 4 bytes at a time, into room
+    // for the longest text; the place moves on by its length only.
+    const std::size_t start = out.size();
+    out.resize(start + 3 * text.size() + 1);
+    char* const first = out.data() + start;
+    char* at = first;
+    for (const char c : text) {
+        const Utf8Bytes& bytes = kUtf8OfByte[static_cast<unsigned char>(c)];
+        std::memcpy(at, bytes.data(), bytes.size());
+        at += bytes[3];
+    }
+    out.resize(start + static_cast<std::size_t>(at - first));
 }
 
 std::string Cp1251ToUtf8(std::string_view text) {
@@ -89,20 +108,30 @@ std::pair<char32_t, std::size_t> DecodeUtf8(std::string_view text, std::size_t a
 
 }  // namespace
 
-std::string Utf8ToCp1251(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
+void ConvertUtf8ToCp1251(std::string& text) {
+    // ASCII stays as it is. From the first other byte on, each character's
+    // bytes are replaced by one byte, written over the text before the place
+    // being read.
+    const auto ascii = std::find_if(text.begin(), text.end(),
+                                    [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    std::size_t written = static_cast<std::size_t>(ascii - text.begin());
+    for (std::size_t i = written; i < text.size();) {
         const auto [cp, length] = DecodeUtf8(text, i);
         if (length == 0) {
-            out += '?';
+            text[written++] = '?';
             ++i;
             continue;
         }
         const int byte = UnicodeToCp1251(cp);
-        out += byte < 0 ? '?' : static_cast<char>(byte);
+        text[written++] = byte < 0 ? '?' : static_cast<char>(byte);
         i += length;
     }
+    text.resize(written);
+}
+
+std::string Utf8ToCp1251(std::string_view text) {
+    std::string out(text);
+    ConvertUtf8ToCp1251(out);
     return out;
 }
 

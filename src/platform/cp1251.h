@@ -24,6 +24,8 @@ void AppendCp1251AsUtf8(std::string& out, std::string_view text);
 
 // Characters the code page lacks, and malformed UTF-8 sequences, become '?'.
 std::string Utf8ToCp1251(std::string_view text);
+// The same in place: a line read is converted without a copy.
+void ConvertUtf8ToCp1251(std::string& text);
 
 // The first piece of a UTF-8 text that would not convert exactly: a
 // character the code page lacks (its code point and bytes), or a byte that

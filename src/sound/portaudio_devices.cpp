@@ -3,12 +3,14 @@
 // filled or emptied from those blocks.
 
 #include <alsa/asoundlib.h>
+#include <dlfcn.h>
 #include <portaudio.h>
 
 #include <algorithm>
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <optional>
 
 #include "sound/file_devices.h"
 
@@ -36,40 +38,94 @@ class ForeignAllocations {
 #endif
 };
 
+// PortAudio and ALSA's error hook, taken from the system's libraries when a
+// device is first opened: a program that plays and records nothing loads
+// neither of them, nor the sound servers' libraries they bring in. The
+// names are those of the library versions whose headers are compiled here.
+struct PortAudio {
+    decltype(&Pa_Initialize) Initialize;
+    decltype(&Pa_Terminate) Terminate;
+    decltype(&Pa_GetDefaultInputDevice) GetDefaultInputDevice;
+    decltype(&Pa_GetDefaultOutputDevice) GetDefaultOutputDevice;
+    decltype(&Pa_GetDeviceInfo) GetDeviceInfo;
+    decltype(&Pa_OpenStream) OpenStream;
+    decltype(&Pa_StartStream) StartStream;
+    decltype(&Pa_StopStream) StopStream;
+    decltype(&Pa_AbortStream) AbortStream;
+    decltype(&Pa_CloseStream) CloseStream;
+    decltype(&Pa_IsStreamStopped) IsStreamStopped;
+    decltype(&snd_lib_error_set_handler) SetAlsaErrorHandler;
+};
+
+template <class Entry>
+bool Bind(void* library, const char* name, Entry& entry) {
+    entry = reinterpret_cast<Entry>(dlsym(library, name));
+    return entry != nullptr;
+}
+
+// Loaded once and kept to the end of the process; null when a library or
+// an entry is missing, which is no device.
+const PortAudio* LoadPortAudio() {
+    static const std::optional<PortAudio> loaded = []() -> std::optional<PortAudio> {
+        void* const portAudio = dlopen("libportaudio.so.2", RTLD_NOW | RTLD_LOCAL);
+        void* const alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (portAudio == nullptr || alsa == nullptr) return std::nullopt;
+        PortAudio pa{};
+        const bool bound =
+            Bind(portAudio, "Pa_Initialize", pa.Initialize) &&
+            Bind(portAudio, "Pa_Terminate", pa.Terminate) &&
+            Bind(portAudio, "Pa_GetDefaultInputDevice", pa.GetDefaultInputDevice) &&
+            Bind(portAudio, "Pa_GetDefaultOutputDevice", pa.GetDefaultOutputDevice) &&
+            Bind(portAudio, "Pa_GetDeviceInfo", pa.GetDeviceInfo) &&
+            Bind(portAudio, "Pa_OpenStream", pa.OpenStream) &&
+            Bind(portAudio, "Pa_StartStream", pa.StartStream) &&
+            Bind(portAudio, "Pa_StopStream", pa.StopStream) &&
+            Bind(portAudio, "Pa_AbortStream", pa.AbortStream) &&
+            Bind(portAudio, "Pa_CloseStream", pa.CloseStream) &&
+            Bind(portAudio, "Pa_IsStreamStopped", pa.IsStreamStopped) &&
+            Bind(alsa, "snd_lib_error_set_handler", pa.SetAlsaErrorHandler);
+        if (!bound) return std::nullopt;
+        return pa;
+    }();
+    return loaded ? &*loaded : nullptr;
+}
+
 class PortAudioDevice final : public SoundDevice {
   public:
     PortAudioDevice(bool input, BufferDone done) : input_(input), done_(std::move(done)) {}
 
     ~PortAudioDevice() override {
         const ForeignAllocations foreign;
-        if (stream_) Pa_CloseStream(stream_);
-        if (initialised_) Pa_Terminate();
+        if (stream_) pa_->CloseStream(stream_);
+        if (initialised_) pa_->Terminate();
     }
 
     // Opens the default device; false when there is none.
     bool Open(std::uint32_t samplesPerSec) {
         const ForeignAllocations foreign;
-        snd_lib_error_set_handler(&QuietAlsa);
-        initialised_ = Pa_Initialize() == paNoError;
+        pa_ = LoadPortAudio();
+        if (pa_ == nullptr) return false;
+        pa_->SetAlsaErrorHandler(&QuietAlsa);
+        initialised_ = pa_->Initialize() == paNoError;
         if (!initialised_) return false;
         const PaDeviceIndex device =
-            input_ ? Pa_GetDefaultInputDevice() : Pa_GetDefaultOutputDevice();
+            input_ ? pa_->GetDefaultInputDevice() : pa_->GetDefaultOutputDevice();
         if (device == paNoDevice) return false;
-        const PaDeviceInfo* info = Pa_GetDeviceInfo(device);
+        const PaDeviceInfo* info = pa_->GetDeviceInfo(device);
         PaStreamParameters parameters{};
         parameters.device = device;
         parameters.channelCount = 1;
         parameters.sampleFormat = paInt16;
         parameters.suggestedLatency =
             input_ ? info->defaultLowInputLatency : info->defaultLowOutputLatency;
-        if (Pa_OpenStream(&stream_, input_ ? &parameters : nullptr, input_ ? nullptr : &parameters,
-                          samplesPerSec, paFramesPerBufferUnspecified, paNoFlag, &Callback,
-                          this) != paNoError) {
+        if (pa_->OpenStream(&stream_, input_ ? &parameters : nullptr,
+                            input_ ? nullptr : &parameters, samplesPerSec,
+                            paFramesPerBufferUnspecified, paNoFlag, &Callback, this) != paNoError) {
             stream_ = nullptr;
             return false;
         }
         // An output device plays as soon as it is open.
-        return input_ || Pa_StartStream(stream_) == paNoError;
+        return input_ || pa_->StartStream(stream_) == paNoError;
     }
 
     void Queue(SoundBuffer* buffer) override {
@@ -79,13 +135,13 @@ class PortAudioDevice final : public SoundDevice {
     }
 
     void Start() override {
-        if (Pa_IsStreamStopped(stream_) == 1) Pa_StartStream(stream_);
+        if (pa_->IsStreamStopped(stream_) == 1) pa_->StartStream(stream_);
     }
 
     void Stop() override {
         // Returns once the callback has run for the last time.
-        if (Pa_IsStreamStopped(stream_) == 0) {
-            Pa_StopStream(stream_);
+        if (pa_->IsStreamStopped(stream_) == 0) {
+            pa_->StopStream(stream_);
             if (!input_) return;
             std::lock_guard lock(mutex_);
             if (!queue_.empty()) HandBackFront();
@@ -93,13 +149,13 @@ class PortAudioDevice final : public SoundDevice {
     }
 
     void Reset() override {
-        const bool running = Pa_IsStreamStopped(stream_) == 0;
-        if (running) Pa_AbortStream(stream_);
+        const bool running = pa_->IsStreamStopped(stream_) == 0;
+        if (running) pa_->AbortStream(stream_);
         {
             std::lock_guard lock(mutex_);
             while (!queue_.empty()) HandBackFront();
         }
-        if (running && !input_) Pa_StartStream(stream_);
+        if (running && !input_) pa_->StartStream(stream_);
     }
 
   private:
@@ -140,6 +196,7 @@ class PortAudioDevice final : public SoundDevice {
 
     const bool input_;
     BufferDone done_;
+    const PortAudio* pa_ = nullptr;
     bool initialised_ = false;
     PaStream* stream_ = nullptr;
     std::mutex mutex_;

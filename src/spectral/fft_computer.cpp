@@ -91,6 +91,36 @@ std::int32_t ParseDecimalToken(const std::string& token) {
     return static_cast<std::int32_t>(value);
 }
 
+// The words of a stream as `>>` reads them (split at white space), taken a
+// line at a time: a formatted read per word costs more than the rest of the
+// program's start, and the table is read at every start.
+class Words {
+  public:
+    explicit Words(std::istream& in) : in_(in) {}
+
+    // The next word into `word`; false at the end of the stream.
+    bool Next(std::string& word) {
+        const auto space = [](char c) {
+            return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+        };
+        for (;;) {
+            while (at_ < line_.size() && space(line_[at_])) ++at_;
+            if (at_ < line_.size()) break;
+            if (!std::getline(in_, line_)) return false;
+            at_ = 0;
+        }
+        const std::size_t start = at_;
+        while (at_ < line_.size() && !space(line_[at_])) ++at_;
+        word.assign(line_, start, at_ - start);
+        return true;
+    }
+
+  private:
+    std::istream& in_;
+    std::string line_;
+    std::size_t at_ = 0;
+};
+
 }  // namespace
 
 void FFTComputer::ReadLogTable(std::istream& in) {
@@ -98,9 +128,10 @@ void FFTComputer::ReadLogTable(std::istream& in) {
     std::vector<std::int32_t> powers(kLogRecords);
     std::vector<std::int32_t> values(kLogRecords);
     std::array<std::string, 6> tokens;
+    Words words(in);
     for (std::size_t record = 0; record < static_cast<std::size_t>(kLogRecords); ++record) {
         for (std::string& token : tokens) {
-            if (!(in >> token))
+            if (!words.Next(token))
                 throw Failure("FFTComputer: в файле таблицы логарифмов меньше 6399 записей");
         }
         powers[record] = ParseHexToken(tokens[4]);

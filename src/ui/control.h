@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -54,8 +55,16 @@ class Control {
     std::string name_;
     bool visible_ = true;
     Look look_;
-    std::vector<std::pair<int, Observer>> observers_;
+    // An observer keeps its place in memory while it is told, whatever it
+    // subscribes meanwhile; one unsubscribed while observers are being told
+    // loses its token at once and its place when the telling has ended.
+    struct Subscription {
+        int token;
+        Observer observer;
+    };
+    std::vector<std::unique_ptr<Subscription>> observers_;
     int nextToken_ = 1;
+    int notifying_ = 0;  // Notify calls running, one inside another
 };
 
 }  // namespace ui

@@ -1,9 +1,10 @@
 #pragma once
 
 #include <cstddef>
-#include <deque>
+#include <cstdlib>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,12 +13,14 @@
 
 namespace ui {
 
-// A memo's lines. All but the last stand one after another in blocks of
-// bytes: a long console session holds hundreds of thousands of lines, and a
-// string apiece would cost an allocation and several times the memory. The
-// blocks and places are never moved as they grow, since touching fresh
-// memory is what a long session pays most for. The last line, which typing
-// edits, is a string of its own.
+// A memo's lines. All but the last stand in blocks of memory: a long console
+// session holds hundreds of thousands of lines, and a string apiece would
+// cost an allocation and several times the memory. A block holds the bytes
+// of its lines one after another from its start and where each line ends
+// from its end backwards, so that a line costs its bytes and four more.
+// Blocks are never moved as they grow, since touching fresh memory is what a
+// long session pays most for; past the first, they are asked to lie on huge
+// pages. The last line, which typing edits, is a string of its own.
 class MemoLines {
   public:
     class const_iterator {
@@ -49,7 +52,7 @@ class MemoLines {
     using iterator = const_iterator;
     using value_type = std::string_view;
 
-    std::size_t size() const { return places_.size() + (hasLast_ ? 1 : 0); }
+    std::size_t size() const { return stored_ + (hasLast_ ? 1 : 0); }
     bool empty() const { return !hasLast_; }
     std::string_view operator[](std::size_t i) const;
     const std::string& back() const { return last_; }
@@ -62,16 +65,26 @@ class MemoLines {
 
   private:
     friend class Memo;
-    void Append(std::string line);
+    void Append(std::string_view line);
     void Clear();
+    // Moves the last line into the blocks.
+    void Store();
 
-    struct Place {
-        std::size_t block = 0;
-        std::size_t start = 0;
-        std::size_t size = 0;
+    struct Free {
+        void operator()(char* memory) const { std::free(memory); }
     };
-    std::vector<std::string> blocks_;  // every line but the last
-    std::deque<Place> places_;         // where each of them stands
+    struct Block {
+        std::unique_ptr<char[], Free> memory;
+        std::size_t capacity = 0;
+        std::size_t bytes = 0;      // of lines, from the start
+        std::size_t lines = 0;      // whose ends stand at the end
+        std::size_t firstLine = 0;  // the index of the first of them
+        // Where line `k` of the block ends, 4 bytes each from the end back.
+        char* EndPlace(std::size_t k) const { return memory.get() + capacity - 4 * (k + 1); }
+        std::size_t End(std::size_t k) const;
+    };
+    std::vector<Block> blocks_;
+    std::size_t stored_ = 0;  // lines in the blocks
     std::string last_;
     bool hasLast_ = false;
 };
@@ -96,9 +109,9 @@ class Memo : public Control {
     // The empty text when the memo is empty.
     const std::string& LastLine() const;
 
-    void AppendLine(std::string line);
+    void AppendLine(std::string_view line);
     // Replaces the last line (typing edits it); appends one when empty.
-    void SetLastLine(std::string line);
+    void SetLastLine(std::string_view line);
     void Clear();
 
     bool ReadOnly() const { return readOnly_; }
@@ -136,7 +149,9 @@ class Memo : public Control {
     std::string TypedText() const;
     // The user's edit of the typed line: the last line becomes the
     // program's text followed by `typed`.
-    void SetTypedText(const std::string& typed);
+    void SetTypedText(std::string_view typed);
+    // Text typed at the end of the typed line.
+    void Type(std::string_view text);
 
     // Text of several lines that the user pastes; without a handler the
     // renderer inserts it as it stands.

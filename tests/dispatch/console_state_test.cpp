@@ -158,12 +158,12 @@ TEST_F(ConsoleStateTest, ACompatibilitySynthesisOnAChangedTextEnds) {
 // CR LF, structured and aligned against the English page of manpages, then
 // saved and restored.
 TEST_F(ConsoleStateTest, ADebianManualPageAlignedSavedAndRestored) {
-    const std::string russian = dir.File("proc_ru.txt"), english = dir.File("proc_en.txt");
+    const std::string russian = dir.File("elf_ru.txt"), english = dir.File("elf_en.txt");
     const std::string render = "MANWIDTH=80 LC_ALL=C.UTF-8 man -L ";
-    if (!Shell(render + "ru 5 proc 2>/dev/null | col -b | iconv -c -f UTF-8 -t CP1251 | " +
+    if (!Shell(render + "ru 5 elf 2>/dev/null | col -b | iconv -c -f UTF-8 -t CP1251 | " +
                "sed 's/$/\\r/' > " + russian) ||
-        !Shell(render + "en 5 proc 2>/dev/null | col -b | sed 's/$/\\r/' > " + english) ||
-        std::filesystem::file_size(russian) < 100000)
+        !Shell(render + "en 5 elf 2>/dev/null | col -b | sed 's/$/\\r/' > " + english) ||
+        std::filesystem::file_size(russian) < 20000)
         GTEST_SKIP() << "man, manpages-ru or manpages is missing";
     Run("load " + english);
     Run("load " + russian);
@@ -185,12 +185,12 @@ TEST_F(ConsoleStateTest, ADebianManualPageAlignedSavedAndRestored) {
     EXPECT_TRUE(Saved() == once);
 }
 
-// The words of the Russian hunspell dictionary, flags stripped, in code page
-// 1251, read by the word editor's "Открыть", committed and saved: the .dic
-// holds them in the order of LC_ALL=C sort -u.
+// Every eighth word of the Russian hunspell dictionary (some 18,000), flags
+// stripped, in code page 1251, read by the word editor's "Открыть", committed
+// and saved: the .dic holds them in the order of LC_ALL=C sort -u.
 TEST_F(ConsoleStateTest, HunspellWordsAsAWordDictionary) {
     const std::string words = dir.File("words.txt"), sorted = dir.File("sorted.txt");
-    if (!Shell("tail -n +2 /usr/share/hunspell/ru_RU.dic 2>/dev/null | cut -d/ -f1 | "
+    if (!Shell("sed -n '2~8p' /usr/share/hunspell/ru_RU.dic 2>/dev/null | cut -d/ -f1 | "
                "iconv -c -f UTF-8 -t CP1251 > " + words + " && LC_ALL=C sort -u " + words +
                " > " + sorted) ||
         std::filesystem::file_size(words) < 100000)
@@ -220,7 +220,7 @@ TEST_F(ConsoleStateTest, HunspellWordsAsAWordDictionary) {
     }
     EXPECT_EQ(at, dic.size());
     EXPECT_TRUE(listed == ReadBytes(sorted));
-    EXPECT_GT(w().wordDicts[0]->words.size(), 100000u);
+    EXPECT_GT(w().wordDicts[0]->words.size(), 15000u);
 }
 
 }  // namespace

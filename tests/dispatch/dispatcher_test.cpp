@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #include "console/failure.h"
 #include "console/terminal_console.h"
@@ -473,6 +475,39 @@ TEST(TerminalSession, ATtyShowsARefusalAndThePromptAgain) {
                        "команда выполнена\n"
                        ">\n");
     EXPECT_EQ(RunOnTerminal(bench, "set strvar p caf\xC3\xA9\nexplore var p\n", true), expected);
+}
+
+// What the terminal's output stream held at two points of a command.
+const std::ostringstream* gWatched = nullptr;
+std::vector<std::string> gHeld;
+
+// Prints a line, waits past the flush interval, prints two more and notes
+// what the stream held after each of them.
+void PrintSlowly(CommandContext& command) {
+    command.console().Print("first");
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    command.console().Print("second");
+    gHeld.push_back(gWatched->str());
+    command.console().Print("third");
+    gHeld.push_back(gWatched->str());
+}
+
+// Output to a file or a pipe is held: what a command prints reaches the
+// stream once 0.1 s has passed since it last did, and all of it at the end.
+TEST(TerminalSession, OutputToAPipeIsHeldAndHandedOnEveryTenthOfASecond) {
+    std::istringstream in("set var a 1\n");
+    std::ostringstream out;
+    Workbench bench;
+    bench.dispatcher.Register(308, PrintSlowly);
+    gWatched = &out;
+    gHeld.clear();
+    TerminalConsole terminal(bench.workspace, in, out, false, false);
+    bench.Start();
+    terminal.Run();
+    ASSERT_EQ(gHeld.size(), 2u);
+    EXPECT_TRUE(gHeld[0].ends_with(AsUtf8("параметры корректны.\nfirst\nsecond"))) << gHeld[0];
+    EXPECT_EQ(gHeld[1], gHeld[0]);  // "third" came too soon after
+    EXPECT_TRUE(out.str().ends_with(AsUtf8("second\nthird\nкоманда выполнена\n>\n"))) << out.str();
 }
 
 // No window shows the object tree on a terminal: commands leave it alone,

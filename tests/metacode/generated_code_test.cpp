@@ -76,7 +76,7 @@ class GeneratedCodeTest : public MetaCodeSession {
 };
 
 const char* kHead =
-    "#include <cstdio>\n#include <cstdlib>\n#include <regex>\n#include <set>\n#include <string>\n"
+    "#include <cstdio>\n#include <cstdlib>\n#include <set>\n#include <string>\n"
     "#include <utility>\n#include <vector>\nusing namespace std;\n";
 
 TEST_F(GeneratedCodeTest, TheRangeTestAgreesWithTheRangesFromMinus300To300) {
@@ -146,9 +146,10 @@ TEST_F(GeneratedCodeTest, TheCaseConversionAgreesWithPythonsCodecOnEveryByte) {
     EXPECT_EQ(CompileAndRun(program), (std::vector<std::string>{expected, expected}));
 }
 
-// Every match (its start and end) against std::regex at every start, over
-// 10,000 random strings of a small alphabet.
-TEST_F(GeneratedCodeTest, TheDetectorFindsWhatStdRegexFinds) {
+// Every match (its start and end) against the C library's regular
+// expressions at every start, over 10,000 random strings of a small alphabet
+// (a program using std::regex takes g++ seconds to compile, twice).
+TEST_F(GeneratedCodeTest, TheDetectorFindsWhatARegularExpressionFinds) {
     // A star's set and the set of the element after it are disjoint, so
     // that a regular expression describes the match.
     const std::vector<std::pair<std::string, std::string>> masks = {
@@ -169,18 +170,24 @@ TEST_F(GeneratedCodeTest, TheDetectorFindsWhatStdRegexFinds) {
             "  for (int k = 0; k < static_cast<int>(s.size()); ++k) {\n" + Block("if#code ") +
             "  found.push_back(make_pair(" + Entry("start") + ", k));\n" +
             Block("postfix#code ") + "  }\n  return found;\n}\n";
-        checks += "    static const regex mask" + n + "(\"" + masks[i].second + "\");\n"
+        checks += "    static const Regex mask" + n + "(\"^" + masks[i].second + "\");\n"
                   "    matches += Check(s, mask" + n + ", Detect" + n + "(s));\n";
     }
-    const std::string program = std::string(kHead) + detectors +
-        "// Every match at every start, as the regular expression finds it.\n"
-        "int Check(const string& s, const regex& mask, const vector<pair<int,int> >& got){\n"
+    const std::string program = std::string(kHead) + "#include <regex.h>\n" + detectors +
+        "struct Regex {\n"
+        "  regex_t compiled;\n"
+        "  explicit Regex(const char* mask){\n"
+        "    if (regcomp(&compiled, mask, REG_EXTENDED) != 0) exit(2);\n"
+        "  }\n"
+        "};\n"
+        "// Every match at every start, as the regular expression, anchored there,\n"
+        "// finds it.\n"
+        "int Check(const string& s, const Regex& mask, const vector<pair<int,int> >& got){\n"
         "  set<pair<int,int> > want;\n"
         "  for (int i = 0; i < static_cast<int>(s.size()); ++i) {\n"
-        "    smatch m;\n"
-        "    const string rest = s.substr(i);\n"
-        "    if (regex_search(rest, m, mask, regex_constants::match_continuous))\n"
-        "      want.insert(make_pair(i, i + static_cast<int>(m.length(0)) - 1));\n"
+        "    regmatch_t m;\n"
+        "    if (regexec(&mask.compiled, s.c_str() + i, 1, &m, 0) == 0)\n"
+        "      want.insert(make_pair(i, i + static_cast<int>(m.rm_eo) - 1));\n"
         "  }\n"
         "  if (set<pair<int,int> >(got.begin(), got.end()) != want || got.size() != want.size())"
         " { printf(\"wrong at %s\\n\", s.c_str()); exit(1); }\n"

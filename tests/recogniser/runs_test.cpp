@@ -163,42 +163,47 @@ TEST(RecogniserRuns, RecognitionFindsTheSameRecordingAndKeepsPatternsAfterAFailu
 // later, and the last loud sample trails the speech by at most the longest
 // window of the sums, the 799 differences of the difference energy; so the
 // end lies 440 to 440 + 799 samples after the speech.
-TEST(RecogniserRuns, EveryDetectorFindsTheWordsOfTheRecordings) {
+// One case per detector (1 to 4), each over the 30 recordings.
+class EveryDetector : public ::testing::TestWithParam<int> {};
+
+TEST_P(EveryDetector, FindsTheWordsOfTheRecordings) {
+    const int detector = GetParam();
     const int mostMissed[] = {0, 1, 0, 1, 0};
     const std::int32_t extension = 440;
     const std::int32_t lag = 799;
     std::int32_t earliestStart = 0;
     std::int32_t latestEnd = 0;
-    for (int detector = 1; detector <= 4; ++detector) {
-        int missed = 0;
-        for (const std::string& file : AllVoices()) {
-            SCOPED_TRACE(std::to_string(detector) + " " + Cp1251ToUtf8(file));
-            EngineFixture f;
-            f.engine->SetPageSetting("detectmean", std::to_string(detector));
-            f.engine->SetState(9);
-            f.engine->ResetRecogniser();
-            f.engine->FeedWav(file);
-            EXPECT_LE(f.sink.diagrams, 1);
-            missed += f.sink.diagrams == 0;
-            if (detector != 4) continue;
-            SpeechLoader marks;
-            marks.ReadPatternDescription(DescriptionPathForReading(file), 0, false);
-            const std::int32_t start = f.engine->wordStartSample - marks.slotBegins[0];
-            const std::int32_t end = f.engine->wordEndSample - marks.slotEnds[0];
-            EXPECT_GE(start, -441);
-            EXPECT_LE(start, 0);
-            EXPECT_GE(end, extension);
-            EXPECT_LE(end, extension + lag);
-            earliestStart = std::min(earliestStart, start);
-            latestEnd = std::max(latestEnd, end);
-        }
-        EXPECT_LE(missed, mostMissed[detector]) << "detector " << detector;
+    int missed = 0;
+    for (const std::string& file : AllVoices()) {
+        SCOPED_TRACE(Cp1251ToUtf8(file));
+        EngineFixture f;
+        f.engine->SetPageSetting("detectmean", std::to_string(detector));
+        f.engine->SetState(9);
+        f.engine->ResetRecogniser();
+        f.engine->FeedWav(file);
+        EXPECT_LE(f.sink.diagrams, 1);
+        missed += f.sink.diagrams == 0;
+        if (detector != 4) continue;
+        SpeechLoader marks;
+        marks.ReadPatternDescription(DescriptionPathForReading(file), 0, false);
+        const std::int32_t start = f.engine->wordStartSample - marks.slotBegins[0];
+        const std::int32_t end = f.engine->wordEndSample - marks.slotEnds[0];
+        EXPECT_GE(start, -441);
+        EXPECT_LE(start, 0);
+        EXPECT_GE(end, extension);
+        EXPECT_LE(end, extension + lag);
+        earliestStart = std::min(earliestStart, start);
+        latestEnd = std::max(latestEnd, end);
     }
-    std::printf(
-        "default detector: start at most %.1f ms before the speech, end at most %.1f ms "
-        "after it\n",
-        -earliestStart / 22.05, latestEnd / 22.05);
+    EXPECT_LE(missed, mostMissed[detector]);
+    if (detector == 4)
+        std::printf(
+            "default detector: start at most %.1f ms before the speech, end at most %.1f ms "
+            "after it\n",
+            -earliestStart / 22.05, latestEnd / 22.05);
 }
+
+INSTANTIATE_TEST_SUITE_P(RecogniserRuns, EveryDetector, ::testing::Values(1, 2, 3, 4));
 
 // Every recording has an identical twin under another name: each is
 // recognised as its twin, and borders marked from a replay are found again.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "ui/form.h"
@@ -38,7 +39,7 @@ TEST(Memo, KeepsEveryLineWholeAcrossItsStorageBlocks) {
     std::vector<std::string> expected;
     for (int i = 0; i < 20000; ++i) {
         const auto letter = static_cast<char>('a' + i % 26);
-        expected.push_back(i == 7000 ? std::string(100000, 'x') : std::string(i % 37, letter));
+        expected.push_back(i == 7000 ? std::string(3 << 20, 'x') : std::string(i % 37, letter));
         memo.AppendLine(expected.back());
     }
     memo.SetLastLine(">typed");
@@ -145,10 +146,10 @@ TEST(Form, StatedBoundsAreFittedInsideTheScreen) {
         ui::Bounds fitted;
     };
     const Case cases[] = {
-        {{0, 202, 806, 298}, {0, 202, 806, 298}},     // inside: as stated
-        {{-3, 536, 894, 211}, {0, 536, 894, 211}},    // a little to the left
+        {{0, 202, 806, 298}, {0, 202, 806, 298}},       // inside: as stated
+        {{-3, 536, 894, 211}, {0, 536, 894, 211}},      // a little to the left
         {{1100, 900, 300, 300}, {980, 724, 300, 300}},  // past the right and bottom
-        {{10, 10, 2000, 1100}, {0, 0, 1280, 1024}},    // larger than the screen
+        {{10, 10, 2000, 1100}, {0, 0, 1280, 1024}},     // larger than the screen
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ui::FittedBounds(c.stated, screen), c.fitted) << c.stated.left;
@@ -172,6 +173,30 @@ TEST(Control, AnObserverMayUnsubscribeWhileBeingTold) {
     EXPECT_EQ(first, 1);
     EXPECT_EQ(second, 2);
     EXPECT_EQ(list.Items(), (std::vector<std::string>{"a", "b"}));
+}
+
+// An observer may also unsubscribe others and subscribe new ones: one
+// unsubscribed by an observer told before it is not told, one subscribed
+// meanwhile only from the next change on.
+TEST(Control, AnObserverMayChangeTheOtherObserversWhileBeingTold) {
+    ui::Memo memo("memo");
+    std::vector<std::string> told;
+    int second = 0;
+    int late = 0;
+    int first = 0;
+    first = memo.Subscribe([&](ui::Control& control, ui::Change) {
+        told.push_back("first");
+        control.Unsubscribe(first);
+        control.Unsubscribe(second);
+        late = control.Subscribe([&](ui::Control&, ui::Change) { told.push_back("late"); });
+        told.push_back("first still runs");
+    });
+    second = memo.Subscribe([&](ui::Control&, ui::Change) { told.push_back("second"); });
+    memo.AppendLine("a");
+    memo.AppendLine("b");
+    memo.Unsubscribe(late);
+    memo.AppendLine("c");
+    EXPECT_EQ(told, (std::vector<std::string>{"first", "first still runs", "late"}));
 }
 
 TEST(Form, StartsHiddenAndAsksForFocus) {
