@@ -5,6 +5,7 @@
 // are skipped with a message where those programs are missing.
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -111,24 +112,30 @@ class X11Session {
             missing_ = "not installed: " + missing_ + " (scripts/setup.sh installs them)";
             return;
         }
-        // A display number of our own: the first free one from 90 on.
-        int number = 90 + static_cast<int>(::getpid() % 100);
-        while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number))) ++number;
-        const std::string display = ":" + std::to_string(number);
-        server_ = Spawn({xvfb, display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
-        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
-        // The server's socket appears before the server takes connections:
-        // it runs once a client reads the root window's properties.
-        ::setenv("DISPLAY", display.c_str(), 1);
-        bool serving = false;
-        for (int i = 0; i < 200 && server_ > 0 && !serving; ++i) {
-            serving = std::filesystem::exists(socket) && !Output("xprop", {"-root"}).empty();
-            if (!serving) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        if (!serving) {
-            missing_ = "Xvfb did not start on " + display;
+        // Xvfb picks a free display itself and writes its number to a pipe
+        // once it takes connections, so parallel test programs never race
+        // for one display nor connect too early.
+        int ready[2];
+        if (::pipe(ready) != 0) {
+            missing_ = "no pipe for Xvfb";
             return;
         }
+        server_ = Spawn({xvfb, "-displayfd", std::to_string(ready[1]), "-screen", "0",
+                         "1280x1024x24", "-nolisten", "tcp"});
+        ::close(ready[1]);
+        std::string number;
+        pollfd wait{ready[0], POLLIN, 0};
+        char digit = 0;
+        while (server_ > 0 && ::poll(&wait, 1, 60000) == 1 && ::read(ready[0], &digit, 1) == 1 &&
+               digit != '\n')
+            number += digit;
+        ::close(ready[0]);
+        if (number.empty()) {
+            missing_ = "Xvfb did not start";
+            return;
+        }
+        const std::string display = ":" + number;
+        ::setenv("DISPLAY", display.c_str(), 1);
         wm_ = Spawn({openbox, "--sm-disable"});
         // The window manager runs once it has named itself on the root window.
         bool managing = false;
