@@ -2,9 +2,12 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <istream>
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/progress.h"
@@ -62,6 +65,35 @@ class RealFrameTransform {
 // interchangeable transforms. Two of its paths reproduce the integer
 // arithmetic of the 8-bit microcontroller: a fixed-point DFT over a 16-bit
 // sine table with a logarithm look-up table, and integer windowing.
+// Elements of fresh zeroed memory from calloc, which takes the kernel's
+// zero pages for a large block without writing them: a large table of zeros
+// costs nothing until it is used. Elements made without a value are left as
+// the memory holds them, zero.
+template <class T>
+struct ZeroedAllocator {
+    using value_type = T;
+
+    ZeroedAllocator() = default;
+    template <class U>
+    ZeroedAllocator(const ZeroedAllocator<U>&) {}
+
+    T* allocate(std::size_t count) {
+        void* block = std::calloc(count, sizeof(T));
+        if (block == nullptr) throw std::bad_alloc();
+        return static_cast<T*>(block);
+    }
+    void deallocate(T* block, std::size_t) { std::free(block); }
+    template <class U, class... Args>
+    void construct(U* place, Args&&... args) {
+        if constexpr (sizeof...(Args) == 0) {
+            ::new (static_cast<void*>(place)) U;
+        } else {
+            ::new (static_cast<void*>(place)) U(std::forward<Args>(args)...);
+        }
+    }
+    friend bool operator==(const ZeroedAllocator&, const ZeroedAllocator&) { return true; }
+};
+
 class FFTComputer {
   public:
     // Capacity of each column of the logarithm table, and the records a
@@ -165,8 +197,10 @@ class FFTComputer {
     std::array<std::int16_t, 256> sineQ15{};
     // The logarithm table of the microcontroller DFT: power thresholds and the
     // logarithm of each as a whole number; the look-up uses logCount records.
-    std::vector<std::int32_t> logPower = std::vector<std::int32_t>(kLogCapacity);
-    std::vector<std::int32_t> logValue = std::vector<std::int32_t>(kLogCapacity);
+    // Most of their room is never used: it stays untouched zeros.
+    using LogColumn = std::vector<std::int32_t, ZeroedAllocator<std::int32_t>>;
+    LogColumn logPower = LogColumn(kLogCapacity);
+    LogColumn logValue = LogColumn(kLogCapacity);
     std::int32_t logCount = 0;
     // Per order q, 2^q entries each.
     std::vector<std::vector<float>> negSinTables;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -43,8 +45,9 @@ TEST(SpectralProcessingObjects, ParametersStartAtTheirDefaults) {
         EXPECT_EQ(*text, "");
     }
     // The logarithm table has its full capacity and no record yet.
-    EXPECT_EQ(fft.logPower, std::vector<std::int32_t>(FFTComputer::kLogCapacity));
-    EXPECT_EQ(fft.logValue, std::vector<std::int32_t>(FFTComputer::kLogCapacity));
+    const std::vector<std::int32_t> zeros(FFTComputer::kLogCapacity);
+    EXPECT_TRUE(std::ranges::equal(fft.logPower, zeros));
+    EXPECT_TRUE(std::ranges::equal(fft.logValue, zeros));
 }
 
 TEST(SpectralProcessingObjects, ProgressRecordsAreNamedAndFinished) {
