@@ -194,7 +194,7 @@ void BM_BatchScaling(benchmark::State& state) {
                  Milliseconds(first[1][k]),
                  Milliseconds(first[0][k]) + " for 1,000 (best of 5: " +
                      Milliseconds(best[1][k]) + " / " + Milliseconds(best[0][k]) + ")",
-                 ratio, "<= 5.5 (linear: 5)");
+                 ratio, "<= 5.5 (linear: 5)", ratio <= 5.5);
     }
 }
 BENCHMARK(BM_BatchScaling)->Iterations(5)->Unit(benchmark::kSecond);

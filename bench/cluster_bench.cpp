@@ -116,7 +116,7 @@ void BM_ClusterNuclear(benchmark::State& state) {
     TableRow("cluster nuclear unnorm, 20,000 vectors of 20 values in 5 clouds",
              Milliseconds(ours),
              "KMeans fit " + Milliseconds(fit) + " (python3 run " + Milliseconds(python) + ")",
-             fit / ours, "under 10 s");
+             fit / ours, "under 10 s", ours < 10.0);
 }
 BENCHMARK(BM_ClusterNuclear)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -93,7 +93,7 @@ void BM_ChainPeakMemory(benchmark::State& state) {
     state.counters["peak_over_held"] = peak / held;
     state.counters["times_real_time"] = kSeconds / seconds;
     TableRow("peak memory, band-feature chain over 60 min of speech", Megabytes(peak),
-             "bytes held " + Megabytes(held), peak / held, "<= 1.3x");
+             "bytes held " + Megabytes(held), peak / held, "<= 1.3x", peak / held <= 1.3);
 }
 BENCHMARK(BM_ChainPeakMemory)->Iterations(1)->Unit(benchmark::kSecond);
 

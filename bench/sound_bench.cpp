@@ -114,7 +114,8 @@ void BM_RealTimeCapture(benchmark::State& state) {
     std::snprintf(figure, sizeof figure, "%.1f ms%s", 1000 * longest,
                   whole ? "" : " (capture incomplete)");
     TableRow("longest worker turnaround of a capture buffer, 60 s real time", figure,
-             "buffer period 200 ms", longest / 0.2, "well below 1");
+             "buffer period 200 ms", longest / 0.2, "< 0.5 of the period, whole file",
+             whole && longest / 0.2 < 0.5);
 }
 
 BENCHMARK(BM_RealTimeCapture)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
