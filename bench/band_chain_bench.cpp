@@ -39,15 +39,6 @@ namespace {
 constexpr int kSeconds = 600;
 constexpr std::size_t kBands = 20;
 
-// How many commands of the session in `path` completed.
-int CompletedCommands(const std::string& path) {
-    std::ifstream in(path);
-    const std::string done = Cp1251ToUtf8("команда выполнена");
-    int count = 0;
-    for (std::string line; std::getline(in, line);) count += line == done ? 1 : 0;
-    return count;
-}
-
 // The seconds of one run of `command`; 0 when it fails.
 double RunSeconds(const std::string& command) {
     const auto start = std::chrono::steady_clock::now();

@@ -59,15 +59,6 @@ double Median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-// How many commands of the session in `path` completed.
-int CompletedCommands(const std::string& path) {
-    std::ifstream in(path);
-    const std::string done = Cp1251ToUtf8("команда выполнена");
-    int count = 0;
-    for (std::string line; std::getline(in, line);) count += line == done ? 1 : 0;
-    return count;
-}
-
 std::string Rate(double lines, double seconds) {
     return std::to_string(static_cast<long>(lines / seconds)) + " lines/s";
 }

@@ -108,10 +108,7 @@ BigBmp::BigBmp() {
 // Seconds of loading and converting the file in a fresh child process; -1
 // when that failed or a pixel differs from the file's bytes.
 double FreshLoadAndConvert(const std::string& path) {
-    int pipe[2];
-    if (::pipe(pipe) != 0) return -1.0;
-    const pid_t child = fork();
-    if (child == 0) {
+    return InFreshProcess([&path] {
         const auto start = std::chrono::steady_clock::now();
         Image image;
         double seconds = -1.0;
@@ -134,15 +131,8 @@ double FreshLoadAndConvert(const std::string& path) {
                 seconds = -1.0;
         }
         if (file != nullptr) std::fclose(file);
-        const bool sent = write(pipe[1], &seconds, sizeof seconds) == sizeof seconds;
-        _exit(sent ? 0 : 1);
-    }
-    close(pipe[1]);
-    double seconds = -1.0;
-    if (child < 0 || ::read(pipe[0], &seconds, sizeof seconds) != sizeof seconds) seconds = -1.0;
-    close(pipe[0]);
-    if (child > 0) waitpid(child, nullptr, 0);
-    return seconds;
+        return seconds;
+    });
 }
 
 double Median(std::array<double, 3> values) {

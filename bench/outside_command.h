@@ -1,16 +1,22 @@
 #pragma once
 
 // What the benchmarks that time an outside program share: a scratch file
-// name of this process, a stopwatch, and the best of three runs of a shell
-// command (the outside anchor, timed as a user would run it).
+// name of this process, a stopwatch, the best of three runs of a shell
+// command (the outside anchor, timed as a user would run it), a measurement
+// in a fresh process, and the count of a console session's completed
+// commands.
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
+
+#include "platform/cp1251.h"
 
 // A file of this process in the temporary folder: name_<pid><suffix>.
 inline std::string BenchFile(const std::string& name, const std::string& suffix = {}) {
@@ -34,4 +40,34 @@ inline double BestOfThreeSeconds(const std::string& command, const std::string& 
     }
     std::filesystem::remove(output);
     return fastest;
+}
+
+// What `measure` returns, measured in a child process forked for it, whose
+// memory has no pages of an earlier run to reuse; -1 when the child failed.
+template <class Measure>
+double InFreshProcess(Measure measure) {
+    int ends[2];
+    if (pipe(ends) != 0) return -1.0;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(ends[0]);
+        const double value = measure();
+        const bool sent = write(ends[1], &value, sizeof value) == sizeof value;
+        _exit(sent ? 0 : 1);
+    }
+    close(ends[1]);
+    double value = -1.0;
+    if (child < 0 || read(ends[0], &value, sizeof value) != sizeof value) value = -1.0;
+    close(ends[0]);
+    if (child > 0) waitpid(child, nullptr, 0);
+    return value;
+}
+
+// How many commands of the console session written to `path` completed.
+inline int CompletedCommands(const std::string& path) {
+    std::ifstream in(path);
+    const std::string done = Cp1251ToUtf8("команда выполнена");
+    int count = 0;
+    for (std::string line; std::getline(in, line);) count += line == done ? 1 : 0;
+    return count;
 }

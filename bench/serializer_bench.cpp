@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "console/serializer.h"
+#include "outside_command.h"
 #include "table_row.h"
 
 namespace {
@@ -34,10 +35,6 @@ std::vector<float> Samples() {
     for (std::size_t i = 0; i < samples.size(); ++i)
         samples[i] = static_cast<float>(i % 65536) * 0.25f - 8192.0f;
     return samples;
-}
-
-double Seconds(std::chrono::steady_clock::time_point since) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
 // The two times are sums over all iterations.
@@ -79,26 +76,15 @@ double TimedRead(Read read, std::vector<float>& samples, const std::vector<float
 // failed.
 template <class Read>
 double FirstRead(Read read, const std::string& path, const std::vector<float>& expected) {
-    int pipe[2];
-    if (::pipe(pipe) != 0) return -1.0;
-    const pid_t child = fork();
-    if (child == 0) {
+    return InFreshProcess([&] {
         // Reused: written before by this process and by the system (a read
         // into it), so that neither side pays for the first writes to its
         // pages, which cost much more on some virtual machines.
         std::vector<float> samples(kFloatCount);
         ReadBulk(path, samples);
         std::fill(samples.begin(), samples.end(), 0.0f);
-        const double seconds = TimedRead(read, samples, expected);
-        const bool sent = write(pipe[1], &seconds, sizeof seconds) == sizeof seconds;
-        _exit(sent ? 0 : 1);
-    }
-    close(pipe[1]);
-    double seconds = -1.0;
-    if (child < 0 || ::read(pipe[0], &seconds, sizeof seconds) != sizeof seconds) seconds = -1.0;
-    close(pipe[0]);
-    if (child > 0) waitpid(child, nullptr, 0);
-    return seconds;
+        return TimedRead(read, samples, expected);
+    });
 }
 
 void BM_ReadFloats(benchmark::State& state) {
