@@ -136,8 +136,13 @@ CommConsole::Narrowing CommConsole::Narrow(const std::vector<std::string>& words
         }
         if (taking->empty()) return {Narrowing::Outcome::NoMatch, depth, -1};
         if (taking->size() == 1) return {Narrowing::Outcome::Found, depth + 1, taking->front()};
-        kept = *taking;
-        left = &kept;
+        // An index entry stays put; the scanned candidates move, uncopied.
+        if (taking == &scanned) {
+            kept.swap(scanned);
+            left = &kept;
+        } else {
+            left = taking;
+        }
     }
 }
 

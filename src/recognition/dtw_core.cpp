@@ -216,12 +216,6 @@ void DynamicTimeWarping::BuildCostTable(const MetricsComputer& metrics, const Fr
     const auto rows = pattern.size();
     const auto columns = static_cast<std::size_t>(length);
     // Every cell is written below, so the old contents need not be cleared.
-    // A table of a huge page or more gets a block of two at least, which its
-    // allocator puts on huge pages, so that a fresh table is not faulted in
-    // 4 KB at a time as it is filled.
-    constexpr std::size_t kHugePageFloats = kHugePageBytes / sizeof(float);
-    if (rows * columns >= kHugePageFloats && rows * columns > table.cost.capacity())
-        table.cost.reserve(std::max(rows * columns, 2 * kHugePageFloats));
     table.cost.resize(rows * columns);
     const auto fill = [&]<bool kPicture>() {
         if (forward) {

@@ -61,10 +61,6 @@ class RealFrameTransform {
     std::vector<float> re_, im_, workRe_, workIm_;
 };
 
-// Turns frames of a speech signal into Fourier spectra by one of five
-// interchangeable transforms. Two of its paths reproduce the integer
-// arithmetic of the 8-bit microcontroller: a fixed-point DFT over a 16-bit
-// sine table with a logarithm look-up table, and integer windowing.
 // Elements of fresh zeroed memory from calloc, which takes the kernel's
 // zero pages for a large block without writing them: a large table of zeros
 // costs nothing until it is used. Elements made without a value are left as
@@ -94,6 +90,10 @@ struct ZeroedAllocator {
     friend bool operator==(const ZeroedAllocator&, const ZeroedAllocator&) { return true; }
 };
 
+// Turns frames of a speech signal into Fourier spectra by one of five
+// interchangeable transforms. Two of its paths reproduce the integer
+// arithmetic of the 8-bit microcontroller: a fixed-point DFT over a 16-bit
+// sine table with a logarithm look-up table, and integer windowing.
 class FFTComputer {
   public:
     // Capacity of each column of the logarithm table, and the records a

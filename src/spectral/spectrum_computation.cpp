@@ -168,8 +168,10 @@ void FFTComputer::ComputeSpectrum(SpeechFile& file, const DiffSpeech& source, Sp
     // What the frames are of each windowed frame's DFT X[k], for the inverse:
     // the packed real transform has the opposite sign of the exponent, the
     // real split of packed pairs gives X[k] / sqrt 2. Integer windowing and
-    // the microcontroller DFT lose what the inverse would need, and the other
-    // combinations are not the frame's spectrum.
+    // the microcontroller DFT lose what the inverse would need. The other
+    // combinations stay outside the inverse: the radix-2 tables on a frame
+    // with imaginary zeros among them, though the fast path below gives
+    // their bins as X[k] / sqrt 2 as well.
     double scale = 0.0;
     bool conjugated = false;
     if (intConv == 0) {

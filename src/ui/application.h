@@ -30,6 +30,7 @@ class Application {
     // The same, unless the last such call is more recent than `interval`:
     // for loops whose steps are too short to pump at every one.
     void ProcessEventsEvery(std::chrono::milliseconds interval) {
+        if (!eventPump_) return;
         const auto now = std::chrono::steady_clock::now();
         if (now - lastPump_ < interval) return;
         lastPump_ = now;

@@ -216,7 +216,7 @@ class MemoView : public View<QPlainTextEdit, Memo> {
     void dragEnterEvent(QDragEnterEvent* event) override { AcceptAsCopy(*event); }
     void dragMoveEvent(QDragMoveEvent* event) override { AcceptAsCopy(*event); }
     void dropEvent(QDropEvent* event) override {
-        if (isReadOnly() || !event->mimeData()->hasText()) {
+        if (!TakesDrop(*event)) {
             event->ignore();
             return;
         }
@@ -231,8 +231,11 @@ class MemoView : public View<QPlainTextEdit, Memo> {
     }
 
   private:
+    bool TakesDrop(const QDropEvent& event) const {
+        return !isReadOnly() && event.mimeData()->hasText();
+    }
     void AcceptAsCopy(QDragMoveEvent& event) {
-        if (isReadOnly() || !event.mimeData()->hasText()) {
+        if (!TakesDrop(event)) {
             event.ignore();
             return;
         }
