@@ -20,13 +20,7 @@ targets=("$@")
   read -ra targets <<<"$(sed -n 's/^set(TAMR_FUZZ_TARGETS \(.*\))$/\1/p' fuzz/CMakeLists.txt)"
 ((${#targets[@]})) || { echo "no fuzz targets found in fuzz/CMakeLists.txt" >&2; exit 1; }
 
-scripts/setup.sh
-if ! command -v afl-fuzz >/dev/null; then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo apt-get update -q
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q afl++
-fi
+scripts/setup.sh --fuzz
 
 # afl-g++ is AFL's GCC mode: GCC compiles (so -fexec-charset works) and
 # AFL's assembler instruments. Debian's GCC plugin (afl-g++-fast) refuses to

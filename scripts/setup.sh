@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, when any is missing.
-# With --bench also those that only the benchmarks need.
+# With --bench also those that only the benchmarks need, with --fuzz AFL++.
+# Everything it prints goes to standard error, so that a piped session of the
+# console started by scripts/run.sh begins with the console's own output.
 set -euo pipefail
+exec 1>&2
+cd "$(dirname "$0")/.."
 
 # qt6-base-dev brings Qt Widgets and QtTest for the desktop front end; its
 # tests run on the offscreen platform, so no display server is needed.
@@ -22,16 +26,44 @@ packages=(g++ cmake ninja-build ccache libgtest-dev libgmock-dev libbenchmark-de
 # FFTW (single precision) is the yardstick of the FFT benchmark, tclsh that of
 # the script and console benchmarks, Praat that of the band-feature chain and DTW,
 # scikit-learn's KMeans that of the clustering.
-if [ "${1:-}" = "--bench" ]; then packages+=(libfftw3-dev pkg-config tcl praat python3-sklearn); fi
+case "${1:-}" in
+  --bench) packages+=(libfftw3-dev tcl praat python3-sklearn) ;;
+  --fuzz) packages+=(afl++) ;;
+esac
 
+# The packages were all found installed when the stamp was written with this
+# list, and nothing has been installed or removed since (dpkg's status file
+# is older): there is nothing to check.
+stamp="build/setup${1:+-${1#--}}.stamp"
+list="${packages[*]}"
+if [ -f "$stamp" ] && [ "$stamp" -nt /var/lib/dpkg/status ] && [ "$(cat "$stamp")" = "$list" ]; then
+  exit 0
+fi
+
+# A package counts as there when dpkg has it installed, also while its
+# triggers wait; one unpacked or half-configured (another apt-get may be
+# configuring it right now) goes to apt-get, which waits for that one's lock
+# and finishes it, or does nothing once it is done.
+declare -A state=()
+while read -r package status; do
+  state[$package]=$status
+done < <(dpkg-query -W -f='${Package} ${db:Status-Status}\n' "${packages[@]}" 2>/dev/null || true)
 missing=()
 for package in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+  case "${state[$package]:-absent}" in
+    installed | triggers-pending | triggers-awaited) ;;
+    *) missing+=("$package") ;;
+  esac
 done
+
 if ((${#missing[@]})); then
   echo "installing: ${missing[*]}"
   sudo=""
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo apt-get update -q
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "${missing[@]}"
+  # Wait for another apt-get or dpkg to let go of its locks rather than fail.
+  wait_for_locks=(-o DPkg::Lock::Timeout=1800)
+  $sudo apt-get "${wait_for_locks[@]}" update -q
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get "${wait_for_locks[@]}" install -y -q "${missing[@]}"
 fi
+mkdir -p build
+echo "$list" >"$stamp"
