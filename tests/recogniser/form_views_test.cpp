@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/cp1251.h"
 #include "recogniser/main_form.h"
 #include "support/scripted_file_dialogs.h"
 #include "support/whole_views.h"
@@ -20,9 +21,10 @@ namespace {
 
 const std::string kWords = std::string(TAMR_TEST_DATA) + "/recogniser/words/";
 
-// "Ardemar" with ten words as patterns, after the accuracy test and the
-// recognition of one file: every field of the page "Операции" has something
-// to show.
+// "Ardemar" with ten words in two voices as patterns, after the accuracy
+// test, which finds each word by its other voice, and the recognition of the
+// word два in the third voice: every field of the page "Операции" has
+// something to show, and the word said is the best hypothesis.
 TEST(FormViews, ArdemarAfterARecognitionShowsAllItsControls) {
     TestApplication();
     ui::Application application;
@@ -33,9 +35,10 @@ TEST(FormViews, ArdemarAfterARecognitionShowsAllItsControls) {
     ui::qt::FormWindow& window = *desktop.Window(form);
 
     std::vector<std::string> patterns;
-    for (const char* word :
-         {"один", "два", "три", "четыре", "пять", "шесть", "семь", "восемь", "девять", "десять"})
-        patterns.push_back(kWords + word + "0.wav");
+    for (const char* voice : {"0", "2"})
+        for (const char* word : {"один", "два", "три", "четыре", "пять", "шесть", "семь", "восемь",
+                                 "девять", "десять"})
+            patterns.push_back(kWords + word + voice + ".wav");
     dialogs.Answer(patterns);
     form.PatternButton.Click();
     form.RAccTestBtn.Click();
@@ -43,8 +46,13 @@ TEST(FormViews, ArdemarAfterARecognitionShowsAllItsControls) {
     form.RecFileBtn.Click();
     QCoreApplication::processEvents();
     ASSERT_EQ(form.Msg.Caption(), "два");
+    ASSERT_FALSE(form.HypMemo.Lines().empty());
+    const std::string best(form.HypMemo.Lines()[0]);
+    EXPECT_TRUE(best.ends_with(" - два")) << Cp1251ToUtf8(best);
     ASSERT_EQ(form.WordList.Items().size(), patterns.size());
-    ASSERT_FALSE(form.StatisticOut.Lines().empty());
+    ASSERT_EQ(form.StatisticOut.Lines().size(), 8u);
+    EXPECT_EQ(form.StatisticOut.Lines()[0], "Тест качества распознавания завершен");
+    EXPECT_EQ(form.StatisticOut.Lines()[7], "  WER                                      0 [0%]");
 
     ExpectStatedLooks(window);
     // The test report keeps its lines whole and scrolls sideways; the

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "platform/cp1251.h"
@@ -33,12 +34,35 @@ std::vector<std::string> AllVoices() {
     return files;
 }
 
+std::filesystem::path Utf8Path(const std::string& path) { return Cp1251ToUtf8(path); }
+
 // Copies a recording and its description under another name.
 void CopyRecording(const std::string& from, const std::string& to) {
-    namespace fs = std::filesystem;
-    const auto utf8 = [](const std::string& path) { return fs::path(Cp1251ToUtf8(path)); };
-    fs::copy_file(utf8(from), utf8(to));
-    fs::copy_file(utf8(DescriptionPathForReading(from)), utf8(DescriptionPathForReading(to)));
+    std::filesystem::copy_file(Utf8Path(from), Utf8Path(to));
+    std::filesystem::copy_file(Utf8Path(DescriptionPathForReading(from)),
+                               Utf8Path(DescriptionPathForReading(to)));
+}
+
+// Copies a recording under another name with a description that holds its
+// word and no marked borders.
+void CopyUnmarked(const std::string& from, const std::string& to, const std::string& word) {
+    std::filesystem::copy_file(Utf8Path(from), Utf8Path(to));
+    std::ofstream(Utf8Path(DescriptionPathForReading(to)), std::ios::binary)
+        << "words#list\r\n" + word + "\r\nendlist\r\n";
+}
+
+// The first and the last sample of the speech in every fixture recording,
+// counted from 1 (speech_borders.txt, written when the recordings were
+// made), by the recording's path.
+std::map<std::string, std::pair<std::int32_t, std::int32_t>> SpeechBorders() {
+    std::ifstream in(std::string(TAMR_TEST_DATA) + "/recogniser/speech_borders.txt");
+    std::map<std::string, std::pair<std::int32_t, std::int32_t>> borders;
+    std::string name;
+    std::int32_t first = 0;
+    std::int32_t last = 0;
+    while (in >> name >> first >> last)
+        borders[WordsFolder() + "/" + Utf8ToCp1251(name)] = {first, last};
+    return borders;
 }
 
 int CountEnding(const std::vector<std::string>& lines, const std::string& ending) {
@@ -149,8 +173,8 @@ TEST(RecogniserRuns, RecognitionFindsTheSameRecordingAndKeepsPatternsAfterAFailu
     EXPECT_FALSE(f.engine->speechLoader.slotFrames[9].empty());
 }
 
-// Border detection on the spoken fixtures, whose descriptions mark the first
-// and last sample of the speech (where the silence padding begins). No
+// Border detection on the spoken fixtures against the first and last sample
+// of their speech (where the silence padding begins; speech_borders.txt). No
 // detector ever reports two words in one recording; the detectors 2 and 4
 // (the default) find the word in every recording. The first misses четыре2:
 // the stop of "т" splits it into two loud segments, each no longer than the
@@ -174,6 +198,8 @@ TEST_P(EveryDetector, FindsTheWordsOfTheRecordings) {
     std::int32_t earliestStart = 0;
     std::int32_t latestEnd = 0;
     int missed = 0;
+    const auto speech = SpeechBorders();
+    ASSERT_EQ(speech.size(), 30u);
     for (const std::string& file : AllVoices()) {
         SCOPED_TRACE(Cp1251ToUtf8(file));
         EngineFixture f;
@@ -184,10 +210,9 @@ TEST_P(EveryDetector, FindsTheWordsOfTheRecordings) {
         EXPECT_LE(f.sink.diagrams, 1);
         missed += f.sink.diagrams == 0;
         if (detector != 4) continue;
-        SpeechLoader marks;
-        marks.ReadPatternDescription(DescriptionPathForReading(file), 0, false);
-        const std::int32_t start = f.engine->wordStartSample - marks.slotBegins[0];
-        const std::int32_t end = f.engine->wordEndSample - marks.slotEnds[0];
+        const auto [first, last] = speech.at(file);
+        const std::int32_t start = f.engine->wordStartSample - first;
+        const std::int32_t end = f.engine->wordEndSample - last;
         EXPECT_GE(start, -441);
         EXPECT_LE(start, 0);
         EXPECT_GE(end, extension);
@@ -207,16 +232,18 @@ INSTANTIATE_TEST_SUITE_P(RecogniserRuns, EveryDetector, ::testing::Values(1, 2, 
 
 // Every recording has an identical twin under another name: each is
 // recognised as its twin, and borders marked from a replay are found again.
+// The copies start without marked borders, so the borders the test finds
+// are those that the replays marked.
 TEST(RecogniserRuns, TwinsGiveNoErrorInEitherTest) {
     TempDir dir;
     std::vector<std::string> files;
-    for (const std::string& file : Voice(0)) {
-        const std::string name = file.substr(file.rfind('/') + 1);
-        const std::string stem = name.substr(0, name.size() - 4);
-        CopyRecording(file, dir / name);
-        CopyRecording(file, dir / (stem + "twin.wav"));
-        files.push_back(dir / name);
-        files.push_back(dir / (stem + "twin.wav"));
+    for (const char* word : kWords) {
+        const std::string file = WordsFolder() + "/" + word + "0.wav";
+        for (const std::string& name :
+             {std::string(word) + ".wav", std::string(word) + "twin.wav"}) {
+            CopyUnmarked(file, dir / name, word);
+            files.push_back(dir / name);
+        }
     }
     EngineFixture f;
     ASSERT_TRUE(f.engine->LoadPatterns(files));
@@ -226,6 +253,8 @@ TEST(RecogniserRuns, TwinsGiveNoErrorInEitherTest) {
     EXPECT_EQ(f.sink.statistics[7], "  WER                                      0 [0%]");
     EXPECT_EQ(CountEnding(f.sink.hypotheses, " : правильно"), 20);
 
+    ASSERT_TRUE(f.engine->BorderTest());
+    EXPECT_EQ(f.sink.Message(), "все эталоны без границ");
     for (int slot = 0; slot < 20; ++slot) {
         ASSERT_TRUE(f.engine->ShowWord(slot));
         f.engine->MarkBorders();
@@ -239,7 +268,9 @@ TEST(RecogniserRuns, TwinsGiveNoErrorInEitherTest) {
 }
 
 // Ten words in three voices: the reports' figures follow from the per-word
-// lines.
+// lines. The descriptions mark the borders that the default detector finds,
+// taken over as they were found, so its border test finds every one right;
+// the second detector misses a part of some of the words.
 TEST(RecogniserRuns, ReportsAgreeWithTheirPerWordLines) {
     EngineFixture f;
     ASSERT_TRUE(f.engine->LoadPatterns(AllVoices()));
@@ -267,9 +298,18 @@ TEST(RecogniserRuns, ReportsAgreeWithTheirPerWordLines) {
     EXPECT_EQ(f.sink.statistics, expected);
 
     ASSERT_TRUE(f.engine->BorderTest());
+    ASSERT_EQ(f.sink.statistics.size(), 6u);
+    EXPECT_EQ(f.sink.statistics[5], "  всего ошибок                      0 [0%]");
+    EXPECT_EQ(f.sink.hypotheses.size(), 11u);  // one line per word
+    EXPECT_EQ(CountEnding(f.sink.hypotheses, " : правильно"), 10);
+
+    f.engine->SetPageSetting("detectmean", "2");
+    ASSERT_TRUE(f.engine->BorderTest());
     const auto& borders = f.sink.hypotheses;
     int misses = 0;
     for (const std::string& line : borders) misses += line.find('_') != std::string::npos;
+    EXPECT_GT(misses, 0);
+    EXPECT_LT(misses, 30);
     const int undetected = CountEnding(borders, " : не детектировано");
     EXPECT_EQ(undetected, 0);
     const std::vector<std::string> expectedBorders = {
@@ -471,17 +511,18 @@ namespace {
 // The default detector's borders against praat's silence detection
 // (praat_borders.praat beside the fixtures, its figures committed): the start
 // within 50 ms of praat's sounding interval in every recording, the end
-// wherever praat's end agrees with the marked end of the speech. In four
+// wherever praat's end agrees with the end of the speech. In four
 // recordings of the voice ru+f2 (пять1, шесть1, девять1, десять1) the last
 // 45 to 85 ms of the word lie more than 25 dB below its loudest part, so
 // praat ends there, while the speech goes on above five times the noise up to
-// the marked end; their ends are checked against the marks by the test above.
+// its end; their ends are checked against the speech by the test above.
 TEST(RecogniserRuns, BordersAgreeWithPraat) {
     std::ifstream in(std::string(TAMR_TEST_DATA) + "/recogniser/praat_borders.txt");
     int files = 0;
     int quietTails = 0;
     double worstStart = 0;
     double worstEnd = 0;
+    const auto speech = SpeechBorders();
     for (std::string name; in >> name;) {
         double start = 0;
         double end = 0;
@@ -498,9 +539,7 @@ TEST(RecogniserRuns, BordersAgreeWithPraat) {
         EXPECT_NEAR(seconds(f.engine->wordStartSample), start, 0.05);
         worstStart = std::max(worstStart, std::abs(seconds(f.engine->wordStartSample) - start));
         ++files;
-        SpeechLoader marks;
-        marks.ReadPatternDescription(DescriptionPathForReading(file), 0, false);
-        if (std::abs(seconds(marks.slotEnds[0]) - end) > 0.04) {
+        if (std::abs(seconds(speech.at(file).second) - end) > 0.04) {
             ++quietTails;
             continue;
         }

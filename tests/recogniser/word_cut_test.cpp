@@ -217,16 +217,18 @@ TEST(RecogniserWordCommands, DeletingAndMarkingAreRefusedWhereTheyWouldDoHarm) {
 
 // Correct borders go to the pattern whose run the diagrams show: after an
 // earlier slot is deleted it has moved down, and after another file run the
-// borders are no longer its own. Other descriptions stay as they were.
+// borders are no longer its own. Other descriptions stay as they were. The
+// copies' descriptions mark no borders, so the detected ones in a
+// description were written there.
 TEST(RecogniserWordCommands, CorrectBordersGoToThePatternWhoseRunIsShown) {
     TempDir dir;
     std::vector<std::string> files;
     for (const char* name : {"a", "b", "c"}) {
         const std::string wav = dir / (std::string(name) + ".wav");
         // The literal is code page 1251; the file names are UTF-8.
-        const std::string word = Cp1251ToUtf8(WordsFolder() + "/два0");
-        std::filesystem::copy_file(word + ".wav", wav);
-        std::filesystem::copy_file(word + ".txt", dir / (std::string(name) + ".txt"));
+        std::filesystem::copy_file(Cp1251ToUtf8(WordsFolder() + "/два0.wav"), wav);
+        std::ofstream(dir / (std::string(name) + ".txt"), std::ios::binary)
+            << "words#list\r\nдва\r\nendlist\r\nborders#section\r\n-1@-1\r\nendsection\r\n";
         files.push_back(wav);
     }
     const auto c = FileBytes(dir / "c.txt");
