@@ -150,7 +150,11 @@ int Run(const std::vector<std::string>& args) {
             done = engine->AccuracyTest();
         } else if (option == "--word-list") {
             const std::string path = value();
-            if (!store.ReadWordList(path)) throw Failure(NamingFile(kReadFailed, path));
+            try {
+                if (!store.ReadWordList(path)) throw Failure(kReadFailed);
+            } catch (const Failure& failure) {
+                throw Failure(NamingFile(failure.what(), path));
+            }
         } else if (option == "--write-word-list") {
             const std::string path = value();
             if (!store.WriteWordList(path)) throw Failure(NamingFile(kWriteFailed, path));

@@ -80,14 +80,17 @@ Engine::Played Engine::PlayTestRecording(const std::string& path) {
 }
 
 void Engine::FeedWav(const std::string& path) {
+    std::string note;
     try {
-        ReadWavSamples(path, [this](const std::int16_t* samples, std::size_t count) {
+        note = ReadWavSamples(path, [this](const std::int16_t* samples, std::size_t count) {
             for (std::size_t i = 0; i < count; ++i) ProcessSample(samples[i]);
         });
     } catch (const Failure& failure) {
         sink_.ShowFileFailure(failure.what(), path);
         throw;
     }
+    // A cut recording: what it holds has been heard.
+    if (!note.empty()) sink_.ShowWarning(note + ": " + path);
 }
 
 void Engine::ReadReferenceDescription(const std::string& wavPath, int slot) {

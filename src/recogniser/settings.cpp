@@ -47,6 +47,29 @@ bool TakeReal(const TaggedEntries& entries, const char* key, float& value) {
     return true;
 }
 
+// `current` with the keys the reader found applied.
+RecogniserSettings TakeSettings(const TaggedEntries& entries, RecogniserSettings current) {
+    // Everything is taken into a copy first, so a refused value leaves the
+    // settings as they were.
+    RecogniserSettings s = current;
+    std::int32_t value = 0;
+    if (TakeInteger(entries, {"BUF_A_LEN", 1, 16384}, value))
+        s.BUF_A_LEN = static_cast<std::int16_t>(value);
+    TakeReal(entries, "SUM_TRESHOLD", s.SUM_TRESHOLD);
+    TakeInteger(entries, {"ZERO_CROSS_TRESHOLD", 0, kNoLimit}, s.ZERO_CROSS_TRESHOLD);
+    TakeInteger(entries, {"BORDER_EXTEND", 0, kNoLimit}, s.BORDER_EXTEND);
+    TakeInteger(entries, {"MIN_SPEECH_LEN", 0, kNoLimit}, s.MIN_SPEECH_LEN);
+    TakeInteger(entries, {"MAX_PAUSE_LEN", 0, kNoLimit}, s.MAX_PAUSE_LEN);
+    if (TakeInteger(entries, {"detectmean", 1, 4}, value))
+        s.detectmean = static_cast<std::int8_t>(value);
+    // The frame countdown is a 16-bit counter.
+    TakeInteger(entries, {"FRAME_STEP", 1, 32767}, s.FRAME_STEP);
+    TakeInteger(entries, {"REAL_BORDER", 1, kNoLimit}, s.REAL_BORDER);
+    TakeReal(entries, "REJECT_TRESHOLD", s.REJECT_TRESHOLD);
+    TakeInteger(entries, {"BORDER_VARIATION", 0, kNoLimit}, s.BORDER_VARIATION);
+    return s;
+}
+
 }  // namespace
 
 std::vector<std::string> SettingsLines(const RecogniserSettings& s) {
@@ -89,26 +112,7 @@ RecogniserSettings ParseSettings(const std::vector<std::string>& lines,
                                  RecogniserSettings current) {
     TaggedEntries entries;
     ParseTaggedText(lines, entries, "", TaggedKinds::kRecogniser);
-
-    // Everything is taken into a copy first, so a refused value leaves the
-    // settings as they were.
-    RecogniserSettings s = current;
-    std::int32_t value = 0;
-    if (TakeInteger(entries, {"BUF_A_LEN", 1, 16384}, value))
-        s.BUF_A_LEN = static_cast<std::int16_t>(value);
-    TakeReal(entries, "SUM_TRESHOLD", s.SUM_TRESHOLD);
-    TakeInteger(entries, {"ZERO_CROSS_TRESHOLD", 0, kNoLimit}, s.ZERO_CROSS_TRESHOLD);
-    TakeInteger(entries, {"BORDER_EXTEND", 0, kNoLimit}, s.BORDER_EXTEND);
-    TakeInteger(entries, {"MIN_SPEECH_LEN", 0, kNoLimit}, s.MIN_SPEECH_LEN);
-    TakeInteger(entries, {"MAX_PAUSE_LEN", 0, kNoLimit}, s.MAX_PAUSE_LEN);
-    if (TakeInteger(entries, {"detectmean", 1, 4}, value))
-        s.detectmean = static_cast<std::int8_t>(value);
-    // The frame countdown is a 16-bit counter.
-    TakeInteger(entries, {"FRAME_STEP", 1, 32767}, s.FRAME_STEP);
-    TakeInteger(entries, {"REAL_BORDER", 1, kNoLimit}, s.REAL_BORDER);
-    TakeReal(entries, "REJECT_TRESHOLD", s.REJECT_TRESHOLD);
-    TakeInteger(entries, {"BORDER_VARIATION", 0, kNoLimit}, s.BORDER_VARIATION);
-    return s;
+    return TakeSettings(entries, current);
 }
 
 RecogniserSettings SetSetting(const std::string& key, const std::string& value,
@@ -121,7 +125,16 @@ RecogniserSettings SetSetting(const std::string& key, const std::string& value,
         std::vector<std::string> tokens;
         SplitTokens(tokens, value);
         if (tokens.empty()) throw Failure("не задано значение настройки " + key);
-        return ParseSettings({line.substr(0, line.find(' ') + 1) + value}, current);
+        // Built from the key's own line, the entry can fail the reader only
+        // by its value; the reader's text would not say whose value it is.
+        TaggedEntries entries;
+        try {
+            ParseTaggedText({line.substr(0, line.find(' ') + 1) + value}, entries, "",
+                            TaggedKinds::kRecogniser);
+        } catch (const Failure&) {
+            throw Failure("недопустимое значение настройки " + key + ": " + value + " (не число)");
+        }
+        return TakeSettings(entries, current);
     }
     throw Failure("неизвестная настройка: " + key);
 }

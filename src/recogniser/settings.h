@@ -42,7 +42,7 @@ void SaveSettings(const std::string& path, const RecogniserSettings& settings);
 RecogniserSettings ParseSettings(const std::vector<std::string>& lines, RecogniserSettings current);
 
 // `current` with one setting given by its file key and value text, checked
-// as a line of the file would be. An unknown key, and a value without a
-// token, are refused.
+// as a line of the file would be. An unknown key, a value without a token
+// and one the reader does not take for a number are refused.
 RecogniserSettings SetSetting(const std::string& key, const std::string& value,
                               const RecogniserSettings& current);

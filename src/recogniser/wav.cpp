@@ -34,8 +34,8 @@ void PutLe(std::vector<unsigned char>& out, std::uint32_t value, int bytes) {
 
 }  // namespace
 
-void ReadWavSamples(const std::string& path,
-                    const std::function<void(const std::int16_t*, std::size_t)>& consume) {
+std::string ReadWavSamples(const std::string& path,
+                           const std::function<void(const std::int16_t*, std::size_t)>& consume) {
     std::uint64_t fileSize = 0;
     const FileHandle handle = OpenForReading(path, kReadFailed, &fileSize);
     std::FILE* file = handle.get();
@@ -58,6 +58,7 @@ void ReadWavSamples(const std::string& path,
         ReadHeader(file, head.data(), 8);
     }
     if (std::memcmp(head.data(), "data", 4) != 0) throw Failure(kUnknownFormat);
+    const std::uint32_t promised = Le32(head.data() + 4);
     const long payloadOffset = std::ftell(file);
     if (payloadOffset < 0) throw Failure(kReadFailed);
 
@@ -74,9 +75,10 @@ void ReadWavSamples(const std::string& path,
                       " Гц не подходит: распознаватель слушает записи " +
                       std::to_string(kSampleRate) + " Гц");
 
-    std::uint64_t left = fileSize > static_cast<std::uint64_t>(payloadOffset)
-                             ? (fileSize - static_cast<std::uint64_t>(payloadOffset)) / 2
-                             : 0;
+    const std::uint64_t held = fileSize > static_cast<std::uint64_t>(payloadOffset)
+                                   ? fileSize - static_cast<std::uint64_t>(payloadOffset)
+                                   : 0;
+    std::uint64_t left = held / 2;
     std::vector<unsigned char> bytes(8192);
     std::vector<std::int16_t> samples(bytes.size() / 2);
     while (left > 0) {
@@ -88,6 +90,7 @@ void ReadWavSamples(const std::string& path,
         consume(samples.data(), count);
         left -= count;
     }
+    return ShortDataNote(promised, held);
 }
 
 void WriteWav(const std::string& path, const std::int16_t* samples, std::size_t count,

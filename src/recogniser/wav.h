@@ -21,9 +21,10 @@ inline constexpr char kWriteFailed[] = "операция записи прова
 // odd last byte dropped. Anything else than one-channel 16-bit PCM at 22050
 // samples per second is refused.
 // Failures are thrown with the reader's texts; the pieces handed over before
-// a failure stay handed over.
-void ReadWavSamples(const std::string& path,
-                    const std::function<void(const std::int16_t*, std::size_t)>& consume);
+// a failure stay handed over. Returns the note of a data chunk that promises
+// more than the file holds, or the empty text.
+std::string ReadWavSamples(const std::string& path,
+                           const std::function<void(const std::int16_t*, std::size_t)>& consume);
 
 // Writes `count` samples as a WAV file with the 44-byte header. Throws
 // "операция записи провалилась" when the file cannot be written.

@@ -267,42 +267,67 @@ class FileOutput final : public FileDevice {
     }
 
   private:
-    // The front buffer has been played when its length of time has passed
-    // since it reached the front (or the device resumed).
+    // Plays what is due at `now`: at real-time pace the front buffer from
+    // where it stood when it reached the front (or the device resumed) for
+    // the time passed since, a buffer after the other; at once otherwise.
+    // What has played is in the file before a buffer goes back.
     std::optional<Clock::time_point> Advance(Clock::time_point now) override {
+        std::optional<Clock::time_point> next;
         while (!paused_ && !queue_.empty()) {
             SoundBuffer* buffer = queue_.front();
             if (!frontSet_) {
                 frontStart_ = now;
+                frontOffset_ = buffer->recorded;
                 frontSet_ = true;
             }
-            const Clock::time_point end = AfterBytes(frontStart_, buffer->length);
-            if (realtime_ && now < end) return end;
-            played_.insert(played_.end(), buffer->data.get(), buffer->data.get() + buffer->length);
-            try {
-                WriteWav(path_, samplesPerSec_, played_);
-            } catch (const Failure&) {
-                // The file could not be written: the sound is lost, as when a
-                // loudspeaker is unplugged.
+            std::uint32_t due = buffer->length;
+            if (realtime_) {
+                due = static_cast<std::uint32_t>(
+                    std::min<std::int64_t>(due, frontOffset_ + BytesSince(frontStart_, now)));
+            }
+            played_.insert(played_.end(), buffer->data.get() + buffer->recorded,
+                           buffer->data.get() + due);
+            buffer->recorded = due;
+            if (due < buffer->length) {
+                next = AfterBytes(frontStart_, buffer->length - frontOffset_);
+                break;
             }
             queue_.pop_front();
             frontSet_ = false;
+            Write();
             done_(buffer);
         }
-        return std::nullopt;
+        Write();
+        return next;
     }
 
+    // Takes in what has played up to now, then pauses.
     void Halt() override {
+        Advance(Clock::now());
         paused_ = true;
         frontSet_ = false;
+    }
+
+    // Puts what has played into the file, when something new has.
+    void Write() {
+        if (written_ == played_.size()) return;
+        written_ = played_.size();
+        try {
+            WriteWav(path_, samplesPerSec_, played_);
+        } catch (const Failure&) {
+            // The file could not be written: the sound is lost, as when a
+            // loudspeaker is unplugged.
+        }
     }
 
     const std::string path_;
     const std::uint32_t samplesPerSec_;
     std::vector<std::uint8_t> played_;  // everything played since the device opened
+    std::size_t written_ = 0;           // bytes of played_ in the file
     bool paused_ = false;
-    bool frontSet_ = false;  // frontStart_ holds when the front buffer began
-    Clock::time_point frontStart_;
+    bool frontSet_ = false;          // frontStart_ and frontOffset_ hold for the front buffer
+    Clock::time_point frontStart_;   // when it reached the front or the device resumed
+    std::uint32_t frontOffset_ = 0;  // its bytes played by then
 };
 
 }  // namespace

@@ -23,9 +23,10 @@ std::optional<FileAudio> ParseFileAudio(const std::string& text);
 // Null when `in` is no 16-bit mono PCM WAV at `samplesPerSec`.
 std::unique_ptr<SoundDevice> OpenFileInput(const FileAudio& audio, std::uint32_t samplesPerSec,
                                            BufferDone done);
-// Playback into `out`: the device starts the file empty and appends every
-// buffer it plays, rewriting the header each time. Null when `out` cannot
-// be written.
+// Playback into `out`: the device starts the file empty and appends what it
+// plays, rewriting the header each time: every buffer played, and on Stop
+// and Reset what has played of the front one (the whole of every queued
+// buffer at instant pace). Null when `out` cannot be written.
 std::unique_ptr<SoundDevice> OpenFileOutput(const FileAudio& audio, std::uint32_t samplesPerSec,
                                             BufferDone done);
 

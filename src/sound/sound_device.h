@@ -11,7 +11,7 @@
 struct SoundBuffer {
     std::unique_ptr<std::uint8_t[]> data;
     std::uint32_t length = 0;    // bytes of data
-    std::uint32_t recorded = 0;  // bytes the input device has filled
+    std::uint32_t recorded = 0;  // bytes the input device has filled, the output device played
 };
 
 // Called by a device, on a thread of its own, for each buffer it hands back:
@@ -34,13 +34,15 @@ class SoundDevice {
     // Every notice of the call is delivered before it returns.
     virtual void Stop() = 0;
     // Stops and hands back every queued buffer; returns after the last.
+    // Output: what has played by then has sounded (the file device has
+    // written it), the rest of the buffers never sounds.
     virtual void Reset() = 0;
 };
 
 // The default devices. TAMR_AUDIO chooses the file devices (see README):
 //     TAMR_AUDIO=file:in=<wav>,out=<wav>,pace=realtime|instant
 // capture reads a 22050 Hz 16-bit mono WAV; playback writes what it plays to
-// a WAV whose header is right after every buffer. Without TAMR_AUDIO the
+// a WAV whose header is right after every buffer and after Stop and Reset. Without TAMR_AUDIO the
 // system's default devices are used through PortAudio. Both return null
 // when there is no such device.
 std::unique_ptr<SoundDevice> OpenSoundInput(std::uint32_t samplesPerSec, BufferDone done);

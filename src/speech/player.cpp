@@ -20,9 +20,11 @@ Player::~Player() {
         std::lock_guard lock(mutex);
         closing = true;
         waiting.clear();
+        // The device takes in what has played up to now (the file device
+        // writes it) and hands back every buffer.
         if (device) device->Reset();
     }
-    // The worker releases the buffer handed back before it ends.
+    // The worker releases the buffers handed back before it ends.
     worker.Quit();
     device.reset();
 }
@@ -35,7 +37,10 @@ void Player::Play(const std::vector<float>& samples, std::uint32_t samplesPerSec
     signal.bytes = static_cast<std::int32_t>(2 * samples.size());
     signal.samplesPerSec = samplesPerSec;
     std::lock_guard lock(mutex);
-    if (buffer) {
+    // At the rate of the buffers at the device, the signal joins them there
+    // at once: whatever the device has played when the program ends, it has
+    // been given in order.
+    if (!waiting.empty() || (!buffers.empty() && samplesPerSec != format.samplesPerSec)) {
         waiting.push_back(std::move(signal));
         return;
     }
@@ -57,32 +62,38 @@ void Player::OpenDevice(std::uint32_t samplesPerSec) {
 void Player::Sound(Signal signal) {
     data = std::move(signal.samples);
     dataBytes = signal.bytes;
-    buffer = std::make_unique<SoundBuffer>();
+    auto buffer = std::make_unique<SoundBuffer>();
     buffer->length = static_cast<std::uint32_t>(dataBytes);
     buffer->data = std::make_unique<std::uint8_t[]>(buffer->length);
     std::memcpy(buffer->data.get(), data.get(), buffer->length);
     position = dataBytes;
     ++queued;
-    device->Queue(buffer.get());
+    buffers.push_back(std::move(buffer));
+    device->Queue(buffers.back().get());
 }
 
-void Player::OnWomDone(void* owner, ThreadMessage&) {
+void Player::OnWomDone(void* owner, ThreadMessage& message) {
     auto& player = *static_cast<Player*>(owner);
     std::lock_guard lock(player.mutex);
-    player.buffer.reset();
+    std::erase_if(player.buffers, [&](const std::unique_ptr<SoundBuffer>& buffer) {
+        return buffer.get() == message.buffer;
+    });
+    --player.queued;
+    if (!player.buffers.empty()) return;
     player.data.reset();
     player.dataBytes = 0;
     player.position = 0;
-    --player.queued;
-    // The next waiting signal; one whose rate no device takes is dropped,
-    // as it would have failed its command had it not waited.
-    while (!player.closing && !player.waiting.empty()) {
+    // The waiting signals at the rate of the first; one whose rate no
+    // device takes is dropped, as it would have failed its command had it
+    // not waited.
+    while (!player.closing && !player.waiting.empty() &&
+           (player.buffers.empty() ||
+            player.waiting.front().samplesPerSec == player.format.samplesPerSec)) {
         Signal next = std::move(player.waiting.front());
         player.waiting.pop_front();
         try {
             player.OpenDevice(next.samplesPerSec);
             player.Sound(std::move(next));
-            return;
         } catch (const Failure&) {
         }
     }

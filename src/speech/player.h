@@ -54,14 +54,17 @@ class Player {
     // Under the lock: a device at the signal's rate, the one there is when
     // it fits. Throws when there is none.
     void OpenDevice(std::uint32_t samplesPerSec);
-    // Under the lock: hands the signal to the device in one buffer.
+    // Under the lock: hands the signal to the device in one buffer, behind
+    // those it holds.
     void Sound(Signal signal);
 
     CTThread<Player> worker{this};
     std::mutex mutex;  // guards everything below, data, dataBytes and position
     std::unique_ptr<SoundDevice> device;
-    std::deque<Signal> waiting;           // signals given while another sounds
-    std::unique_ptr<SoundBuffer> buffer;  // at the device, or none
+    // Signals that wait for the buffers at the device to play out: from the
+    // first one at another rate than theirs on.
+    std::deque<Signal> waiting;
+    std::deque<std::unique_ptr<SoundBuffer>> buffers;  // at the device, in the order queued
     bool closing = false;
 };
 

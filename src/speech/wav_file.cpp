@@ -189,9 +189,7 @@ std::string SpeechFileLoader::ReadWav(const std::string& path, SpeechFile& file)
     fresh.loaded = true;
     fresh.formats.insert(kPcmBytesFormat);
     file = std::move(fresh);
-    if (layout.dataSize == layout.statedSize) return "";
-    return "заголовок обещает " + std::to_string(layout.statedSize) + " байт данных, прочитано " +
-           std::to_string(layout.dataSize);
+    return ShortDataNote(layout.statedSize, layout.dataSize);
 }
 
 void SpeechFileLoader::SaveWav(const std::string& path, const SpeechFile& file) const {

@@ -20,3 +20,9 @@ std::string FormatTagName(std::uint16_t formatTag) {
         if (entry.tag == formatTag) return entry.name;
     return {};
 }
+
+std::string ShortDataNote(std::uint64_t promised, std::uint64_t held) {
+    if (promised <= held) return {};
+    return "заголовок обещает " + std::to_string(promised) + " байт данных, прочитано " +
+           std::to_string(held);
+}

@@ -15,3 +15,8 @@
 
 // The tag's name, or the empty text for a tag the table does not know.
 std::string FormatTagName(std::uint16_t formatTag);
+
+// What both WAV readers say of a data chunk whose header promises more bytes
+// than the file holds after it (a cut file); they load what is there. The
+// empty text when the file holds them all.
+std::string ShortDataNote(std::uint64_t promised, std::uint64_t held);

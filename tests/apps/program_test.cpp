@@ -1,5 +1,5 @@
-// The program as a user starts it: which libraries a run loads, and the
-// windows where a display is.
+// The program as a user starts it: which libraries a run loads, the
+// windows where a display is, and the sound left when it ends.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -7,14 +7,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "sound/sound_files.h"
 #include "speech/temp_dir.h"
 #include "support/text.h"
 
@@ -158,6 +163,109 @@ TEST(TamrConsoleProgram, ADisplayGetsTheConsoleWindow) {
     while (!consolePainted() && desktop.Running() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(50ms);
     EXPECT_TRUE(consolePainted()) << desktop.Errors();
+}
+
+// The samples of the 22050 Hz 16-bit mono WAV at `path`, when its header
+// is whole and its sizes agree with the file's.
+::testing::AssertionResult ReadPlayedWav(const std::string& path,
+                                         std::vector<std::int16_t>& samples) {
+    const std::vector<std::uint8_t> bytes = FileBytes(path);
+    const auto at32 = [&](std::size_t at) {
+        std::uint32_t value = 0;
+        std::memcpy(&value, bytes.data() + at, 4);
+        return value;
+    };
+    if (bytes.size() < 44) return ::testing::AssertionFailure() << bytes.size() << " bytes";
+    const std::uint8_t format[] = {16, 0, 0,    0,    1, 0, 1, 0, 0x22, 0x56,
+                                   0,  0, 0x44, 0xAC, 0, 0, 2, 0, 16,   0};
+    if (std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
+        std::memcmp(bytes.data() + 8, "WAVEfmt ", 8) != 0 ||
+        std::memcmp(bytes.data() + 16, format, sizeof format) != 0 ||
+        std::memcmp(bytes.data() + 36, "data", 4) != 0)
+        return ::testing::AssertionFailure() << "not a 22050 Hz 16-bit mono header";
+    if (at32(4) != bytes.size() - 8 || at32(40) != bytes.size() - 44)
+        return ::testing::AssertionFailure() << "RIFF size " << at32(4) << ", data size "
+                                             << at32(40) << " in a file of " << bytes.size();
+    samples.assign((bytes.size() - 44) / 2, 0);
+    if (!samples.empty()) std::memcpy(samples.data(), bytes.data() + 44, 2 * samples.size());
+    return ::testing::AssertionSuccess();
+}
+
+std::vector<std::int16_t> WavSamples(const TempDir& dir, const std::string& wav) {
+    const std::vector<std::uint8_t> pcm = SoxPcm(dir, wav);
+    std::vector<std::int16_t> samples(pcm.size() / 2);
+    if (!samples.empty()) std::memcpy(samples.data(), pcm.data(), 2 * samples.size());
+    return samples;
+}
+
+// Ten sessions at once, each in a folder of its own, playing through the
+// file output into "out.wav" there with the `pace` given; each ends when
+// its input does, after the lines of `session` (the path of a WAV given as
+// "{wav}"). The folders, once every session has ended with status 0.
+std::array<std::unique_ptr<TempDir>, 10> RunTenSessions(const std::string& pace,
+                                                        const std::string& wav,
+                                                        std::string session) {
+    session.replace(session.find("{wav}"), 5, wav);
+    std::array<std::unique_ptr<TempDir>, 10> dirs;
+    std::vector<std::unique_ptr<Program>> programs;
+    for (auto& dir : dirs) {
+        dir = std::make_unique<TempDir>();
+        std::ofstream(*dir / "session.in") << session;
+        programs.push_back(std::make_unique<Program>(
+            *dir, std::vector<std::string>{"--terminal"},
+            std::vector<std::string>{"TAMR_AUDIO=file:out=" + *dir / "out.wav" + ",pace=" + pace},
+            *dir / "session.in"));
+    }
+    for (auto& program : programs) EXPECT_EQ(program->Wait(), 0) << program->Errors();
+    return dirs;
+}
+
+// A signal still sounding at "exit" (5 s long, against exit's one second)
+// leaves a WAV of what had played by then: its beginning, a second of it
+// less what the start of the sound took.
+TEST(TamrConsoleProgram, ExitKeepsWhatHasPlayedInRealTime) {
+    TempDir source;
+    const std::string wav = NoiseWav(source, "in.wav", 5.0);
+    const std::vector<std::int16_t> signal = WavSamples(source, wav);
+    ASSERT_EQ(signal.size(), 5u * 22050);
+    const auto dirs = RunTenSessions("realtime", wav,
+                                     "create speechlist l\n"
+                                     "create speechfile in speechlist 0 a\n"
+                                     "load speech {wav} 0 0\n"
+                                     "convert speech 0 0 1 2\n"
+                                     "play speechfile 0 0\n"
+                                     "exit\n");
+    for (const auto& dir : dirs) {
+        std::vector<std::int16_t> played;
+        ASSERT_TRUE(ReadPlayedWav(*dir / "out.wav", played));
+        EXPECT_GE(played.size(), 22050u / 2);
+        ASSERT_LT(played.size(), signal.size());
+        EXPECT_TRUE(std::equal(played.begin(), played.end(), signal.begin()));
+        EXPECT_EQ(Soxi("-s", *dir / "out.wav"), std::to_string(played.size()));
+    }
+}
+
+// At instant pace a play command that is the last line of the input has
+// played all of its samples when the program ends.
+TEST(TamrConsoleProgram, TheEndOfInputKeepsEverySampleQueued) {
+    const std::string wav = std::string(TAMR_TEST_DATA) + "/speech/speech16.wav";
+    TempDir source;
+    const std::vector<std::int16_t> signal = WavSamples(source, wav);
+    ASSERT_FALSE(signal.empty());
+    // Differences of order 0 are the samples themselves.
+    const auto dirs = RunTenSessions("instant", wav,
+                                     "create speechlist l\n"
+                                     "create speechfile in speechlist 0 a\n"
+                                     "load speech {wav} 0 0\n"
+                                     "convert speech 0 0 1 2\n"
+                                     "create diff in speechfile 0 0 d\n"
+                                     "diff speech 0 0 0 0\n"
+                                     "play diffs 0 0 0\n");
+    for (const auto& dir : dirs) {
+        std::vector<std::int16_t> played;
+        ASSERT_TRUE(ReadPlayedWav(*dir / "out.wav", played));
+        EXPECT_EQ(played, signal);
+    }
 }
 
 }  // namespace

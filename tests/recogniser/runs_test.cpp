@@ -425,6 +425,14 @@ TEST(ArdelProgram, EveryRefusalEndsWithStatusOneAndItsText) {
     const std::string work = dir / "work";
     std::filesystem::create_directories(work + "/curdic.txt");
     const std::string none = dir / "none.txt";
+    // Word lists with a word of 256 characters, and with 1001 words.
+    const std::string longWord = dir / "long.txt";
+    std::ofstream(longWord) << "да " << std::string(256, 'x') << " нет";
+    const std::string manyWords = dir / "many.txt";
+    {
+        std::ofstream many(manyWords);
+        for (int i = 0; i <= 1000; ++i) many << "w" << i << '\n';
+    }
     const char* const readFailed = "операция чтения провалилась\n";
     const char* const writeFailed = "операция записи провалилась\n";
     const auto rate = [&](const std::string& hertz) {
@@ -446,8 +454,13 @@ TEST(ArdelProgram, EveryRefusalEndsWithStatusOneAndItsText) {
         {"--patterns" + Quoted({dir / "r8000.wav"}), rate("8000")},
         {"--settings " + none, readFailed + none},
         {"--set BUF_A_LEN=", "не задано значение настройки BUF_A_LEN"},
+        {"--set BUF_A_LEN=abc", "недопустимое значение настройки BUF_A_LEN: abc (не число)"},
+        {"--set SUM_TRESHOLD=7,5", "недопустимое значение настройки SUM_TRESHOLD: 7,5 (не число)"},
         {"--save-settings /nonexistent/s", writeFailed + std::string("/nonexistent/s.txt")},
         {"--word-list " + none, readFailed + none},
+        {"--word-list " + longWord,
+         "слово в списке длиннее 255 знаков: " + std::string(32, 'x') + "...\n" + longWord},
+        {"--word-list " + manyWords, "в списке слов больше 1000 слов: " + manyWords},
         {"--write-word-list /nonexistent/x.txt", writeFailed + std::string("/nonexistent/x.txt")},
         {"--curdic", writeFailed + std::string("curdic.txt")},
         {"--patterns" + Quoted({one, two}) + " --delete-word 25",
@@ -474,6 +487,16 @@ TEST(ArdelProgram, EveryRefusalEndsWithStatusOneAndItsText) {
     EXPECT_EQ(warned.status, 0);
     EXPECT_EQ(warned.err,
               "нет описания эталона, у эталона не будет слова: " + (dir / "blocked.txt") + "\n");
+    // Nor does a recording cut short of what its header promises.
+    std::vector<std::uint8_t> cut = FileBytes(one);
+    cut.resize(cut.size() - 1000);
+    const std::string cutPath = dir / "cut.wav";
+    WriteBytes(cutPath, cut);
+    const Output heard = RunArdel("--recognise" + Quoted({cutPath}));
+    EXPECT_EQ(heard.status, 0);
+    EXPECT_EQ(heard.err, "заголовок обещает " + std::to_string(samples.size() * 2) +
+                             " байт данных, прочитано " + std::to_string(cut.size() - 44) + ": " +
+                             cutPath + "\n");
 }
 
 // Words said by the other voices are recognised against the first voice's

@@ -191,4 +191,46 @@ TEST(RecogniserWav, UnreadableAndCutFilesAreRefused) {
               "операция записи провалилась");
 }
 
+// A data chunk that promises more than the file holds gives the note the
+// workbench gives too; the samples there are read all the same.
+TEST(RecogniserWav, ACutFileGivesItsNoteAndWhatItHolds) {
+    TempDir dir;
+    std::vector<std::int16_t> samples(100);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<std::int16_t>(300 * i - 9000);
+    WriteWav(dir / "good.wav", samples.data(), samples.size(), 22050);
+    const Bytes good = FileBytes(dir / "good.wav");
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        std::size_t samples;
+        const char* note;
+    };
+    Bytes cut(good.begin(), good.begin() + 44 + 121);
+    Bytes endless = good;
+    std::fill(endless.begin() + 40, endless.begin() + 44, 0xFF);
+    Bytes longer = good;
+    longer.insert(longer.end(), {7, 0});
+    const Case cases[] = {
+        {"whole", good, 100, ""},
+        {"cut inside a sample", cut, 60, "заголовок обещает 200 байт данных, прочитано 121"},
+        {"size 0xFFFFFFFF", endless, 100,
+         "заголовок обещает 4294967295 байт данных, прочитано 200"},
+        {"more than promised", longer, 101, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(dir / "f.wav", c.bytes);
+        std::vector<std::int16_t> read;
+        EXPECT_EQ(ReadWavSamples(dir / "f.wav",
+                                 [&](const std::int16_t* s, std::size_t n) {
+                                     read.insert(read.end(), s, s + n);
+                                 }),
+                  c.note);
+        ASSERT_EQ(read.size(), c.samples);
+        EXPECT_TRUE(std::equal(read.begin(), read.begin() + std::min<std::size_t>(c.samples, 100),
+                               samples.begin()));
+    }
+}
+
 }  // namespace

@@ -77,6 +77,35 @@ TEST(PlayerTest, APlayWhileAnotherSoundsFollowsItInFull) {
     EXPECT_EQ(PlayedSamples(dir / "out.wav", expected.size()), expected);
 }
 
+// The end of the program destroys the player: the file then holds what has
+// played by then, with a header that says so; at instant pace that is every
+// signal given, at real-time pace the beginning of the one sounding.
+TEST(PlayerTest, DestroyingThePlayerLeavesWhatHasPlayed) {
+    TempDir dir;
+    const std::vector<float> first(2 * 22050, 1000.0f), second(300, -2000.0f);
+    {
+        ScopedAudio audio("file:out=" + dir / "instant.wav" + ",pace=instant");
+        Player player;
+        player.Play(first, 22050);
+        player.Play(second, 22050);
+    }
+    std::vector<std::int16_t> expected(first.begin(), first.end());
+    expected.insert(expected.end(), second.begin(), second.end());
+    EXPECT_EQ(PlayedSamples(dir / "instant.wav", 0), expected);
+    EXPECT_EQ(Soxi("-s", dir / "instant.wav"), std::to_string(expected.size()));
+    {
+        ScopedAudio audio("file:out=" + dir / "realtime.wav" + ",pace=realtime");
+        Player player;
+        player.Play(first, 22050);
+        std::this_thread::sleep_for(200ms);
+    }
+    const std::vector<std::int16_t> played = PlayedSamples(dir / "realtime.wav", 0);
+    EXPECT_GE(played.size(), 22050u / 10);
+    EXPECT_LT(played.size(), first.size());
+    EXPECT_EQ(played, std::vector<std::int16_t>(played.size(), 1000));
+    EXPECT_EQ(Soxi("-s", dir / "realtime.wav"), std::to_string(played.size()));
+}
+
 TEST(PlayerTest, WithoutAnOutputDeviceThePlayFails) {
     for (const char* setting : {"file:in=x.wav", "file:out=/nonexistent-folder/out.wav", "bogus"}) {
         ScopedAudio audio(setting);
