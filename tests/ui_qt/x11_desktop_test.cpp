@@ -620,8 +620,10 @@ TEST_F(X11DesktopTest, WindowsStandAtTheirStatedOuterBounds) {
         for (const bool again : {false, true}) {
             SCOPED_TRACE(again ? "shown again after a close" : "first shown");
             if (again) {
-                form->Hide();
-                ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }));
+                // As the close box does: the X window goes and a new one
+                // comes with the next show.
+                window->close();
+                ASSERT_FALSE(form->Visible());
             }
             form->Show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
