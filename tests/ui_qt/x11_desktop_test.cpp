@@ -446,7 +446,7 @@ TEST_F(X11DesktopTest, ClosingDuringALongBatchEndsTheProgramAtOnce) {
     TempDir dir;
     for (int i = 0; i < 3000; ++i) {
         std::filesystem::copy_file(std::string(TAMR_TEST_DATA) + "/speech/speech16.wav",
-                                   dir / ("f" + std::to_string(i) + ".wav"));
+                                   dir / std::string("f").append(std::to_string(i)).append(".wav"));
     }
     w.console.EnterLine("create speechlist l");
     // Typed, then the console closed with the window manager's key a second
@@ -461,6 +461,177 @@ TEST_F(X11DesktopTest, ClosingDuringALongBatchEndsTheProgramAtOnce) {
     EXPECT_LT(loaded, 3000u);
     ASSERT_GT(closed, 0) << output;
     EXPECT_LT(ended - closed, 2000);
+}
+
+// The whole window, frame included, as the X server and the window manager
+// tell it: the client window's place and size, widened by the frame extents
+// that the window manager sets on it.
+QRect OuterGeometry(const std::string& id) {
+    const std::string info = Output("xwininfo", {"-id", QString::fromStdString(id)});
+    const auto value = [&](const std::string& key) {
+        const std::size_t at = info.find(key);
+        return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + key.size());
+    };
+    const std::string extents =
+        Output("xprop", {"-id", QString::fromStdString(id), "_NET_FRAME_EXTENTS"});
+    int left = 0, right = 0, top = 0, bottom = 0;
+    if (const std::size_t at = extents.find(" = "); at != std::string::npos)
+        std::sscanf(extents.c_str() + at + 3, "%d, %d, %d, %d", &left, &right, &top, &bottom);
+    return QRect(value("Absolute upper-left X:") - left, value("Absolute upper-left Y:") - top,
+                 value("Width:") + left + right, value("Height:") + top + bottom);
+}
+
+// The form name of one of the program's windows, else the X window's id.
+std::string NameOf(const std::string& id) {
+    for (const QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && std::stoull(id, nullptr, 16) == window->winId())
+            return window->objectName().toStdString();
+    return id;
+}
+
+// Whether the window stands above the console in the window manager's
+// stacking order and no window above it covers any part of it.
+::testing::AssertionResult AboveTheConsoleAndUncovered(const QWidget& window,
+                                                       const QWidget& console) {
+    const std::vector<std::string> order = Stacking();
+    const auto position = [&](const QWidget& of) {
+        for (std::size_t i = 0; i < order.size(); ++i)
+            if (std::stoull(order[i], nullptr, 16) == of.winId()) return static_cast<int>(i);
+        return -1;
+    };
+    std::string bottomUp;
+    for (const std::string& id : order) bottomUp += " " + NameOf(id);
+    if (position(window) < 0 || position(window) < position(console))
+        return ::testing::AssertionFailure() << "stacking, bottom first:" << bottomUp;
+    const QRect place = OuterGeometry(IdOf(window));
+    for (std::size_t i = static_cast<std::size_t>(position(window)) + 1; i < order.size(); ++i) {
+        if (OuterGeometry(order[i]).intersects(place))
+            return ::testing::AssertionFailure() << "covered by " << NameOf(order[i])
+                                                 << "; stacking, bottom first:" << bottomUp;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// A typed line that shows a window: the window comes up above the console
+// and every window it overlaps, while the keyboard stays with the console.
+// Tried with openbox as it is and with a window manager that activates
+// every new window, as the keyboard tests above do.
+struct RaisedWindow {
+    int files;           // copies of a sound file in speech-file list 0
+    const char* before;  // a line run first, or null
+    const char* line;
+    ui::Form& (*form)(Workspace&);
+    // The progress window's file line at which the window is looked at,
+    // while the command runs; null: once the command has ended.
+    const char* during;
+};
+
+void PrintTo(const RaisedWindow& raised, std::ostream* out) { *out << raised.line; }
+
+class X11RaisedWindowTest : public X11DesktopTest,
+                            public ::testing::WithParamInterface<std::tuple<RaisedWindow, bool>> {
+};
+
+TEST_P(X11RaisedWindowTest, ComesUpAboveTheConsoleWhichKeepsTheKeyboard) {
+    const auto& [raised, managerActivatesNewWindows] = GetParam();
+    Workspace& w = bench.workspace;
+    TempDir dir;
+    for (int i = 0; i < raised.files; ++i) {
+        std::filesystem::copy_file(std::string(TAMR_TEST_DATA) + "/speech/speech16.wav",
+                                   dir / std::string("f").append(std::to_string(i)).append(".wav"));
+    }
+    w.console.EnterLine("load " + std::string(TAMR_TEST_DATA) + "/texts/people.txt");
+    w.console.EnterLine("create speechlist l");
+    w.console.EnterLine("multiload speech " + dir.Path() + " *.wav 0");
+    w.console.EnterLine("convert speech 0 0 1 2");
+    if (raised.before) w.console.EnterLine(raised.before);
+    XDoTool({"windowactivate", "--sync", QString::fromStdString(IdOf(*Window(w.console)))});
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window(w.console)));
+    QWidget* shown = Window(raised.form(w));
+    QWidget* console = Window(w.console);
+    ASSERT_FALSE(shown->isVisible());
+    QProcess manager;
+    if (managerActivatesNewWindows) {
+        const QString id = QString::fromStdString(IdOf(*shown));
+        manager.start("sh", {"-c", QString("until xwininfo -id %1 | grep -q IsViewable; do sleep 0.01; "
+                                           "done; xdotool windowactivate %1")
+                                       .arg(id)});
+    }
+    bool seen = false;
+    ::testing::AssertionResult onTop = ::testing::AssertionFailure() << "not looked at";
+    bool consoleActive = false;
+    const auto look = [&] {
+        // The window manager's answers to what the window asked reach it.
+        QTest::qWait(500);
+        seen = true;
+        onTop = AboveTheConsoleAndUncovered(*shown, *console);
+        consoleActive = QApplication::activeWindow() == console;
+    };
+    w.application.SetEventPump([&] {
+        QCoreApplication::processEvents();
+        if (!seen && raised.during && w.progress.Prediction.Caption() == raised.during) look();
+    });
+    TypeLine(raised.line);
+    ASSERT_TRUE(Printed(std::string(">") + raised.line)) << AsUtf8(std::string(Lines().back()));
+    if (!raised.during) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
+        look();
+    }
+    ASSERT_TRUE(seen);
+    EXPECT_TRUE(onTop);
+    EXPECT_TRUE(consoleActive);
+    if (managerActivatesNewWindows) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return manager.state() == QProcess::NotRunning; }));
+    }
+    TypeLine("create speechlist next");
+    EXPECT_TRUE(Printed(">create speechlist next")) << AsUtf8(std::string(Lines().back()));
+    EXPECT_EQ(w.speechFileLists.size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, X11RaisedWindowTest,
+    ::testing::Combine(
+        ::testing::Values(
+            // Each command of the batch ends by handing the console the
+            // keyboard; the progress window stays above it all the same.
+            RaisedWindow{200, nullptr, "multidiff speech 0 1",
+                         [](Workspace& w) -> ui::Form& { return w.progress; }, "файл 5 из 200"},
+            RaisedWindow{1, nullptr, "edit attach 0 0",
+                         [](Workspace& w) -> ui::Form& { return *w.voiceFileData; }, nullptr},
+            // The command list comes up above the text window too.
+            RaisedWindow{1, "showtext 0", "help",
+                         [](Workspace& w) -> ui::Form& { return w.commands; }, nullptr},
+            RaisedWindow{1, nullptr, "showtext 0",
+                         [](Workspace& w) -> ui::Form& { return w.textForm; }, nullptr},
+            RaisedWindow{1, nullptr, "diagram speech up 0 0",
+                         [](Workspace& w) -> ui::Form& { return *w.diaForm; }, nullptr}),
+        ::testing::Bool()));
+
+// Each window whose stated size is the whole window's stands with its frame
+// at its stated place and size, also when shown again after a close.
+TEST_F(X11DesktopTest, WindowsStandAtTheirStatedOuterBounds) {
+    Workspace& w = bench.workspace;
+    for (ui::Form* form : {static_cast<ui::Form*>(&w.console), static_cast<ui::Form*>(&w.fileListForm),
+                           static_cast<ui::Form*>(&w.wordForm), static_cast<ui::Form*>(&w.textForm),
+                           static_cast<ui::Form*>(&w.treeForm), static_cast<ui::Form*>(w.diaForm.get())}) {
+        SCOPED_TRACE(form->Name());
+        const QRect stated(form->Left(), form->Top(), form->Width(), form->Height());
+        QWidget* window = Window(*form);
+        for (const bool again : {false, true}) {
+            SCOPED_TRACE(again ? "shown again after a close" : "first shown");
+            if (again) {
+                // As the close box does: the X window goes and a new one
+                // comes with the next show.
+                window->close();
+                ASSERT_FALSE(form->Visible());
+            }
+            form->Show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+            QRect outer;
+            EXPECT_TRUE(QTest::qWaitFor([&] { return (outer = OuterGeometry(IdOf(*window))) == stated; }))
+                << outer.x() << "," << outer.y() << " " << outer.width() << "x" << outer.height();
+        }
+    }
 }
 
 }  // namespace

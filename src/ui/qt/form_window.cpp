@@ -141,16 +141,18 @@ FormWindow::FormWindow(Form& form)
 }
 
 // The stated place and size, inside the screen's area for windows. The
-// size is the whole window's, its frame included once the frame is known,
-// or the client area's below the menu bar. A window with a fixed frame
-// keeps its size.
+// place is the frame's top-left corner; the size is the whole window's, its
+// frame included once the window manager has shown the frame, or the client
+// area's below the menu bar. A window with a fixed frame keeps its size.
 void FormWindow::ShowBounds() {
     Bounds available{0, 0, form_.Width(), form_.Height()};
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
         available = {area.left(), area.top(), area.width(), area.height()};
     }
-    const QSize frame = frameGeometry().size() - size();
+    // The frame last seen, not the window's current one: a hidden window
+    // has none, and the size must not follow the size it had.
+    const QSize frame(frame_.left() + frame_.right(), frame_.top() + frame_.bottom());
     Bounds stated = form_.StatedBounds();
     if (form_.ClientSized) {
         stated.width += frame.width();
@@ -180,13 +182,6 @@ void FormWindow::showEvent(QShowEvent* event) {
     windowHandle()->removeEventFilter(this);
     windowHandle()->installEventFilter(this);
     if (!event->spontaneous()) exposedAt_.invalidate();
-    // A window manager adds the frame after the window shows.
-    QTimer::singleShot(0, this, [this] {
-        if (frameGeometry().size() != size() && !frameFitted_) {
-            frameFitted_ = true;
-            ShowBounds();
-        }
-    });
 }
 
 QWidget* FormWindow::View(const Control& control) const {
@@ -199,13 +194,30 @@ QWidget* FormWindow::Client() const { return client_; }
 // comes after the requests made meanwhile: the console's at the end of the
 // command that showed the window would lose to it, and the keys typed next
 // would go to the new window. Here the last request wins.
+//
+// A window manager raises the window that it activates (openbox does), over
+// the windows that commands have just shown; so a window that has the
+// keyboard and that no other window has asked for since keeps it without
+// asking again.
 void FormWindow::Activate() {
+    const bool owner = keyboardOwner == this;
     keyboardOwner = this;
     if (windowHandle() && windowHandle()->isExposed()) {
         awaitingExposure = nullptr;
-        activateWindow();
+        if (!owner || !isActiveWindow()) activateWindow();
     } else {
         awaitingExposure = this;
+    }
+}
+
+// A window manager may stack a window that comes on screen without the
+// keyboard under the window that has it (openbox does), whatever was asked
+// before: such a window is raised once it is on screen.
+void FormWindow::Raise() {
+    if (windowHandle() && windowHandle()->isExposed()) {
+        raise();
+    } else {
+        raiseOnScreen_ = true;
     }
 }
 
@@ -219,8 +231,11 @@ bool FormWindow::event(QEvent* event) {
         const bool justOnScreen =
             !exposedAt_.isValid() || exposedAt_.elapsed() < kUnaskedActivationMs;
         if (owner && owner != this && owner->isVisible() && justOnScreen) {
-            QTimer::singleShot(0, owner, [owner] {
+            // The activation raised this window; it stays above the window
+            // that takes the keyboard back, as one shown unactivated does.
+            QTimer::singleShot(0, owner, [owner, shown = QPointer<FormWindow>(this)] {
                 if (owner) owner->Activate();
+                if (shown) shown->raise();
             });
         } else {
             keyboardOwner = this;
@@ -233,6 +248,16 @@ bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == windowHandle() && event->type() == QEvent::Expose &&
         windowHandle()->isExposed()) {
         if (!exposedAt_.isValid()) exposedAt_.start();
+        // The window manager has framed the window by now: the stated
+        // whole size takes this frame in.
+        if (const QMargins frame = windowHandle()->frameMargins(); frame != frame_) {
+            frame_ = frame;
+            ShowBounds();
+        }
+        if (raiseOnScreen_) {
+            raiseOnScreen_ = false;
+            raise();
+        }
         if (awaitingExposure == this) {
             awaitingExposure = nullptr;
             activateWindow();
@@ -262,7 +287,7 @@ void FormWindow::Show(Change change) {
         case Change::Visibility:
             if (form_.Visible()) {
                 show();
-                raise();
+                Raise();
             } else {
                 hide();
             }
@@ -274,7 +299,7 @@ void FormWindow::Show(Change change) {
             ShowBounds();
             break;
         case Change::Raise:
-            raise();
+            Raise();
             Activate();
             break;
         case Change::Focus:

@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QMainWindow>
+#include <QMargins>
 #include <memory>
 #include <vector>
 
@@ -14,8 +15,8 @@ namespace ui::qt {
 // size (kept inside the screen), its menu bar and the views of its controls
 // (see LayOutControls) in its client area, which scrolls where the form says
 // so or where the controls are laid out by kind. It follows the form's
-// visibility and shows without taking the keyboard; a user who closes it
-// asks the form (Form::Close).
+// visibility and shows above the other windows without taking the keyboard;
+// a user who closes it asks the form (Form::Close).
 class FormWindow : public QMainWindow {
   public:
     explicit FormWindow(Form& form);
@@ -39,13 +40,17 @@ class FormWindow : public QMainWindow {
 
   private:
     void Show(Change change);
+    void Raise();
     void BuildMenu();
     void ShowBounds();
     int MenuBarHeight(int width) const;
 
     Form& form_;
     QWidget* client_ = nullptr;
-    bool frameFitted_ = false;
+    // The frame the window manager put around the window when it last came
+    // on screen; none before that.
+    QMargins frame_;
+    bool raiseOnScreen_ = false;  // raised before it was on screen
     QElapsedTimer exposedAt_;  // since the window came on screen after its last show
     std::vector<std::unique_ptr<Subscription>> menuSubscriptions_;
     Subscription subscription_;
