@@ -18,15 +18,10 @@ namespace {
 constexpr const char* kNoData = "нет данных в источнике";
 constexpr const char* kBadFracdim = "некорректный индекс фрактальной размерности";
 
-template <class Objects>
-auto& At(Objects& objects, std::int32_t index, const char* failure) {
-    if (index < 0 || static_cast<std::size_t>(index) >= objects.size()) throw Failure(failure);
-    return *objects[static_cast<std::size_t>(index)];
-}
-
 SpeechFile& SpeechFileAt(Workspace& workspace, std::int32_t list, std::int32_t file) {
-    return At(At(workspace.speechFileLists, list, "некорректный индекс списка речевых файлов").files,
-              file, "некорректный индекс речевого файла");
+    return Element(
+        Element(workspace.speechFileLists, list, "некорректный индекс списка речевых файлов").files,
+        file, "некорректный индекс речевого файла");
 }
 
 // The estimate of one window: ln(R / S) / ln(w), in single precision as the
@@ -70,22 +65,22 @@ void FractalDimensionEstimator::Fractalize(Workspace& workspace, std::int32_t li
     FractalDimension* result = nullptr;
     if (FracDimSrc == 2) {
         TimeSeries& series =
-            At(At(workspace.timeSeriesLists, list,
-                  "некорректный индекс списка временных последовательностей")
-                   .series,
-               source, "некорректный индекс временной последовательности");
-        result = &At(series.fracdims, target, kBadFracdim);
+            Element(Element(workspace.timeSeriesLists, list,
+                            "некорректный индекс списка временных последовательностей")
+                        .series,
+                    source, "некорректный индекс временной последовательности");
+        result = &Element(series.fracdims, target, kBadFracdim);
         values = &series.samples;
         history = &series.algorithm;
     } else if (FracDimSrc == 1) {
         SpeechFile& file = SpeechFileAt(workspace, list, source);
-        result = &At(file.fracdims, target, kBadFracdim);
+        result = &Element(file.fracdims, target, kBadFracdim);
         values = &file.samples;
         history = &file.history;
     } else {
         SpeechFile& file = SpeechFileAt(workspace, list, owner);
-        const DiffSpeech& diff = At(file.diffs, source, "некорректный индекс дифф.отсчетов");
-        result = &At(file.fracdims, target, kBadFracdim);
+        const DiffSpeech& diff = Element(file.diffs, source, "некорректный индекс дифф.отсчетов");
+        result = &Element(file.fracdims, target, kBadFracdim);
         values = &diff.values;
         history = &diff.history;
     }

@@ -8,7 +8,7 @@
 namespace {
 
 // The memo along the top, the window bar below it.
-const ui::StatedLook kLooks[] = {
+const ui::StatedLook kConsoleLooks[] = {
     {"Console", ui::Along(ui::Align::Top, 798, 209)
                     .With({"Fixedsys", 13, false, ui::Charset::Russian, ui::kBlack})},
     {"WObjects", ui::At(0, 208, 41, 33)},
@@ -41,7 +41,7 @@ TConsole::TConsole() : ui::Form("Console", "Console", 0, 202, 806, 298) {
     OnClose = [this] { FormClose(); };
     AddControl(Console);
     AddControls({&WObjects, &WDict, &WText, &WConsole, &WHelp, &WDiagram, &WAttach, &WTree});
-    ui::ApplyLooks(*this, kLooks);
+    ui::ApplyLooks(*this, kConsoleLooks);
 
     MConsole.Add(MExit);
     MExit.OnClick = [this] { MExitClick(); };

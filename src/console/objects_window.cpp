@@ -16,7 +16,7 @@ void WriteHeader(ui::StringGrid& grid, std::vector<int> widths,
 const ui::Font kGridFont{"Fixedsys", 11, false, ui::Charset::Russian, ui::kBlack};
 
 // The page control fills the window, each grid its page.
-const ui::StatedLook kLooks[] = {
+const ui::StatedLook kObjectsWindowLooks[] = {
     {"Pages", ui::Along(ui::Align::Client)},
     {"FileList", ui::Along(ui::Align::Client).With(kGridFont)},
     {"BufferList", ui::Along(ui::Align::Client).With(kGridFont)},
@@ -93,7 +93,7 @@ TFileListForm::TFileListForm(const TConsole& console)
     Pages.AddPage("TabSheet12", "Леса", {&SForestList});
     Pages.SetActivePage(kForests);
     AddControl(Pages);
-    ui::ApplyLooks(*this, kLooks);
+    ui::ApplyLooks(*this, kObjectsWindowLooks);
     // A page that comes into view shows its family's list as it is now;
     // inside a command the refill after it does that.
     const auto cameIntoView = [this](ui::Control&, ui::Change change) {

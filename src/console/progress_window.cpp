@@ -6,7 +6,7 @@ namespace {
 
 const ui::Font kFixedsys{"Fixedsys", 11, false, ui::Charset::Russian};
 
-const ui::StatedLook kLooks[] = {
+const ui::StatedLook kProgressWindowLooks[] = {
     {"AName", ui::At(8, 0).With(kFixedsys)},
     {"AStage", ui::At(8, 16).With(kFixedsys)},
     {"SProgress", ui::At(8, 32, 761, 9)},
@@ -22,5 +22,5 @@ TProgress::TProgress() : ui::Form("Progress", "Статус выполнения
     AddControls({&AName, &AStage, &SProgress, &AUStage, &USProgress, &Prediction, &StopB});
     Border = ui::BorderStyle::None;
     ClientSized = true;
-    ui::ApplyLooks(*this, kLooks);
+    ui::ApplyLooks(*this, kProgressWindowLooks);
 }

@@ -12,7 +12,7 @@ const ui::Font kReportFont{"Courier New", 13, true, ui::Charset::Russian, ui::kB
 // the buttons under the script and report editors have no stated place:
 // the status bar stands along the page's bottom, the buttons in a row just
 // below their editor.
-const ui::StatedLook kLooks[] = {
+const ui::StatedLook kTextWindowLooks[] = {
     {"TextContain", ui::Along(ui::Align::Top, 0, 633)},
     {"Text", ui::Along(ui::Align::Client)},
     {"EngText", ui::Along(ui::Align::Left, 465)},
@@ -93,7 +93,7 @@ TTextForm::TTextForm() : ui::Form("TextForm", "Текст", 11, 0, 1010, 707) {
     TextContain.SetActivePage(kScript);
     AddControl(TextContain);
     AddControls({&WObjects, &WDict, &WText, &WConsole, &WHelp, &WDiagram, &WAttach});
-    ui::ApplyLooks(*this, kLooks);
+    ui::ApplyLooks(*this, kTextWindowLooks);
     MakePageButton(RunScript, PageGlyph::Run, "Выполнить скрипт");
     MakePageButton(OpenScript, PageGlyph::Open, "Открыть скрипт из файла");
     MakePageButton(SaveScript, PageGlyph::Save, "Сохранить скрипт в файл");

@@ -48,10 +48,10 @@ const ui::Font kGaramond{"Garamond", 11, false, ui::Charset::Russian, ui::kBlack
 // has no stated places across: its controls stand side by side from the
 // page's left edge, so that the row ends where "Исключить" begins on the
 // window.
-const ui::StatedLook kLooks[] = {
+const ui::StatedLook kWordFormLooks[] = {
     {"Sets", ui::Along(ui::Align::Top, 0, 473)},
-    {"WordSet", ui::Along(ui::Align::Client)
-                    .With({"Garamond", 11, false, ui::Charset::Western, ui::kBlack})},
+    {"WordSet",
+     ui::Along(ui::Align::Client).With({"Garamond", 11, false, ui::Charset::Western, ui::kBlack})},
     {"HumanSet", ui::Along(ui::Align::Client).With(kGaramond)},
     {"Dict", ui::Along(ui::Align::Top, 0, 425).With(kGaramond)},
     {"WordAdd", ui::At(0, 424, 65, 17)},
@@ -85,7 +85,7 @@ TWordForm::TWordForm() : ui::Form("WordForm", "Словари", 633, 89, 382, 54
     Sets.SetActivePage(kDict);
     AddControls({&Sets, &Button2, &WObjects, &SpeedButton2, &WText, &WConsole, &WHelp, &WDiagram,
                  &WAttach});
-    ui::ApplyLooks(*this, kLooks);
+    ui::ApplyLooks(*this, kWordFormLooks);
 
     WordAdd.OnClick = [this] { WordAddClick(); };
     Word.OnKeyPress = [this](char& key) { WordKeyPress(key); };

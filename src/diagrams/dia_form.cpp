@@ -9,8 +9,7 @@
 
 namespace {
 
-constexpr ui::Canvas::Colour kBlack = 0x000000;
-constexpr ui::Canvas::Colour kRed = 0xFF0000;
+using namespace ui::paint;
 
 // Redraws ignore failures: the image keeps what it showed.
 template <class Draw>

@@ -10,6 +10,16 @@
 // blue (red + 256 * green + 65536 * blue).
 using DiagramColour = std::uint32_t;
 
+// The colours the commands give their series.
+namespace diagram_colours {
+inline constexpr DiagramColour kBlack = 0x000000;
+inline constexpr DiagramColour kRed = 0x0000FF;
+inline constexpr DiagramColour kGreen = 0x008000;
+inline constexpr DiagramColour kBlue = 0xFF0000;
+inline constexpr DiagramColour kTeal = 0x808000;
+inline constexpr DiagramColour kPurple = 0x800080;
+}  // namespace diagram_colours
+
 // The canvas's 0xRRGGBB for a diagram colour; every diagram colour reaches a
 // canvas through this.
 constexpr ui::Canvas::Colour CanvasColour(DiagramColour colour) {

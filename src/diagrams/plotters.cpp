@@ -14,12 +14,7 @@
 
 namespace {
 
-constexpr ui::Canvas::Colour kWhite = 0xFFFFFF;
-constexpr ui::Canvas::Colour kBlack = 0x000000;
-constexpr ui::Canvas::Colour kGrey = 0x808080;
-constexpr ui::Canvas::Colour kNavy = 0x000080;
-constexpr ui::Canvas::Colour kBlue = 0x0000FF;
-constexpr ui::Canvas::Colour kRed = 0xFF0000;
+using namespace ui::paint;
 constexpr ui::Canvas::Colour kPathCell = 0xFF004F;  // (255, 0, 79)
 constexpr int kLabelHeight = 11;
 // The smallest value range a curve is scaled to: all values 0 still draw.

@@ -7,10 +7,7 @@
 
 namespace {
 
-constexpr ui::Canvas::Colour kWhite = 0xFFFFFF;
-constexpr ui::Canvas::Colour kBlack = 0x000000;
-constexpr ui::Canvas::Colour kGrey = 0x808080;
-constexpr ui::Canvas::Colour kRed = 0xFF0000;
+using namespace ui::paint;
 
 // Draws in model coordinates on a canvas, every point cut to its pixel.
 class ModelPen {

@@ -20,11 +20,7 @@ namespace {
 
 constexpr IndexTexts kIndexTexts{"индекс списка за пределами", "индекс файла за пределами"};
 
-constexpr DiagramColour kTeal = 0x808000;
-constexpr DiagramColour kPurple = 0x800080;
-constexpr DiagramColour kRed = 0x0000FF;
-constexpr DiagramColour kGreen = 0x008000;
-constexpr DiagramColour kBlack = 0x000000;
+using namespace diagram_colours;
 
 // Series kinds of the curves.
 constexpr int kSamplesKind = 0;

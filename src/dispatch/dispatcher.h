@@ -18,6 +18,8 @@ struct CommandContext {
     const std::vector<float>& floats;
 
     CommConsole& console() const { return *workspace.commConsole; }
+    // Where the command's algorithms report their progress.
+    ProgressController* progress() const { return workspace.progressController.get(); }
 };
 
 // Every handler has this one signature and fails by throwing a Failure.

@@ -19,8 +19,7 @@
 
 namespace {
 
-constexpr DiagramColour kBlack = 0x000000;
-constexpr DiagramColour kBlue = 0xFF0000;
+using namespace diagram_colours;
 
 // What tells the two pages apart.
 struct DtwPage {

@@ -38,13 +38,6 @@ inline constexpr Shape kDismiss{"разрушить легко лишь то, ч
 inline constexpr const char* kStateListFailure = "проверьте индекс - а вдруг он неправильный!?";
 inline constexpr const char* kEraseListFailure = "область определения индекс забыта...";
 
-// The object at `index`, or `failure` thrown when the index is out of range.
-template <class Vector>
-auto& Element(Vector& objects, std::int32_t index, const char* failure) {
-    if (index < 0 || static_cast<std::size_t>(index) >= objects.size()) throw Failure(failure);
-    return *objects[static_cast<std::size_t>(index)];
-}
-
 // The header, then one line per object: its index, a blank and the text in
 // its field `shown`.
 template <class T, class Field = std::string T::*>

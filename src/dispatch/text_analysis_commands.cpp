@@ -18,8 +18,7 @@
 
 namespace {
 
-ProgressController* Reporter(CommandContext& c) { return c.workspace.progressController.get(); }
-Tamr_Buffer& TextAt(CommandContext& c, std::int32_t index) {
+Tamr_Buffer& WorkTextAt(CommandContext& c, std::int32_t index) {
     return c.workspace.workTextList->At(index);
 }
 
@@ -34,7 +33,7 @@ Tamr_Buffer& VehicleText(CommandContext& c) {
     const std::int32_t index = c.integers[0];
     if (index < 0 || index >= c.workspace.workTextList->Count())
         throw Failure("индекс текста зашкаливает");
-    return TextAt(c, index);
+    return WorkTextAt(c, index);
 }
 
 const WordDict& DictAt(CommandContext& c, std::int32_t index) {
@@ -43,13 +42,13 @@ const WordDict& DictAt(CommandContext& c, std::int32_t index) {
 
 // 22 "show" "human"
 void ShowHuman(CommandContext& c) {
-    Check(TextAt(c, c.integers[0]).peopleDicts, c.integers[1], "какое-то недоразумение!");
+    Check(WorkTextAt(c, c.integers[0]).peopleDicts, c.integers[1], "какое-то недоразумение!");
     ShowHumanSet(c.workspace, c.integers[0], c.integers[1]);
 }
 
 // 26 "detect" "names"
 void DetectNamesCommand(CommandContext& c) {
-    const Tamr_Buffer& text = TextAt(c, c.integers[0]);
+    const Tamr_Buffer& text = WorkTextAt(c, c.integers[0]);
     Check(text.wordSets, c.integers[1], "обрыв связи с детектором");
     Check(c.workspace.wordDicts, c.integers[2], "нет подтверждения от детектора");
     Check(c.workspace.wordDicts, c.integers[3], "игнорируется детектором имен");
@@ -60,13 +59,13 @@ void DetectNamesCommand(CommandContext& c) {
 
 // 35 "detect" "humans"
 void DetectHumans(CommandContext& c) {
-    Tamr_Buffer& text = TextAt(c, c.integers[0]);
+    Tamr_Buffer& text = WorkTextAt(c, c.integers[0]);
     Check(text.wordSets, c.integers[1], "помехи на линии. Сигнал не принят");
     Check(text.peopleDicts, c.integers[2],
           "попытка доступа к неизвестному ФИО доблестно пресечена!");
     c.workspace.namesDetector->DetectHumans(
         text, *text.wordSets[static_cast<std::size_t>(c.integers[1])],
-        *text.peopleDicts[static_cast<std::size_t>(c.integers[2])], Reporter(c));
+        *text.peopleDicts[static_cast<std::size_t>(c.integers[2])], c.progress());
     ShowHumanSet(c.workspace, c.integers[0], c.integers[2]);
 }
 
@@ -121,15 +120,15 @@ void IntroduceSymbolSet(CommandContext& c) {
 
 // 259 "exclude" "from" "text"
 void ExcludeFromText(CommandContext& c) {
-    c.workspace.excludeFilter->Exclude(TextAt(c, c.integers[0]), TextAt(c, c.integers[1]),
-                                       c.integers[2], Reporter(c));
+    c.workspace.excludeFilter->Exclude(WorkTextAt(c, c.integers[0]), WorkTextAt(c, c.integers[1]),
+                                       c.integers[2], c.progress());
     RefreshTextGrid(c.workspace);
 }
 
 // 260 "extract" "suffixes" "from" "text"
 void ExtractSuffixes(CommandContext& c) {
-    c.workspace.patternExtractor->ExtractSuffixes(TextAt(c, c.integers[0]), c.integers[1],
-                                                  c.integers[2], Reporter(c));
+    c.workspace.patternExtractor->ExtractSuffixes(WorkTextAt(c, c.integers[0]), c.integers[1],
+                                                  c.integers[2], c.progress());
 }
 
 }  // namespace

@@ -20,7 +20,6 @@ namespace {
 Tamr_Agregate& WorkTexts(CommandContext& c) { return *c.workspace.workTextList; }
 // A text of the work text list, which answers a bad index itself.
 Tamr_Buffer& TextAt(CommandContext& c, std::int32_t index) { return WorkTexts(c).At(index); }
-ProgressController* Reporter(CommandContext& c) { return c.workspace.progressController.get(); }
 
 template <class Container>
 bool Inside(const Container& container, std::int32_t index) {
@@ -45,14 +44,14 @@ void ConvertText(CommandContext& c) {
         throw Failure("появились новые кодировки? не знал, не знал...");
     Tamr_Buffer& text = TextAt(c, c.integers[0]);
     Tamr_CodePager& pager = *c.workspace.codePager;
-    pager.Recode(pager.DetectCodepage(text, Reporter(c)), target, text, Reporter(c));
+    pager.Recode(pager.DetectCodepage(text, c.progress()), target, text, c.progress());
     RefreshTextGrid(c.workspace);
 }
 
 // 10 "savetext": the saved file's name tells its code page.
 void SaveTextFile(CommandContext& c) {
     Tamr_Buffer& text = TextAt(c, c.integers[0]);
-    const std::int32_t code = c.workspace.codePager->DetectCodepage(text, Reporter(c));
+    const std::int32_t code = c.workspace.codePager->DetectCodepage(text, c.progress());
     text.AddPathSuffix("_" + CodePageSuffix(code));
     text.SaveText(text.attachedPath());
 }
@@ -63,12 +62,12 @@ void ConvertAllTexts(CommandContext& c) {
     Tamr_CodePager& pager = *c.workspace.codePager;
     for (std::int32_t i = 0; i < WorkTexts(c).Count(); ++i) {
         Tamr_Buffer& text = WorkTexts(c).At(i);
-        const std::int32_t code = pager.DetectCodepage(text, Reporter(c));
+        const std::int32_t code = pager.DetectCodepage(text, c.progress());
         if (code == kEnglish) {
             c.console().Print("текст " + std::to_string(i) + " не конвертирован: английский текст");
             continue;
         }
-        pager.Recode(code, kWindows1251, text, Reporter(c));
+        pager.Recode(code, kWindows1251, text, c.progress());
         c.console().Print("текст " + std::to_string(i) + " конвертирован");
     }
     RefreshTextGrid(c.workspace);
@@ -186,7 +185,7 @@ void StateText(CommandContext& c) {
 template <void (Structurizer::*Operation)(Tamr_Buffer&, ProgressController*)>
 void Structurize(CommandContext& c) {
     Tamr_Buffer& text = TextAt(c, c.integers[0]);
-    (c.workspace.structurizer.get()->*Operation)(text, Reporter(c));
+    (c.workspace.structurizer.get()->*Operation)(text, c.progress());
 }
 
 // 39 "regen" "rus" and 40 "regen" "eng"

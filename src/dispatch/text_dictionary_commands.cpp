@@ -18,8 +18,6 @@
 
 namespace {
 
-ProgressController* Reporter(CommandContext& c) { return c.workspace.progressController.get(); }
-
 // The object at `index` of `list`, or the command fails with `failure`.
 template <class T>
 T& Checked(ObjectList<T>& list, std::int32_t index, const char* failure) {
@@ -69,7 +67,7 @@ void ProduceCompDict(CommandContext& c) {
     CompatibilityDict& target =
         Checked(c.workspace.compatibilityDicts, c.integers[2], "столько СЧ у нас не было");
     Tamr_Buffer& text = c.workspace.workTextList->At(c.integers[0]);
-    c.workspace.structurizer->SynthesizeCompatibilityDict(text, dict, target, Reporter(c));
+    c.workspace.structurizer->SynthesizeCompatibilityDict(text, dict, target, c.progress());
 }
 
 // The texts of the page of paired texts.
@@ -83,7 +81,7 @@ Tamr_Buffer& ShownRussian(CommandContext& c) {
 // 48 "check" "para"
 void CheckPara(CommandContext& c) {
     std::vector<std::string> lines;
-    c.workspace.associator->CheckParagraphs(ShownEnglish(c), ShownRussian(c), lines, Reporter(c));
+    c.workspace.associator->CheckParagraphs(ShownEnglish(c), ShownRussian(c), lines, c.progress());
     for (const std::string& line : lines) c.console().Print(line);
 }
 
@@ -94,7 +92,7 @@ void AssociateAml(CommandContext& c) {
         throw Failure("не оставляйте текст в одиночестве");
     MLAssociativeAgregate& dict = Checked(w.amlDicts, c.integers[0], "а где мне взять АМL словарь?");
     w.associator->Associate(ShownEnglish(c), ShownRussian(c), dict.associations,
-                            w.engParagraphMatches, w.rusParagraphMatches, Reporter(c));
+                            w.engParagraphMatches, w.rusParagraphMatches, c.progress());
     ShowEnglishText(w, w.views.shownEngTextIndex, true);
     ShowRussianText(w, w.views.shownRusTextIndex, true);
     RefreshAssociativeAgregateGrid(w);
@@ -104,7 +102,7 @@ void AssociateAml(CommandContext& c) {
 void NormAml(CommandContext& c) {
     MLAssociativeAgregate& dict =
         Checked(c.workspace.amlDicts, c.integers[0], "ассоциатор в недоумении...");
-    c.workspace.associator->NormalizeAML(dict.associations, dict.weights, Reporter(c));
+    c.workspace.associator->NormalizeAML(dict.associations, dict.weights, c.progress());
     RefreshAssociativeAgregateGrid(c.workspace);
 }
 

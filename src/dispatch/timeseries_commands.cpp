@@ -75,8 +75,7 @@ void IntegrateModel(CommandContext& c) {
 // The series kinds and colours of the fractal-dimension and series curves.
 constexpr int kFracdimKind = 11;
 constexpr int kSeriesKind = 12;
-constexpr DiagramColour kGreen = 0x008000;
-constexpr DiagramColour kBlack = 0x000000;
+using namespace diagram_colours;
 
 constexpr const char* kBadList = "индекс списка за пределами";
 constexpr const char* kBadFracdim = "неправильный индекс объекта фрактальной размерности";

@@ -14,9 +14,8 @@ static_assert(sizeof(Image::RGB) == 3, "pixels are stored and read as blocks of 
 
 namespace {
 
-// The sizes that a stored record's DIB bytes may be computed from; larger
-// ones cannot come from a BMP file that loads.
-constexpr std::int64_t kMaxSide = 65535;
+// The bits per pixel that a stored record's DIB bytes may be computed from
+// (sides up to kMaxImageSide); more cannot come from a BMP file that loads.
 constexpr std::int32_t kMaxBits = 32;
 
 std::int64_t LengthOf(const std::string& text) { return static_cast<std::int64_t>(text.size()); }
@@ -214,8 +213,8 @@ void Image::Read(Serializer& stream) {
     ReadTriples(stream, palette);
     // No count is stored: the bytes of the stored size are there exactly
     // when the formats after them hold format 1.
-    const bool sized = width >= 1 && width <= kMaxSide && height >= 1 && height <= kMaxSide &&
-                       bitsPerPixel >= 1 && bitsPerPixel <= kMaxBits;
+    const bool sized = width >= 1 && width <= kMaxImageSide && height >= 1 &&
+                       height <= kMaxImageSide && bitsPerPixel >= 1 && bitsPerPixel <= kMaxBits;
     const std::uint64_t dibBytes = sized ? static_cast<std::uint64_t>(height) *
                                                RowBytes(static_cast<std::uint64_t>(width),
                                                         static_cast<std::uint64_t>(bitsPerPixel))

@@ -38,6 +38,9 @@ struct UninitialisedAllocator : FrameAllocator<T> {
 inline constexpr std::int32_t kDibFormat = 1;    // the pixel rows as the BMP file stores them
 inline constexpr std::int32_t kPixelFormat = 2;  // one RGB triple per pixel
 
+// The longest side of a picture that loads; larger values in a file are damage.
+inline constexpr std::int32_t kMaxImageSide = 65535;
+
 // One coefficient per colour component of a transformed picture.
 struct TRANSFORM_RGB {
     float red = 0.0f;

@@ -18,8 +18,6 @@ constexpr const char* kReadFailed = "операция чтения провал�
 constexpr const char* kBadSize = "некорректный размер файла";
 constexpr std::int64_t kFileHeaderBytes = 14;
 constexpr std::int64_t kHeadersBytes = 54;
-// Sides beyond this cannot be loaded; larger values are damage.
-constexpr std::int32_t kMaxSide = 65535;
 constexpr std::uint32_t kMaxColours = 256;
 
 // The fields of the information header that the loader uses.
@@ -69,10 +67,10 @@ BitmapHeader OpenBitmap(const std::string& path, FileHandle& file, std::uint64_t
     header.coloursUsed = Load32(bytes + 32);
     if (header.width < 1 || header.height < 1)
         throw Failure("в заголовке неправильно указаны размеры рисунка");
-    if (header.width > kMaxSide || header.height > kMaxSide)
+    if (header.width > kMaxImageSide || header.height > kMaxImageSide)
         throw Failure("в заголовке неправильно указаны размеры рисунка\nширина " +
                       std::to_string(header.width) + " и высота " + std::to_string(header.height) +
-                      " должны быть не больше " + std::to_string(kMaxSide));
+                      " должны быть не больше " + std::to_string(kMaxImageSide));
     if (Load16(bytes + 12) != 1)
         throw Failure("в заголовке указано, что рисунок имеет более 1 плоскости");
     static constexpr std::int32_t kBits[] = {1, 4, 8, 16, 24, 32};

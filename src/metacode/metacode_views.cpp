@@ -10,24 +10,13 @@
 
 namespace {
 
-template <class Vector>
-bool Within(const Vector& objects, std::int32_t index) {
-    return index >= 0 && static_cast<std::size_t>(index) < objects.size();
-}
-
-template <class Vector>
-auto& At(Vector& objects, std::int32_t index, const char* failure) {
-    if (!Within(objects, index)) throw Failure(failure);
-    return *objects[static_cast<std::size_t>(index)];
-}
-
 // The object that an edit command showed, which must still stand at the
 // remembered place: `items` of metacode `metaCode`, at `index`.
 template <class Items>
 auto& Shown(Workspace& workspace, std::int32_t metaCode, Items MetaCode::*items,
             std::int32_t index, std::uint64_t serial, const char* noItem, const char* replaced) {
-    auto& shown = At(At(workspace.metaCodes, metaCode, "запоминаем несделанное?").*items, index,
-                     noItem);
+    auto& shown = Element(Element(workspace.metaCodes, metaCode, "запоминаем несделанное?").*items,
+                          index, noItem);
     if (shown.serial != serial) throw Failure(replaced);
     return shown;
 }
@@ -53,7 +42,8 @@ void RefreshMetaCodeGrid(Workspace& workspace) {
 }
 
 void SerialMetaCode(Workspace& workspace, const std::string& path, std::int32_t index) {
-    const MetaCode& metaCode = At(workspace.metaCodes, index, "кодировка бесконечности не начата...");
+    const MetaCode& metaCode =
+        Element(workspace.metaCodes, index, "кодировка бесконечности не начата...");
     SaveByReplacing(
         path, [&metaCode](Serializer& stream) { metaCode.Write(stream); },
         "такой код не вмещается на диск");
@@ -72,8 +62,9 @@ void EraseMetaCode(Workspace& workspace, std::int32_t index) {
 }
 
 void EditCodelet(Workspace& workspace, std::int32_t metaCode, std::int32_t codelet) {
-    const Codelet& shown = At(At(workspace.metaCodes, metaCode, "индекс метакода не понят").codelets,
-                              codelet, "индекс образца не понят");
+    const Codelet& shown =
+        Element(Element(workspace.metaCodes, metaCode, "индекс метакода не понят").codelets,
+                codelet, "индекс образца не понят");
     workspace.views.shownCodeletMetaCodeIndex = metaCode;
     workspace.views.shownCodeletIndex = codelet;
     workspace.views.shownCodeletSerial = shown.serial;
@@ -94,8 +85,8 @@ void CommitCodelet(Workspace& workspace) {
 
 void EditTaskResult(Workspace& workspace, std::int32_t metaCode, std::int32_t task) {
     const TaskResult& shown =
-        At(At(workspace.metaCodes, metaCode, "индекс метакода не понят").taskResults, task,
-           "индекс задания-результата не понят");
+        Element(Element(workspace.metaCodes, metaCode, "индекс метакода не понят").taskResults,
+                task, "индекс задания-результата не понят");
     workspace.views.shownTaskMetaCodeIndex = metaCode;
     workspace.views.shownTaskResultIndex = task;
     workspace.views.shownTaskResultSerial = shown.serial;

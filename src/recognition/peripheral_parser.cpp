@@ -382,13 +382,6 @@ std::vector<float> ModelReader::ReadVariance() {
     return variances;
 }
 
-// The element at `index` of `objects`, or `failure` thrown.
-template <class Vector>
-auto& At(const Vector& objects, std::int32_t index, const char* failure) {
-    if (index < 0 || static_cast<std::size_t>(index) >= objects.size()) throw Failure(failure);
-    return *objects[static_cast<std::size_t>(index)];
-}
-
 }  // namespace
 
 void PeripheralParser::ParseHTKFile(Workspace& workspace, const std::string& path,
@@ -406,14 +399,14 @@ void PeripheralParser::ParseHTKFile(Workspace& workspace, const std::string& pat
     text.resize(text.find('\0') == std::string::npos ? text.size() : text.find('\0'));
 
     if (profile != 1) throw Failure("PeripheralParser: неверный профиль источника");
-    FVPatternList& patterns = At(workspace.patternLists, OutIndex,
-                                 "PeripheralParser: невенрный индекс объекта приемника");
-    HMM& model = At(patterns.models, OutUnderIndex,
-                    "PeripheralParser: невенрный индекс подобъекта приемника");
-    APSList& codebooks = At(workspace.apsLists, CodeIndexList,
-                            "PeripheralParser: невенрный индекс списка кодовых книг");
-    GaussMix& codebook = At(codebooks.gaussMixes, CodeIndex,
-                            "PeripheralParser: невенрный индекс подобъекта кодовой книги");
+    FVPatternList& patterns = Element(workspace.patternLists, OutIndex,
+                                      "PeripheralParser: невенрный индекс объекта приемника");
+    HMM& model = Element(patterns.models, OutUnderIndex,
+                         "PeripheralParser: невенрный индекс подобъекта приемника");
+    APSList& codebooks = Element(workspace.apsLists, CodeIndexList,
+                                 "PeripheralParser: невенрный индекс списка кодовых книг");
+    GaussMix& codebook = Element(codebooks.gaussMixes, CodeIndex,
+                                 "PeripheralParser: невенрный индекс подобъекта кодовой книги");
     ParseHTK(text, model, codebook);
 }
 

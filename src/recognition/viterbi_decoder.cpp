@@ -23,13 +23,6 @@
 
 namespace {
 
-// The element at `index` of `objects`, or `failure` thrown.
-template <class Vector>
-auto& At(const Vector& objects, std::int32_t index, const char* failure) {
-    if (index < 0 || static_cast<std::size_t>(index) >= objects.size()) throw Failure(failure);
-    return *objects[static_cast<std::size_t>(index)];
-}
-
 struct Word {
     std::int32_t first = 0;
     std::int32_t last = 0;
@@ -103,22 +96,22 @@ double ViterbiDecoder::Score(VectorQuantizer& quantizer, const FrameTable& frame
 }
 
 void ViterbiDecoder::Recognize(Workspace& workspace, ProgressController* controller) {
-    const SpeechFileList& list = At(workspace.speechFileLists, Index,
-                                    "ViterbiDecoder: неверный индекс списка речевых файлов");
+    const SpeechFileList& list = Element(workspace.speechFileLists, Index,
+                                         "ViterbiDecoder: неверный индекс списка речевых файлов");
     SpeechFile& file =
-        At(list.files, SIndex, "ViterbiDecoder: неверный индекс объекта речевого файла");
+        Element(list.files, SIndex, "ViterbiDecoder: неверный индекс объекта речевого файла");
     const Feature& feature =
-        At(file.features, FIndex, "ViterbiDecoder: неверный индекс объекта вектора признаков");
+        Element(file.features, FIndex, "ViterbiDecoder: неверный индекс объекта вектора признаков");
     const WordBorders& borders =
-        At(file.borders, BIndex, "ViterbiDecoder: неверный индекс объекта границ слов");
+        Element(file.borders, BIndex, "ViterbiDecoder: неверный индекс объекта границ слов");
     Hypothesis& hypothesis =
-        At(file.hypotheses, HIndex, "ViterbiDecoder: неверный индекс объекта гипотезы");
+        Element(file.hypotheses, HIndex, "ViterbiDecoder: неверный индекс объекта гипотезы");
     const FVPatternList& patterns =
-        At(workspace.patternLists, PlIndex, "ViterbiDecoder: неверный индекс списка эталонов");
-    const APSList& codebooks =
-        At(workspace.apsLists, ApslIndex, "ViterbiDecoder: неверный индекс списка кодовых книг");
+        Element(workspace.patternLists, PlIndex, "ViterbiDecoder: неверный индекс списка эталонов");
+    const APSList& codebooks = Element(workspace.apsLists, ApslIndex,
+                                       "ViterbiDecoder: неверный индекс списка кодовых книг");
     const GaussMix& codebook =
-        At(codebooks.gaussMixes, GIndex, "ViterbiDecoder: неверный индекс гауссовской смеси");
+        Element(codebooks.gaussMixes, GIndex, "ViterbiDecoder: неверный индекс гауссовской смеси");
     if (borders.wordBorders.empty()) throw Failure("ViterbiDecoder: границ слов нет в буфере");
     if (patterns.models.empty()) throw Failure("ViterbiDecoder: эталонов маловато будет");
     if (Outs < 1) throw Failure("ViterbiDecoder: неверное количество отбираемых гипотез");

@@ -21,12 +21,12 @@ namespace {
 
 namespace fn = frame_normalization;
 
-constexpr fn::Texts kTexts{"FeatureNormalizer: правая граница одного из слов меньше левой",
-                           "FeatureNormalizer: ВП были вычислены не для всего сигнала",
-                           "FeatureNormalizer: у ВП нулевой шаг кадров",
-                           "FeatureNormalizer: в ВП нет данных"};
+constexpr fn::Texts kFeatureTexts{"FeatureNormalizer: правая граница одного из слов меньше левой",
+                                  "FeatureNormalizer: ВП были вычислены не для всего сигнала",
+                                  "FeatureNormalizer: у ВП нулевой шаг кадров",
+                                  "FeatureNormalizer: в ВП нет данных"};
 
-void CheckKind(std::int32_t kind) {
+void CheckFeatureKind(std::int32_t kind) {
     if (kind != fn::kElementMaximum && kind != fn::kFrameMaximum)
         throw Failure("FeatureNormalizer: ошибка области");
 }
@@ -68,11 +68,12 @@ std::string Line(const char* head, std::int32_t listIndex, std::size_t i, const 
 void FeatureNormalizer::NormalizeGlobal(Feature& feature, std::int32_t kind,
                                         ProgressController* controller, bool dump) {
     if (!feature.loaded) throw Failure("FeatureNormalizer: ВП не загружен");
-    if (feature.vectors.empty()) throw Failure(kTexts.noData);
-    CheckKind(kind);
+    if (feature.vectors.empty()) throw Failure(kFeatureTexts.noData);
+    CheckFeatureKind(kind);
     feature.computeMs = 0;
     feature.predictedMs = 0;
-    fn::Global(feature.vectors, feature.normMaxVectors, kind, "ВП", progress, controller, kTexts);
+    fn::Global(feature.vectors, feature.normMaxVectors, kind, "ВП", progress, controller,
+               kFeatureTexts);
     if (kind == fn::kElementMaximum)
         Record(feature, 5, 7);
     else
@@ -85,13 +86,13 @@ void FeatureNormalizer::NormalizeInWord(Feature& feature, const WordBorders& bor
                                         std::int32_t kind, ProgressController* controller,
                                         bool dump) {
     if (!feature.loaded || !borders.loaded) throw Failure("FeatureNormalizer: данные не загружены");
-    if (feature.vectors.empty()) throw Failure(kTexts.noData);
+    if (feature.vectors.empty()) throw Failure(kFeatureTexts.noData);
     if (borders.wordBorders.empty()) throw Failure("FeatureNormalizer: в границах слов нет данных");
-    CheckKind(kind);
+    CheckFeatureKind(kind);
     feature.computeMs = 0;
     feature.predictedMs = 0;
     fn::InWord(feature.vectors, feature.normWordVectors, borders.wordBorders, feature.step, kind,
-               "ВП", progress, controller, kTexts);
+               "ВП", progress, controller, kFeatureTexts);
     if (kind == fn::kElementMaximum)
         Record(feature, 6, 8);
     else
@@ -142,7 +143,7 @@ void FeatureNormalizer::NormalizeUnitLength(const SpeechFile& file, Feature& fea
         throw Failure("FeatureNormalizer: неверный индекс объекта границ слов, будьте внимательны");
     const WordBorders& borders = *file.borders[static_cast<std::size_t>(bindex)];
     const std::int32_t step = feature.step;
-    if (step <= 0) throw Failure(kTexts.zeroStep);
+    if (step <= 0) throw Failure(kFeatureTexts.zeroStep);
     // The speech segments of each word, in word order; a segment inside two
     // words comes twice.
     IntPairs segments;
@@ -204,7 +205,7 @@ void FeatureNormalizer::Scale(FrameTable& frames) const {
 
 void FeatureNormalizer::NormalizeGlobalList(Workspace& workspace, const SpeechFileList& list,
                                             std::int32_t listIndex, std::int32_t kind) {
-    CheckKind(kind);
+    CheckFeatureKind(kind);
     const char* head = kind == fn::kElementMaximum ? ">norm feature gmax " : ">norm feature vgmax ";
     fn::ForEachFile(
         workspace, list, false,
@@ -216,7 +217,7 @@ void FeatureNormalizer::NormalizeGlobalList(Workspace& workspace, const SpeechFi
 
 void FeatureNormalizer::NormalizeInWordList(Workspace& workspace, const SpeechFileList& list,
                                             std::int32_t listIndex, std::int32_t kind) {
-    CheckKind(kind);
+    CheckFeatureKind(kind);
     const char* head = kind == fn::kElementMaximum ? ">norm feature wmax " : ">norm feature vwmax ";
     fn::ForEachFile(
         workspace, list, true,

@@ -16,10 +16,10 @@ namespace {
 
 namespace fn = frame_normalization;
 
-constexpr fn::Texts kTexts{"SpectrumNormalizer: правая граница одного из слов меньше левой",
-                           "SpectrumNormalizer: спектр был вычислен не для всего сигнала",
-                           "SpectrumNormalizer: у спектра нулевой шаг кадров",
-                           "SpectrumNormalizer: в спектре нет данных"};
+constexpr fn::Texts kSpectrumTexts{"SpectrumNormalizer: правая граница одного из слов меньше левой",
+                                   "SpectrumNormalizer: спектр был вычислен не для всего сигнала",
+                                   "SpectrumNormalizer: у спектра нулевой шаг кадров",
+                                   "SpectrumNormalizer: в спектре нет данных"};
 
 const FrameTable& SourceSlice(const Spectrum& spectrum, std::int32_t source) {
     if (source == kAmplitudeFrames) return spectrum.amplitudeFrames;
@@ -27,7 +27,7 @@ const FrameTable& SourceSlice(const Spectrum& spectrum, std::int32_t source) {
     throw Failure("SpectrumNormalizer: неизвестный источник");
 }
 
-void CheckKind(std::int32_t kind) {
+void CheckSpectrumKind(std::int32_t kind) {
     if (kind != fn::kElementMaximum && kind != fn::kFrameMaximum)
         throw Failure("SpectrumNormalizer: ошибка области");
 }
@@ -63,7 +63,7 @@ void Dump(bool dump, const char* in, const FrameTable& source, const char* out,
 std::string Head(std::int32_t source, std::int32_t kind, bool inWord) {
     if (source != kAmplitudeFrames && source != kLogFrames)
         throw Failure("SpectrumNormalizer: неверный источник");
-    CheckKind(kind);
+    CheckSpectrumKind(kind);
     return std::string(">norm ") + (source == kAmplitudeFrames ? "spectrum " : "logspectrum ") +
            (kind == fn::kFrameMaximum ? "v" : "") + (inWord ? "wmax " : "gmax ");
 }
@@ -75,10 +75,10 @@ void SpectrumNormalizer::NormalizeGlobal(Spectrum& spectrum, std::int32_t source
     if (!spectrum.loaded) throw Failure("SpectrumNormalizer: спектр не загружен");
     CheckFrames(spectrum);
     const FrameTable& slice = SourceSlice(spectrum, source);
-    CheckKind(kind);
+    CheckSpectrumKind(kind);
     spectrum.computeMs = 0;
     spectrum.predictedMs = 0;
-    fn::Global(slice, spectrum.normMaxFrames, kind, "спектр", progress, controller, kTexts);
+    fn::Global(slice, spectrum.normMaxFrames, kind, "спектр", progress, controller, kSpectrumTexts);
     Record(spectrum, CodeOf(source, kind, false));
     FinishRun(progress, spectrum, controller);
     Dump(dump, "spectrum_norm_in.dat", slice, "spectrum_norm_out.dat", spectrum.normMaxFrames);
@@ -94,11 +94,11 @@ void SpectrumNormalizer::NormalizeInWord(Spectrum& spectrum, const WordBorders& 
         throw Failure("SpectrumNormalizer: в границах слов нет данных");
     CheckFrames(spectrum);
     const FrameTable& slice = SourceSlice(spectrum, source);
-    CheckKind(kind);
+    CheckSpectrumKind(kind);
     spectrum.computeMs = 0;
     spectrum.predictedMs = 0;
     fn::InWord(slice, spectrum.normWordFrames, borders.wordBorders, spectrum.step, kind, "спектр",
-               progress, controller, kTexts);
+               progress, controller, kSpectrumTexts);
     Record(spectrum, CodeOf(source, kind, true));
     FinishRun(progress, spectrum, controller);
     Dump(dump, "norm_spectrum_in.dat", slice, "norm_spectrum_out.dat", spectrum.normWordFrames);

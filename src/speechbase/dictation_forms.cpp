@@ -22,7 +22,7 @@ namespace {
 
 using ui::At;
 
-constexpr ui::Canvas::Colour kWhite = 0xFFFFFF;
+using namespace ui::paint;
 
 void Inform(Workspace& workspace, const std::string& text, const std::string& caption) {
     if (workspace.messageBoxes) workspace.messageBoxes->Inform(text, caption);

@@ -48,12 +48,6 @@ std::int64_t Start(const reportSample& item, std::int64_t width) {
     }
 }
 
-template <class Vector>
-auto& At(Vector& objects, std::int32_t index, const char* failure) {
-    if (index < 0 || static_cast<std::size_t>(index) >= objects.size()) throw Failure(failure);
-    return *objects[static_cast<std::size_t>(index)];
-}
-
 }  // namespace
 
 void FormatReportTable(Report& report) {
@@ -103,7 +97,7 @@ void WriteLinesToFile(const Report& report, const std::string& path) {
 }
 
 void SaveListReports(Workspace& workspace, std::int32_t listIndex, const std::string& folder) {
-    SpeechFileList& list = At(workspace.speechFileLists, listIndex, kBadList);
+    SpeechFileList& list = Element(workspace.speechFileLists, listIndex, kBadList);
     for (const auto& report : list.reports)
         if (!IsFileNamePart(report->name))
             throw Failure("имя отчета не может быть частью имени файла: " + report->name);
@@ -113,8 +107,8 @@ void SaveListReports(Workspace& workspace, std::int32_t listIndex, const std::st
 }
 
 void ShowReport(Workspace& workspace, std::int32_t listIndex, std::int32_t reportIndex) {
-    SpeechFileList& list = At(workspace.speechFileLists, listIndex, kBadList);
-    const Report& report = At(list.reports, reportIndex, kBadReport);
+    SpeechFileList& list = Element(workspace.speechFileLists, listIndex, kBadList);
+    const Report& report = Element(list.reports, reportIndex, kBadReport);
     workspace.views.shownReportListIndex = listIndex;
     workspace.views.shownReportIndex = reportIndex;
     TTextForm& form = workspace.textForm;
@@ -129,8 +123,8 @@ void SaveReportBtnClick(Workspace& workspace) {
     if (path.empty()) return;
     try {
         SpeechFileList& list =
-            At(workspace.speechFileLists, workspace.views.shownReportListIndex, kBadList);
-        WriteLinesToFile(At(list.reports, workspace.views.shownReportIndex, kBadReport), path);
+            Element(workspace.speechFileLists, workspace.views.shownReportListIndex, kBadList);
+        WriteLinesToFile(Element(list.reports, workspace.views.shownReportIndex, kBadReport), path);
         workspace.commConsole->Print("теперь отчет в файле");
     } catch (const std::exception& failure) {
         workspace.commConsole->Print(failure.what());

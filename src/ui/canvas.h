@@ -69,4 +69,14 @@ void SetCanvasFactory(CanvasFactory factory);
 // Throws std::logic_error when no toolkit has installed a factory.
 std::unique_ptr<Canvas> MakeCanvas(int width, int height);
 
+// The colours the pictures are drawn in.
+namespace paint {
+inline constexpr Canvas::Colour kWhite = 0xFFFFFF;
+inline constexpr Canvas::Colour kBlack = 0x000000;
+inline constexpr Canvas::Colour kGrey = 0x808080;
+inline constexpr Canvas::Colour kNavy = 0x000080;
+inline constexpr Canvas::Colour kBlue = 0x0000FF;
+inline constexpr Canvas::Colour kRed = 0xFF0000;
+}  // namespace paint
+
 }  // namespace ui
