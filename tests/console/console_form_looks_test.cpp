@@ -33,8 +33,8 @@ TEST(ConsoleFormLooks, EveryControlHasAStatedPlace) {
 TEST(ConsoleFormLooks, GridHeadersAreInTheWorkspaceColour) {
     Workspace w;
     std::vector<std::string> grids;
-    for (const ui::Form* form : std::vector<const ui::Form*>{&w.fileListForm, &w.wordForm,
-                                                             &w.treeForm}) {
+    for (const ui::Form* form :
+         std::vector<const ui::Form*>{&w.fileListForm, &w.wordForm, &w.treeForm}) {
         for (ui::Control* control : ui::AllControls(*form)) {
             const auto* grid = dynamic_cast<const ui::StringGrid*>(control);
             if (!grid) continue;

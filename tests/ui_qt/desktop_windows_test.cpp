@@ -29,9 +29,8 @@ class DesktopWindowsTest : public ::testing::Test {
         desktop = std::make_unique<ui::qt::Desktop>(
             w.application,
             std::vector<ui::Form*>{&w.console, &w.fileListForm, &w.wordForm, &w.textForm,
-                                   &w.progress, &w.helpForm, &w.commands,
-                                   w.voiceFileData.get(), &w.treeForm, w.dictorForm.get(),
-                                   w.dicForm.get()});
+                                   &w.progress, &w.helpForm, &w.commands, w.voiceFileData.get(),
+                                   &w.treeForm, w.dictorForm.get(), w.dicForm.get()});
         bench.Start();
         QCoreApplication::processEvents();
     }

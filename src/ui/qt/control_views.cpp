@@ -730,10 +730,9 @@ class GridCellDelegate : public QStyledItemDelegate {
     StringGrid& grid_;
 };
 
-// The grid's fixed row as the original desktop drew it: each title on the
-// grid's fixed colour in a raised cell, written from the cell's left edge
-// and cut at its right, so that a title wider than its column keeps its
-// beginning.
+// The grid's fixed row: each title on the grid's fixed colour in a raised
+// cell, written from the cell's left edge and cut at its right, so that a
+// title wider than its column keeps its beginning.
 class GridHeader : public QHeaderView {
   public:
     GridHeader(StringGrid& grid, QWidget* parent)

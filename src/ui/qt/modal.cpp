@@ -29,8 +29,8 @@ void QtModalShows::ShowModal(Form& form) {
     // A modal window stands in the middle of the screen.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
-        const Bounds centred = CentredBounds(form.StatedBounds(), {area.left(), area.top(),
-                                                                   area.width(), area.height()});
+        const Bounds centred = CentredBounds(
+            form.StatedBounds(), {area.left(), area.top(), area.width(), area.height()});
         form.SetBounds(centred.left, centred.top, centred.width, centred.height);
     }
     form.Show();
