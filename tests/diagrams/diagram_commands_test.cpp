@@ -375,7 +375,6 @@ TEST_F(DiagramCommandsTest, ToneSonogramAndAClickOnIt) {
     EXPECT_EQ(Series(7)[0].currentFrame, f);
 }
 
-
 // A Qt canvas that also keeps every text drawn on it with its position.
 struct DrawnText {
     int x, y;
@@ -395,10 +394,11 @@ class TextKeepingCanvas : public ui::qt::ImageCanvas {
 };
 
 // Time series whose values lie far apart, or span no range at all, drawn by
-// the typed command on place 1: each drawing ends (the label loop once ran
-// through billions of steps), with finite scales, the zero line on the value
-// axis and finite value labels, at least a few pixels apart, that reach at
-// least half way to the farthest value and not beyond it.
+// the typed command on place 1: each drawing ends, with finite scales, the
+// zero line on the value axis and finite value labels, at least a few pixels
+// apart, that reach at least half way to the farthest value and not beyond
+// it. A label step taken from the small side of the zero line alone would
+// run through billions of labels on the far side.
 TEST_F(DiagramCommandsTest, TimeSeriesOfExtremeValuesGetFewFiniteLabels) {
     const auto texts = std::make_shared<std::vector<DrawnText>>();
     ui::SetCanvasFactory([texts](int width, int height) {
