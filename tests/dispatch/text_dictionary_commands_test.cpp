@@ -80,6 +80,8 @@ TEST_F(TextDictionaryCommandsTest, BadIndicesAndTypes) {
              {"show dict 1", "проблемы с индексом словаря"},
              {"transfer word fromset 0 1", "неприятный казус с индексами"},
              {"transfer word fromset 0 0", "неприятный казус с индексами"},
+             {"transfer word fromset 2147483647 0", "неприятный казус с индексами"},
+             {"transfer word fromset -2147483648 0", "неприятный казус с индексами"},
              {"show compdict 0", "словарь с этим индексом есть только в мнимой плоскости"},
              {"show AML rus 0", "индекс в данном случае не почтовый"},
              {"show AML engnorm 0", "в индексе завелись баги"},
