@@ -38,7 +38,7 @@ void TimeSeries::Info(std::vector<std::string>& lines) const {
 
 void TimeSeries::Write(Serializer& stream) const {
     stream.WriteString(name);
-    stream.WriteFloats(samples);
+    stream.WriteFiniteFloats(samples);
     stream.WriteString(algorithm);
     WriteObjects(stream, fracdims);
     WriteCost(stream, *this);

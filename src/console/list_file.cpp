@@ -11,6 +11,10 @@ void SaveByReplacing(const std::string& path, const std::function<void(Serialize
         write(stream);
         stream.Close();
         out.Commit();
+    } catch (const RefusedValue& refused) {
+        // A value its restore would refuse: the restore's text, naming the
+        // file as the user did.
+        throw Failure(path + "\n" + refused.Where());
     } catch (const Failure&) {
         throw Failure(failure);
     }

@@ -43,6 +43,7 @@ TTreeForm::TTreeForm(Workspace& workspace)
     : ui::Form("TreeForm", "TreeForm", 669, 81, 367, 616), workspace_(workspace) {
     Var.ColWidths = {119, 95, 73, 25};
     Var.DefaultRowHeight = 17;
+    Var.FixedColour = ui::kAppWorkspace;
     OTree.OnClick = [this] { OTreeClick(); };
     OTree.OnChanging = [this](int node, bool& allowChange) { OTreeChanging(node, allowChange); };
     OTree.OnChange = [this] { OTreeChange(); };

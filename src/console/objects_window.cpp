@@ -6,11 +6,12 @@
 namespace {
 
 // Every grid of the window: titles over the stated column widths, rows 17
-// pixels high.
+// pixels high, the titles' cells in the application-workspace colour.
 void WriteHeader(ui::StringGrid& grid, std::vector<int> widths,
                  const std::vector<std::string>& titles) {
     grid.SetHeader(std::move(widths), titles);
     grid.DefaultRowHeight = 17;
+    grid.FixedColour = ui::kAppWorkspace;
 }
 
 const ui::Font kGridFont{"Fixedsys", 11, false, ui::Charset::Russian, ui::kBlack};

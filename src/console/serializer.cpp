@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -67,6 +68,17 @@ std::string BeyondTheFile(std::uint64_t unread) {
     return " больше остатка файла, " + Bytes(unread);
 }
 
+std::string AtByte(std::uint64_t offset, const std::string& reason) {
+    return "байт " + std::to_string(offset) + ": " + reason;
+}
+
+// The shortest text that reads back as `value`: "-5", "1.5", "1e+30".
+std::string FloatText(float value) {
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    return std::string(text, end);
+}
+
 }  // namespace
 
 Serializer::Serializer(const std::string& fileName, bool write) { Open(fileName, write); }
@@ -118,7 +130,11 @@ void Serializer::Close() {
 void Serializer::Fail() const { throw Failure(fileName_); }
 
 void Serializer::Fail(std::uint64_t offset, const std::string& reason) const {
-    throw Failure(fileName_ + "\nбайт " + std::to_string(offset) + ": " + reason);
+    throw Failure(fileName_ + "\n" + AtByte(offset, reason));
+}
+
+void Serializer::Refuse(std::uint64_t offset, const std::string& reason) const {
+    throw RefusedValue(fileName_, AtByte(offset, reason));
 }
 
 void Serializer::Require(std::size_t size, const char* what) const {
@@ -139,6 +155,7 @@ void Serializer::Put(const void* bytes, std::size_t size) {
     } else if (fwrite_unlocked(from, 1, size, file_) != size) {
         Fail();
     }
+    size_ += size;
 }
 
 // A value held whole in the buffer is copied out of it. The buffer never
@@ -169,8 +186,7 @@ void Serializer::GetPastBuffer(void* bytes, std::size_t size, const char* what) 
     next_ = end_ = buffer_.get();
     if (rest >= kBufferSize) {
         unbuffered_ -= rest;
-        if (fread_unlocked(to + buffered, 1, rest, file_) != rest)
-            Fail(at, "ошибка чтения файла");
+        if (fread_unlocked(to + buffered, 1, rest, file_) != rest) Fail(at, "ошибка чтения файла");
     } else {
         const std::size_t wanted = std::min<std::uint64_t>(kBufferSize, unbuffered_);
         const std::size_t read = fread_unlocked(buffer_.get(), 1, wanted, file_);
@@ -267,20 +283,34 @@ void Serializer::WriteFloat(float value) {
     Put(bytes, sizeof bytes);
 }
 
-void Serializer::ReadFiniteFloat(float& value) { ReadFloatValue(value, true); }
+void Serializer::WriteFiniteFloat(float value) {
+    RequireFinite(Offset(), {&value, 1});
+    WriteFloat(value);
+}
 
-void Serializer::ReadFloatValue(float& value, bool finite) {
+void Serializer::ReadFiniteFloat(float& value) {
     const std::uint64_t at = Offset();
     ReadFloat(value);
-    if (finite && !std::isfinite(value)) FailNotFinite(at, value);
+    RequireFinite(at, {&value, 1});
+}
+
+void Serializer::RequireFinite(std::uint64_t offset, std::span<const float> values) const {
+    for (std::size_t i = 0; i < values.size(); ++i)
+        if (!std::isfinite(values[i])) FailNotFinite(offset + i * sizeof(float), values[i]);
 }
 
 void Serializer::FailNotFinite(std::uint64_t offset, float value) const {
-    Fail(offset, std::string("значение ") +
-                     (std::isnan(value) ? "nan"
-                      : value > 0       ? "inf"
-                                        : "-inf") +
-                     ", ожидалось конечное число");
+    Refuse(offset, std::string("значение ") +
+                       (std::isnan(value) ? "nan"
+                        : value > 0       ? "inf"
+                                          : "-inf") +
+                       ", ожидалось конечное число");
+}
+
+void Serializer::RequireWeight(std::uint64_t offset, float value) const {
+    RequireFinite(offset, {&value, 1});
+    if (!(value > 0.0f && value <= 1.0f))
+        Refuse(offset, "значение " + FloatText(value) + ", ожидалось число в пределах (0, 1]");
 }
 
 void Serializer::WriteByte(std::uint8_t value) { Put(&value, 1); }
@@ -386,8 +416,16 @@ void Serializer::ReadIntTable(IntTable& table) {
     }
 }
 
-void Serializer::WriteFloats(std::span<const float> values) {
+void Serializer::WriteFloats(std::span<const float> values) { WriteFloatVector(values, false); }
+
+void Serializer::WriteFiniteFloats(std::span<const float> values) {
+    WriteFloatVector(values, true);
+}
+
+// A refused value fails after the count, before any value is written.
+void Serializer::WriteFloatVector(std::span<const float> values, bool finite) {
     WriteCount(values.size());
+    if (finite) RequireFinite(Offset(), values);
     for (float value : values) WriteFloat(value);
 }
 
@@ -404,20 +442,22 @@ void Serializer::ReadFloatVector(std::vector<float>& values, bool finite) {
 void Serializer::ReadFloatValues(std::span<float> values, bool finite) {
     const std::uint64_t at = Offset();
     GetWords(values.data(), values.size(), "число с плавающей точкой");
-    if (!finite) return;
-    for (std::size_t i = 0; i < values.size(); ++i)
-        if (!std::isfinite(values[i])) FailNotFinite(at + i * sizeof(float), values[i]);
+    if (finite) RequireFinite(at, values);
 }
 
-void Serializer::WriteFloatTable(const FloatTable& table) {
+template <class Table>
+void Serializer::WriteFloatRows(const Table& table, bool finite) {
     WriteCount(table.size());
-    for (const auto& row : table) WriteFloats(row);
+    for (const std::span<const float> row : table) WriteFloatVector(row, finite);
 }
 
-void Serializer::WriteFrameTable(const FrameTable& table) {
-    WriteCount(table.size());
-    for (const std::span<const float> row : table) WriteFloats(row);
-}
+void Serializer::WriteFloatTable(const FloatTable& table) { WriteFloatRows(table, false); }
+
+void Serializer::WriteFiniteFloatTable(const FloatTable& table) { WriteFloatRows(table, true); }
+
+void Serializer::WriteFrameTable(const FrameTable& table) { WriteFloatRows(table, false); }
+
+void Serializer::WriteFiniteFrameTable(const FrameTable& table) { WriteFloatRows(table, true); }
 
 void Serializer::ReadFloatTable(FloatTable& table) { ReadFloatRows(table, false); }
 
@@ -537,6 +577,7 @@ void Serializer::WriteStringWeightMap(const StringWeightMap& map) {
         WriteCount(weights.size());
         for (const auto& [text, weight] : weights) {
             WriteString(text);
+            RequireWeight(Offset(), weight);
             WriteFloat(weight);
         }
     }
@@ -553,8 +594,10 @@ void Serializer::ReadStringWeightMap(StringWeightMap& map) {
         for (std::size_t j = 0; j < inner; ++j) {
             std::string text;
             ReadString(text);
+            const std::uint64_t at = Offset();
             float weight = 0.0f;
             ReadFloat(weight);
+            RequireWeight(at, weight);
             weights[std::move(text)] = weight;
         }
         map[std::move(key)] = std::move(weights);

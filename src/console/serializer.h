@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "console/failure.h"
 #include "console/frame_table.h"
 
 // One span of a text: the positions of its first and last characters and the
@@ -31,11 +32,26 @@ using FloatTable = std::vector<std::vector<float>>;
 using IntPairs = std::vector<std::pair<std::int32_t, std::int32_t>>;
 // A word and the words seen with it.
 using StringListMap = std::map<std::string, std::vector<std::string>>;
-// A word and the weights of its links to other words.
+// A word and the weights of its links to other words, each in (0, 1].
 using StringWeightMap = std::map<std::string, std::map<std::string, float>>;
 // A word, its own count, and the counts of its links to other words.
 using StringAssocMap =
     std::map<std::string, std::pair<std::int32_t, std::map<std::string, std::int32_t>>>;
+
+// What a stream throws for a value that its readers refuse (a float that
+// must be finite and is not, a weight outside (0, 1]): on reading it, and on
+// writing it, since a file must hold nothing that its restore would refuse.
+// The text is the file name, then Where(): the value's byte offset in the
+// file and what was expected there.
+class RefusedValue : public Failure {
+  public:
+    RefusedValue(const std::string& fileName, std::string where)
+        : Failure(fileName + "\n" + where), where_(std::move(where)) {}
+    const std::string& Where() const { return where_; }
+
+  private:
+    std::string where_;
+};
 
 // The binary stream over one file through which the object families save
 // and restore their objects. A file is the bare concatenation of the values
@@ -45,8 +61,11 @@ using StringAssocMap =
 // it is no regular file) and a failed write throw the name alone; a read that
 // fails (past the end, a stored length or count that the rest of the file
 // cannot hold, a negative length or count, a number that must be finite and
-// is not, bytes after the last value) adds a second line naming the value,
-// its byte offset, what was expected and what is left of the file.
+// is not, a weight outside (0, 1], bytes after the last value) adds a second
+// line naming the value,
+// its byte offset, what was expected and what is left of the file. A writer
+// given a value that the matching reader would refuse throws RefusedValue
+// with the reader's text before any byte of that value is written.
 //
 // Texts are code page 1251 bytes and ordered byte by byte as unsigned values,
 // which is std::string's own order, so sets and maps are written as they
@@ -84,7 +103,9 @@ class Serializer {
     void ReadFloat(float& value) {
         value = std::bit_cast<float>(GetWord("число с плавающей точкой"));
     }
-    // For values that computations use: NaN and the infinities fail.
+    // For values that computations use: NaN and the infinities fail, on
+    // writing as on reading.
+    void WriteFiniteFloat(float value);
     void ReadFiniteFloat(float& value);
     void WriteByte(std::uint8_t value);
     void ReadByte(std::uint8_t& value);
@@ -125,10 +146,13 @@ class Serializer {
     void WriteFloatTable(const FloatTable& table);
     void ReadFloatTable(FloatTable& table);
     // The same, failing at the first element that is NaN or infinite.
+    void WriteFiniteFloats(std::span<const float> values);
     void ReadFiniteFloats(std::vector<float>& values);
+    void WriteFiniteFloatTable(const FloatTable& table);
     void ReadFiniteFloatTable(FloatTable& table);
     // A frame table is stored as a float table.
     void WriteFrameTable(const FrameTable& table);
+    void WriteFiniteFrameTable(const FrameTable& table);
     void ReadFiniteFrameTable(FrameTable& table);
     void WriteStrings(const std::vector<std::string>& texts);
     void ReadStrings(std::vector<std::string>& texts);
@@ -141,7 +165,8 @@ class Serializer {
     // Per key: the key, the count of its texts, the texts.
     void WriteStringListMap(const StringListMap& map);
     void ReadStringListMap(StringListMap& map);
-    // Per key: the key, the inner count, then per inner key the text and the float.
+    // Per key: the key, the inner count, then per inner key the text and the
+    // float. A weight outside (0, 1] fails, on writing as on reading.
     void WriteStringWeightMap(const StringWeightMap& map);
     void ReadStringWeightMap(StringWeightMap& map);
     // Per key: the key, its int32, the inner count, then per inner key the
@@ -191,15 +216,23 @@ class Serializer {
     void WriteCount(std::size_t count);
     // Reads a text's length; throws when it is negative or beyond the file.
     std::size_t ReadLength();
-    void ReadFloatValue(float& value, bool finite);
+    // Refuses the first of `values`, stored from the byte `offset` on, that
+    // is NaN or infinite.
+    void RequireFinite(std::uint64_t offset, std::span<const float> values) const;
     [[noreturn]] void FailNotFinite(std::uint64_t offset, float value) const;
+    // Refuses `value`, stored at the byte `offset`, unless it is a number in
+    // (0, 1].
+    void RequireWeight(std::uint64_t offset, float value) const;
+    void WriteFloatVector(std::span<const float> values, bool finite);
+    template <class Table>
+    void WriteFloatRows(const Table& table, bool finite);
     void ReadFloatVector(std::vector<float>& values, bool finite);
     // Fills `values` from the stream, their count not stored.
     void ReadFloatValues(std::span<float> values, bool finite);
     void ReadFloatRows(FloatTable& table, bool finite);
     // Closes the file and reports whether everything written reached it.
     bool Release() noexcept;
-    // The offset of the next byte to read.
+    // The offset of the next byte to read or write.
     std::uint64_t Offset() const { return size_ - Unread(); }
     // The bytes of a read stream not read yet.
     std::uint64_t Unread() const {
@@ -208,6 +241,8 @@ class Serializer {
     [[noreturn]] void Fail() const;
     // Throws the file name with `reason`, which names the byte `offset`.
     [[noreturn]] void Fail(std::uint64_t offset, const std::string& reason) const;
+    // The same as a RefusedValue, for a value that no file may hold.
+    [[noreturn]] void Refuse(std::uint64_t offset, const std::string& reason) const;
     // Fails when `size` bytes of the value `what` are more than the file has left.
     void Require(std::size_t size, const char* what) const;
 
@@ -219,6 +254,8 @@ class Serializer {
     std::unique_ptr<char[]> buffer_;
     const char* next_ = nullptr;
     const char* end_ = nullptr;
-    std::uint64_t size_ = 0;          // the length of a read stream's file
-    std::uint64_t unbuffered_ = 0;    // bytes of a read stream's file not yet in the buffer
+    // The length of a read stream's file; the bytes a write stream has
+    // written, so that Offset() serves both.
+    std::uint64_t size_ = 0;
+    std::uint64_t unbuffered_ = 0;  // bytes of a read stream's file not yet in the buffer
 };

@@ -2,7 +2,8 @@
 // marks; sonograms and DTW trajectories as cached pictures; a simple curve;
 // a picture of pixels. Every position is truncated toward zero on its way
 // to a pixel (Px), and no value that is not a number, or lies beyond an int,
-// is ever converted to one.
+// is ever converted to one. The ticks and labels of an axis are bounded in
+// number by the picture's size, whatever the values.
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +20,10 @@ constexpr ui::Canvas::Colour kPathCell = 0xFF004F;  // (255, 0, 79)
 constexpr int kLabelHeight = 11;
 // The smallest value range a curve is scaled to: all values 0 still draw.
 constexpr float kLeastRange = 0.00001f;
+// Value labels closer than this many pixels are spread to a label's height
+// apart, so that their number is bounded by the picture's size whatever the
+// values are.
+constexpr double kLeastLabelGap = 4;
 
 // How far beyond the picture a position may lie: a line or mark that leaves
 // the picture still leaves it at the same place, and the canvas's own
@@ -62,6 +67,28 @@ std::string ValueText(double value) {
 bool Covers(const DiagramContext& series) {
     return series.first >= 0 && series.first <= series.last &&
            static_cast<std::size_t>(series.last) < series.values.size();
+}
+
+// Pixels per value unit when `pixels` show `range`, in float as the series
+// keeps it. A range of 0, or one so small that its scale lies beyond the
+// largest float, is drawn as the least range; a range beyond the largest
+// float (values near both float limits, their difference taken in double)
+// is scaled in double.
+float ValueScale(int pixels, double range) {
+    const auto narrow = static_cast<float>(range);
+    if (std::isinf(narrow)) return static_cast<float>(pixels / range);
+    const float scale = static_cast<float>(pixels) / narrow;
+    return std::isinf(scale) ? static_cast<float>(pixels) / kLeastRange : scale;
+}
+
+// The first of 1, 2, 5, 10, 20, 50, ... that is not below `factor`;
+// infinite for an infinite factor, 1 for one that is no number.
+double RoundFactor(double factor) {
+    if (!(factor > 1)) return 1;
+    const double decade = std::pow(10.0, std::floor(std::log10(factor)));
+    for (const double multiple : {1.0, 2.0, 5.0})
+        if (decade * multiple >= factor) return decade * multiple;
+    return decade * 10;
 }
 
 // The step between index ticks over `count` index steps.
@@ -212,9 +239,10 @@ void TDiaForm::DrawCurves(std::vector<DiagramContext>& all, ui::Image& image,
         }
         const int span = series.last - series.first == 0 ? 1 : series.last - series.first;
         series.xScale = static_cast<float>((vertical ? height : width) - 25) / span;
-        float range = series.fixedRange ? series.fixedMax - series.fixedMin : hi - lo;
-        if (range == 0) range = kLeastRange;
-        series.yScale = static_cast<float>((vertical ? width : height) - 25) / range;
+        const double range = series.fixedRange
+                                 ? static_cast<double>(series.fixedMax) - series.fixedMin
+                                 : static_cast<double>(hi) - lo;
+        series.yScale = ValueScale((vertical ? width : height) - 25, range);
         series.zeroLine = series.yScale * (series.fixedRange ? series.fixedMax : hi) + 5;
     }
     const DiagramContext& axes = all[0];
@@ -278,6 +306,13 @@ void TDiaForm::DrawCurves(std::vector<DiagramContext>& all, ui::Image& image,
     if (r / e > 15 && r / e <= 30) e *= 3;
     if (r / e > 9 && r / e <= 15) e *= 2;
     while (2 * r / e > height / kLabelHeight) e *= 2;
+    // The step follows the smaller side of the zero line; when the other
+    // side reaches far beyond it, the labels there would crowd together by
+    // the thousand. A step closer than kLeastLabelGap pixels grows by a
+    // whole multiple to a label's height, so every label stays a multiple of
+    // the step.
+    const double gap = e * std::fabs(axes.yScale);
+    if (gap < kLeastLabelGap) e *= RoundFactor(kLabelHeight / gap);
     auto label = [&](double value, double p) {
         if (vertical) {
             Pen(canvas, kGrey, ui::Canvas::PenStyle::Dot);
@@ -395,8 +430,7 @@ void TDiaForm::DrawSimpleCurve(const std::vector<float>& values, ui::Image& imag
         lo = std::min(lo, value);
     }
     const float xScale = static_cast<float>(width - 10) / (b - a + 1);
-    const float range = hi - lo == 0 ? kLeastRange : hi - lo;
-    const float yScale = static_cast<float>(height - 10) / range;
+    const float yScale = ValueScale(height - 10, static_cast<double>(hi) - lo);
     const float zero = hi * yScale + 5;
 
     ui::Canvas& canvas = image.Picture();

@@ -1,6 +1,7 @@
 // Text dictionary commands: word dictionaries, compatibility dictionaries,
 // association (AML) dictionaries and the bilingual aligner that fills them.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -45,12 +46,14 @@ void CreateDict(CommandContext& c) {
 
 // 25 "transfer" "word" "fromset": the word of a data row of the selection
 // grid; a row outside the grid's data rows is refused, not read as empty.
+// The row follows the typed index, so it is counted in 64 bits: the index
+// may be the largest int.
 void TransferWord(CommandContext& c) {
     WordDict& dict = Checked(c.workspace.wordDicts, c.integers[1], "неприятный казус с индексами");
     const ui::StringGrid& grid = c.workspace.wordForm.WordSet;
-    const std::int32_t row = c.integers[0] + 1;
+    const std::int64_t row = std::int64_t{c.integers[0]} + 1;
     if (row < 1 || row >= grid.RowCount() - 1) throw Failure("неприятный казус с индексами");
-    dict.words.insert(grid.Cell(0, row));
+    dict.words.insert(grid.Cell(0, static_cast<int>(row)));
     RefreshWordDictGrid(c.workspace);
 }
 

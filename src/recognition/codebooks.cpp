@@ -173,9 +173,9 @@ void GaussMix::Write(Serializer& stream) const {
         stream.WriteSize(mixture.size());
         // Centre, weight, covariance: the file's order, not the fields'.
         for (const Gaussian& component : mixture) {
-            stream.WriteFloats(component.centre);
-            stream.WriteFloat(component.weight);
-            stream.WriteFloatTable(component.covariance);
+            stream.WriteFiniteFloats(component.centre);
+            stream.WriteFiniteFloat(component.weight);
+            stream.WriteFiniteFloatTable(component.covariance);
         }
     }
 }
@@ -242,9 +242,9 @@ void AcousticEventCB::Write(Serializer& stream) const {
             stream.WriteInt(p.operand1);
             stream.WriteInt(p.operand2);
             stream.WriteInt(p.operatorCode);
-            stream.WriteFloat(p.k1);
-            stream.WriteFloat(p.k2);
-            stream.WriteFloats(p.parameters);
+            stream.WriteFiniteFloat(p.k1);
+            stream.WriteFiniteFloat(p.k2);
+            stream.WriteFiniteFloats(p.parameters);
         }
     }
 }

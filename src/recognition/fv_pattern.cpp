@@ -53,7 +53,7 @@ void FVPattern::Write(Serializer& stream) const {
     stream.WriteFloat(complexityCoefficient);
     stream.WriteString(speaker);
     stream.WriteString(file);
-    stream.WriteFloatTable(vectors);
+    stream.WriteFiniteFloatTable(vectors);
 }
 
 void FVPattern::Read(Serializer& stream) {

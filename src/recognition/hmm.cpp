@@ -45,7 +45,7 @@ void HMM::Write(Serializer& stream) const {
     stream.WriteString(name);
     stream.WriteString(algorithm);
     stream.WriteInts(states);
-    stream.WriteFloatTable(transitions);
+    stream.WriteFiniteFloatTable(transitions);
 }
 
 void HMM::Read(Serializer& stream) {

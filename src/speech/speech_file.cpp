@@ -110,7 +110,7 @@ void SpeechFile::Write(Serializer& stream) const {
     WriteObjects(stream, sequences);
     stream.WriteInt(rawByteCount());
     if (!rawBytes.empty()) stream.WriteBlock(rawBytes.data(), rawBytes.size());
-    stream.WriteFloats(samples);
+    stream.WriteFiniteFloats(samples);
     stream.WriteIntSet(formats);
 }
 

@@ -1,6 +1,7 @@
 #include "speech/stage_objects.h"
 
 #include <cstddef>
+#include <span>
 
 #include "console/name_tables.h"
 #include "speech/number_text.h"
@@ -166,7 +167,7 @@ void DiffSpeech::Write(Serializer& stream) const {
     stream.WriteBool(loaded);
     stream.WriteString(history);
     WriteCost(stream, *this);
-    stream.WriteFloats(values);
+    stream.WriteFiniteFloats(values);
 }
 
 // The contours below are plotted and feed later steps, so their values must
@@ -203,7 +204,7 @@ void CommonEnergy::Write(Serializer& stream) const {
     WriteCost(stream, *this);
     stream.WriteInt(step);
     stream.WriteInt(window);
-    stream.WriteFloats(values);
+    stream.WriteFiniteFloats(values);
 }
 
 void CommonEnergy::Read(Serializer& stream) {
@@ -239,7 +240,7 @@ void ZeroCross::Write(Serializer& stream) const {
     stream.WriteString(history);
     WriteCost(stream, *this);
     stream.WriteInt(step);
-    stream.WriteFloats(values);
+    stream.WriteFiniteFloats(values);
 }
 
 void ZeroCross::Read(Serializer& stream) {
@@ -297,6 +298,24 @@ void WordBorders::Read(Serializer& stream) {
     ReadCost(stream, *this);
 }
 
+namespace {
+
+void WriteFrames(Serializer& stream, const ComplexFrames& frames,
+                 void (Serializer::*writeFloats)(std::span<const float>)) {
+    stream.WriteSize(frames.size());
+    for (const ComplexFrame frame : frames) {
+        (stream.*writeFloats)(frame.real);
+        (stream.*writeFloats)(frame.imaginary);
+    }
+}
+
+// The list stream's frames, which its reader takes only as numbers.
+void WriteFiniteComplexFrames(Serializer& stream, const ComplexFrames& frames) {
+    WriteFrames(stream, frames, &Serializer::WriteFiniteFloats);
+}
+
+}  // namespace
+
 // ---- Spectrum, Feature
 
 void Spectrum::Unload() {
@@ -336,11 +355,11 @@ void Spectrum::Write(Serializer& stream) const {
     stream.WriteInt(step);
     stream.WriteInt(windowPower);
     stream.WriteIntSet(types);
-    WriteComplexFrames(stream, complexFrames);
-    stream.WriteFrameTable(amplitudeFrames);
-    stream.WriteFrameTable(logFrames);
-    stream.WriteFrameTable(normMaxFrames);
-    stream.WriteFrameTable(normWordFrames);
+    WriteFiniteComplexFrames(stream, complexFrames);
+    stream.WriteFiniteFrameTable(amplitudeFrames);
+    stream.WriteFiniteFrameTable(logFrames);
+    stream.WriteFiniteFrameTable(normMaxFrames);
+    stream.WriteFiniteFrameTable(normWordFrames);
 }
 
 void Spectrum::Read(Serializer& stream) {
@@ -372,11 +391,7 @@ void Spectrum::Read(Serializer& stream) {
 }
 
 void WriteComplexFrames(Serializer& stream, const ComplexFrames& frames) {
-    stream.WriteSize(frames.size());
-    for (const ComplexFrame frame : frames) {
-        stream.WriteFloats(frame.real);
-        stream.WriteFloats(frame.imaginary);
-    }
+    WriteFrames(stream, frames, &Serializer::WriteFloats);
 }
 
 const FrameTable* Feature::VectorsOf(std::int32_t source) const {
@@ -423,9 +438,9 @@ void Feature::Write(Serializer& stream) const {
     WriteCost(stream, *this);
     stream.WriteInt(step);
     stream.WriteIntSet(types);
-    stream.WriteFrameTable(vectors);
-    stream.WriteFrameTable(normMaxVectors);
-    stream.WriteFrameTable(normWordVectors);
+    stream.WriteFiniteFrameTable(vectors);
+    stream.WriteFiniteFrameTable(normMaxVectors);
+    stream.WriteFiniteFrameTable(normWordVectors);
 }
 
 void Feature::Read(Serializer& stream) {
@@ -538,7 +553,7 @@ void FractalDimension::Info(Lines& lines) const {
 // No loaded flag; the values come between the name and the history.
 void FractalDimension::Write(Serializer& stream) const {
     stream.WriteString(name);
-    stream.WriteFloats(values);
+    stream.WriteFiniteFloats(values);
     stream.WriteString(history);
     stream.WriteInt(step);
     stream.WriteInt(window);

@@ -102,8 +102,10 @@ class WordBorders : public CostFields {
 // One frame of a complex spectrum, read through: its real and imaginary parts.
 using ComplexFrame = ComplexFrames::Frame;
 
-// The complex frames in a list stream and a trace file: the frame count, then
-// per frame its real parts and its imaginary parts, each a float vector.
+// The complex frames in a trace file: the frame count, then per frame its
+// real parts and its imaginary parts, each a float vector. A list stream
+// stores a spectrum's frames the same way, and refuses a NaN or an infinity
+// among them as its reader does.
 void WriteComplexFrames(Serializer& stream, const ComplexFrames& frames);
 
 // Short-time spectra in up to five forms, one entry per frame each.

@@ -14,10 +14,6 @@
 
 namespace {
 
-// The client area, centred on a 1024 × 768 desktop.
-constexpr int kWidth = 425;
-constexpr int kHeight = 385;
-
 // The fields in a column of labels and one of edits, the words grid below
 // with the play button beside it, the window bar along the bottom edge; all
 // in the desktop's dialog face but the grid.
@@ -74,8 +70,7 @@ std::optional<std::int32_t> CellInteger(const std::string& text) {
 }  // namespace
 
 TVoiceFileData::TVoiceFileData()
-    : ui::Form("VoiceFileData", "Дополнительная информация о речевом файле", (1024 - kWidth) / 2,
-               (768 - kHeight) / 2, kWidth, kHeight) {
+    : ui::Form("VoiceFileData", "Дополнительная информация о речевом файле", 0, 0, 425, 385) {
     bps.SetCaption("Бит в отсчете");
     sic.SetCaption("Отсчетов в с");
     Label2.SetCaption("Диктор");
@@ -96,6 +91,7 @@ TVoiceFileData::TVoiceFileData()
     Words.OnKeyPress = [this](char& key) { WordsKeyPress(key); };
     Words.OnSelectCell = [this](int column, int row, bool&) { WordsSelectCell(column, row); };
     ClientSized = true;
+    Position = ui::WindowPosition::ScreenCentre;
     ui::ApplyLooks(*this, kLooks);
     Hide();
 }

@@ -122,6 +122,8 @@ TDictorForm::TDictorForm(Workspace& workspace)
                  &MicrophoneL, &MicrophoneEdit, &ACDCL,        &ACDCEdit,    &Label4,
                  &Next});
     ClientSized = true;
+    Position = ui::WindowPosition::ScreenCentre;
+    StaysOnTop = true;
     ui::ApplyLooks(*this, kDictorLooks);
     Next.OnClick = [this] { NextClick(); };
     Hide();
@@ -217,6 +219,8 @@ TDicForm::TDicForm(Workspace& workspace, ui::Image& speech)
     AddControls({&Label1, &Label2, &WordL, &Speech, &Record, &Next, &Play, &FinishButton});
     Border = ui::BorderStyle::ToolWindow;
     ClientSized = true;
+    Position = ui::WindowPosition::ScreenCentre;
+    StaysOnTop = true;
     ui::ApplyLooks(*this, kDicLooks);
     Record.OnClick = [this] { Guarded([this] { RecordSClick(); }); };
     Next.OnClick = [this] { Guarded([this] { NextClick(); }); };

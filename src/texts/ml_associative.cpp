@@ -7,13 +7,22 @@
 
 namespace {
 
-void RefuseCountsBelowOne(const StringAssocMap& phrases, const Serializer& stream) {
+// Every count is at least 1, and a link is counted in some of the pairs
+// that hold its phrase, so at most in all of them: normalisation divides a
+// link's count by its phrase's, and its weights must lie in (0, 1].
+void RefuseCountsOutOfRange(const StringAssocMap& phrases, const Serializer& stream) {
     for (const auto& [phrase, entry] : phrases) {
+        const auto refuse = [&](const std::string& reason) {
+            throw Failure(stream.FileName() + "\nсчетчик словосочетания \"" + phrase + "\" " +
+                          reason);
+        };
         bool valid = entry.first >= 1;
         for (const auto& link : entry.second) valid = valid && link.second >= 1;
-        if (!valid)
-            throw Failure(stream.FileName() + "\nсчетчик словосочетания \"" + phrase +
-                          "\" меньше 1");
+        if (!valid) refuse("меньше 1");
+        for (const auto& [link, count] : entry.second)
+            if (count > entry.first)
+                refuse("меньше счетчика его связи с \"" + link + "\", " + std::to_string(count) +
+                       " > " + std::to_string(entry.first));
     }
 }
 
@@ -27,8 +36,8 @@ void MLAssociativeDict::Save(Serializer& stream) const {
 void MLAssociativeDict::Restore(Serializer& stream) {
     stream.ReadStringAssocMap(russianPhrases);
     stream.ReadStringAssocMap(englishPhrases);
-    RefuseCountsBelowOne(russianPhrases, stream);
-    RefuseCountsBelowOne(englishPhrases, stream);
+    RefuseCountsOutOfRange(russianPhrases, stream);
+    RefuseCountsOutOfRange(englishPhrases, stream);
 }
 
 void MLAssociativeDict::WordRow(const StringAssocMap& phrases, std::vector<std::string>& row,
@@ -50,8 +59,8 @@ void MLNormedAssociativeDict::Restore(Serializer& stream) {
     stream.ReadStringWeightMap(englishWeights);
 }
 
-void MLNormedAssociativeDict::WordRow(const StringWeightMap& weights,
-                                      std::vector<std::string>& row, const std::string& phrase) {
+void MLNormedAssociativeDict::WordRow(const StringWeightMap& weights, std::vector<std::string>& row,
+                                      const std::string& phrase) {
     const auto found = weights.find(phrase);
     if (found == weights.end()) throw Failure("unknown word");
     float largest = 0.0f;

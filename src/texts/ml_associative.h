@@ -13,8 +13,9 @@
 class MLAssociativeDict {
   public:
     void Save(Serializer& stream) const;
-    // Replaces both maps by those of the stream; a count below 1 is refused,
-    // since normalisation divides by it.
+    // Replaces both maps by those of the stream; a count below 1, or a link
+    // counted in more pairs than its phrase, is refused, since normalisation
+    // divides the one by the other into a weight in (0, 1].
     void Restore(Serializer& stream);
 
     // The phrase, its pair count and its number of links; a phrase the map

@@ -15,6 +15,11 @@ Bounds FittedBounds(const Bounds& stated, const Bounds& available) {
     return fitted;
 }
 
+Bounds CentredBounds(const Bounds& stated, const Bounds& available) {
+    return {available.left + (available.width - stated.width) / 2,
+            available.top + (available.height - stated.height) / 2, stated.width, stated.height};
+}
+
 Form::Form(std::string name, std::string caption, int left, int top, int width, int height)
     : Control(std::move(name)),
       caption_(std::move(caption)),

@@ -25,6 +25,14 @@ struct Bounds {
 // partly outside (a window placed a few pixels left of the screen, say).
 Bounds FittedBounds(const Bounds& stated, const Bounds& available);
 
+// A window of the stated size in the middle of the area available to
+// windows (an odd pixel left over goes to the right and the bottom).
+Bounds CentredBounds(const Bounds& stated, const Bounds& available);
+
+// Where a window stands: at its stated place, or in the middle of the
+// screen the program runs on, which only the renderer knows.
+enum class WindowPosition { Stated, ScreenCentre };
+
 // The frame a window is drawn with.
 enum class BorderStyle {
     Sizeable,    // caption bar, frame the user can drag
@@ -88,6 +96,10 @@ class Form : public Control {
     // Whether the client area scrolls when its controls need more room than
     // the window has; otherwise they are cut at its edges.
     bool Scrollable = false;
+    // A centred window ignores its stated left and top.
+    WindowPosition Position = WindowPosition::Stated;
+    // Whether the window stays in front of every window that does not.
+    bool StaysOnTop = false;
 
     // The menu bar, or null for a form without one.
     MainMenu* Menu() const { return menu_; }

@@ -43,6 +43,8 @@ class StringGrid : public Control {
     // Rows at the top that hold titles rather than data: 1 (row 0 is the
     // header) or 0 (every row is an ordinary row).
     int FixedRows = 1;
+    // The background of the header's cells.
+    Colour FixedColour = kButtonFace;
 
     // Whether the user edits the cells in place. Each edit reaches the
     // cell at once, so a command that reads the grid sees it.

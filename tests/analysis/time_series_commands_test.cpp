@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -299,6 +300,55 @@ TEST_F(TimeSeriesCommands, ASaveOnAFullDiskFailsAndKeepsTheEarlierFile) {
     EXPECT_EQ(Fail("serial timeserieslist 0 " + path),
               AsUtf8("сериализации провалилась. Опять эти бракоделы из майкрософт..."));
     EXPECT_EQ(FileBytes(path), earlier);
+}
+
+// A series that the model drove to infinity cannot be saved: the save fails
+// with the text its restore would give for those bytes and keeps the
+// earlier file; a finite series saves.
+TEST_F(TimeSeriesCommands, ASaveOfSamplesItsRestoreWouldRefuseFailsAndKeepsTheEarlierFile) {
+    TempDir dir;
+    Run("create timeserieslist ряды");
+    Run("create timeseries in timeserieslist 0 s");
+    const std::string path = dir / "one.ts";
+    EXPECT_EQ(Run("serial timeserieslist 0 " + path), U({"Сохранено"}));
+    const std::vector<std::uint8_t> earlier = FileBytes(path);
+
+    Run("set de sigma 1000");
+    Run("set de r 100000");
+    Run("integrate de timeseries 0 0");
+    const std::vector<float>& samples = Series().samples;
+    const auto first = std::find_if(samples.begin(), samples.end(),
+                                    [](float sample) { return !std::isfinite(sample); });
+    ASSERT_NE(first, samples.end());
+    const float refusedSample = *first;
+    // The name "ряды" (4 + 4 bytes), the series count, the name "s" (4 + 1)
+    // and the sample count come before the samples.
+    const std::size_t offset = 21 + 4 * static_cast<std::size_t>(first - samples.begin());
+    const std::string reason = "байт " + std::to_string(offset) + ": значение " +
+                               (std::isnan(refusedSample) ? "nan"
+                                : refusedSample > 0       ? "inf"
+                                                          : "-inf") +
+                               ", ожидалось конечное число";
+    std::vector<std::string> printed = Enter("serial timeserieslist 0 " + path);
+    EXPECT_EQ(printed, U({"параметры корректны.", "что-то не вышло", path, reason}));
+    EXPECT_EQ(FileBytes(path), earlier);
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"one.ts"}));
+
+    // The same bytes with finite samples, the first bad one put back, are
+    // refused by the restore with the same text.
+    Run("set de sigma 10");
+    Run("set de r 28");
+    Run("integrate de timeseries 0 0");
+    Run("serial timeserieslist 0 " + path);
+    std::vector<std::uint8_t> bytes = FileBytes(path);
+    std::memcpy(bytes.data() + offset, &refusedSample, sizeof(float));
+    const std::string bad = dir / "bad.ts";
+    WriteBytes(bad, bytes);
+    printed = Enter("restore timeserieslist " + bad);
+    EXPECT_EQ(printed, U({"параметры корректны.", "что-то не вышло", bad, reason}));
+    EXPECT_EQ(Run("restore timeserieslist " + path),
+              U({"восстановлен список временных последовательностей" + path}));
+    EXPECT_EQ(Series(1).samples, Series(0).samples);
 }
 
 // Truncated files and counts beyond the file are refused; the lists stay.

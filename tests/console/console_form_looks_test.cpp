@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "console/workspace.h"
 #include "ui/look.h"
+#include "ui/string_grid.h"
 
 namespace {
 
@@ -24,6 +26,27 @@ TEST(ConsoleFormLooks, EveryControlHasAStatedPlace) {
                 << form->Name() << "." << control->Name();
         }
     }
+}
+
+// The header row of every grid of these windows stands on the
+// application-workspace grey.
+TEST(ConsoleFormLooks, GridHeadersAreInTheWorkspaceColour) {
+    Workspace w;
+    std::vector<std::string> grids;
+    for (const ui::Form* form :
+         std::vector<const ui::Form*>{&w.fileListForm, &w.wordForm, &w.treeForm}) {
+        for (ui::Control* control : ui::AllControls(*form)) {
+            const auto* grid = dynamic_cast<const ui::StringGrid*>(control);
+            if (!grid) continue;
+            grids.push_back(grid->Name());
+            EXPECT_EQ(grid->FixedRows, 1) << grid->Name();
+            EXPECT_EQ(grid->FixedColour, ui::kAppWorkspace) << grid->Name();
+        }
+    }
+    // The objects window's first grid, the dictionary's word grid, the
+    // tree window's variables.
+    for (const char* name : {"FileList", "Dict", "Var"})
+        EXPECT_NE(std::find(grids.begin(), grids.end(), name), grids.end()) << name;
 }
 
 // The console's memo shares the window's name; the memo, not the window,

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,21 @@ TEST(SaveByReplacing, AFailedWriteKeepsTheEarlierFileWhole) {
     };
     EXPECT_EQ(FailureText([&] { SaveByReplacing(dir / "a.ptl", failing); }),
               AsUtf8("сериализации провалилась. Опять эти бракоделы из майкрософт..."));
+    EXPECT_EQ(FileBytes(dir / "a.ptl"), kOld);
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"a.ptl"}));
+}
+
+// A value that the file's reader would refuse fails the save with the text
+// that reader gives, naming the file saved and not the new file beside it.
+TEST(SaveByReplacing, AValueItsReaderRefusesFailsWithTheReadersTextAndKeepsTheEarlierFile) {
+    TempDir dir;
+    WriteBytes(dir / "a.ptl", kOld);
+    const auto refused = [](Serializer& stream) {
+        stream.WriteString("half");
+        stream.WriteFiniteFloat(std::numeric_limits<float>::infinity());
+    };
+    EXPECT_EQ(FailureText([&] { SaveByReplacing(dir / "a.ptl", refused); }),
+              dir / "a.ptl" + AsUtf8("\nбайт 8: значение inf, ожидалось конечное число"));
     EXPECT_EQ(FileBytes(dir / "a.ptl"), kOld);
     EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"a.ptl"}));
 }

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -175,7 +176,7 @@ Everything Sample() {
         .intSet = {3, -1, 2},
         .textSet = {"b", "a", "ab", "я", "z"},
         .listMap = {{"я", {"x", "y"}}, {"a", {}}},
-        .weightMap = {{"k", {{"b", 0.5f}, {"a", 2.0f}}}},
+        .weightMap = {{"k", {{"b", 0.5f}, {"a", 1.0f}}}},
         .assocMap = {{"кот", {3, {{"пёс", 2}, {"мышь", 1}}}}},
         .size = 42,
     };
@@ -685,7 +686,8 @@ TEST_F(SerializerTest, ReadFailuresGiveTheReasonOnASecondLine) {
         {"01 00 00 00 02 00 00 00 00 00 80 3F 00 00 C0 7F", Into(&Serializer::ReadFiniteFloatTable),
          "байт 12: значение nan, ожидалось конечное число"},
         {"02 00 00 00 00 00 00 00 02 00 00 00 00 00 80 3F 00 00 C0 7F",
-         Into(&Serializer::ReadFiniteFrameTable), "байт 16: значение nan, ожидалось конечное число"},
+         Into(&Serializer::ReadFiniteFrameTable),
+         "байт 16: значение nan, ожидалось конечное число"},
         {"01 00 00 00 00 00 80 7F", Into(&Serializer::ReadFiniteFloats),
          "байт 4: значение inf, ожидалось конечное число"},
         {"00 00 80 FF", Into(&Serializer::ReadFiniteFloat),
@@ -709,7 +711,7 @@ TEST_F(SerializerTest, ReadFailuresGiveTheReasonOnASecondLine) {
     PutFile(path, FromHex("01 00 00 00 02 00 00 00"));
     Serializer shrinking(path, false);
     fs::resize_file(path, 2);
-    EXPECT_EQ(FailureOf([&] { Into(&Serializer::ReadInt)(shrinking); }),
+    EXPECT_EQ(FailureOf([&] { Into (&Serializer::ReadInt)(shrinking); }),
               AsUtf8(path + "\nбайт 0: ошибка чтения файла"));
 }
 
@@ -726,6 +728,118 @@ TEST_F(SerializerTest, AFrameTableIsStoredAsTheFloatTableOfItsRows) {
     Serializer in(frames, false);
     in.ReadFiniteFrameTable(read);
     EXPECT_EQ(read.Rows(), rows);
+}
+
+// Each finite writer refuses a NaN or an infinity with the text its reader
+// gives for the same bytes: the value's byte, in the file being written.
+// Numbers it writes exactly as the plain writer does.
+TEST_F(SerializerTest, FiniteWritersRefuseWhatTheirReadersRefuseWithTheSameText) {
+    struct Case {
+        const char* what;
+        // Writes a text and then a container that holds `x`, through the
+        // finite writer or the plain one.
+        std::function<void(Serializer&, float x, bool finite)> write;
+        std::function<void(Serializer&)> read;
+        std::size_t offset;  // of x: after the text "ab" (6 bytes)
+    };
+    const Case cases[] = {
+        {"float",
+         [](Serializer& out, float x, bool finite) {
+             finite ? out.WriteFiniteFloat(x) : out.WriteFloat(x);
+         },
+         Into(&Serializer::ReadFiniteFloat), 6},
+        {"floats",
+         [](Serializer& out, float x, bool finite) {
+             const std::vector<float> values{1.0f, x};
+             finite ? out.WriteFiniteFloats(values) : out.WriteFloats(values);
+         },
+         Into(&Serializer::ReadFiniteFloats), 6 + 4 + 4},
+        {"float table",
+         [](Serializer& out, float x, bool finite) {
+             const FloatTable table{{1.0f}, {x}};
+             finite ? out.WriteFiniteFloatTable(table) : out.WriteFloatTable(table);
+         },
+         Into(&Serializer::ReadFiniteFloatTable), 6 + 4 + 4 + 4 + 4},
+        {"frame table",
+         [](Serializer& out, float x, bool finite) {
+             const FrameTable table{{1.0f}, {x}};
+             finite ? out.WriteFiniteFrameTable(table) : out.WriteFrameTable(table);
+         },
+         Into(&Serializer::ReadFiniteFrameTable), 6 + 4 + 4 + 4 + 4},
+    };
+    const auto write = [](const std::string& path, const Case& c, float x, bool finite) {
+        Serializer out(path, true);
+        out.WriteString("ab");
+        c.write(out, x, finite);
+    };
+    const std::string checked = PathOf("checked.bin");
+    const std::string plain = PathOf("plain.bin");
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::pair<float, const char*> bad[] = {
+        {std::numeric_limits<float>::quiet_NaN(), "nan"}, {inf, "inf"}, {-inf, "-inf"}};
+    for (const Case& c : cases) {
+        for (const auto& [x, name] : bad) {
+            const std::string reason = "байт " + std::to_string(c.offset) + ": значение " + name +
+                                       ", ожидалось конечное число";
+            EXPECT_EQ(FailureOf([&] { write(checked, c, x, true); }),
+                      AsUtf8(checked + "\n" + reason))
+                << c.what << " " << name;
+            write(checked, c, x, false);
+            Serializer in(checked, false);
+            std::string text;
+            in.ReadString(text);
+            EXPECT_EQ(FailureOf([&] { c.read(in); }), AsUtf8(checked + "\n" + reason))
+                << c.what << " " << name;
+        }
+        write(checked, c, -0.5f, true);
+        write(plain, c, -0.5f, false);
+        EXPECT_EQ(Hex(FileBytes(checked)), Hex(FileBytes(plain))) << c.what;
+    }
+}
+
+// A weight map holds weights in (0, 1]: its reader refuses any other stored
+// value at its byte, and its writer refuses it with the same text.
+TEST_F(SerializerTest, WeightMapsHoldOnlyWeightsAboveZeroUpToOne) {
+    // {"k": {"b": weight}}: the weight at byte 18.
+    const std::string layout = "01 00 00 00 01 00 00 00 6B 01 00 00 00 01 00 00 00 62 ";
+    const char* range = "ожидалось число в пределах (0, 1]";
+    const std::string finite = "ожидалось конечное число";
+    const struct {
+        const char* bytes;
+        float weight;
+        std::string refusal;  // empty for a weight
+    } cases[] = {
+        {"00 00 80 3F", 1.0f, ""},
+        {"01 00 00 00", std::numeric_limits<float>::denorm_min(), ""},
+        {"00 00 00 3F", 0.5f, ""},
+        {"00 00 C0 7F", std::numeric_limits<float>::quiet_NaN(), "значение nan, " + finite},
+        {"00 00 80 7F", std::numeric_limits<float>::infinity(), "значение inf, " + finite},
+        {"00 00 A0 C0", -5.0f, "значение -5, "s + range},
+        {"00 00 00 00", 0.0f, "значение 0, "s + range},
+        {"00 00 00 80", -0.0f, "значение -0, "s + range},
+        {"00 00 C0 3F", 1.5f, "значение 1.5, "s + range},
+        {"01 00 80 3F", std::nextafter(1.0f, 2.0f), "значение 1.0000001, "s + range},
+    };
+    const std::string golden = PathOf("golden.bin");
+    const std::string written = PathOf("written.bin");
+    for (const auto& c : cases) {
+        const StringWeightMap map{{"k", {{"b", c.weight}}}};
+        PutFile(golden, FromHex(layout + c.bytes));
+        StringWeightMap read{{"old", {}}};
+        Serializer in(golden, false);
+        const auto readFailure = FailureOf([&] { in.ReadStringWeightMap(read); });
+        const auto writeFailure =
+            FailureOf([&] { Serializer(written, true).WriteStringWeightMap(map); });
+        if (c.refusal.empty()) {
+            EXPECT_EQ(readFailure, std::nullopt) << c.bytes;
+            EXPECT_EQ(writeFailure, std::nullopt) << c.bytes;
+            EXPECT_EQ(read, map) << c.bytes;
+            EXPECT_EQ(Hex(FileBytes(written)), layout + c.bytes);
+        } else {
+            EXPECT_EQ(readFailure, AsUtf8(golden + "\nбайт 18: " + c.refusal)) << c.bytes;
+            EXPECT_EQ(writeFailure, AsUtf8(written + "\nбайт 18: " + c.refusal)) << c.bytes;
+        }
+    }
 }
 
 TEST_F(SerializerTest, AZeroTerminatedTextLongerThanTheBufferLeavesTheBufferAlone) {
@@ -831,7 +945,7 @@ TEST_F(SerializerTest, AnIndependentReaderDecodesEveryKind) {
         "intset [-1, 2, 3]\n"
         "stringset ['a', 'ab', 'b', 'z', 'я']\n"
         "stringlistmap {'a': [], 'я': ['x', 'y']}\n"
-        "stringweightmap {'k': {'a': 2.0, 'b': 0.5}}\n"
+        "stringweightmap {'k': {'a': 1.0, 'b': 0.5}}\n"
         "stringassocmap {'кот': (3, {'мышь': 1, 'пёс': 2})}\n"
         "int 42\n"
         "end\n";

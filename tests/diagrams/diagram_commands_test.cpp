@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "analysis/time_series.h"
 #include "diagram_session.h"
 #include "speech/speech_file.h"
 #include "speech/speech_file_list.h"
@@ -368,6 +373,91 @@ TEST_F(DiagramCommandsTest, ToneSonogramAndAClickOnIt) {
     // Outside the drawing area nothing changes.
     image.MouseDown(20, y);
     EXPECT_EQ(Series(7)[0].currentFrame, f);
+}
+
+// A Qt canvas that also keeps every text drawn on it with its position.
+struct DrawnText {
+    int x, y;
+    std::string text;
+};
+class TextKeepingCanvas : public ui::qt::ImageCanvas {
+  public:
+    TextKeepingCanvas(int width, int height, std::shared_ptr<std::vector<DrawnText>> texts)
+        : ImageCanvas(width, height), texts_(std::move(texts)) {}
+    void TextOut(int x, int y, std::string_view text) override {
+        texts_->push_back({x, y, std::string(text)});
+        ImageCanvas::TextOut(x, y, text);
+    }
+
+  private:
+    std::shared_ptr<std::vector<DrawnText>> texts_;
+};
+
+// Time series whose values lie far apart, or span no range at all, drawn by
+// the typed command on place 1: each drawing ends, with finite scales, the
+// zero line on the value axis and finite value labels, at least a few pixels
+// apart, that reach at least half way to the farthest value and not beyond
+// it. A label step taken from the small side of the zero line alone would
+// run through billions of labels on the far side.
+TEST_F(DiagramCommandsTest, TimeSeriesOfExtremeValuesGetFewFiniteLabels) {
+    const auto texts = std::make_shared<std::vector<DrawnText>>();
+    ui::SetCanvasFactory([texts](int width, int height) {
+        return std::make_unique<TextKeepingCanvas>(width, height, texts);
+    });
+    std::vector<float> sine(200);
+    for (std::size_t i = 0; i < sine.size(); ++i) sine[i] = std::sin(static_cast<float>(i) / 10);
+    std::vector<float> farAbove = sine, farBelow = sine;
+    farAbove[50] = -1.5f;
+    farAbove[120] = 1e9f;
+    farBelow[50] = 1.5f;
+    farBelow[120] = -1e9f;
+    struct Case {
+        const char* name;
+        std::vector<float> values;
+        double reach;  // the largest label at least
+    };
+    const Case cases[] = {
+        {"far above", farAbove, 5e8},
+        {"far below", farBelow, 5e8},
+        {"near the least float", {0, 1e-38f, -1e-38f, 1e-38f, 0}, 0},
+        {"near both float limits", {3e38f, -3e38f, 3e38f, -3e38f, 0}, 1.5e38},
+        {"one value", {5}, 0},
+        {"all equal", {7, 7, 7, 7, 7}, 3.5},
+    };
+    Run("create timeserieslist l");
+    Run("create timeseries in timeserieslist 0 s");
+    std::vector<float>& samples = bench.workspace.timeSeriesLists[0]->series[0]->samples;
+    const int height = Form().Speech.Height();
+    for (const Case& c : cases) {
+        samples = c.values;
+        texts->clear();
+        Run("diagram timeseries up 0 0");
+        const DiagramContext& drawn = Series(1).at(0);
+        EXPECT_TRUE(std::isfinite(drawn.yScale) && drawn.yScale > 0) << c.name;
+        EXPECT_GE(drawn.zeroLine, 5) << c.name;
+        EXPECT_LE(drawn.zeroLine, height - 20) << c.name;
+
+        // Value labels stand at the left edge; index labels below the curve.
+        std::set<int> rows;
+        double largest = -1;
+        for (const DrawnText& text : *texts) {
+            if (text.x != 0) continue;
+            char* end = nullptr;
+            const double value = std::strtod(text.text.c_str(), &end);
+            EXPECT_TRUE(*end == '\0' && std::isfinite(value) && value >= 0)
+                << c.name << ": " << text.text;
+            largest = std::max(largest, value);
+            EXPECT_TRUE(text.y >= 0 && text.y < height) << c.name << ": " << text.y;
+            rows.insert(text.y);
+        }
+        double extreme = 0;
+        for (const float value : c.values) extreme = std::max(extreme, std::fabs(double{value}));
+        EXPECT_GE(largest, c.reach) << c.name;
+        EXPECT_LE(largest, 1.1 * extreme) << c.name;
+        for (auto row = rows.begin(); row != rows.end() && std::next(row) != rows.end(); ++row)
+            EXPECT_GE(*std::next(row) - *row, 3) << c.name << " at row " << *row;
+    }
+    ui::qt::InstallImageCanvas();
 }
 
 }  // namespace

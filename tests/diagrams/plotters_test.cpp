@@ -285,6 +285,11 @@ TEST_F(PlotterTest, SimpleCurveOfZerosAndItsTicks) {
     EXPECT_EQ(At(form.Words, 40, 1), kWhite);
     EXPECT_EQ(FailureOf([&] { form.DrawSimpleCurve({}, form.Image1, 0, 0); }),
               "рисовать нечего - диаграммы не будет");
+
+    // Values near both float limits: their range lies beyond the largest
+    // float, and the zero line still stands halfway, at 95 / 2 + 5.
+    form.DrawSimpleCurve({3e38f, -3e38f, 0}, form.Image1, 0, 2);
+    EXPECT_EQ(At(form.Image1, 100, 52), kBlack);
 }
 
 TEST_F(PlotterTest, PictureOfPixelsInAHatchedFrame) {

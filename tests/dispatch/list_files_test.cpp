@@ -5,14 +5,24 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "../speech/temp_dir.h"
+#include "analysis/time_series.h"
 #include "console_session.h"
+#include "recognition/codebooks.h"
+#include "recognition/fv_pattern.h"
+#include "recognition/hmm.h"
 #include "speech/speech_file.h"
 #include "speech/speech_file_list.h"
+#include "speech/stage_objects.h"
 #include "support/text.h"
 #include "texts/tamr_agregate.h"
 
@@ -22,12 +32,38 @@ using Lines = std::vector<std::string>;
 using Bytes = std::vector<std::uint8_t>;
 
 // A family's commands: the line that makes an empty list named "n", and the
-// first words of its save and restore lines.
+// first words of its save and restore lines. The first lines serve more than
+// one test.
 struct Family {
     const char* create;
     const char* serial;
     const char* restore;
 };
+
+// A family whose restore takes some of its floats only as numbers: the
+// number of its lists, and the first words, if any, of the line that makes
+// the object holding them in a list, whose index and the name "o" follow.
+struct FiniteFamily {
+    Family lines;
+    std::size_t (*count)(const Workspace&);
+    const char* inside;
+};
+
+const FiniteFamily kSpeechLists = {
+    {"create speechlist n", "serial speechlist", "restore speechlist"},
+    [](const Workspace& w) { return w.speechFileLists.size(); },
+    "create speechfile in speechlist"};
+const FiniteFamily kCodebookLists = {{"create APSlist n", "serial APSlist", "restore APSlist"},
+                                     [](const Workspace& w) { return w.apsLists.size(); },
+                                     nullptr};
+const FiniteFamily kPatternLists = {
+    {"create patternlist n", "serial patternlist", "restore patternlist"},
+    [](const Workspace& w) { return w.patternLists.size(); },
+    nullptr};
+const FiniteFamily kSeriesLists = {
+    {"create timeserieslist n", "serial timeserieslist", "restore timeserieslist"},
+    [](const Workspace& w) { return w.timeSeriesLists.size(); },
+    "create timeseries in timeserieslist"};
 
 const Family kFamilies[] = {
     {"create textlist n", "serial files", "restore files"},
@@ -35,13 +71,13 @@ const Family kFamilies[] = {
     {"create AML n", "serial AML", "restore AML"},
     {"create compdict n", "serial compdict", "restore compdict"},
     {"create metacode n", "serial metacode", "restore metacode"},
-    {"create speechlist n", "serial speechlist", "restore speechlist"},
+    kSpeechLists.lines,
     {"create imagelist n", "serial imagelist", "restore imagelist"},
-    {"create APSlist n", "serial APSlist", "restore APSlist"},
-    {"create patternlist n", "serial patternlist", "restore patternlist"},
+    kCodebookLists.lines,
+    kPatternLists.lines,
     {"create sdictlist n", "serial sdictlist", "restore sdictlist"},
     {"create sdictorlist n", "serial sdictorlist", "restore sdictorlist"},
-    {"create timeserieslist n", "serial timeserieslist", "restore timeserieslist"},
+    kSeriesLists.lines,
     {"create forest n", "serial forest", "restore forest"},
 };
 
@@ -150,6 +186,128 @@ TEST_F(ListFilesTest, SamplesThatAreNoNumberAreRefused) {
     ExpectRefused("restore speechlist", speech,
                   "байт " + std::to_string(last) + ": значение nan, ожидалось конечное число",
                   "speech");
+}
+
+// The places in memory of the floats that a restore takes only as numbers,
+// each made in the last list of its family with the value 0.
+template <class T>
+T& Added(std::vector<std::unique_ptr<T>>& objects) {
+    return *objects.emplace_back(std::make_unique<T>());
+}
+float& Only(std::vector<float>& values) { return values.emplace_back(); }
+float& Only(FloatTable& table) { return table.emplace_back(1, 0.0f)[0]; }
+float& Only(FrameTable& table) { return table.AddRow(1)[0]; }
+
+SpeechFile& File(Workspace& w) { return *w.speechFileLists.back()->files.at(0); }
+Spectrum& AddedSpectrum(Workspace& w) { return Added(File(w).spectra); }
+Feature& AddedFeature(Workspace& w) { return Added(File(w).features); }
+Gaussian& AddedGaussian(Workspace& w) {
+    return Added(w.apsLists.back()->gaussMixes).mixtures.emplace_back().emplace_back();
+}
+ProductorOperation& AddedProduction(Workspace& w) {
+    return Added(w.apsLists.back()->events).events.emplace_back().emplace_back();
+}
+
+struct FiniteValue {
+    const char* what;
+    const FiniteFamily& family;
+    std::function<float&(Workspace&)> place;
+};
+
+const FiniteValue kFiniteValues[] = {
+    {"speech samples", kSpeechLists, [](Workspace& w) -> float& { return Only(File(w).samples); }},
+    {"differences", kSpeechLists,
+     [](Workspace& w) -> float& { return Only(Added(File(w).diffs).values); }},
+    {"energy", kSpeechLists,
+     [](Workspace& w) -> float& { return Only(Added(File(w).energies).values); }},
+    {"zero crossings", kSpeechLists,
+     [](Workspace& w) -> float& { return Only(Added(File(w).zeroCrosses).values); }},
+    {"speech fractal dimension", kSpeechLists,
+     [](Workspace& w) -> float& { return Only(Added(File(w).fracdims).values); }},
+    {"complex spectrum", kSpeechLists,
+     [](Workspace& w) -> float& { return AddedSpectrum(w).complexFrames.AddFrame(1).second[0]; }},
+    {"amplitude spectrum", kSpeechLists,
+     [](Workspace& w) -> float& { return Only(AddedSpectrum(w).amplitudeFrames); }},
+    {"log spectrum", kSpeechLists,
+     [](Workspace& w) -> float& { return Only(AddedSpectrum(w).logFrames); }},
+    {"spectrum to the signal's maximum", kSpeechLists,
+     [](Workspace& w) -> float& { return Only(AddedSpectrum(w).normMaxFrames); }},
+    {"spectrum to each word's maximum", kSpeechLists,
+     [](Workspace& w) -> float& { return Only(AddedSpectrum(w).normWordFrames); }},
+    {"features", kSpeechLists,
+     [](Workspace& w) -> float& { return Only(AddedFeature(w).vectors); }},
+    {"features to the signal's maximum", kSpeechLists,
+     [](Workspace& w) -> float& { return Only(AddedFeature(w).normMaxVectors); }},
+    {"features to each word's maximum", kSpeechLists,
+     [](Workspace& w) -> float& { return Only(AddedFeature(w).normWordVectors); }},
+    {"Gaussian centre", kCodebookLists,
+     [](Workspace& w) -> float& { return Only(AddedGaussian(w).centre); }},
+    {"Gaussian weight", kCodebookLists,
+     [](Workspace& w) -> float& { return AddedGaussian(w).weight; }},
+    {"Gaussian covariance", kCodebookLists,
+     [](Workspace& w) -> float& { return Only(AddedGaussian(w).covariance); }},
+    {"event k1", kCodebookLists, [](Workspace& w) -> float& { return AddedProduction(w).k1; }},
+    {"event k2", kCodebookLists, [](Workspace& w) -> float& { return AddedProduction(w).k2; }},
+    {"event parameters", kCodebookLists,
+     [](Workspace& w) -> float& { return Only(AddedProduction(w).parameters); }},
+    {"pattern vectors", kPatternLists,
+     [](Workspace& w) -> float& { return Only(Added(w.patternLists.back()->patterns).vectors); }},
+    {"model transitions", kPatternLists,
+     [](Workspace& w) -> float& { return Only(Added(w.patternLists.back()->models).transitions); }},
+    {"series fractal dimension", kSeriesLists,
+     [](Workspace& w) -> float& {
+         return Only(Added(w.timeSeriesLists.back()->series.at(0)->fracdims).values);
+     }},
+};
+
+// A save never writes what its restore refuses: each float above, made NaN
+// or infinite, fails the save with the text the restore gives for the same
+// bytes and keeps the earlier file; finite, it goes round byte for byte.
+TEST_F(ListFilesTest, ASaveRefusesEveryFloatItsRestoreRefuses) {
+    const float marker = 1234.5f;
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::pair<float, const char*> bad[] = {
+        {std::numeric_limits<float>::quiet_NaN(), "nan"}, {inf, "inf"}, {-inf, "-inf"}};
+    std::size_t round = 0;
+    for (const FiniteValue& value : kFiniteValues) {
+        SCOPED_TRACE(value.what);
+        const Family& family = value.family.lines;
+        Run(family.create);
+        const std::string index = std::to_string(value.family.count(bench.workspace) - 1);
+        if (value.family.inside != nullptr) Run(value.family.inside + (" " + index + " o"));
+        float& stored = value.place(bench.workspace);
+        stored = marker;
+        const std::string good = dir / "good.bin";
+        Run(std::string(family.serial) + " " + index + " " + good);
+        const Bytes bytes = FileBytes(good);
+        const std::uint8_t* markerBytes = reinterpret_cast<const std::uint8_t*>(&marker);
+        const auto found = std::search(bytes.begin(), bytes.end(), markerBytes, markerBytes + 4);
+        ASSERT_NE(found, bytes.end());
+        ASSERT_EQ(std::search(found + 1, bytes.end(), markerBytes, markerBytes + 4), bytes.end());
+        const auto offset = static_cast<std::size_t>(found - bytes.begin());
+
+        const auto& [refused, name] = bad[round++ % std::size(bad)];
+        stored = refused;
+        const std::string reason =
+            "байт " + std::to_string(offset) + ": значение " + name + ", ожидалось конечное число";
+        const Lines printed = Enter(std::string(family.serial) + " " + index + " " + good);
+        ASSERT_GE(printed.size(), 3u);
+        EXPECT_EQ(LinesFrom(printed, printed.size() - 3),
+                  (Lines{AsUtf8("что-то не вышло"), good, AsUtf8(reason)}));
+        EXPECT_EQ(FileBytes(good), bytes);
+        EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"good.bin"}));
+
+        Bytes patched = bytes;
+        std::memcpy(patched.data() + offset, &refused, sizeof refused);
+        ExpectRefused(family.restore, patched, reason, "restore");
+
+        Run(std::string(family.restore) + " " + good);
+        Run(std::string(family.serial) + " " +
+            std::to_string(value.family.count(bench.workspace) - 1) + " " + dir / "again.bin");
+        EXPECT_EQ(FileBytes(dir / "again.bin"), bytes);
+        std::filesystem::remove(dir / "again.bin");
+        std::filesystem::remove(dir / "bad.bin");
+    }
 }
 
 }  // namespace

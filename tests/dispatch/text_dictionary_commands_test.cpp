@@ -80,6 +80,8 @@ TEST_F(TextDictionaryCommandsTest, BadIndicesAndTypes) {
              {"show dict 1", "проблемы с индексом словаря"},
              {"transfer word fromset 0 1", "неприятный казус с индексами"},
              {"transfer word fromset 0 0", "неприятный казус с индексами"},
+             {"transfer word fromset 2147483647 0", "неприятный казус с индексами"},
+             {"transfer word fromset -2147483648 0", "неприятный казус с индексами"},
              {"show compdict 0", "словарь с этим индексом есть только в мнимой плоскости"},
              {"show AML rus 0", "индекс в данном случае не почтовый"},
              {"show AML engnorm 0", "в индексе завелись баги"},
@@ -262,6 +264,53 @@ TEST_F(TextDictionaryCommandsTest, AlignedParagraphsAndTheirAssociations) {
     EXPECT_FALSE(w().views.shownAmlRussian);
     Run("show AML rusnorm 1");
     for (const auto& row : GridRows(w().wordForm.AMLn)) EXPECT_EQ(row[2], "1.000000") << row[0];
+}
+
+// One Russian phrase linked to one English phrase, with the weight under the
+// Russian phrase stored as the bits `weight` at byte 75, and `links` pairs
+// counted for the link of a phrase that occurred in one pair.
+std::string AmlFile(std::uint32_t weight, std::uint32_t links = 1) {
+    const std::string one = Int32(1);
+    return Text("m") + one + Text("р") + one + one + Text("e") + Int32(links) + one + Text("e") +
+           one + one + Text("р") + one + one + Text("р") + one + Text("e") + Int32(weight) + one +
+           Text("e") + one + Text("р") + Int32(0x3F800000);
+}
+
+// Every weight lies in (0, 1]. An aml file with one that is no number or lies
+// outside is refused at that weight's byte and adds nothing; so is a link
+// counted in more pairs than its phrase, which normalisation would turn into
+// a weight above 1. A save never writes a weight its restore would refuse.
+TEST_F(TextDictionaryCommandsTest, WeightsOutsideZeroToOneAreRefusedBothWays) {
+    const std::string range = "ожидалось число в пределах (0, 1]";
+    for (const auto& [bits, reason] : std::vector<std::pair<std::uint32_t, std::string>>{
+             {0x7FC00000, "байт 75: значение nan, ожидалось конечное число"},
+             {0x7F800000, "байт 75: значение inf, ожидалось конечное число"},
+             {0xC0A00000, "байт 75: значение -5, " + range},
+             {0x00000000, "байт 75: значение 0, " + range}}) {
+        const std::string bad = dir.Write("bad.aml", AmlFile(bits));
+        EXPECT_EQ(Enter("restore AML " + bad),
+                  AsUtf8(std::vector<std::string>{"параметры корректны.", "что-то не вышло", bad,
+                                                  reason}));
+    }
+    const std::string doubled = dir.Write("doubled.aml", AmlFile(0x3F800000, 2));
+    EXPECT_EQ(Enter("restore AML " + doubled),
+              AsUtf8(std::vector<std::string>{
+                  "параметры корректны.", "что-то не вышло", doubled,
+                  "счетчик словосочетания \"р\" меньше счетчика его связи с \"e\", 2 > 1"}));
+    EXPECT_TRUE(w().amlDicts.empty());
+
+    const std::string good = dir.Write("good.aml", AmlFile(0x3F000000));
+    Run("restore AML " + good);
+    ASSERT_EQ(w().amlDicts.size(), 1u);
+    const std::string saved = dir.File("saved.aml");
+    Run("serial AML 0 " + saved);
+    EXPECT_TRUE(ReadBytes(saved) == ReadBytes(good));
+    w().amlDicts[0]->weights.englishWeights["e"]["р"] = 1.5f;
+    const std::string last = "байт " + std::to_string(ReadBytes(good).size() - 4) + ": ";
+    EXPECT_EQ(Enter("serial AML 0 " + saved),
+              AsUtf8(std::vector<std::string>{"параметры корректны.", "что-то не вышло", saved,
+                                              last + "значение 1.5, " + range}));
+    EXPECT_TRUE(ReadBytes(saved) == ReadBytes(good));
 }
 
 }  // namespace

@@ -256,11 +256,18 @@ TEST(CodebookTest, HostileFilesAreRefusedBeforeAnythingIsMade) {
     counted.resize(23, 0);
     WriteBytes(path, counted);
     EXPECT_EQ(FailureOf([&] { Restore(path); }).substr(0, path.size()), path);
-    // A mean that is not a number.
+    // A mean that is not a number: the save refuses it at its byte, and the
+    // restore refuses it there with the same text.
     const std::unique_ptr<APSList> list = FullList();
-    list->gaussMixes[0]->mixtures[0][0].centre[0] = std::numeric_limits<float>::quiet_NaN();
-    Save(*list, path);
-    EXPECT_EQ(FailureOf([&] { Restore(path); }).substr(0, path.size()), path);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    list->gaussMixes[0]->mixtures[0][0].centre[0] = nan;
+    const std::string refused = FailureOf([&] { Save(*list, path); });
+    const std::string at = path + "\nбайт ";
+    ASSERT_EQ(refused.substr(0, at.size()), at);
+    std::vector<std::uint8_t> bytes = whole;
+    std::memcpy(bytes.data() + std::stoul(refused.substr(at.size())), &nan, sizeof nan);
+    WriteBytes(path, bytes);
+    EXPECT_EQ(FailureOf([&] { Restore(path); }), refused);
 }
 
 }  // namespace

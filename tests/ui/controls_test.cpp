@@ -159,6 +159,24 @@ TEST(Form, StatedBoundsAreFittedInsideTheScreen) {
               (ui::Bounds{0, 30, 100, 100}));
 }
 
+// The stated place is dropped, the size kept; an area with a panel on its
+// left and top moves the middle with it.
+TEST(Form, CentredBoundsStandInTheMiddleOfTheArea) {
+    struct Case {
+        ui::Bounds stated;
+        ui::Bounds available;
+        ui::Bounds centred;
+    };
+    const Case cases[] = {
+        {{0, 0, 425, 385}, {0, 0, 1280, 1024}, {427, 319, 425, 385}},
+        {{100, 50, 640, 280}, {0, 0, 1280, 1024}, {320, 372, 640, 280}},
+        {{0, 0, 401, 301}, {64, 30, 1216, 994}, {471, 376, 401, 301}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ui::CentredBounds(c.stated, c.available), c.centred) << c.stated.width;
+    }
+}
+
 TEST(Control, AnObserverMayUnsubscribeWhileBeingTold) {
     ui::ListBox list("list");
     int first = 0, second = 0;

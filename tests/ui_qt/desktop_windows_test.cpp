@@ -16,6 +16,7 @@
 #include "dispatch/workbench.h"
 #include "qt_support.h"
 #include "speech/voice_file_data.h"
+#include "speechbase/dictation_forms.h"
 #include "support/text.h"
 #include "ui/qt/desktop.h"
 
@@ -28,8 +29,8 @@ class DesktopWindowsTest : public ::testing::Test {
         desktop = std::make_unique<ui::qt::Desktop>(
             w.application,
             std::vector<ui::Form*>{&w.console, &w.fileListForm, &w.wordForm, &w.textForm,
-                                   &w.progress, &w.helpForm, &w.commands,
-                                   w.voiceFileData.get(), &w.treeForm});
+                                   &w.progress, &w.helpForm, &w.commands, w.voiceFileData.get(),
+                                   &w.treeForm, w.dictorForm.get(), w.dicForm.get()});
         bench.Start();
         QCoreApplication::processEvents();
     }
@@ -84,6 +85,31 @@ TEST_F(DesktopWindowsTest, StartUpWindowsTakeTheirStatedPlacesInsideTheScreen) {
         EXPECT_EQ(Frame(*form).size(), QSize(form->Width(), form->Height())) << form->Name();
     }
     EXPECT_FALSE(Frame(w.fileListForm).intersects(bar));
+}
+
+// The attach editor and the two dictation forms stand in the middle of the
+// screen they are shown on, whatever its size; the dictation forms stay on
+// top. Every other window stands at its stated place.
+TEST_F(DesktopWindowsTest, CentredWindowsStandInTheMiddleOfTheScreen) {
+    struct Expected {
+        ui::Form* form;
+        QRect frame;
+        bool onTop;
+    };
+    const Expected rows[] = {
+        {w.voiceFileData.get(), QRect(427, 319, 425, 385), false},
+        {w.dictorForm.get(), QRect(431, 289, 417, 445), true},
+        {w.dicForm.get(), QRect(320, 372, 640, 280), true},
+        {&w.wordForm, QRect(633, 89, 382, 549), false},
+    };
+    for (const Expected& row : rows) {
+        row.form->Show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Frame(*row.form), row.frame) << row.form->Name();
+        EXPECT_EQ(Window(*row.form).windowFlags().testFlag(Qt::WindowStaysOnTopHint), row.onTop)
+            << row.form->Name();
+        row.form->Hide();
+    }
 }
 
 TEST_F(DesktopWindowsTest, TheWindowBarsArePictureButtonsWithTheWindowsCaptions) {

@@ -27,8 +27,6 @@ std::string Describe(const QRect& rect) {
            std::to_string(rect.width()) + " x " + std::to_string(rect.height());
 }
 
-QColor ScreenColour(ui::Colour colour) { return QColor(colour.red, colour.green, colour.blue); }
-
 // Each control with a stated place stands where ui::Arrange puts it among
 // its siblings inside `host`.
 void ExpectPlaces(const ui::qt::FormWindow& window, QWidget* host,
@@ -62,12 +60,12 @@ void ExpectLook(const QWidget& view, const ui::Look& look, const std::string& na
         }
         EXPECT_EQ(shown.bold(), stated.bold) << name;
         EXPECT_EQ(view.palette().color(QPalette::Active, view.foregroundRole()),
-                  ScreenColour(stated.colour))
+                  ui::qt::ScreenColour(stated.colour))
             << name;
     }
     if (look.background) {
         EXPECT_EQ(view.palette().color(QPalette::Active, QPalette::Window),
-                  ScreenColour(*look.background))
+                  ui::qt::ScreenColour(*look.background))
             << name;
     }
 }
@@ -92,6 +90,7 @@ void ExpectStatedLooks(ui::qt::FormWindow& window) {
     EXPECT_EQ(flags.testFlag(Qt::FramelessWindowHint), form.Border == ui::BorderStyle::None)
         << name;
     EXPECT_EQ(window.windowType() == Qt::Tool, form.Border == ui::BorderStyle::ToolWindow) << name;
+    EXPECT_EQ(flags.testFlag(Qt::WindowStaysOnTopHint), form.StaysOnTop) << name;
     EXPECT_EQ(window.minimumSize() == window.maximumSize(),
               form.Border != ui::BorderStyle::Sizeable)
         << name;
@@ -119,6 +118,13 @@ void ExpectStatedLooks(ui::qt::FormWindow& window) {
         if (grid && table) {
             EXPECT_EQ(table->verticalHeader()->defaultSectionSize(), grid->DefaultRowHeight)
                 << Utf8(control->Name()) << ": rows";
+            // Inside the first title's cell, left of and above its text.
+            if (grid->FixedRows > 0 && grid->ColCount() > 0) {
+                const QImage header = table->horizontalHeader()->grab().toImage();
+                const QColor shown = header.isNull() ? QColor() : header.pixelColor(1, 1);
+                EXPECT_EQ(shown, ui::qt::ScreenColour(grid->FixedColour))
+                    << Utf8(control->Name()) << ": header";
+            }
         }
         auto* pages = dynamic_cast<ui::PageControl*>(control);
         auto* tabs = qobject_cast<QTabWidget*>(view);

@@ -10,8 +10,9 @@
 // each control with a stated place stands exactly where ui::Arrange puts it
 // inside its parent (a stated size of 0, the natural one, is not compared),
 // each stated font is drawn in its screen face at its pixel size and weight,
-// with its colour, and each stated background is the view's; the window has
-// its stated client size (or whole size) and the flags of its frame.
+// with its colour, and each stated background is the view's; a grid's
+// header is drawn in its fixed colour; the window has its stated client size
+// (or whole size), the flags of its frame and stays on top as stated.
 // Failures name the control.
 //
 // The first form renders the form in a window of its own, shown on the

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -85,6 +87,43 @@ TEST_F(FormViewsTest, AGridRefillShowsAfterTheEventsAreProcessed) {
     RefillGrid(w.fileListForm.Dicts, {});
     QCoreApplication::processEvents();
     EXPECT_EQ(cells.rowCount(), 1);
+}
+
+// A title wider than its column keeps its beginning: titles are written from
+// the cell's left edge and cut at its right, on the workspace grey, so a
+// wider column shows more of the same title in the same place.
+TEST_F(FormViewsTest, GridTitlesBeginAtTheLeftOfTheirGreyCells) {
+    w.fileListForm.Show();
+    w.fileListForm.ShowPage(TFileListForm::kTexts);
+    QCoreApplication::processEvents();
+    auto& table = ViewOf<QTableView>(w.fileListForm, w.fileListForm.FileList);
+    QHeaderView& header = *table.horizontalHeader();
+    const int column = 1;  // "Полезный размер в кБ" over 124 pixels
+    const auto cellImage = [&](int width) {
+        return header.grab(QRect(header.sectionViewportPosition(column), 0, width, header.height()))
+            .toImage();
+    };
+    const int narrowWidth = header.sectionSize(column);
+    ASSERT_EQ(narrowWidth, 124);
+    ASSERT_GT(QFontMetrics(header.font()).horizontalAdvance(Q("Полезный размер в кБ")),
+              narrowWidth);
+    const QImage narrow = cellImage(narrowWidth);
+    table.setColumnWidth(column, 400);
+    QCoreApplication::processEvents();
+    const QImage wide = cellImage(400);
+
+    // The narrow cell is the wide one cut at the right (its edge line aside).
+    const QRect kept(0, 0, narrowWidth - 1, header.height());
+    EXPECT_EQ(narrow.copy(kept), wide.copy(kept));
+    // The first letter stands at the left edge; the wide cell is grey past
+    // the end of the title.
+    bool inkAtTheLeft = false;
+    for (int x = 2; x < 8; ++x)
+        for (int y = 2; y < header.height() - 2; ++y)
+            inkAtTheLeft = inkAtTheLeft || narrow.pixelColor(x, y).lightness() < 64;
+    EXPECT_TRUE(inkAtTheLeft);
+    EXPECT_EQ(wide.pixelColor(390, header.height() / 2), QColor(128, 128, 128));
+    EXPECT_EQ(narrow.pixelColor(1, 1), QColor(128, 128, 128));
 }
 
 TEST_F(FormViewsTest, PagesSwitchBothWays) {

@@ -730,10 +730,41 @@ class GridCellDelegate : public QStyledItemDelegate {
     StringGrid& grid_;
 };
 
+// The grid's fixed row: each title on the grid's fixed colour in a raised
+// cell, written from the cell's left edge and cut at its right, so that a
+// title wider than its column keeps its beginning.
+class GridHeader : public QHeaderView {
+  public:
+    GridHeader(StringGrid& grid, QWidget* parent)
+        : QHeaderView(Qt::Horizontal, parent), grid_(grid) {}
+
+  protected:
+    void paintSection(QPainter* painter, const QRect& rect, int section) const override {
+        painter->save();
+        painter->setClipRect(rect, Qt::IntersectClip);
+        painter->fillRect(rect, ScreenColour(grid_.FixedColour));
+        painter->setPen(Qt::white);
+        painter->drawLine(rect.topLeft(), rect.topRight());
+        painter->drawLine(rect.topLeft(), rect.bottomLeft());
+        painter->setPen(Qt::black);
+        painter->drawLine(rect.topRight(), rect.bottomRight());
+        painter->drawLine(rect.bottomLeft(), rect.bottomRight());
+        painter->setPen(palette().color(QPalette::ButtonText));
+        painter->drawText(rect.adjusted(kTextIndent, 0, -1, -1), Qt::AlignLeft | Qt::AlignVCenter,
+                          FromCp1251(grid_.Cell(section, 0)));
+        painter->restore();
+    }
+
+  private:
+    static constexpr int kTextIndent = 2;  // pixels between the cell's edge and its title
+    StringGrid& grid_;
+};
+
 class StringGridView : public View<QTableView, StringGrid> {
   public:
     explicit StringGridView(StringGrid& grid)
         : View(grid), cells_(grid), refresh_(*this, [this] { Refresh(); }) {
+        setHorizontalHeader(new GridHeader(grid, this));
         setModel(&cells_);
         verticalHeader()->hide();
         verticalHeader()->setMinimumSectionSize(1);

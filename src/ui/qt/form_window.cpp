@@ -62,7 +62,7 @@ void AddEntries(QMenu& menu, MenuItem& item) {
 // The window's frame: one without a caption bar, a tool window, or a
 // caption bar. A tool window and a dialog have only the close button, so
 // that a narrow tool window's caption has room for its title.
-Qt::WindowFlags FlagsOf(BorderStyle border) {
+Qt::WindowFlags FrameFlagsOf(BorderStyle border) {
     switch (border) {
         case BorderStyle::None:
             return Qt::Window | Qt::FramelessWindowHint;
@@ -77,6 +77,13 @@ Qt::WindowFlags FlagsOf(BorderStyle border) {
             break;
     }
     return Qt::Window;
+}
+
+// The frame, and the window manager's hint for a window that stays on top.
+Qt::WindowFlags FlagsOf(const Form& form) {
+    Qt::WindowFlags flags = FrameFlagsOf(form.Border);
+    if (form.StaysOnTop) flags |= Qt::WindowStaysOnTopHint;
+    return flags;
 }
 
 // The room that the controls at stated places (not along an edge) reach.
@@ -106,7 +113,7 @@ constexpr qint64 kUnaskedActivationMs = 500;
 FormWindow::FormWindow(Form& form)
     : form_(form), subscription_(form, [this](Control&, Change change) { Show(change); }) {
     setObjectName(FromCp1251(form.Name()));
-    setWindowFlags(FlagsOf(form.Border));
+    setWindowFlags(FlagsOf(form));
     // A window that a command shows leaves the keyboard where it is; the
     // forms ask for the focus themselves (the console after every command).
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -140,9 +147,10 @@ FormWindow::FormWindow(Form& form)
     if (form.Visible()) show();
 }
 
-// The stated place and size, inside the screen's area for windows. The
-// place is the frame's top-left corner; the size is the whole window's, its
-// frame included once the window manager has shown the frame, or the client
+// The stated place and size, inside the screen's area for windows; a
+// centred window stands in the middle of that area. The place is the frame's
+// top-left corner; the size is the whole window's, its frame included once
+// the window manager has shown the frame, or the client
 // area's below the menu bar. A window with a fixed frame keeps its size.
 void FormWindow::ShowBounds() {
     Bounds available{0, 0, form_.Width(), form_.Height()};
@@ -158,6 +166,7 @@ void FormWindow::ShowBounds() {
         stated.width += frame.width();
         stated.height += frame.height() + MenuBarHeight(form_.Width());
     }
+    if (form_.Position == WindowPosition::ScreenCentre) stated = CentredBounds(stated, available);
     const Bounds fitted = FittedBounds(stated, available);
     move(fitted.left, fitted.top);
     const QSize inside(std::max(fitted.width - frame.width(), 1),

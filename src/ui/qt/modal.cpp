@@ -29,9 +29,9 @@ void QtModalShows::ShowModal(Form& form) {
     // A modal window stands in the middle of the screen.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
-        form.SetBounds(area.left() + (area.width() - form.Width()) / 2,
-                       area.top() + (area.height() - form.Height()) / 2, form.Width(),
-                       form.Height());
+        const Bounds centred = CentredBounds(
+            form.StatedBounds(), {area.left(), area.top(), area.width(), area.height()});
+        form.SetBounds(centred.left, centred.top, centred.width, centred.height);
     }
     form.Show();
     if (window) {

@@ -42,6 +42,8 @@ QString ScreenFamily(std::string_view stated) {
     return FromCp1251(stated);
 }
 
+QColor ScreenColour(Colour colour) { return QColor(colour.red, colour.green, colour.blue); }
+
 QFont ScreenFont(const Font& stated) {
     // Only what is stated: the rest comes from the parent.
     QFont font;
@@ -50,12 +52,6 @@ QFont ScreenFont(const Font& stated) {
     font.setBold(stated.bold);
     return font;
 }
-
-namespace {
-
-QColor ScreenColour(Colour colour) { return QColor(colour.red, colour.green, colour.blue); }
-
-}  // namespace
 
 void ShowLook(QWidget& view, const Look& look, bool container) {
     if (!look.font && !look.background) return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QFont>
 #include <QString>
 #include <QWidget>
@@ -17,6 +18,9 @@ namespace ui::qt {
 // where Debian has it ("Courier New" is "Liberation Mono"), a fixed-pitch
 // face with Cyrillic for "Fixedsys"; any other family as stated.
 QString ScreenFamily(std::string_view stated);
+
+// A stated colour as the screen draws it.
+QColor ScreenColour(Colour colour);
 
 // The stated family, pixel size (0 keeps the parent's) and weight; what a
 // view given it takes from its parent.
