@@ -41,7 +41,7 @@ class NoisyWordsTest : public ConsoleSessionTest {
         ASSERT_FALSE(printed.empty()) << line;
         for (const std::string& out : printed) EXPECT_NE(out, AsUtf8("что-то не вышло")) << line;
         std::string closing = " ";
-        closing += std::to_string(files) + AsUtf8(" файлов");
+        closing.append(std::to_string(files)).append(AsUtf8(" файлов"));
         EXPECT_TRUE(printed.back().ends_with(closing)) << line << ": " << printed.back();
     }
 
