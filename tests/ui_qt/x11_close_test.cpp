@@ -37,8 +37,8 @@ class BusyCores {
         for (long core = sysconf(_SC_NPROCESSORS_ONLN); core > 0; --core) {
             const pid_t pid = ::fork();
             if (pid == 0) {
-                for (volatile unsigned spin = 0;; spin = spin + 1) {
-                }
+                std::atomic<unsigned> spin{0};
+                for (;;) spin.fetch_add(1, std::memory_order_relaxed);
             }
             if (pid > 0) pids_.push_back(pid);
         }
@@ -207,7 +207,11 @@ TEST_F(X11CloseTest, ClosingDuringABatchEndsTheProgramAndOpensNoFurtherFile) {
     const auto closeAt = std::find(names.begin(), names.end(), marker);
     const std::set<std::string> before(names.begin(), closeAt);
     const std::set<std::string> after(closeAt + 1, names.end());
-    EXPECT_LE(after.size(), 1u) << "opened after the close: " << after.size() << " files";
+    std::string opens;
+    for (auto name = closeAt - std::min<std::ptrdiff_t>(closeAt - names.begin(), 4);
+         name != names.end(); ++name)
+        opens += *name + " ";
+    EXPECT_LE(after.size(), 1u) << "the last opens: " << opens;
     EXPECT_LT(before.size(), 3000u);
 }
 
