@@ -446,7 +446,7 @@ TEST_F(SpeechCommandsTest, AfterACloseDuringABatchNothingMoreRuns) {
     workspace().console.Show();
     std::vector<std::string> filesShown;
     const int watch = workspace().progress.Prediction.Subscribe([&](ui::Control&, ui::Change) {
-        filesShown.push_back(AsUtf8(workspace().progress.Prediction.Caption()));
+        filesShown.push_back(workspace().progress.Prediction.Caption());
     });
     bool closed = false;
     workspace().application.SetEventPump([&] {
@@ -459,7 +459,9 @@ TEST_F(SpeechCommandsTest, AfterACloseDuringABatchNothingMoreRuns) {
 
     ASSERT_TRUE(closed);
     EXPECT_FALSE(workspace().console.Visible());
-    for (const std::string& shown : filesShown) EXPECT_EQ(shown.find("файл 2"), std::string::npos);
+    EXPECT_EQ(filesShown.front(), "файл 1 из 3");
+    for (const std::string& shown : filesShown)
+        EXPECT_EQ(shown.find("файл 2"), std::string::npos) << AsUtf8(shown);
     EXPECT_EQ(std::count_if(printed.begin(), printed.end(),
                             [](const std::string& line) { return line.starts_with(">create"); }),
               0);
