@@ -18,11 +18,12 @@ cd "$(dirname "$0")/.."
 # windows draw their stated fonts with metric-compatible faces (Liberation for
 # Courier New, Arial, Times and Garamond, DejaVu Sans Mono for Fixedsys), and
 # Qt's own dialogs speak Russian from Qt's translations. The tests of the
-# windows on a real X server run Xvfb with openbox and type with xdotool.
+# windows on a real X server run Xvfb with openbox, type with xdotool and
+# close windows through the window manager with wmctrl.
 packages=(g++ cmake ninja-build ccache libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev
   espeak-ng sox imagemagick man-db manpages manpages-ru fortunes-ru hunspell-ru
   python3 python3-numpy python3-scipy portaudio19-dev pkg-config
-  fonts-liberation2 fonts-dejavu-core qt6-translations-l10n xvfb openbox xdotool x11-utils)
+  fonts-liberation2 fonts-dejavu-core qt6-translations-l10n xvfb openbox xdotool wmctrl x11-utils)
 # FFTW (single precision) is the yardstick of the FFT benchmark, tclsh that of
 # the script and console benchmarks, Praat that of the band-feature chain and DTW,
 # scikit-learn's KMeans that of the clustering.

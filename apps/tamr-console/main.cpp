@@ -17,6 +17,7 @@
 #include "platform/cp1251.h"
 #include "platform/program_directory.h"
 #include "ui/canvas.h"
+#include "ui/qt/foreign_leaks.h"
 
 namespace {
 
@@ -103,6 +104,11 @@ int RunOnDesktop(int argc, char** argv) {
 }
 
 }  // namespace
+
+#ifdef __SANITIZE_ADDRESS__
+// Read by the leak checker at the program's end.
+extern "C" const char* __lsan_default_suppressions() { return kForeignLeaks; }
+#endif
 
 int main(int argc, char** argv) {
     bool terminal = false;

@@ -232,7 +232,7 @@ void OperationAnalysis::EventizeList(Workspace& workspace, const SpeechFileList&
                                      std::int32_t listIndex, std::int32_t apsListIndex,
                                      std::int32_t codebookIndex) const {
     // The count is read again before every file: a typed line may change it.
-    for (std::size_t i = 0; i < list.files.size(); ++i) {
+    for (std::size_t i = 0; i < list.files.size() && !workspace.console.StopRequested(); ++i) {
         file_batch::ShowFile(workspace, i, list.files.size());
         const std::string address = std::to_string(listIndex) + " " + std::to_string(i);
         const auto created =

@@ -72,12 +72,9 @@ void TConsole::ConsoleKeyPress(char& key) {
 
 void TConsole::CommandEnded() {
     if (--runningCommands_ > 0) return;
-    stopRequested_ = false;
+    stopRequested_ = closeRequested_;
     if (OnCommandsEnded) OnCommandsEnded();
-    if (closeRequested_) {
-        closeRequested_ = false;
-        Hide();
-    }
+    if (closeRequested_) Hide();
 }
 
 void TConsole::RequestStop() {
@@ -85,11 +82,11 @@ void TConsole::RequestStop() {
 }
 
 void TConsole::FormClose() {
+    closeRequested_ = true;
     if (!CommandRunning()) {
         Hide();
         return;
     }
-    closeRequested_ = true;
     RequestStop();
 }
 

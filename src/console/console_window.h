@@ -117,8 +117,13 @@ class TConsole : public ui::Form {
 
     // The user closes the window. During a command the command is stopped
     // first and the window closes once it has ended, so that nothing runs
-    // on unseen and nothing reports to a window that is gone.
+    // on unseen and nothing reports to a window that is gone. The program
+    // then ends: the stop is not forgotten, so code that issues commands
+    // one after another (a menu entry loading many files) issues no more.
     void FormClose();
+    // The window has been closed, or will close once the running command
+    // has stopped.
+    bool Closing() const { return closeRequested_; }
 
     // Called each time the outermost command has ended (also after a
     // failure); the progress controller hides its window here.

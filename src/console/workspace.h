@@ -296,5 +296,7 @@ void PrintPrompt(Workspace& workspace);
 // prints the line (as a rule beginning with ">") and hands Enter to the
 // console. Returns the position of the object the command created, -1 when
 // it created none, or nothing when it failed or the running command was
-// asked to stop (then the line is not issued).
+// asked to stop (then the line is not issued). A batch that issues lines in
+// a loop also ends its loop on a stop (TConsole::StopRequested), so that it
+// does no further work for the files it would have reached.
 std::optional<std::int32_t> IssueCommand(Workspace& workspace, std::string_view line);

@@ -38,7 +38,11 @@ void Dispatcher::RunCommandLine() {
     std::vector<std::int32_t> integers;
     std::vector<float> floats;
     CommConsole& console = *workspace_.commConsole;
-    const bool outermost = workspace_.console.RunningCommands() <= 1;
+    // The views show what the outermost command made. Once the console has
+    // been closed the program is ending and they are not shown again, so
+    // they are not rebuilt for the thousands of files a batch may have made.
+    const bool refreshViews =
+        workspace_.console.RunningCommands() <= 1 && !workspace_.console.Closing();
     try {
         const int number = console.ParseCommand(texts, integers, floats);
         const bool ran = number >= 1 && number <= kCommandCount;
@@ -48,7 +52,7 @@ void Dispatcher::RunCommandLine() {
         }
         // Help requests (number 0) too; never after a failure. A hidden tree
         // window is not rebuilt: showing it rebuilds it.
-        if (outermost) {
+        if (refreshViews) {
             workspace_.treeForm.RebuildTree();
             treeStale_ = false;
         } else {
@@ -62,13 +66,13 @@ void Dispatcher::RunCommandLine() {
     }
     // A run that failed after commands inside it completed shows what they
     // made, as a rebuild after each of them would have.
-    if (outermost && treeStale_) {
+    if (refreshViews && treeStale_) {
         workspace_.treeForm.RebuildTree();
         treeStale_ = false;
     }
     // The objects window's page, whose refills waited for the end of the
     // command, after a failure too.
-    if (outermost) workspace_.fileListForm.RefillShownPage();
+    if (refreshViews) workspace_.fileListForm.RefillShownPage();
     PrintPrompt(workspace_);
 }
 

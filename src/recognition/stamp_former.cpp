@@ -91,7 +91,7 @@ void StampFormer::MakePatternList(Workspace& workspace, const SpeechFileList& li
     const std::string sourceWord = SourceWord(source);
     const std::string patternList = std::to_string(patternListIndex);
     // The counts are read again at every step: a typed line may change them.
-    for (std::size_t i = 0; i < list.files.size(); ++i) {
+    for (std::size_t i = 0; i < list.files.size() && !workspace.console.StopRequested(); ++i) {
         file_batch::ShowFile(workspace, i, list.files.size());
         const SpeechFile& file = *list.files[i];
         const std::string fileIndex = std::to_string(i);

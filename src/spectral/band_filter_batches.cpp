@@ -73,7 +73,7 @@ void BandFilterEvaluator::EvaluateDirectFeatureList(Workspace& workspace,
                                                     std::int32_t listIndex) {
     const bool inWord = snormdomain == "wmax" || snormdomain == "vwmax";
     std::int32_t processed = 0;
-    for (std::size_t i = 0; i < list.files.size(); ++i) {
+    for (std::size_t i = 0; i < list.files.size() && !workspace.console.StopRequested(); ++i) {
         file_batch::ShowFile(workspace, i, list.files.size());
         const SpeechFile& file = *list.files[i];
         const std::string address = std::to_string(listIndex) + " " + std::to_string(i);

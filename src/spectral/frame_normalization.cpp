@@ -138,7 +138,7 @@ void ForEachFile(
     Workspace& workspace, const SpeechFileList& list, bool inWord,
     const std::function<std::vector<std::string>(const SpeechFile& file, std::size_t i)>& lines,
     const std::string& closing) {
-    for (std::size_t i = 0; i < list.files.size(); ++i) {
+    for (std::size_t i = 0; i < list.files.size() && !workspace.console.StopRequested(); ++i) {
         file_batch::ShowFile(workspace, i, list.files.size());
         const SpeechFile& file = *list.files[i];
         if (inWord && file.borders.empty()) {

@@ -18,7 +18,7 @@ void Run(Workspace& workspace, const SpeechFileList& list, std::int32_t listInde
          std::string_view closing) {
     std::int32_t processed = 0;
     // The count is read again before every file: a typed line may change it.
-    for (std::size_t i = 0; i < list.files.size(); ++i) {
+    for (std::size_t i = 0; i < list.files.size() && !workspace.console.StopRequested(); ++i) {
         ShowFile(workspace, i, list.files.size());
         const SpeechFile& file = *list.files[i];
         const std::string address = std::to_string(listIndex) + " " + std::to_string(i);

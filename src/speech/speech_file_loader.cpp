@@ -52,6 +52,7 @@ std::int32_t LoadFolderByCommands(Workspace& workspace, std::string folder, cons
     const std::string list = std::to_string(listIndex);
     std::int32_t count = 0;  // the entries that loaded
     for (const std::string& name : names) {
+        if (workspace.console.StopRequested()) break;
         // A name with a line break or a blank would split or shift the
         // composed lines; such an entry is refused and the batch goes on.
         if (!IsComposableWord(name)) {

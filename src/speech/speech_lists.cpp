@@ -40,9 +40,9 @@ void MultiDismiss(Workspace& workspace, std::int32_t index, const std::string& c
     const SpeechFileList& list = *workspace.speechFileLists[static_cast<std::size_t>(index)];
     const std::string l = std::to_string(index);
     std::int32_t dismissed = 0;
-    for (std::size_t j = 0; j < list.files.size(); ++j) {
+    for (std::size_t j = 0; j < list.files.size() && !workspace.console.StopRequested(); ++j) {
         const Objects& owned = (*list.files[j]).*objects;
-        for (auto k = static_cast<std::int64_t>(owned.size()) - 1; k >= 0; --k) {
+        for (auto k = static_cast<std::int64_t>(owned.size()) - 1; k >= 0 && !workspace.console.StopRequested(); --k) {
             IssueCommand(workspace, ">" + command + " " + l + " " + std::to_string(j) + " " +
                                         std::to_string(k));
             ++dismissed;

@@ -177,7 +177,7 @@ void SteppingStarter::Run(Workspace& workspace, std::int32_t scriptIndex) {
     // with the prompt that the command before it left.
     const std::string runLine = "run script  " + std::to_string(scriptIndex);
     bool finished = false;
-    while (!finished) {
+    while (!finished && !workspace.console.StopRequested()) {
         finished = true;
         for (auto& entry : variables)
             if (Advance(entry.second)) {

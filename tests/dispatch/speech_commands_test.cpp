@@ -437,6 +437,41 @@ TEST_F(SpeechCommandsTest, MultiLoadTakesAWindowCloseBetweenFiles) {
     EXPECT_FALSE(workspace().console.Visible());
 }
 
+// A close during a batch over a list ends the batch at the file it reached:
+// the batch goes to none of the files after it, and code that goes on
+// issuing commands after the close (a menu entry that loads files one by
+// one) issues no more, since the program is ending.
+TEST_F(SpeechCommandsTest, AfterACloseDuringABatchNothingMoreRuns) {
+    ThreeFilesMiddleEmpty(kData + "speech16.wav");
+    workspace().console.Show();
+    std::vector<std::string> filesShown;
+    const int watch = workspace().progress.Prediction.Subscribe([&](ui::Control&, ui::Change) {
+        filesShown.push_back(workspace().progress.Prediction.Caption());
+    });
+    bool closed = false;
+    workspace().application.SetEventPump([&] {
+        if (!closed) workspace().console.Close();
+        closed = true;
+    });
+    const Lines printed = Enter("multidiff speech 0 1");
+    workspace().application.SetEventPump(nullptr);
+    workspace().progress.Prediction.Unsubscribe(watch);
+
+    ASSERT_TRUE(closed);
+    EXPECT_FALSE(workspace().console.Visible());
+    EXPECT_EQ(filesShown.front(), "файл 1 из 3");
+    for (const std::string& shown : filesShown)
+        EXPECT_EQ(shown.find("файл 2"), std::string::npos) << AsUtf8(shown);
+    EXPECT_EQ(std::count_if(printed.begin(), printed.end(),
+                            [](const std::string& line) { return line.starts_with(">create"); }),
+              0);
+    EXPECT_TRUE(List(0).files[0]->diffs.empty());
+    EXPECT_EQ(printed.at(printed.size() - 2), AsUtf8("дифференцированы отсчеты у 0 файлов"));
+
+    EXPECT_FALSE(IssueCommand(workspace(), ">create speechlist m"));
+    EXPECT_EQ(workspace().speechFileLists.size(), 1u);
+}
+
 TEST_F(SpeechCommandsTest, MultiLoad) {
     TempDir dir;
     WriteBytes(dir / "a.wav", FileBytes(kData + "speech16.wav"));

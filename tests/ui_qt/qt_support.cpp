@@ -4,6 +4,8 @@
 #include <QFile>
 #include <cstdio>
 
+#include "ui/qt/foreign_leaks.h"
+
 namespace {
 
 QtMessageHandler gStandardHandler = nullptr;
@@ -48,9 +50,4 @@ QApplication& TestApplication() {
     return *application;
 }
 
-// Fontconfig keeps a cache for the life of the process, and on the X11
-// platform D-Bus a connection, which the leak checker of the sanitizer build
-// would report at exit.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig\nleak:libdbus\n";
-}
+extern "C" const char* __lsan_default_suppressions() { return kForeignLeaks; }

@@ -33,7 +33,11 @@ Desktop::Desktop(Application& application, const std::vector<Form*>& forms)
     InstallImageCanvas();
     InstallQtTranslations();
     for (Form* form : forms) windows_.push_back(std::make_unique<FormWindow>(*form));
-    application_.SetEventPump([] { QCoreApplication::processEvents(); });
+    // Until nothing is pending (for at most a few milliseconds when events
+    // keep coming): an event from the X server becomes a window event that
+    // Qt delivers only in a later pass, so that a single pass would leave a
+    // close of a window, for one, to a report one or two files later.
+    application_.SetEventPump([] { QCoreApplication::processEvents(QEventLoop::AllEvents, 20); });
     // Tasks posted from any thread run on this thread, inside whatever event
     // loop runs (the desktop's or a modal one), as a queued call. The wake-up
     // owns the object the calls are queued to: removing the wake-up deletes it

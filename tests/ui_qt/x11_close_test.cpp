@@ -1,0 +1,232 @@
+// The console program itself on a real X server with a window manager,
+// closed by the window manager as a user's click on the close box is, while
+// every core of the machine is kept busy by other processes: it ends soon,
+// and a batch running at the close touches no further file. Skipped with a
+// message where the X server, the window manager or the tools are missing.
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/inotify.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "speech/temp_dir.h"
+#include "x11_session.h"
+
+namespace {
+
+// Processes that keep every core busy for as long as the object lives.
+class BusyCores {
+  public:
+    BusyCores() {
+        for (long core = sysconf(_SC_NPROCESSORS_ONLN); core > 0; --core) {
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                std::atomic<unsigned> spin{0};
+                for (;;) spin.fetch_add(1, std::memory_order_relaxed);
+            }
+            if (pid > 0) pids_.push_back(pid);
+        }
+    }
+    ~BusyCores() {
+        for (const pid_t pid : pids_) ::kill(pid, SIGKILL);
+        for (const pid_t pid : pids_) ::waitpid(pid, nullptr, 0);
+    }
+    BusyCores(const BusyCores&) = delete;
+    BusyCores& operator=(const BusyCores&) = delete;
+
+  private:
+    std::vector<pid_t> pids_;
+};
+
+// The names of the files opened in a folder, in the order the kernel saw
+// the opens, gathered while the object lives.
+class OpenedFiles {
+  public:
+    explicit OpenedFiles(const std::string& folder)
+        : fd_(inotify_init1(IN_NONBLOCK)), watch_(inotify_add_watch(fd_, folder.c_str(), IN_OPEN)),
+          reader_([this] { Read(); }) {}
+    ~OpenedFiles() {
+        done_ = true;
+        reader_.join();
+        ::close(fd_);
+    }
+    OpenedFiles(const OpenedFiles&) = delete;
+    OpenedFiles& operator=(const OpenedFiles&) = delete;
+
+    bool Watching() const { return fd_ >= 0 && watch_ >= 0; }
+    std::vector<std::string> Names() {
+        const std::lock_guard lock(mutex_);
+        return names_;
+    }
+    std::set<std::string> Distinct() {
+        const std::vector<std::string> names = Names();
+        return {names.begin(), names.end()};
+    }
+
+  private:
+    void Read() {
+        alignas(inotify_event) char buffer[64 * 1024];
+        while (!done_) {
+            pollfd ready{fd_, POLLIN, 0};
+            if (::poll(&ready, 1, 20) != 1) continue;
+            const ssize_t size = ::read(fd_, buffer, sizeof buffer);
+            const std::lock_guard lock(mutex_);
+            for (ssize_t at = 0; at < size;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->len > 0) names_.emplace_back(event->name);
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+    }
+
+    int fd_;
+    int watch_;
+    std::atomic<bool> done_{false};
+    std::mutex mutex_;
+    std::vector<std::string> names_;
+    std::thread reader_;
+};
+
+// Waits up to `seconds` for `ready`, checking every 50 ms.
+template <class Ready>
+bool WaitFor(Ready ready, int seconds) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!ready()) {
+        if (timer.elapsed() > seconds * 1000) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
+class X11CloseTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!X11Session::Get().Missing().empty()) GTEST_SKIP() << X11Session::Get().Missing();
+    }
+
+    // Starts the program with its windows on the session's display (its
+    // input is no pipe, or it would read commands from it) and answers the
+    // console window's id, empty when it did not show.
+    std::string Start(bool checkLeaks) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (!checkLeaks) {
+            const QString options = environment.value("ASAN_OPTIONS");
+            environment.insert("ASAN_OPTIONS",
+                               options + (options.isEmpty() ? "" : ":") + "detect_leaks=0");
+        }
+        program.setProcessEnvironment(environment);
+        program.setStandardInputFile(QProcess::nullDevice());
+        program.setStandardOutputFile(QProcess::nullDevice());
+        program.setStandardErrorFile(QString::fromStdString(logs / "errors.txt"));
+        program.start(TAMR_CONSOLE_PROGRAM, {});
+        std::string console;
+        WaitFor(
+            [&] {
+                console = Output("xdotool", {"search", "--onlyvisible", "--name", "^Console$"});
+                return !console.empty() || program.state() == QProcess::NotRunning;
+            },
+            60);
+        return console.substr(0, console.find('\n'));
+    }
+
+    // Types a line into the console and presses Enter.
+    static void Type(const std::string& console, const std::string& line) {
+        Output("xdotool", {"windowactivate", "--sync", QString::fromStdString(console)});
+        Output("xdotool", {"type", "--delay", "5", QString::fromStdString(line)});
+        Output("xdotool", {"key", "Return"});
+    }
+
+    // Closes the console through the window manager, as its close box does.
+    static void Close(const std::string& console) {
+        Output("wmctrl", {"-i", "-c", QString::fromStdString(console)});
+    }
+
+    // What the program wrote on its standard error.
+    std::string Errors() const {
+        std::ifstream in(logs / "errors.txt");
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    TempDir logs;
+    QProcess program;
+};
+
+// The close during a batch that loads 3000 files, one command pair per file.
+// The program may finish the file it is opening when the close reaches it,
+// but opens no other file after the close, and ends within 2 s. The leak
+// checker of the sanitizer build is left out: on busy cores its own pass
+// over the heap at the end takes seconds (the next test checks it).
+TEST_F(X11CloseTest, ClosingDuringABatchEndsTheProgramAndOpensNoFurtherFile) {
+    TempDir folder;
+    for (int i = 0; i < 3000; ++i) {
+        std::filesystem::copy_file(std::string(TAMR_TEST_DATA) + "/speech/speech16.wav",
+                                   folder / ("f" + std::to_string(i) + ".wav"));
+    }
+    OpenedFiles opened(folder.Path());
+    ASSERT_TRUE(opened.Watching());
+    const BusyCores busy;
+
+    const std::string console = Start(false);
+    ASSERT_FALSE(console.empty()) << Errors();
+    Type(console, "create speechlist l");
+    Type(console, "multiload speech " + folder.Path() + " *.wav 0");
+    // Well inside the batch.
+    ASSERT_TRUE(WaitFor([&] { return opened.Distinct().size() >= 20; }, 120));
+
+    Close(console);
+    // Where the close stands among the opens: the marker's own open.
+    const std::string marker = "close.mark";
+    std::ofstream(folder / marker).put('x');
+    QElapsedTimer sinceClose;
+    sinceClose.start();
+    ASSERT_TRUE(program.waitForFinished(30000));
+    const qint64 ended = sinceClose.elapsed();
+
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0) << Errors();
+    EXPECT_LT(ended, 2000);
+    ASSERT_TRUE(WaitFor([&] { return opened.Distinct().count(marker) > 0; }, 5));
+    const std::vector<std::string> names = opened.Names();
+    const auto closeAt = std::find(names.begin(), names.end(), marker);
+    const std::set<std::string> before(names.begin(), closeAt);
+    const std::set<std::string> after(closeAt + 1, names.end());
+    std::string opens;
+    for (auto name = closeAt - std::min<std::ptrdiff_t>(closeAt - names.begin(), 4);
+         name != names.end(); ++name)
+        opens += *name + " ";
+    EXPECT_LE(after.size(), 1u) << "the last opens: " << opens;
+    EXPECT_LT(before.size(), 3000u);
+}
+
+// An idle console closed by the window manager ends with status 0, with the
+// leak checker of the sanitizer build as the environment has it: what the
+// windows' libraries keep allocated is no leak of the program's.
+TEST_F(X11CloseTest, AClosedConsoleEndsWithStatusZero) {
+    const std::string console = Start(true);
+    ASSERT_FALSE(console.empty()) << Errors();
+    Close(console);
+    ASSERT_TRUE(program.waitForFinished(60000));
+    const std::string errors = Errors();
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0) << errors;
+    EXPECT_EQ(errors.find("LeakSanitizer"), std::string::npos) << errors;
+}
+
+}  // namespace

@@ -1,0 +1,122 @@
+#include "x11_session.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+#include <utility>
+
+#include "ui/qt/exception_box.h"
+
+extern char** environ;
+
+std::string Installed(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::string rest = path ? path : "/usr/bin:/bin";
+    while (!rest.empty()) {
+        const std::size_t colon = rest.find(':');
+        const std::string folder = rest.substr(0, colon);
+        rest = colon == std::string::npos ? "" : rest.substr(colon + 1);
+        const std::filesystem::path candidate = std::filesystem::path(folder) / program;
+        if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
+    return "";
+}
+
+pid_t Spawn(const std::vector<std::string>& arguments) {
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return 0;
+    return pid;
+}
+
+std::string Output(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(10000);
+    return process.readAllStandardOutput().trimmed().toStdString();
+}
+
+X11Session& X11Session::Get() {
+    static X11Session session;
+    return session;
+}
+
+X11Session::~X11Session() {
+    for (pid_t pid : {wm_, server_}) {
+        if (pid > 0) {
+            ::kill(pid, SIGTERM);
+            ::waitpid(pid, nullptr, 0);
+        }
+    }
+}
+
+X11Session::X11Session() {
+    const std::string xvfb = Installed("Xvfb"), openbox = Installed("openbox");
+    for (const auto& [path, name] : {std::pair{xvfb, "Xvfb"}, std::pair{openbox, "openbox"},
+                                     std::pair{Installed("xdotool"), "xdotool"},
+                                     std::pair{Installed("wmctrl"), "wmctrl"},
+                                     std::pair{Installed("xprop"), "xprop"},
+                                     std::pair{Installed("xwininfo"), "xwininfo"},
+                                     std::pair{Installed("xmessage"), "xmessage"}}) {
+        if (path.empty()) missing_ += std::string(missing_.empty() ? "" : ", ") + name;
+    }
+    if (!missing_.empty()) {
+        missing_ = "not installed: " + missing_ + " (scripts/setup.sh installs them)";
+        return;
+    }
+    // Xvfb picks a free display itself and writes its number to a pipe
+    // once it takes connections, so parallel test programs never race
+    // for one display nor connect too early.
+    int ready[2];
+    if (::pipe(ready) != 0) {
+        missing_ = "no pipe for Xvfb";
+        return;
+    }
+    server_ = Spawn({xvfb, "-displayfd", std::to_string(ready[1]), "-screen", "0",
+                     "1280x1024x24", "-nolisten", "tcp"});
+    ::close(ready[1]);
+    std::string number;
+    pollfd wait{ready[0], POLLIN, 0};
+    char digit = 0;
+    while (server_ > 0 && ::poll(&wait, 1, 60000) == 1 && ::read(ready[0], &digit, 1) == 1 &&
+           digit != '\n')
+        number += digit;
+    ::close(ready[0]);
+    if (number.empty()) {
+        missing_ = "Xvfb did not start";
+        return;
+    }
+    const std::string display = ":" + number;
+    ::setenv("DISPLAY", display.c_str(), 1);
+    wm_ = Spawn({openbox, "--sm-disable"});
+    // The window manager runs once it has named itself on the root window.
+    bool managing = false;
+    for (int i = 0; i < 200 && !managing; ++i) {
+        managing = Output("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") !=
+                   std::string::npos;
+        if (!managing) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (!managing) {
+        missing_ = "openbox did not start on " + display;
+        return;
+    }
+    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+    static int argc = 1;
+    static char name[] = "ui_x11_tests";
+    static char* argv[] = {name, nullptr};
+    // Kept to the end of the process, as Qt's own globals outlive static
+    // destructors.
+    new ui::qt::GuardedApplication(argc, argv);
+    QCoreApplication::setApplicationName("Tamr_Console");
+}
