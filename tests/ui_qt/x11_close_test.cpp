@@ -176,8 +176,9 @@ class X11CloseTest : public ::testing::Test {
 TEST_F(X11CloseTest, ClosingDuringABatchEndsTheProgramAndOpensNoFurtherFile) {
     TempDir folder;
     for (int i = 0; i < 3000; ++i) {
-        std::filesystem::copy_file(std::string(TAMR_TEST_DATA) + "/speech/speech16.wav",
-                                   folder / ("f" + std::to_string(i) + ".wav"));
+        std::filesystem::copy_file(
+            std::string(TAMR_TEST_DATA) + "/speech/speech16.wav",
+            folder / std::string("f").append(std::to_string(i)).append(".wav"));
     }
     OpenedFiles opened(folder.Path());
     ASSERT_TRUE(opened.Watching());

@@ -286,7 +286,7 @@ TEST_F(X11DesktopTest, TheProgressWindowStandsOnTopDuringABatch) {
     TempDir dir;
     for (int i = 0; i < 30; ++i) {
         std::filesystem::copy_file(std::string(TAMR_TEST_DATA) + "/speech/speech16.wav",
-                                   dir / ("f" + std::to_string(i) + ".wav"));
+                                   dir / std::string("f").append(std::to_string(i)).append(".wav"));
     }
     w.console.EnterLine("create speechlist l");
     w.console.EnterLine("multiload speech " + dir.Path() + " *.wav 0");
@@ -383,7 +383,7 @@ std::string NameOf(const std::string& id) {
         return -1;
     };
     std::string bottomUp;
-    for (const std::string& id : order) bottomUp += " " + NameOf(id);
+    for (const std::string& id : order) bottomUp.append(" ").append(NameOf(id));
     if (position(window) < 0 || position(window) < position(console))
         return ::testing::AssertionFailure() << "stacking, bottom first:" << bottomUp;
     const QRect place = OuterGeometry(IdOf(window));
