@@ -129,6 +129,22 @@ class X11DesktopTest : public ::testing::Test {
             if (printed == line) return true;
         return false;
     }
+    // Plays a window manager that activates every new window, whatever it
+    // asks: xdotool activates `window` as soon as it maps.
+    void ActivateOnceMapped(QProcess& manager, QWidget& window) {
+        // The window's X window is made here, before its show, for its id.
+        const QString id = QString::fromStdString(IdOf(window));
+        manager.start("sh",
+                      {"-c", QString("until xwininfo -id %1 | grep -q IsViewable; do sleep 0.01; "
+                                     "done; xdotool windowactivate %1")
+                                 .arg(id)});
+    }
+    // The line typed next reaches the console and runs.
+    void ExpectTheNextLineRuns() {
+        TypeLine("create speechlist next");
+        EXPECT_TRUE(Printed(">create speechlist next")) << AsUtf8(std::string(Lines().back()));
+        EXPECT_EQ(bench.workspace.speechFileLists.size(), 2u);
+    }
 
     Workbench bench;
     std::unique_ptr<ui::qt::Desktop> desktop;
@@ -186,13 +202,7 @@ TEST_P(X11ShownWindowTest, TheNextTypedLineReachesTheConsole) {
     QWidget* shown = Window(shownWindow.form(w));
     ASSERT_FALSE(shown->isVisible());
     QProcess manager;
-    if (managerActivatesNewWindows) {
-        // The window's X window is made here, before its show, for its id.
-        const QString id = QString::fromStdString(IdOf(*shown));
-        manager.start("sh", {"-c", QString("until xwininfo -id %1 | grep -q IsViewable; do sleep 0.01; "
-                                           "done; xdotool windowactivate %1")
-                                       .arg(id)});
-    }
+    if (managerActivatesNewWindows) ActivateOnceMapped(manager, *shown);
     const std::string line = shownWindow.line;
     TypeLine(line);
     ASSERT_TRUE(Printed(">" + line)) << AsUtf8(std::string(Lines().back()));
@@ -201,9 +211,7 @@ TEST_P(X11ShownWindowTest, TheNextTypedLineReachesTheConsole) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return manager.state() == QProcess::NotRunning; }));
         QTest::qWait(300);
     }
-    TypeLine("create speechlist next");
-    EXPECT_TRUE(Printed(">create speechlist next")) << AsUtf8(std::string(Lines().back()));
-    EXPECT_EQ(w.speechFileLists.size(), 2u);
+    ExpectTheNextLineRuns();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -434,12 +442,7 @@ TEST_P(X11RaisedWindowTest, ComesUpAboveTheConsoleWhichKeepsTheKeyboard) {
     QWidget* console = Window(w.console);
     ASSERT_FALSE(shown->isVisible());
     QProcess manager;
-    if (managerActivatesNewWindows) {
-        const QString id = QString::fromStdString(IdOf(*shown));
-        manager.start("sh", {"-c", QString("until xwininfo -id %1 | grep -q IsViewable; do sleep 0.01; "
-                                           "done; xdotool windowactivate %1")
-                                       .arg(id)});
-    }
+    if (managerActivatesNewWindows) ActivateOnceMapped(manager, *shown);
     bool seen = false;
     ::testing::AssertionResult onTop = ::testing::AssertionFailure() << "not looked at";
     bool consoleActive = false;
@@ -466,9 +469,7 @@ TEST_P(X11RaisedWindowTest, ComesUpAboveTheConsoleWhichKeepsTheKeyboard) {
     if (managerActivatesNewWindows) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return manager.state() == QProcess::NotRunning; }));
     }
-    TypeLine("create speechlist next");
-    EXPECT_TRUE(Printed(">create speechlist next")) << AsUtf8(std::string(Lines().back()));
-    EXPECT_EQ(w.speechFileLists.size(), 2u);
+    ExpectTheNextLineRuns();
 }
 
 INSTANTIATE_TEST_SUITE_P(
