@@ -19,8 +19,10 @@ cd "$(dirname "$0")/.."
 # Courier New, Arial, Times and Garamond, DejaVu Sans Mono for Fixedsys), and
 # Qt's own dialogs speak Russian from Qt's translations. The tests of the
 # windows on a real X server run Xvfb with openbox, type with xdotool and
-# close windows through the window manager with wmctrl.
-packages=(g++ cmake ninja-build ccache libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev
+# close windows through the window manager with wmctrl. The settings tests
+# read and write reals under the Russian locale, whose decimal mark is a comma
+# (locales, and the locale made below).
+packages=(g++ cmake ninja-build ccache libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev locales
   espeak-ng sox imagemagick man-db manpages manpages-ru fortunes-ru hunspell-ru
   python3 python3-numpy python3-scipy portaudio19-dev pkg-config
   fonts-liberation2 fonts-dejavu-core qt6-translations-l10n xvfb openbox xdotool wmctrl x11-utils)
@@ -37,9 +39,13 @@ esac
 # is older): there is nothing to check.
 stamp="build/setup${1:+-${1#--}}.stamp"
 list="${packages[*]}"
-if [ -f "$stamp" ] && [ "$stamp" -nt /var/lib/dpkg/status ] && [ "$(cat "$stamp")" = "$list" ]; then
+locale="ru_RU.UTF-8"
+has_locale() { locale -a 2>/dev/null | grep -qix 'ru_RU\.utf-\?8'; }
+if [ -f "$stamp" ] && [ "$stamp" -nt /var/lib/dpkg/status ] && [ "$(cat "$stamp")" = "$list" ] && has_locale; then
   exit 0
 fi
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
 
 # A package counts as there when dpkg has it installed, also while its
 # triggers wait; one unpacked or half-configured (another apt-get may be
@@ -57,14 +63,39 @@ for package in "${packages[@]}"; do
   esac
 done
 
+# Updates the package lists. DPkg::Lock::Timeout makes apt-get wait for the
+# dpkg locks but not for the lists lock, which another apt-get update holds:
+# while that one runs, try again every 5 s, for at most 30 minutes.
+update_lists() {
+  local log deadline=$((SECONDS + 1800))
+  log=$(mktemp)
+  until $sudo apt-get "${wait_for_locks[@]}" update -q 2>"$log"; do
+    cat "$log"
+    if ! grep -q 'Could not get lock /var/lib/apt/lists/lock' "$log" || ((SECONDS >= deadline)); then
+      rm -f "$log"
+      return 1
+    fi
+    echo "waiting for another apt-get to let go of the package lists"
+    sleep 5
+  done
+  cat "$log"
+  rm -f "$log"
+}
+
 if ((${#missing[@]})); then
   echo "installing: ${missing[*]}"
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
   # Wait for another apt-get or dpkg to let go of its locks rather than fail.
   wait_for_locks=(-o DPkg::Lock::Timeout=1800)
-  $sudo apt-get "${wait_for_locks[@]}" update -q
+  update_lists
   DEBIAN_FRONTEND=noninteractive $sudo apt-get "${wait_for_locks[@]}" install -y -q "${missing[@]}"
+fi
+
+# The locale is listed in locale.gen, so that a later locale-gen keeps it.
+if ! has_locale; then
+  echo "making the locale $locale"
+  $sudo sed -i "s/^# *\($locale UTF-8\)/\1/" /etc/locale.gen
+  grep -qx "$locale UTF-8" /etc/locale.gen || echo "$locale UTF-8" | $sudo tee -a /etc/locale.gen >/dev/null
+  $sudo locale-gen
 fi
 mkdir -p build
 echo "$list" >"$stamp"
