@@ -295,9 +295,12 @@ void TDiaForm::DrawCurves(std::vector<DiagramContext>& all, ui::Image& image,
     }
 
     // Value ticks: the step, then the labels above and below the zero line.
+    // Both bounds are taken in double: near the float limits the value at
+    // the picture's edge lies beyond the largest float, and an infinite
+    // bound would never end its labels.
     const double extent = (vertical ? width : height) - 20;
     const double below = std::trunc((extent - axes.zeroLine) / axes.yScale);
-    const double above = axes.zeroLine / axes.yScale;
+    const double above = static_cast<double>(axes.zeroLine) / axes.yScale;
     double r = std::min(below, above);
     if (r <= 0) r = above - below;
     const double decade = std::clamp(std::floor(std::log10(std::fabs(r))), -5.0, 10.0);

@@ -4,10 +4,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
+#include <map>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "analysis/time_series.h"
@@ -36,11 +41,11 @@ class DiagramCommandsTest : public DiagramSessionTest {
         Run("convert speech 0 0 1 2");
     }
 
-    // A spectrum object 0 and a feature object 0 on file 0 with the given
-    // tables, the spectrum listing `types`.
-    void AddFrames(const FloatTable& frames, std::set<std::int32_t> types) {
-        Run("create spectrum in speechfile 0 0 s");
-        Run("create feature in speechfile 0 0 v");
+    // Spectrum object 0 and feature object 0 of file 0, created when missing,
+    // every table of both holding `frames`, the spectrum listing `types`.
+    void SetFrames(const FloatTable& frames, std::set<std::int32_t> types) {
+        if (File().spectra.empty()) Run("create spectrum in speechfile 0 0 s");
+        if (File().features.empty()) Run("create feature in speechfile 0 0 v");
         Spectrum& spectrum = *File().spectra[0];
         spectrum.amplitudeFrames = spectrum.normMaxFrames = spectrum.normWordFrames =
             spectrum.logFrames = frames;
@@ -375,34 +380,48 @@ TEST_F(DiagramCommandsTest, ToneSonogramAndAClickOnIt) {
     EXPECT_EQ(Series(7)[0].currentFrame, f);
 }
 
-// A Qt canvas that also keeps every text drawn on it with its position.
+// A Qt canvas that also keeps every text drawn on it, with its position and
+// the number and size of its picture. No picture holds kMostTexts texts: the
+// canvas stops a drawing that writes more, so that a label loop that runs
+// away fails its command instead of running for hours.
 struct DrawnText {
+    int picture, width, height;
     int x, y;
     std::string text;
 };
+constexpr std::size_t kMostTexts = 2000;
 class TextKeepingCanvas : public ui::qt::ImageCanvas {
   public:
-    TextKeepingCanvas(int width, int height, std::shared_ptr<std::vector<DrawnText>> texts)
-        : ImageCanvas(width, height), texts_(std::move(texts)) {}
+    TextKeepingCanvas(int width, int height, int picture,
+                      std::shared_ptr<std::vector<DrawnText>> texts)
+        : ImageCanvas(width, height), picture_(picture), texts_(std::move(texts)) {}
     void TextOut(int x, int y, std::string_view text) override {
-        texts_->push_back({x, y, std::string(text)});
+        if (texts_->size() >= kMostTexts) throw std::length_error("more texts than a picture holds");
+        texts_->push_back({picture_, Width(), Height(), x, y, std::string(text)});
         ImageCanvas::TextOut(x, y, text);
     }
 
   private:
+    int picture_;
     std::shared_ptr<std::vector<DrawnText>> texts_;
 };
 
-// Time series whose values lie far apart, or span no range at all, drawn by
-// the typed command on place 1: each drawing ends, with finite scales, the
-// zero line on the value axis and finite value labels, at least a few pixels
-// apart, that reach at least half way to the farthest value and not beyond
-// it. A label step taken from the small side of the zero line alone would
-// run through billions of labels on the far side.
-TEST_F(DiagramCommandsTest, TimeSeriesOfExtremeValuesGetFewFiniteLabels) {
+// Values at the ends of the float range, denormals, values far apart and
+// values that span no range at all, drawn by every plotter the commands
+// reach: a time series; the frame curve, trend and sonogram of spectra and
+// features; the DTW path pages of a hypothesis whose matrices and path
+// distances hold them. Every drawing ends, every curve with a finite scale
+// and its zero line on the value axis, and its value labels are finite,
+// inside the picture, at least a few pixels apart, and reach at least half
+// way to the farthest value and not beyond it. A label step taken from the
+// small side of the zero line alone would run through billions of labels on
+// the far side; the value at the picture's edge taken in float is infinite
+// near the float limits, and its labels would never end.
+TEST_F(DiagramCommandsTest, ExtremeValuesGetFewFiniteLabelsOnEveryPlotter) {
     const auto texts = std::make_shared<std::vector<DrawnText>>();
-    ui::SetCanvasFactory([texts](int width, int height) {
-        return std::make_unique<TextKeepingCanvas>(width, height, texts);
+    int pictures = 0;
+    ui::SetCanvasFactory([texts, &pictures](int width, int height) {
+        return std::make_unique<TextKeepingCanvas>(width, height, ++pictures, texts);
     });
     std::vector<float> sine(200);
     for (std::size_t i = 0; i < sine.size(); ++i) sine[i] = std::sin(static_cast<float>(i) / 10);
@@ -411,51 +430,111 @@ TEST_F(DiagramCommandsTest, TimeSeriesOfExtremeValuesGetFewFiniteLabels) {
     farAbove[120] = 1e9f;
     farBelow[50] = 1.5f;
     farBelow[120] = -1e9f;
+    constexpr float kMax = std::numeric_limits<float>::max();
+    constexpr float kLeastNormal = std::numeric_limits<float>::min();
+    constexpr float kLeast = std::numeric_limits<float>::denorm_min();
     struct Case {
         const char* name;
-        std::vector<float> values;
-        double reach;  // the largest label at least
+        std::vector<float> values;  // the last one is drawn, not scanned
+        double reach;               // the largest label at least
     };
     const Case cases[] = {
         {"far above", farAbove, 5e8},
         {"far below", farBelow, 5e8},
-        {"near the least float", {0, 1e-38f, -1e-38f, 1e-38f, 0}, 0},
+        {"near the least normal float", {0, 1e-38f, -1e-38f, 1e-38f, 0}, 0},
         {"near both float limits", {3e38f, -3e38f, 3e38f, -3e38f, 0}, 1.5e38},
+        {"nearer both float limits", {3.3e38f, -3.3e38f, 0}, 1.5e38},
+        {"at both float limits", {3.4028235e38f, -3.4028235e38f, 0}, 1.5e38},
+        {"at the upper limit, far from the lower", {3.4e38f, -1e38f, 0}, 1.5e38},
+        {"the largest float alone", {kMax, 0}, 1.5e38},
+        {"its negation alone", {-kMax, 0}, 1.5e38},
+        {"denormals", {1e-45f, -1.4e-45f, 0}, 0},
+        {"least normal floats", {kLeastNormal, -kLeastNormal, 0}, 0},
+        {"limits and denormals mixed", {kLeast, kMax, -kLeast, -kMax, kLeastNormal, 0}, 1.5e38},
         {"one value", {5}, 0},
         {"all equal", {7, 7, 7, 7, 7}, 3.5},
     };
+
+    // Along which axis of its picture a plotter's value labels stand.
+    enum class Labels { Across, Upright, None };
+    struct Plotter {
+        const char* command;
+        int place;
+        Labels labels;
+    };
+    const Plotter plotters[] = {
+        {"diagram timeseries up 0 0", 1, Labels::Across},
+        {"diagram realspectrum spectrum 0 0 0", 4, Labels::Across},
+        {"diagram feature cross 0 0 0", 7, Labels::Upright},
+        {"diagram trend logspectrum cross 0 0 0", 8, Labels::Across},
+        {"diagram sonogram realspectrum cross 0 0 0", 5, Labels::None},
+        {"diagram sonogram feature cross 0 0 0", 5, Labels::None},
+        {"diagram dtw pathdist tract hypothesis 0 0 0 0 0", 12, Labels::Across},
+        {"diagram dtw pathdtw notract hypothesis 0 0 0 0 0", 13, Labels::Across},
+    };
+
     Run("create timeserieslist l");
     Run("create timeseries in timeserieslist 0 s");
-    std::vector<float>& samples = bench.workspace.timeSeriesLists[0]->series[0]->samples;
-    const int height = Form().Speech.Height();
+    Run("create speechlist l");
+    Run("create speechfile in speechlist 0 w");
+    Run("create hypothesys in speechfile 0 0 h");
+    // The word warped along the path is silent: its curve has labels 0 only.
+    File().samples.assign(100, 0.0f);
+    Hypothesis& hypothesis = *File().hypotheses[0];
+    hypothesis.step = 4;
     for (const Case& c : cases) {
-        samples = c.values;
-        texts->clear();
-        Run("diagram timeseries up 0 0");
-        const DiagramContext& drawn = Series(1).at(0);
-        EXPECT_TRUE(std::isfinite(drawn.yScale) && drawn.yScale > 0) << c.name;
-        EXPECT_GE(drawn.zeroLine, 5) << c.name;
-        EXPECT_LE(drawn.zeroLine, height - 20) << c.name;
-
-        // Value labels stand at the left edge; index labels below the curve.
-        std::set<int> rows;
-        double largest = -1;
-        for (const DrawnText& text : *texts) {
-            if (text.x != 0) continue;
-            char* end = nullptr;
-            const double value = std::strtod(text.text.c_str(), &end);
-            EXPECT_TRUE(*end == '\0' && std::isfinite(value) && value >= 0)
-                << c.name << ": " << text.text;
-            largest = std::max(largest, value);
-            EXPECT_TRUE(text.y >= 0 && text.y < height) << c.name << ": " << text.y;
-            rows.insert(text.y);
+        // Frame i holds the values from the i-th on, so that frame 0 and
+        // element 0 of every frame are the values.
+        const std::size_t n = c.values.size();
+        FloatTable frames(n, std::vector<float>(n));
+        for (std::size_t i = 0; i < n; ++i)
+            for (std::size_t j = 0; j < n; ++j) frames[i][j] = c.values[(i + j) % n];
+        bench.workspace.timeSeriesLists[0]->series[0]->samples = c.values;
+        SetFrames(frames, {2, 5});
+        Assumpt path;
+        path.distanceMatrix = path.dtwMatrix = frames;
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto cell = static_cast<std::int32_t>(i);
+            path.trajectory.push_back({cell, cell, c.values[i], {}});
         }
+        hypothesis.wordHypotheses = {{path}};
         double extreme = 0;
         for (const float value : c.values) extreme = std::max(extreme, std::fabs(double{value}));
-        EXPECT_GE(largest, c.reach) << c.name;
-        EXPECT_LE(largest, 1.1 * extreme) << c.name;
-        for (auto row = rows.begin(); row != rows.end() && std::next(row) != rows.end(); ++row)
-            EXPECT_GE(*std::next(row) - *row, 3) << c.name << " at row " << *row;
+
+        for (const Plotter& p : plotters) {
+            SCOPED_TRACE(std::string(c.name) + ": " + p.command);
+            Form().ClearPlace(p.place);
+            texts->clear();
+            EXPECT_EQ(Run(p.command), Lines{});
+            // A drawing stopped by the canvas has failed already.
+            if (p.labels == Labels::None || texts->size() >= kMostTexts) continue;
+            const bool upright = p.labels == Labels::Upright;
+            ui::Image& image = Form().GetDiagramPlace(p.place).image;
+            const DiagramContext& drawn = Series(p.place).at(0);
+            EXPECT_TRUE(std::isfinite(drawn.yScale) && drawn.yScale > 0) << drawn.yScale;
+            EXPECT_GE(drawn.zeroLine, 5);
+            EXPECT_LE(drawn.zeroLine, (upright ? image.Width() : image.Height()) - 20);
+
+            // Value labels stand at the left edge (upright: at the bottom),
+            // index labels below the curve (upright: on the right).
+            std::map<int, std::set<int>> positions;  // of each picture
+            double largest = -1;
+            for (const DrawnText& text : *texts) {
+                if (upright ? text.y != text.height - 13 : text.x != 0) continue;
+                char* end = nullptr;
+                const double value = std::strtod(text.text.c_str(), &end);
+                EXPECT_TRUE(*end == '\0' && std::isfinite(value) && value >= 0) << text.text;
+                largest = std::max(largest, value);
+                const int at = upright ? text.x : text.y;
+                EXPECT_TRUE(at >= 0 && at < (upright ? text.width : text.height)) << at;
+                positions[text.picture].insert(at);
+            }
+            EXPECT_GE(largest, c.reach);
+            EXPECT_LE(largest, 1.1 * extreme);
+            for (const auto& [picture, at] : positions)
+                for (auto row = at.begin(); row != at.end() && std::next(row) != at.end(); ++row)
+                    EXPECT_GE(*std::next(row) - *row, 3) << "picture " << picture << " at " << *row;
+        }
     }
     ui::qt::InstallImageCanvas();
 }

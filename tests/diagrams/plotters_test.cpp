@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "diagram_session.h"
@@ -286,10 +287,25 @@ TEST_F(PlotterTest, SimpleCurveOfZerosAndItsTicks) {
     EXPECT_EQ(FailureOf([&] { form.DrawSimpleCurve({}, form.Image1, 0, 0); }),
               "рисовать нечего - диаграммы не будет");
 
-    // Values near both float limits: their range lies beyond the largest
-    // float, and the zero line still stands halfway, at 95 / 2 + 5.
-    form.DrawSimpleCurve({3e38f, -3e38f, 0}, form.Image1, 0, 2);
-    EXPECT_EQ(At(form.Image1, 100, 52), kBlack);
+    // Values up to the float limits and denormals: a range beyond the
+    // largest float is taken in double, one whose scale would lie beyond it
+    // is drawn as the least range, and the zero line stands at
+    // 95 * hi / (hi - lo) + 5, black right of the last point.
+    constexpr float kMax = std::numeric_limits<float>::max();
+    constexpr float kLeast = std::numeric_limits<float>::denorm_min();
+    const std::pair<std::vector<float>, int> limits[] = {
+        {{3e38f, -3e38f, 0}, 52},
+        {{kMax, -kMax, 0}, 52},
+        {{3.4e38f, -1e38f, 0}, 78},
+        {{kMax, 0, 0}, 100},
+        {{-kMax, 0, 0}, 5},
+        {{kLeast, -kLeast, 0}, 5},
+        {{kLeast, kMax, -std::numeric_limits<float>::min(), -kMax}, 52},
+    };
+    for (const auto& [values, zero] : limits) {
+        form.DrawSimpleCurve(values, form.Image1, 0, static_cast<int>(values.size()) - 1);
+        EXPECT_EQ(At(form.Image1, form.Image1.Width() - 7, zero), kBlack) << values[0];
+    }
 }
 
 TEST_F(PlotterTest, PictureOfPixelsInAHatchedFrame) {
