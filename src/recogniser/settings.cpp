@@ -1,5 +1,7 @@
 #include "recogniser/settings.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <limits>
 #include <string_view>
@@ -11,8 +13,7 @@
 
 namespace {
 
-// The integer settings with their keys and limits, in file order around the
-// two reals; `Store` keeps the width the setting has.
+// An integer setting's key and limits; the setting keeps its own width.
 struct IntegerKey {
     const char* key;
     std::int32_t least;
@@ -21,23 +22,69 @@ struct IntegerKey {
 
 constexpr std::int32_t kNoLimit = std::numeric_limits<std::int32_t>::max();
 
-void CheckLimit(const IntegerKey& key, std::int32_t value) {
+// The integer settings in file order, around the two reals.
+constexpr IntegerKey kIntegerKeys[] = {
+    {"BUF_A_LEN", 1, 16384},
+    {"ZERO_CROSS_TRESHOLD", 0, kNoLimit},
+    {"BORDER_EXTEND", 0, kNoLimit},
+    {"MIN_SPEECH_LEN", 0, kNoLimit},
+    {"MAX_PAUSE_LEN", 0, kNoLimit},
+    {"detectmean", 1, 4},
+    // The frame countdown is a 16-bit counter.
+    {"FRAME_STEP", 1, 32767},
+    {"REAL_BORDER", 1, kNoLimit},
+    {"BORDER_VARIATION", 0, kNoLimit},
+};
+
+const IntegerKey* FindIntegerKey(std::string_view key) {
+    for (const IntegerKey& integerKey : kIntegerKeys)
+        if (key == integerKey.key) return &integerKey;
+    return nullptr;
+}
+
+// `shown` is the value as the user gave it. Values past the 32-bit range
+// (typed ones) name both ends of the range.
+void CheckLimit(const IntegerKey& key, std::int64_t value, const std::string& shown) {
     if (value >= key.least && value <= key.most) return;
-    std::string range = key.most == kNoLimit
+    std::string range = key.most == kNoLimit && value < key.least
                             ? "не меньше " + std::to_string(key.least)
                             : "от " + std::to_string(key.least) + " до " + std::to_string(key.most);
-    throw Failure(std::string("недопустимое значение настройки ") + key.key + ": " +
-                  std::to_string(value) + " (допустимо " + range + ")");
+    throw Failure(std::string("недопустимое значение настройки ") + key.key + ": " + shown +
+                  " (допустимо " + range + ")");
 }
 
 // The first integer of the key's entry, checked; false when the text has no
 // integer under that key (a missing key keeps its setting).
-bool TakeInteger(const TaggedEntries& entries, const IntegerKey& key, std::int32_t& value) {
+template <class Setting>
+bool TakeInteger(const TaggedEntries& entries, std::string_view keyName, Setting& setting) {
+    const IntegerKey& key = *FindIntegerKey(keyName);
     const auto found = entries.find(key.key);
     if (found == entries.end() || found->second.ints.empty()) return false;
-    CheckLimit(key, found->second.ints.front());
-    value = found->second.ints.front();
+    CheckLimit(key, found->second.ints.front(), std::to_string(found->second.ints.front()));
+    setting = static_cast<Setting>(found->second.ints.front());
     return true;
+}
+
+// A typed value of an integer key: a whole decimal number in the key's range.
+// A settings file keeps the reader's reading (its first integer).
+void CheckTypedInteger(const IntegerKey& key, const std::string& value) {
+    std::string_view text = value;
+    text.remove_prefix(std::min(text.find_first_not_of(" \t"), text.size()));
+    text.remove_suffix(text.size() - (text.find_last_not_of(" \t") + 1));
+    if (text.size() > 1 && text[0] == '+' && text[1] != '-') text.remove_prefix(1);
+    const char* const end = text.data() + text.size();
+    std::int64_t number = 0;
+    const auto [stop, error] = std::from_chars(text.data(), end, number);
+    if (text.empty() || stop != end) {
+        double real = 0;
+        const bool isNumber = !text.empty() && std::from_chars(text.data(), end, real).ptr == end;
+        throw Failure(std::string("недопустимое значение настройки ") + key.key + ": " + value +
+                      (isNumber ? " (не целое число)" : " (не число)"));
+    }
+    if (error == std::errc::result_out_of_range)
+        number = text[0] == '-' ? std::numeric_limits<std::int64_t>::min()
+                                : std::numeric_limits<std::int64_t>::max();
+    CheckLimit(key, number, value);
 }
 
 bool TakeReal(const TaggedEntries& entries, const char* key, float& value) {
@@ -52,21 +99,17 @@ RecogniserSettings TakeSettings(const TaggedEntries& entries, RecogniserSettings
     // Everything is taken into a copy first, so a refused value leaves the
     // settings as they were.
     RecogniserSettings s = current;
-    std::int32_t value = 0;
-    if (TakeInteger(entries, {"BUF_A_LEN", 1, 16384}, value))
-        s.BUF_A_LEN = static_cast<std::int16_t>(value);
+    TakeInteger(entries, "BUF_A_LEN", s.BUF_A_LEN);
     TakeReal(entries, "SUM_TRESHOLD", s.SUM_TRESHOLD);
-    TakeInteger(entries, {"ZERO_CROSS_TRESHOLD", 0, kNoLimit}, s.ZERO_CROSS_TRESHOLD);
-    TakeInteger(entries, {"BORDER_EXTEND", 0, kNoLimit}, s.BORDER_EXTEND);
-    TakeInteger(entries, {"MIN_SPEECH_LEN", 0, kNoLimit}, s.MIN_SPEECH_LEN);
-    TakeInteger(entries, {"MAX_PAUSE_LEN", 0, kNoLimit}, s.MAX_PAUSE_LEN);
-    if (TakeInteger(entries, {"detectmean", 1, 4}, value))
-        s.detectmean = static_cast<std::int8_t>(value);
-    // The frame countdown is a 16-bit counter.
-    TakeInteger(entries, {"FRAME_STEP", 1, 32767}, s.FRAME_STEP);
-    TakeInteger(entries, {"REAL_BORDER", 1, kNoLimit}, s.REAL_BORDER);
+    TakeInteger(entries, "ZERO_CROSS_TRESHOLD", s.ZERO_CROSS_TRESHOLD);
+    TakeInteger(entries, "BORDER_EXTEND", s.BORDER_EXTEND);
+    TakeInteger(entries, "MIN_SPEECH_LEN", s.MIN_SPEECH_LEN);
+    TakeInteger(entries, "MAX_PAUSE_LEN", s.MAX_PAUSE_LEN);
+    TakeInteger(entries, "detectmean", s.detectmean);
+    TakeInteger(entries, "FRAME_STEP", s.FRAME_STEP);
+    TakeInteger(entries, "REAL_BORDER", s.REAL_BORDER);
     TakeReal(entries, "REJECT_TRESHOLD", s.REJECT_TRESHOLD);
-    TakeInteger(entries, {"BORDER_VARIATION", 0, kNoLimit}, s.BORDER_VARIATION);
+    TakeInteger(entries, "BORDER_VARIATION", s.BORDER_VARIATION);
     return s;
 }
 
@@ -125,6 +168,7 @@ RecogniserSettings SetSetting(const std::string& key, const std::string& value,
         std::vector<std::string> tokens;
         SplitTokens(tokens, value);
         if (tokens.empty()) throw Failure("не задано значение настройки " + key);
+        if (const IntegerKey* integerKey = FindIntegerKey(key)) CheckTypedInteger(*integerKey, value);
         // Built from the key's own line, the entry can fail the reader only
         // by its value; the reader's text would not say whose value it is.
         TaggedEntries entries;

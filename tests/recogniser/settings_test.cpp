@@ -4,6 +4,7 @@
 
 #include <clocale>
 #include <fstream>
+#include <utility>
 
 #include "recogniser/recording_sink.h"
 #include "speech/temp_dir.h"
@@ -134,6 +135,34 @@ TEST(RecogniserSettings, OneSettingIsSetByItsKeyWithTheFileChecks) {
     EXPECT_EQ(FailureOf([&] { SetSetting("PATTERN_BORDER", "3", s); }),
               "неизвестная настройка: PATTERN_BORDER");
     EXPECT_EQ(SetSetting("REAL_BORDER", "10", s).REAL_BORDER, 10);
+}
+
+TEST(RecogniserSettings, ATypedIntegerIsAWholeNumberInItsRange) {
+    const RecogniserSettings s;
+    const std::pair<const char*, const char*> accepted[] = {
+        {"BUF_A_LEN", " 16384 "}, {"BUF_A_LEN", "+1"}, {"MAX_PAUSE_LEN", "2147483647"}};
+    for (const auto& [key, value] : accepted) EXPECT_NO_THROW(SetSetting(key, value, s)) << value;
+    EXPECT_EQ(SetSetting("MAX_PAUSE_LEN", "2147483647", s).MAX_PAUSE_LEN, 2147483647);
+
+    const std::string head = "недопустимое значение настройки ";
+    const std::pair<std::string, std::string> refused[] = {
+        {"BUF_A_LEN=1e30", "BUF_A_LEN: 1e30 (не целое число)"},
+        {"BUF_A_LEN=2.5", "BUF_A_LEN: 2.5 (не целое число)"},
+        {"BUF_A_LEN=5abc", "BUF_A_LEN: 5abc (не число)"},
+        {"BUF_A_LEN=5 6", "BUF_A_LEN: 5 6 (не число)"},
+        {"BUF_A_LEN=-", "BUF_A_LEN: - (не число)"},
+        {"BUF_A_LEN=2147483648", "BUF_A_LEN: 2147483648 (допустимо от 1 до 16384)"},
+        {"MAX_PAUSE_LEN=2147483648", "MAX_PAUSE_LEN: 2147483648 (допустимо от 0 до 2147483647)"},
+        {"MAX_PAUSE_LEN=-99999999999999999999",
+         "MAX_PAUSE_LEN: -99999999999999999999 (допустимо не меньше 0)"},
+        {"REAL_BORDER=99999999999999999999",
+         "REAL_BORDER: 99999999999999999999 (допустимо от 1 до 2147483647)"},
+    };
+    for (const auto& [pair, failure] : refused) {
+        const std::size_t equals = pair.find('=');
+        EXPECT_EQ(FailureOf([&] { SetSetting(pair.substr(0, equals), pair.substr(equals + 1), s); }),
+                  head + failure);
+    }
 }
 
 TEST(RecogniserSettings, AMissingFileChangesNothingAndSaysNothing) {
