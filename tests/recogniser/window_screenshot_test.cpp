@@ -12,6 +12,7 @@
 #include "recogniser/main_form.h"
 #include "ui/qt/desktop.h"
 #include "ui_qt/qt_support.h"
+#include "ui_qt/stated_looks.h"
 
 namespace {
 
@@ -48,14 +49,13 @@ TEST(WindowScreenshot, BothPagesShowTheirCyrillicTexts) {
         const ui::Label& label;
         const char* file;
     };
-    for (const Page& page : {Page{0, form.StateLabel, "/ardel_operations.png"},
-                             Page{1, form.BufALabel, "/ardel_settings.png"}}) {
+    for (const Page& page : {Page{0, form.StateLabel, "ardel_operations"},
+                             Page{1, form.BufALabel, "ardel_settings"}}) {
         form.Pager.SetActivePage(page.index);
         QCoreApplication::processEvents();
         EXPECT_EQ(pager->currentIndex(), page.index);
         const QImage shot = window.grab().toImage();
-        const QString path = QString(TAMR_TEST_OUTPUT) + page.file;
-        ASSERT_TRUE(shot.save(path)) << path.toStdString();
+        SaveScreenshot(shot, page.file);
         EXPECT_EQ(shot.size(), window.size());
 
         auto* label = qobject_cast<QLabel*>(window.View(page.label));

@@ -12,6 +12,7 @@
 #include "console/failure.h"
 #include "dispatch/workbench.h"
 #include "qt_support.h"
+#include "stated_looks.h"
 #include "support/text.h"
 #include "ui/qt/desktop.h"
 
@@ -246,8 +247,7 @@ TEST_F(ConsoleWindowTest, ScreenshotAfterAFewCommands) {
 
     ui::qt::FormWindow& window = Window(bench.workspace.console);
     const QImage shot = window.grab().toImage();
-    const QString path = QString(TAMR_TEST_OUTPUT) + "/console.png";
-    ASSERT_TRUE(shot.save(path)) << path.toStdString();
+    SaveScreenshot(shot, "console");
     EXPECT_EQ(shot.size(), window.size());
     // Text was drawn: the memo holds more than its background colour.
     const QRect memo(MemoView().mapTo(&window, QPoint(0, 0)), MemoView().size());

@@ -15,6 +15,7 @@
 
 #include "dispatch/workbench.h"
 #include "qt_support.h"
+#include "stated_looks.h"
 #include "speech/voice_file_data.h"
 #include "speechbase/dictation_forms.h"
 #include "support/text.h"
@@ -37,11 +38,6 @@ class DesktopWindowsTest : public ::testing::Test {
 
     ui::qt::FormWindow& Window(const ui::Form& form) { return *desktop->Window(form); }
     QRect Frame(const ui::Form& form) { return Window(form).frameGeometry(); }
-
-    static void Save(QWidget& window, const char* name) {
-        const QString path = QString(TAMR_TEST_OUTPUT) + "/" + name;
-        EXPECT_TRUE(window.grab().toImage().save(path)) << path.toStdString();
-    }
 
     Workbench bench;
     Workspace& w = bench.workspace;
@@ -140,7 +136,7 @@ TEST_F(DesktopWindowsTest, TheWindowBarsArePictureButtonsWithTheWindowsCaptions)
             EXPECT_FALSE(view->icon().isNull()) << bar.buttons[i]->Name();
         }
     }
-    Save(Window(w.wordForm), "dictionary_window.png");
+    SaveScreenshot(Window(w.wordForm), "dictionary_window");
 }
 
 // Without a sound output, "Воспроизвести" says so in a message box instead
@@ -170,11 +166,11 @@ TEST_F(DesktopWindowsTest, ScreenshotsOfTheConsoleTheObjectsAndTheProgressOfABat
     w.console.EnterLine("create speechlist записи");
     w.console.EnterLine("help");
     QCoreApplication::processEvents();
-    Save(Window(w.console), "console_window.png");
+    SaveScreenshot(Window(w.console), "console_window");
     w.fileListForm.Show();
     w.fileListForm.Pages.SetActivePage(TFileListForm::kSpeechLists);
     QCoreApplication::processEvents();
-    Save(Window(w.fileListForm), "objects_window.png");
+    SaveScreenshot(Window(w.fileListForm), "objects_window");
 
     // The progress window as it stands in the second file of a batch.
     AProgress record("расчет энергии РС", 1);
@@ -186,7 +182,7 @@ TEST_F(DesktopWindowsTest, ScreenshotsOfTheConsoleTheObjectsAndTheProgressOfABat
     w.progressController->Update(record);
     QCoreApplication::processEvents();
     EXPECT_TRUE(Window(w.progress).isVisible());
-    Save(Window(w.progress), "progress_window.png");
+    SaveScreenshot(Window(w.progress), "progress_window");
 }
 
 }  // namespace

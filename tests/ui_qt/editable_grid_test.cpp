@@ -9,6 +9,7 @@
 
 #include "dispatch/workbench.h"
 #include "qt_support.h"
+#include "stated_looks.h"
 #include "speech/voice_file_data.h"
 #include "support/text.h"
 #include "ui/qt/desktop.h"
@@ -70,8 +71,7 @@ TEST_F(EditableGridTest, TheAttachEditorsCellsAreEditedInPlace) {
     // The attach editor being edited.
     EditCell(view, 2, 0, Q("нет"), false);
     const QImage shot = desktop->Window(form)->grab().toImage();
-    const QString path = QString(TAMR_TEST_OUTPUT) + "/attach_editor.png";
-    ASSERT_TRUE(shot.save(path)) << path.toStdString();
+    SaveScreenshot(shot, "attach_editor");
     // Moving on to another cell commits what was typed.
     view.setCurrentIndex(view.model()->index(2, 1));
     QCoreApplication::processEvents();

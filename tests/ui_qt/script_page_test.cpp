@@ -11,6 +11,7 @@
 #include "console/script.h"
 #include "dispatch/workbench.h"
 #include "qt_support.h"
+#include "stated_looks.h"
 #include "support/text.h"
 #include "ui/qt/desktop.h"
 
@@ -74,8 +75,7 @@ TEST_F(ScriptPageTest, TheCommentLineIsItalicAndTheOthersUpright) {
     Settle();
     ui::qt::FormWindow& window = *desktop->Window(w.textForm);
     const QImage shot = window.grab().toImage();
-    const QString path = QString(TAMR_TEST_OUTPUT) + "/script_page.png";
-    ASSERT_TRUE(shot.save(path)) << path.toStdString();
+    SaveScreenshot(shot, "script_page_lines");
     // The memo was drawn in more than its background colour.
     const QRect area(memo.mapTo(&window, QPoint(0, 0)), memo.size());
     std::set<QRgb> colours;

@@ -143,9 +143,13 @@ void ExpectStatedLooks(ui::qt::FormWindow& window) {
 
 void SaveScreenshot(QWidget& window, const std::string& name) {
     QCoreApplication::processEvents();
+    SaveScreenshot(window.grab().toImage(), name);
+}
+
+void SaveScreenshot(const QImage& shot, const std::string& name) {
     const QString folder = TAMR_SCREENSHOTS;
     QDir().mkpath(folder);
     const QString path = folder + "/" + QString::fromStdString(name) + ".png";
-    EXPECT_TRUE(window.grab().toImage().save(path)) << path.toStdString();
+    EXPECT_TRUE(shot.save(path)) << path.toStdString();
     std::printf("screenshot: %s\n", qPrintable(path));
 }

@@ -23,3 +23,5 @@ void ExpectStatedLooks(ui::qt::FormWindow& window);
 // Writes the window as drawn into <build>/screenshots/<name>.png and names
 // the file in the test's output.
 void SaveScreenshot(QWidget& window, const std::string& name);
+// Saves a picture already taken there, for a test that goes on to look at it.
+void SaveScreenshot(const QImage& shot, const std::string& name);

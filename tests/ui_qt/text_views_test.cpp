@@ -9,6 +9,7 @@
 
 #include "dispatch/workbench.h"
 #include "qt_support.h"
+#include "stated_looks.h"
 #include "support/text.h"
 #include "texts/text_files.h"
 #include "ui/qt/desktop.h"
@@ -114,8 +115,7 @@ TEST_F(TextViewsWindowTest, ScreenshotOfTheAlignedTexts) {
     EXPECT_EQ(AsUtf8(markers[3]), AsUtf8("[#3 - 2]"));
     ui::qt::FormWindow& window = *desktop->Window(w.textForm);
     const QImage shot = window.grab().toImage();
-    const QString path = QString(TAMR_TEST_OUTPUT) + "/aligned_texts.png";
-    ASSERT_TRUE(shot.save(path)) << path.toStdString();
+    SaveScreenshot(shot, "aligned_texts");
     EXPECT_EQ(shot.size(), window.size());
 }
 

@@ -10,6 +10,7 @@
 
 #include "dispatch/workbench.h"
 #include "qt_support.h"
+#include "stated_looks.h"
 #include "speech/speech_file.h"
 #include "speech/speech_file_list.h"
 #include "speech/stage_objects.h"
@@ -144,8 +145,7 @@ TEST_F(TreeWindowTest, Screenshot) {
     ui::qt::FormWindow& window = Window(bench.workspace.treeForm);
     Settle();
     const QImage shot = window.grab().toImage();
-    const QString path = QString(TAMR_TEST_OUTPUT) + "/tree_window.png";
-    ASSERT_TRUE(shot.save(path)) << path.toStdString();
+    SaveScreenshot(shot, "tree_window");
     EXPECT_EQ(shot.size(), window.size());
     // Text and pictures were drawn in the tree: more than a few colours.
     const QRect tree(TreeView().mapTo(&window, QPoint(0, 0)), TreeView().size());
