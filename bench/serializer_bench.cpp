@@ -312,9 +312,9 @@ void BM_RestoreLongVector(benchmark::State& state) {
             in.ReadFiniteFloats(values);
             in.ReadEnd();
             const double seconds = Seconds(start);
-            return values.size() == kLongCount && values.back() == Sample(kLongCount - 1)
-                       ? seconds
-                       : -1.0;
+            const bool whole =
+                values.size() == kLongCount && values.back() == Sample(kLongCount - 1);
+            return whole ? seconds : -1.0;
         });
     };
     double ours = 1e9;

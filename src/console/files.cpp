@@ -44,7 +44,8 @@ void RemoveAbandonedFiles(const std::filesystem::path& target) {
          entry.increment(error)) {
         const fs::path& path = entry->path();
         const std::string name = path.filename().string();
-        if (!name.starts_with(prefix) || !IsTemporarySuffix(std::string_view(name).substr(prefix.size())))
+        if (!name.starts_with(prefix) ||
+            !IsTemporarySuffix(std::string_view(name).substr(prefix.size())))
             continue;
         const int descriptor =
             open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);

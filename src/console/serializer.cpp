@@ -48,8 +48,8 @@ constexpr std::uint32_t kSignBit = 0x80000000;
 }
 
 // Appends `count` values to `values`, each block of them put by `read` into
-// a small array first, where it stays in the cache. A vector sized at once
-// would have every page written twice, zeros first.
+// an array of one block first, where it stays in the cache. A vector sized
+// at once would have every page written twice, zeros first.
 template <class T, class Read>
 void AppendInBlocks(std::vector<T>& values, std::size_t count, Read read) {
     ReserveOnHugePages(values, values.size() + count);
@@ -373,7 +373,8 @@ void Serializer::WriteBlock(const void* data, std::size_t size) { Put(data, size
 void Serializer::ReadBlock(std::vector<char>& buffer, std::size_t size) {
     Require(size, "блок");  // before anything is allocated
     std::vector<char> block;
-    AppendInBlocks(block, size, [&](std::span<char> part) { Get(part.data(), part.size(), "блок"); });
+    AppendInBlocks(block, size,
+                   [&](std::span<char> part) { Get(part.data(), part.size(), "блок"); });
     buffer = std::move(block);
 }
 

@@ -77,8 +77,9 @@ TEST(ReplacingFile, ASaveRemovesTheNewFilesOfKilledSavesOfItsTarget) {
     TempDir dir;
     WriteBytes(dir / "a", kOld);
     const std::vector<std::string> abandoned = {"a.Xy09zQ", "a.000000", "a.zzzzzz"};
-    const std::vector<std::string> lookAlikes = {"a.Xy09z",  "a.Xy09zQ1", "a.Xy-9zQ", "a..y09zQ",
-                                                 "aa.Xy09zQ", "b.Xy09zQ",  "Xy09zQ",   "a.Xy09zQ.b"};
+    const std::vector<std::string> lookAlikes = {"a.Xy09z",  "a.Xy09zQ1", "a.Xy-9zQ",
+                                                 "a..y09zQ", "aa.Xy09zQ", "b.Xy09zQ",
+                                                 "Xy09zQ",   "a.Xy09zQ.b"};
     for (const std::string& name : abandoned) WriteBytes(dir / name, kOld);
     for (const std::string& name : lookAlikes) WriteBytes(dir / name, kOld);
     fs::create_directory(dir / "a.Folder");
@@ -92,7 +93,8 @@ TEST(ReplacingFile, ASaveRemovesTheNewFilesOfKilledSavesOfItsTarget) {
     }
     EXPECT_EQ(FileText(dir / "a"), "new");
     std::vector<std::string> kept = lookAlikes;
-    kept.insert(kept.end(), {"a", "a.Folder", "a.Link00", fs::path(running->PartialName()).filename()});
+    kept.insert(kept.end(),
+                {"a", "a.Folder", "a.Link00", fs::path(running->PartialName()).filename()});
     std::sort(kept.begin(), kept.end());
     EXPECT_EQ(dir.Entries(), kept);
     running->Commit();
