@@ -1,5 +1,6 @@
 #include "console/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -37,25 +38,24 @@ bool IsTemporarySuffix(std::string_view suffix) {
 // moment between making its file and locking it could that file be taken.
 // What cannot be removed stays, and the save goes on.
 void RemoveAbandonedFiles(const std::filesystem::path& target) {
-    namespace fs = std::filesystem;
     const std::string prefix = target.filename().string() + ".";
-    std::error_code error;
-    for (fs::directory_iterator entry(target.parent_path(), error), end; !error && entry != end;
-         entry.increment(error)) {
-        const fs::path& path = entry->path();
-        const std::string name = path.filename().string();
-        if (!name.starts_with(prefix) ||
-            !IsTemporarySuffix(std::string_view(name).substr(prefix.size())))
-            continue;
-        const int descriptor =
-            open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    // Read with readdir, which costs a save little even in a folder of
+    // thousands of recordings.
+    DIR* folder = opendir(target.parent_path().c_str());
+    if (folder == nullptr) return;
+    while (const dirent* entry = readdir(folder)) {
+        const std::string_view name(entry->d_name);
+        if (!name.starts_with(prefix) || !IsTemporarySuffix(name.substr(prefix.size()))) continue;
+        const int descriptor = openat(dirfd(folder), entry->d_name,
+                                      O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
         if (descriptor < 0) continue;
         struct stat status {};
         if (fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) &&
             status.st_uid == geteuid() && flock(descriptor, LOCK_EX | LOCK_NB) == 0)
-            unlink(path.c_str());
+            unlinkat(dirfd(folder), entry->d_name, 0);
         close(descriptor);
     }
+    closedir(folder);
 }
 
 }  // namespace
