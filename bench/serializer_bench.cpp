@@ -220,10 +220,19 @@ BENCHMARK(BM_ReadFloatVector)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::
 
 // The finite check of a save against the same save without it: a frame
 // table of 10M floats in rows of 129 (the spectra of a 256-point transform),
-// saved in turn through the checking writer and the plain one, ten times
-// each. The figures are the best CPU times of the saving thread (its own
-// work and the kernel's copy into the page cache), which other processes on
-// the machine disturb less than wall time.
+// saved in turn through the checking writer and the plain one, 30 times
+// each. The figures are the best CPU times of the saving thread, which other
+// processes on the machine disturb less than wall time. The stream writes
+// to /dev/null, so that the times are the serializer's own work, which the
+// check adds to, without the page cache's, which varies more from save to
+// save than the check costs.
+
+// A few milliseconds, to the hundredth.
+std::string FineMilliseconds(double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f ms", seconds * 1e3);
+    return text;
+}
 
 double ThreadCpuSeconds() {
     timespec now{};
@@ -238,10 +247,9 @@ void BM_SaveFiniteFrames(benchmark::State& state) {
         const std::span<float> values = spectra.AddRow(kWidth);
         for (std::size_t i = 0; i < kWidth; ++i) values[i] = Sample(row * kWidth + i);
     }
-    const std::string path = BenchFile("serializer_bench_frames", ".bin");
-    const auto save = [&](bool finite) {
+    const auto save = [&spectra](bool finite) {
         const double start = ThreadCpuSeconds();
-        Serializer out(path, true);
+        Serializer out("/dev/null", true);
         finite ? out.WriteFiniteFrameTable(spectra) : out.WriteFrameTable(spectra);
         out.Close();
         return ThreadCpuSeconds() - start;
@@ -249,18 +257,21 @@ void BM_SaveFiniteFrames(benchmark::State& state) {
     double checked = 1e9;
     double plain = 1e9;
     for (auto _ : state) {
-        for (int run = 0; run < 10; ++run) {
-            checked = std::min(checked, save(true));
-            plain = std::min(plain, save(false));
+        for (int run = 0; run < 30; ++run) {
+            // Each of the two goes first in every other run.
+            const bool checkedFirst = run % 2 == 0;
+            const double first = save(checkedFirst);
+            const double second = save(!checkedFirst);
+            checked = std::min(checked, checkedFirst ? first : second);
+            plain = std::min(plain, checkedFirst ? second : first);
         }
         state.SetIterationTime(checked);
     }
-    std::filesystem::remove(path);
     state.counters["checked_ms"] = checked * 1e3;
     state.counters["plain_ms"] = plain * 1e3;
     TableRow("serializer, save of 10M floats of spectra (rows of 129) with the finite check",
-             Milliseconds(checked) + " CPU (best of 10)",
-             "the same save without the check " + Milliseconds(plain) + " CPU (best of 10)",
+             FineMilliseconds(checked) + " CPU (best of 30)",
+             "the same save without the check " + FineMilliseconds(plain) + " CPU (best of 30)",
              plain / checked, ">= 0.97 (without the check / with it)", plain / checked >= 0.97);
 }
 BENCHMARK(BM_SaveFiniteFrames)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -268,21 +279,24 @@ BENCHMARK(BM_SaveFiniteFrames)->Iterations(1)->UseManualTime()->Unit(benchmark::
 // The restore of a 480 MB counted float vector, as the samples of a long
 // speech list are restored (through the finite reader, into fresh storage,
 // in a fresh process), against numpy's fromfile of the same values timed
-// inside python3. Both read the file from the page cache; each figure is
-// the best of three runs taken in turn.
+// inside python3. Both read the file from the page cache. The figures are
+// CPU times of the reading thread, which leave out the waits for a
+// processor on a busy machine; each is the best of seven runs taken in turn,
+// as the first writes to fresh memory cost more on some virtual machines,
+// and unevenly.
 
 constexpr std::size_t kLongCount = 120'000'000;
 
-// The seconds that numpy's fromfile takes to read the values of `path`
+// The CPU seconds that numpy's fromfile takes to read the values of `path`
 // after their count; 0 when python3 or numpy fails.
 double FromfileSeconds(const std::string& path) {
     const std::string time = BenchFile("serializer_bench_fromfile", ".time");
     const std::string command =
         "/usr/bin/python3 -c '"
         "import sys, time, numpy\n"
-        "start = time.perf_counter()\n"
+        "start = time.thread_time()\n"
         "values = numpy.fromfile(sys.argv[1], dtype=\"<f4\", offset=4)\n"
-        "seconds = time.perf_counter() - start\n"
+        "seconds = time.thread_time() - start\n"
         "assert values.size == " +
         std::to_string(kLongCount) +
         "\n"
@@ -306,12 +320,12 @@ void BM_RestoreLongVector(benchmark::State& state) {
     }
     const auto restore = [&path] {
         return InFreshProcess([&path] {
-            const auto start = std::chrono::steady_clock::now();
+            const double start = ThreadCpuSeconds();
             std::vector<float> values;
             Serializer in(path, false);
             in.ReadFiniteFloats(values);
             in.ReadEnd();
-            const double seconds = Seconds(start);
+            const double seconds = ThreadCpuSeconds() - start;
             const bool whole =
                 values.size() == kLongCount && values.back() == Sample(kLongCount - 1);
             return whole ? seconds : -1.0;
@@ -321,7 +335,7 @@ void BM_RestoreLongVector(benchmark::State& state) {
     double fromfile = 1e9;
     bool failed = false;
     for (auto _ : state) {
-        for (int run = 0; run < 3; ++run) {
+        for (int run = 0; run < 7; ++run) {
             const double restored = restore();
             const double numpy = FromfileSeconds(path);
             failed = failed || restored <= 0.0 || numpy <= 0.0;
@@ -338,8 +352,8 @@ void BM_RestoreLongVector(benchmark::State& state) {
     state.counters["ours_ms"] = ours * 1e3;
     state.counters["fromfile_ms"] = fromfile * 1e3;
     TableRow("serializer, restore of a 480 MB float vector into fresh storage",
-             Milliseconds(ours) + " (best of 3 fresh processes)",
-             "numpy fromfile " + Milliseconds(fromfile) + " (best of 3)", fromfile / ours,
+             Milliseconds(ours) + " CPU (best of 7 fresh processes)",
+             "numpy fromfile " + Milliseconds(fromfile) + " CPU (best of 7)", fromfile / ours,
              ">= 0.67 (fromfile time / ours: at most 1.5 x)", fromfile / ours >= 1.0 / 1.5);
 }
 BENCHMARK(BM_RestoreLongVector)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
