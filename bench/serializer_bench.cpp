@@ -2,10 +2,13 @@
 // value and as one counted vector, against one bulk stdio transfer of the
 // same bytes. The benchmark time is the serializer's; the counters give the
 // bulk time and the ratio of the two. BM_ReadFloats, first so that its first
-// runs are the process's first reads, gives the table's row.
+// runs are the process's first reads, gives a table row; so do the save of
+// spectra with the finite check against the same save without it, and the
+// restore of a long vector against numpy's fromfile of the same bytes.
 
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +16,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -24,16 +28,12 @@ namespace {
 
 constexpr std::size_t kFloatCount = 10'000'000;
 
-std::string BenchFile(const char* name) {
-    return (std::filesystem::temp_directory_path() /
-            (std::string(name) + "_" + std::to_string(getpid()) + ".bin"))
-        .string();
-}
+// The value at `index` of every list written here.
+float Sample(std::size_t index) { return static_cast<float>(index % 65536) * 0.25f - 8192.0f; }
 
 std::vector<float> Samples() {
     std::vector<float> samples(kFloatCount);
-    for (std::size_t i = 0; i < samples.size(); ++i)
-        samples[i] = static_cast<float>(i % 65536) * 0.25f - 8192.0f;
+    for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = Sample(i);
     return samples;
 }
 
@@ -88,7 +88,7 @@ double FirstRead(Read read, const std::string& path, const std::vector<float>& e
 }
 
 void BM_ReadFloats(benchmark::State& state) {
-    const std::string path = BenchFile("serializer_bench_read");
+    const std::string path = BenchFile("serializer_bench_read", ".bin");
     const std::vector<float> expected = Samples();
     std::FILE* out = std::fopen(path.c_str(), "wb");
     const bool written =
@@ -139,7 +139,7 @@ BENCHMARK(BM_ReadFloats)->Iterations(1)->UseManualTime()->Unit(benchmark::kMilli
 
 void BM_WriteFloats(benchmark::State& state) {
     const std::vector<float> samples = Samples();
-    const std::string path = BenchFile("serializer_bench_write");
+    const std::string path = BenchFile("serializer_bench_write", ".bin");
     double bulk = 0.0;
     double serial = 0.0;
     for (auto _ : state) {
@@ -175,7 +175,7 @@ void BM_ReadFloatVector(benchmark::State& state) {
     const bool fresh = state.range(0) != 0;
     std::vector<float> kept;
     std::vector<float> keptBulk;
-    const std::string path = BenchFile("serializer_bench_vector");
+    const std::string path = BenchFile("serializer_bench_vector", ".bin");
     {
         Serializer out(path, true);
         out.WriteFloats(Samples());
@@ -217,5 +217,145 @@ void BM_ReadFloatVector(benchmark::State& state) {
     std::filesystem::remove(path);
 }
 BENCHMARK(BM_ReadFloatVector)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The finite check of a save against the same save without it: a frame
+// table of 10M floats in rows of 129 (the spectra of a 256-point transform),
+// saved in turn through the checking writer and the plain one, 30 times
+// each. The figures are the best CPU times of the saving thread, which other
+// processes on the machine disturb less than wall time. The stream writes
+// to /dev/null, so that the times are the serializer's own work, which the
+// check adds to, without the page cache's, which varies more from save to
+// save than the check costs.
+
+// A few milliseconds, to the hundredth.
+std::string FineMilliseconds(double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f ms", seconds * 1e3);
+    return text;
+}
+
+double ThreadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+void BM_SaveFiniteFrames(benchmark::State& state) {
+    constexpr std::size_t kWidth = 129;
+    FrameTable spectra;
+    for (std::size_t row = 0; row < kFloatCount / kWidth; ++row) {
+        const std::span<float> values = spectra.AddRow(kWidth);
+        for (std::size_t i = 0; i < kWidth; ++i) values[i] = Sample(row * kWidth + i);
+    }
+    const auto save = [&spectra](bool finite) {
+        const double start = ThreadCpuSeconds();
+        Serializer out("/dev/null", true);
+        finite ? out.WriteFiniteFrameTable(spectra) : out.WriteFrameTable(spectra);
+        out.Close();
+        return ThreadCpuSeconds() - start;
+    };
+    double checked = 1e9;
+    double plain = 1e9;
+    for (auto _ : state) {
+        for (int run = 0; run < 30; ++run) {
+            // Each of the two goes first in every other run.
+            const bool checkedFirst = run % 2 == 0;
+            const double first = save(checkedFirst);
+            const double second = save(!checkedFirst);
+            checked = std::min(checked, checkedFirst ? first : second);
+            plain = std::min(plain, checkedFirst ? second : first);
+        }
+        state.SetIterationTime(checked);
+    }
+    state.counters["checked_ms"] = checked * 1e3;
+    state.counters["plain_ms"] = plain * 1e3;
+    TableRow("serializer, save of 10M floats of spectra (rows of 129) with the finite check",
+             FineMilliseconds(checked) + " CPU (best of 30)",
+             "the same save without the check " + FineMilliseconds(plain) + " CPU (best of 30)",
+             plain / checked, ">= 0.97 (without the check / with it)", plain / checked >= 0.97);
+}
+BENCHMARK(BM_SaveFiniteFrames)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The restore of a 480 MB counted float vector, as the samples of a long
+// speech list are restored (through the finite reader, into fresh storage,
+// in a fresh process), against numpy's fromfile of the same values timed
+// inside python3. Both read the file from the page cache. The figures are
+// CPU times of the reading thread, which leave out the waits for a
+// processor on a busy machine; each is the best of seven runs taken in turn,
+// as the first writes to fresh memory cost more on some virtual machines,
+// and unevenly.
+
+constexpr std::size_t kLongCount = 120'000'000;
+
+// The CPU seconds that numpy's fromfile takes to read the values of `path`
+// after their count; 0 when python3 or numpy fails.
+double FromfileSeconds(const std::string& path) {
+    const std::string time = BenchFile("serializer_bench_fromfile", ".time");
+    const std::string command =
+        "/usr/bin/python3 -c '"
+        "import sys, time, numpy\n"
+        "start = time.thread_time()\n"
+        "values = numpy.fromfile(sys.argv[1], dtype=\"<f4\", offset=4)\n"
+        "seconds = time.thread_time() - start\n"
+        "assert values.size == " +
+        std::to_string(kLongCount) +
+        "\n"
+        "open(sys.argv[2], \"w\").write(str(seconds))\n"
+        "' " +
+        path + " " + time;
+    double seconds = 0.0;
+    if (std::system(command.c_str()) == 0) std::ifstream(time) >> seconds;
+    std::filesystem::remove(time);
+    return seconds;
+}
+
+void BM_RestoreLongVector(benchmark::State& state) {
+    const std::string path = BenchFile("serializer_bench_long", ".bin");
+    {
+        std::vector<float> values(kLongCount);
+        for (std::size_t i = 0; i < values.size(); ++i) values[i] = Sample(i);
+        Serializer out(path, true);
+        out.WriteFiniteFloats(values);
+        out.Close();
+    }
+    const auto restore = [&path] {
+        return InFreshProcess([&path] {
+            const double start = ThreadCpuSeconds();
+            std::vector<float> values;
+            Serializer in(path, false);
+            in.ReadFiniteFloats(values);
+            in.ReadEnd();
+            const double seconds = ThreadCpuSeconds() - start;
+            const bool whole =
+                values.size() == kLongCount && values.back() == Sample(kLongCount - 1);
+            return whole ? seconds : -1.0;
+        });
+    };
+    double ours = 1e9;
+    double fromfile = 1e9;
+    bool failed = false;
+    for (auto _ : state) {
+        for (int run = 0; run < 7; ++run) {
+            const double restored = restore();
+            const double numpy = FromfileSeconds(path);
+            failed = failed || restored <= 0.0 || numpy <= 0.0;
+            ours = std::min(ours, restored);
+            fromfile = std::min(fromfile, numpy);
+        }
+        state.SetIterationTime(std::max(ours, 0.0));
+    }
+    std::filesystem::remove(path);
+    if (failed) {
+        state.SkipWithError("a restore failed, or python3 with numpy did not run");
+        return;
+    }
+    state.counters["ours_ms"] = ours * 1e3;
+    state.counters["fromfile_ms"] = fromfile * 1e3;
+    TableRow("serializer, restore of a 480 MB float vector into fresh storage",
+             Milliseconds(ours) + " CPU (best of 7 fresh processes)",
+             "numpy fromfile " + Milliseconds(fromfile) + " CPU (best of 7)", fromfile / ours,
+             ">= 0.67 (fromfile time / ours: at most 1.5 x)", fromfile / ours >= 1.0 / 1.5);
+}
+BENCHMARK(BM_RestoreLongVector)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -36,6 +36,8 @@ FileHandle OpenForReading(const std::string& path, const std::string& failure,
 // user may not write) or a folder where no file can be made throws `failure`
 // from the constructor. Commit throws `failure` when a byte did not reach the
 // file; a ReplacingFile destroyed without a commit removes what it wrote.
+// A save killed before its commit cannot remove its new file; the next save
+// of the same target removes it.
 class ReplacingFile {
   public:
     ReplacingFile(const std::string& path, std::string failure);
@@ -54,12 +56,15 @@ class ReplacingFile {
 
   private:
     [[noreturn]] void Fail();
+    // Releases the lock that marks the new file as being written.
+    void Unlock();
 
     std::string failure_;
     std::string target_;       // the file system's name of the file replaced
     std::string partial_;      // the file system's name of the new file
     std::string partialName_;  // the same in code page 1251
     std::FILE* file_ = nullptr;
+    int lock_ = -1;  // a descriptor of the new file, locked while it lives
     bool committed_ = false;
 };
 

@@ -25,6 +25,44 @@ constexpr std::size_t kScalarBytes = 4;
 
 constexpr std::size_t kMaxStoredSize = std::numeric_limits<std::int32_t>::max();
 
+// Long vectors are written and read in blocks of this many bytes: small
+// enough to stay in the cache from one pass over a block to the next, and
+// twice the reader's buffer, so that a block is read straight from the file.
+constexpr std::size_t kBlockBytes = 2 * kBufferSize;
+constexpr std::size_t kBlockFloats = kBlockBytes / sizeof(float);
+
+// The exponent bits of a float, all set in NaN and the infinities only.
+constexpr std::uint32_t kExponentBits = 0x7F800000;
+constexpr std::uint32_t kLowestExponentBit = 0x00800000;
+constexpr std::uint32_t kSignBit = 0x80000000;
+
+// Whether every value is a finite number: one pass without branches, which
+// the compiler vectorises (twice as wide where the processor has AVX2), so
+// that checking costs little beside copying. An exponent plus its lowest
+// bit reaches the sign bit only when every exponent bit is set.
+[[gnu::target_clones("avx2", "default")]] bool AllFinite(std::span<const float> values) {
+    std::uint32_t sums = 0;
+    for (const float value : values)
+        sums |= (std::bit_cast<std::uint32_t>(value) & kExponentBits) + kLowestExponentBit;
+    return (sums & kSignBit) == 0;
+}
+
+// Appends `count` values to `values`, each block of them put by `read` into
+// an array of one block first, where it stays in the cache. A vector sized
+// at once would have every page written twice, zeros first.
+template <class T, class Read>
+void AppendInBlocks(std::vector<T>& values, std::size_t count, Read read) {
+    ReserveOnHugePages(values, values.size() + count);
+    const std::size_t blockSize = std::min(count, kBlockBytes / sizeof(T));
+    const auto block = std::make_unique_for_overwrite<T[]>(blockSize);
+    while (count > 0) {
+        const std::size_t size = std::min(count, blockSize);
+        read(std::span<T>(block.get(), size));
+        values.insert(values.end(), block.get(), block.get() + size);
+        count -= size;
+    }
+}
+
 // Explicit little-endian byte order; on a little-endian host the compiler
 // turns these into plain loads and stores.
 void Store16(unsigned char* out, std::uint16_t value) {
@@ -295,6 +333,7 @@ void Serializer::ReadFiniteFloat(float& value) {
 }
 
 void Serializer::RequireFinite(std::uint64_t offset, std::span<const float> values) const {
+    if (AllFinite(values)) return;
     for (std::size_t i = 0; i < values.size(); ++i)
         if (!std::isfinite(values[i])) FailNotFinite(offset + i * sizeof(float), values[i]);
 }
@@ -333,8 +372,9 @@ void Serializer::WriteBlock(const void* data, std::size_t size) { Put(data, size
 
 void Serializer::ReadBlock(std::vector<char>& buffer, std::size_t size) {
     Require(size, "блок");  // before anything is allocated
-    std::vector<char> block(size);
-    Get(block.data(), size, "блок");
+    std::vector<char> block;
+    AppendInBlocks(block, size,
+                   [&](std::span<char> part) { Get(part.data(), part.size(), "блок"); });
     buffer = std::move(block);
 }
 
@@ -393,9 +433,9 @@ void Serializer::WriteInts(const std::vector<std::int32_t>& values) {
 
 void Serializer::ReadInts(std::vector<std::int32_t>& values) {
     values.clear();
-    const std::size_t count = ReadCount(kIntBytes);
-    values.resize(count);
-    GetWords(values.data(), count, "целое число");
+    AppendInBlocks(values, ReadCount(kIntBytes), [&](std::span<std::int32_t> block) {
+        GetWords(block.data(), block.size(), "целое число");
+    });
 }
 
 void Serializer::WriteIntTable(const IntTable& table) {
@@ -422,21 +462,31 @@ void Serializer::WriteFiniteFloats(std::span<const float> values) {
     WriteFloatVector(values, true);
 }
 
-// A refused value fails after the count, before any value is written.
+// Block by block, each checked and then copied while it is in the cache. A
+// refused value fails before any byte of its block is written.
 void Serializer::WriteFloatVector(std::span<const float> values, bool finite) {
     WriteCount(values.size());
-    if (finite) RequireFinite(Offset(), values);
-    for (float value : values) WriteFloat(value);
+    for (std::size_t first = 0; first < values.size(); first += kBlockFloats) {
+        const std::span<const float> block =
+            values.subspan(first, std::min(kBlockFloats, values.size() - first));
+        if (finite) RequireFinite(Offset(), block);
+        if constexpr (std::endian::native == std::endian::little) {
+            Put(block.data(), block.size_bytes());
+        } else {
+            for (const float value : block) WriteFloat(value);
+        }
+    }
 }
 
 void Serializer::ReadFloats(std::vector<float>& values) { ReadFloatVector(values, false); }
 
 void Serializer::ReadFiniteFloats(std::vector<float>& values) { ReadFloatVector(values, true); }
 
+// Each block is checked while it is in the cache.
 void Serializer::ReadFloatVector(std::vector<float>& values, bool finite) {
     values.clear();
-    values.resize(ReadCount(kIntBytes));
-    ReadFloatValues(values, finite);
+    AppendInBlocks(values, ReadCount(kIntBytes),
+                   [&](std::span<float> block) { ReadFloatValues(block, finite); });
 }
 
 void Serializer::ReadFloatValues(std::span<float> values, bool finite) {

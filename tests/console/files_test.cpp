@@ -1,9 +1,15 @@
 #include "console/files.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -61,6 +67,71 @@ TEST(ReplacingFile, WithoutACommitLeavesTheTargetAndNoPartialFile) {
     out.Commit();
     EXPECT_EQ(FileText(dir / "a"), "new");
     EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"a"}));
+}
+
+// The new files of saves of "a" killed before their commit are removed by the
+// next save of "a"; names that only look like theirs, what is no regular
+// file, and the new file of a save of "a" still running (as another console
+// would run it) are kept, and that save still commits.
+TEST(ReplacingFile, ASaveRemovesTheNewFilesOfKilledSavesOfItsTarget) {
+    TempDir dir;
+    WriteBytes(dir / "a", kOld);
+    const std::vector<std::string> abandoned = {"a.Xy09zQ", "a.000000", "a.zzzzzz"};
+    const std::vector<std::string> lookAlikes = {"a.Xy09z",  "a.Xy09zQ1", "a.Xy-9zQ",
+                                                 "a..y09zQ", "aa.Xy09zQ", "b.Xy09zQ",
+                                                 "Xy09zQ",   "a.Xy09zQ.b"};
+    for (const std::string& name : abandoned) WriteBytes(dir / name, kOld);
+    for (const std::string& name : lookAlikes) WriteBytes(dir / name, kOld);
+    fs::create_directory(dir / "a.Folder");
+    fs::create_symlink(dir / "b.Xy09zQ", dir / "a.Link00");
+    auto running = std::make_unique<ReplacingFile>(dir / "a", "bad");
+    std::fputs("running", running->File());
+    {
+        ReplacingFile out(dir / "a", "bad");
+        std::fputs("new", out.File());
+        out.Commit();
+    }
+    EXPECT_EQ(FileText(dir / "a"), "new");
+    std::vector<std::string> kept = lookAlikes;
+    kept.insert(kept.end(),
+                {"a", "a.Folder", "a.Link00", fs::path(running->PartialName()).filename()});
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(dir.Entries(), kept);
+    running->Commit();
+    running.reset();
+    EXPECT_EQ(FileText(dir / "a"), "running");
+    for (const std::string& name : lookAlikes) EXPECT_EQ(FileBytes(dir / name), kOld) << name;
+}
+
+// A save killed with SIGKILL while it writes leaves its new file; the next
+// save removes it.
+TEST(ReplacingFile, TheNewFileOfASaveKilledWhileItWritesGoesWithTheNextSave) {
+    TempDir dir;
+    WriteBytes(dir / "a", kOld);
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        ReplacingFile out(dir / "a", "bad");
+        std::fputs("half", out.File());
+        std::fflush(out.File());
+        const char done = 1;
+        if (write(ready[1], &done, 1) == 1) pause();
+        _exit(1);
+    }
+    ASSERT_GT(child, 0);
+    char done = 0;
+    EXPECT_EQ(read(ready[0], &done, 1), 1);
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    close(ready[0]);
+    close(ready[1]);
+    ASSERT_EQ(dir.Entries().size(), 2u);
+    ReplacingFile out(dir / "a", "bad");
+    std::fputs("new", out.File());
+    out.Commit();
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"a"}));
+    EXPECT_EQ(FileText(dir / "a"), "new");
 }
 
 // On a full disk both ways of writing fail at the commit, the earlier file

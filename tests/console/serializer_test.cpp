@@ -797,6 +797,40 @@ TEST_F(SerializerTest, FiniteWritersRefuseWhatTheirReadersRefuseWithTheSameText)
     }
 }
 
+// A vector far longer than the writer's and the reader's blocks is refused
+// at its first bad value wherever that lies, with that value's byte, by the
+// writer and by the reader of the same bytes alike.
+TEST_F(SerializerTest, ALongVectorIsRefusedAtItsFirstBadValueInAnyBlock) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        std::size_t index;
+        float value;
+        const char* name;
+    } cases[] = {
+        {0, inf, "inf"},
+        {32'767, -inf, "-inf"},
+        {32'768, std::numeric_limits<float>::quiet_NaN(), "nan"},
+        {99'999, inf, "inf"},
+    };
+    const std::string path = PathOf("long_refused.bin");
+    for (const auto& c : cases) {
+        std::vector<float> values(100'000, 0.5f);
+        values[c.index] = c.value;
+        // A later bad value must not be the one named.
+        if (c.index + 1 < values.size()) values.back() = std::numeric_limits<float>::quiet_NaN();
+        const std::string reason = "байт " + std::to_string(4 + 4 * c.index) + ": значение " +
+                                   c.name + ", ожидалось конечное число";
+        EXPECT_EQ(FailureOf([&] { Serializer(path, true).WriteFiniteFloats(values); }),
+                  AsUtf8(path + "\n" + reason))
+            << c.index;
+        { Serializer(path, true).WriteFloats(values); }
+        std::vector<float> read;
+        Serializer in(path, false);
+        EXPECT_EQ(FailureOf([&] { in.ReadFiniteFloats(read); }), AsUtf8(path + "\n" + reason))
+            << c.index;
+    }
+}
+
 // A weight map holds weights in (0, 1]: its reader refuses any other stored
 // value at its byte, and its writer refuses it with the same text.
 TEST_F(SerializerTest, WeightMapsHoldOnlyWeightsAboveZeroUpToOne) {
@@ -901,6 +935,39 @@ TEST_F(SerializerTest, LongFilesReadBackAcrossTheReadersBuffer) {
     EXPECT_EQ(text, "end");
     EXPECT_EQ(last, -2);
     in.ReadEnd();
+}
+
+// Counted vectors and a block, each far longer than the reader's buffer and
+// its blocks and starting at an odd byte, read back whole into targets that
+// held other values.
+TEST_F(SerializerTest, LongVectorsAndBlocksReadBackWhole) {
+    const std::string path = PathOf("long_vectors.bin");
+    std::vector<std::int32_t> ints(300'001);
+    std::vector<char> block(200'003);
+    std::vector<float> floats(100'001);
+    for (std::size_t i = 0; i < ints.size(); ++i) ints[i] = static_cast<std::int32_t>(i * 7919);
+    for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>(i * 31);
+    for (std::size_t i = 0; i < floats.size(); ++i) floats[i] = static_cast<float>(i) - 0.25f;
+    {
+        Serializer out(path, true);
+        out.WriteByte(1);
+        out.WriteInts(ints);
+        out.WriteBlock(block.data(), block.size());
+        out.WriteFiniteFloats(floats);
+    }
+    Serializer in(path, false);
+    std::uint8_t byte = 0;
+    std::vector<std::int32_t> readInts{5};
+    std::vector<char> readBlock{'x'};
+    std::vector<float> readFloats{5.0f};
+    in.ReadByte(byte);
+    in.ReadInts(readInts);
+    in.ReadBlock(readBlock, block.size());
+    in.ReadFiniteFloats(readFloats);
+    in.ReadEnd();
+    EXPECT_TRUE(readInts == ints);
+    EXPECT_TRUE(readBlock == block);
+    EXPECT_TRUE(readFloats == floats);
 }
 
 // A reader written apart from this code, in Python with `struct`, decodes a
