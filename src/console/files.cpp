@@ -1,6 +1,5 @@
 #include "console/files.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -23,39 +22,55 @@ mode_t NewFileMode() {
     return 0666 & ~mask;
 }
 
-// What mkstemp puts in place of the six X of a name.
-bool IsTemporarySuffix(std::string_view suffix) {
-    return suffix.size() == 6 && std::all_of(suffix.begin(), suffix.end(), [](char c) {
-               return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-           });
+// The new file of a save is named after its target with one of these
+// suffixes; a save takes the first slot that no other running save holds.
+constexpr const char* kPartialSuffix = ".tamr-partial";
+constexpr int kPartialSlots = 8;
+
+std::string PartialSlotName(const std::string& target, int slot) {
+    std::string name = target + kPartialSuffix;
+    if (slot > 0) name += "-" + std::to_string(slot);
+    return name;
 }
 
-// Removes the new files that saves of `target` left beside it when they were
-// killed before their commit: regular files of this user named
-// target.XXXXXX, six characters of mkstemp's alphabet in place of the X. A
-// save holds a lock on its new file while it lives, so the file of a save
-// that another console is running at the same time is kept; only in the
-// moment between making its file and locking it could that file be taken.
-// What cannot be removed stays, and the save goes on.
-void RemoveAbandonedFiles(const std::filesystem::path& target) {
-    const std::string prefix = target.filename().string() + ".";
-    // Read with readdir, which costs a save little even in a folder of
-    // thousands of recordings.
-    DIR* folder = opendir(target.parent_path().c_str());
-    if (folder == nullptr) return;
-    while (const dirent* entry = readdir(folder)) {
-        const std::string_view name(entry->d_name);
-        if (!name.starts_with(prefix) || !IsTemporarySuffix(name.substr(prefix.size()))) continue;
-        const int descriptor = openat(dirfd(folder), entry->d_name,
-                                      O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+// Opens the file at `name` (made when missing) and locks it, when no running
+// save holds it: a regular file of this user that the name still gives once
+// the lock is held (a save that removed it in the meantime would leave the
+// lock on a file no name reaches). -1 when the slot is busy or unusable.
+int LockSlot(const std::string& name, bool create) {
+    const int flags = O_RDWR | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC | (create ? O_CREAT : 0);
+    const int descriptor = open(name.c_str(), flags, 0600);
+    if (descriptor < 0) return -1;
+    struct stat held {}, named {};
+    if (flock(descriptor, LOCK_EX | LOCK_NB) == 0 && fstat(descriptor, &held) == 0 &&
+        S_ISREG(held.st_mode) && held.st_uid == geteuid() &&
+        lstat(name.c_str(), &named) == 0 && named.st_ino == held.st_ino &&
+        named.st_dev == held.st_dev)
+        return descriptor;
+    close(descriptor);
+    return -1;
+}
+
+// Takes the first free slot beside `target` for a save's new file, emptied,
+// and removes the files of the later slots that no running save holds: what
+// saves of the same target left when they were killed before their commit.
+// A save holds the lock on its new file until it has been renamed or
+// removed, so the file of a save another console is running is kept.
+int TakePartialSlot(const std::string& target, std::string& name) {
+    int taken = -1;
+    for (int slot = 0; slot < kPartialSlots; ++slot) {
+        const std::string slotName = PartialSlotName(target, slot);
+        const int descriptor = LockSlot(slotName, taken < 0);
         if (descriptor < 0) continue;
-        struct stat status {};
-        if (fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) &&
-            status.st_uid == geteuid() && flock(descriptor, LOCK_EX | LOCK_NB) == 0)
-            unlinkat(dirfd(folder), entry->d_name, 0);
+        if (taken < 0 && ftruncate(descriptor, 0) == 0) {
+            taken = descriptor;
+            name = slotName;
+            continue;
+        }
+        unlink(slotName.c_str());
         close(descriptor);
     }
-    closedir(folder);
+    return taken;
 }
 
 }  // namespace
@@ -101,17 +116,11 @@ ReplacingFile::ReplacingFile(const std::string& path, std::string failure)
     const bool exists = fs::exists(status);
     if (exists && (!fs::is_regular_file(status) || access(target_.c_str(), W_OK) != 0)) Fail();
 
-    RemoveAbandonedFiles(target);
-    // A fresh name beside the target, so no file of the user's is touched.
-    partial_ = target_ + ".XXXXXX";
-    lock_ = mkostemp(partial_.data(), O_CLOEXEC);
-    if (lock_ < 0) {
-        partial_.clear();
-        Fail();
-    }
-    // Held on a descriptor of its own until the new file is renamed or
-    // removed, so that the file is never seen unlocked while it is needed.
-    flock(lock_, LOCK_EX);
+    // A name of its own beside the target, locked until the new file has been
+    // renamed or removed, so that the file is never seen unlocked while it
+    // is needed.
+    lock_ = TakePartialSlot(target_, partial_);
+    if (lock_ < 0) Fail();
     const mode_t mode =
         exists ? static_cast<mode_t>(status.permissions() & fs::perms::mask) : NewFileMode();
     const int descriptor = fchmod(lock_, mode) == 0 ? fcntl(lock_, F_DUPFD_CLOEXEC, 0) : -1;

@@ -36,8 +36,10 @@ FileHandle OpenForReading(const std::string& path, const std::string& failure,
 // user may not write) or a folder where no file can be made throws `failure`
 // from the constructor. Commit throws `failure` when a byte did not reach the
 // file; a ReplacingFile destroyed without a commit removes what it wrote.
-// A save killed before its commit cannot remove its new file; the next save
-// of the same target removes it.
+// The new file is named after the target, "<target>.tamr-partial" (or with
+// "-1" to "-7" after it while other saves of the same target run). A save
+// killed before its commit cannot remove its new file; the next save of the
+// same target takes it over or removes it.
 class ReplacingFile {
   public:
     ReplacingFile(const std::string& path, std::string failure);

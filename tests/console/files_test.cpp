@@ -76,16 +76,16 @@ TEST(ReplacingFile, WithoutACommitLeavesTheTargetAndNoPartialFile) {
 TEST(ReplacingFile, ASaveRemovesTheNewFilesOfKilledSavesOfItsTarget) {
     TempDir dir;
     WriteBytes(dir / "a", kOld);
-    const std::vector<std::string> abandoned = {"a.Xy09zQ", "a.000000", "a.zzzzzz"};
-    const std::vector<std::string> lookAlikes = {"a.Xy09z",  "a.Xy09zQ1", "a.Xy-9zQ",
-                                                 "a..y09zQ", "aa.Xy09zQ", "b.Xy09zQ",
-                                                 "Xy09zQ",   "a.Xy09zQ.b"};
-    for (const std::string& name : abandoned) WriteBytes(dir / name, kOld);
-    for (const std::string& name : lookAlikes) WriteBytes(dir / name, kOld);
-    fs::create_directory(dir / "a.Folder");
-    fs::create_symlink(dir / "b.Xy09zQ", dir / "a.Link00");
     auto running = std::make_unique<ReplacingFile>(dir / "a", "bad");
     std::fputs("running", running->File());
+    const std::vector<std::string> abandoned = {"a.tamr-partial-3", "a.tamr-partial-7"};
+    const std::vector<std::string> lookAlikes = {"a.Xy09zQ",         "a.tamr-partial-8",
+                                                 "a.tamr-partial-x", "aa.tamr-partial",
+                                                 "b.tamr-partial",   "a.tamr-partial.b"};
+    for (const std::string& name : abandoned) WriteBytes(dir / name, kOld);
+    for (const std::string& name : lookAlikes) WriteBytes(dir / name, kOld);
+    fs::create_directory(dir / "a.tamr-partial-1");
+    fs::create_symlink(dir / "b.tamr-partial", dir / "a.tamr-partial-2");
     {
         ReplacingFile out(dir / "a", "bad");
         std::fputs("new", out.File());
@@ -93,8 +93,8 @@ TEST(ReplacingFile, ASaveRemovesTheNewFilesOfKilledSavesOfItsTarget) {
     }
     EXPECT_EQ(FileText(dir / "a"), "new");
     std::vector<std::string> kept = lookAlikes;
-    kept.insert(kept.end(),
-                {"a", "a.Folder", "a.Link00", fs::path(running->PartialName()).filename()});
+    kept.insert(kept.end(), {"a", "a.tamr-partial-1", "a.tamr-partial-2",
+                             fs::path(running->PartialName()).filename()});
     std::sort(kept.begin(), kept.end());
     EXPECT_EQ(dir.Entries(), kept);
     running->Commit();
