@@ -29,7 +29,10 @@ constexpr int kPartialSlots = 8;
 
 std::string PartialSlotName(const std::string& target, int slot) {
     std::string name = target + kPartialSuffix;
-    if (slot > 0) name += "-" + std::to_string(slot);
+    if (slot > 0) {
+        name += '-';
+        name += std::to_string(slot);
+    }
     return name;
 }
 
