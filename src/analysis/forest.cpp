@@ -6,6 +6,7 @@
 #include "console/failure.h"
 #include "console/list_file.h"
 #include "console/workspace.h"
+#include "speech/number_text.h"
 
 namespace {
 
@@ -18,12 +19,12 @@ constexpr std::size_t kEmptyTreeBytes = 12;
 // the vector, a link to the root (a cycle through it), a node that two
 // links reach (a cycle or a shared subtree) or a cycle away from the root.
 // With every node linked at most once and never the root, the walk from the
-// root meets each node once.
+// root meets each node once. The save refuses the same, with the same text.
 void CheckLinks(const Serializer& stream, const DecisionTree& tree) {
     const std::size_t count = tree.nodes.size();
     const auto refuse = [&](std::size_t node, const std::string& reason) {
-        throw Failure(stream.FileName() + "\nдерево \"" + tree.name + "\": узел " +
-                      std::to_string(node) + " " + reason);
+        throw RefusedValue(stream.FileName(), "дерево \"" + tree.name + "\": узел " +
+                                                  std::to_string(node) + " " + reason);
     };
     std::vector<bool> linked(count, false);
     for (std::size_t i = 0; i < count; ++i) {
@@ -79,10 +80,12 @@ void DecisionTree::Info(std::vector<std::string>& lines) const {
 }
 
 std::int32_t DecisionTree::MemorySize() const {
-    return static_cast<std::int32_t>(name.size() + algorithm.size() + kNodeBytes * nodes.size());
+    return ClampedSize(
+        static_cast<std::int64_t>(name.size() + algorithm.size() + kNodeBytes * nodes.size()));
 }
 
 void DecisionTree::Write(Serializer& stream) const {
+    CheckLinks(stream, *this);
     stream.WriteString(name);
     stream.WriteString(algorithm);
     stream.WriteSize(nodes.size());
@@ -114,9 +117,9 @@ void Forest::Info(std::vector<std::string>& lines) const {
 }
 
 std::int32_t Forest::MemorySize() const {
-    std::int32_t size = static_cast<std::int32_t>(name.size());
+    auto size = static_cast<std::int64_t>(name.size());
     for (const auto& tree : trees) size += tree->MemorySize();
-    return size;
+    return ClampedSize(size);
 }
 
 void Forest::GridRow(std::vector<std::string>& cells) const {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -96,14 +98,22 @@ class ProgressController {
 // the last report. `controller` may be null.
 void ReportProgress(AProgress& progress, std::int64_t position, ProgressController* controller);
 
+// Adds a run's milliseconds to an object's total. A total read from a file
+// may stand anywhere in the int32's range; the sum stops at its ends.
+inline void AddRunMs(std::int32_t& total, std::int32_t ms) {
+    total = static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(std::int64_t{total} + ms, std::numeric_limits<std::int32_t>::min(),
+                                 std::numeric_limits<std::int32_t>::max()));
+}
+
 // Closes a run: the final report, then the run's cost into `target` (an object
 // with the four cost fields). `controller` may be null.
 template <class Target>
 void FinishRun(AProgress& progress, Target& target, ProgressController* controller) {
     progress.Done = true;
     if (controller != nullptr) controller->Update(progress);
-    target.computeMs += progress.ElapsedMs;
-    target.predictedMs += progress.PredictedMs;
+    AddRunMs(target.computeMs, progress.ElapsedMs);
+    AddRunMs(target.predictedMs, progress.PredictedMs);
     target.complexityDegree = progress.Degree;
     target.complexityCoefficient = progress.Coefficient;
 }

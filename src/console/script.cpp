@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string_view>
+#include <utility>
 
 #include "console/failure.h"
 #include "console/files.h"
@@ -52,6 +53,27 @@ bool IsWhiteSpace(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
 }
 
+constexpr const char* kNoDescription = "description section isn't founded";
+
+// The description section of a script file's lines: the first word, after
+// blanks and empty lines, must be "description" standing alone. Returns the
+// index of its line and the word's position there; throws kNoDescription
+// when there is no such word.
+std::pair<std::size_t, std::size_t> DescriptionAt(const std::vector<std::string>& lines) {
+    for (std::size_t first = 0; first < lines.size(); ++first) {
+        const std::string& line = lines[first];
+        std::size_t start = 0;
+        while (start < line.size() && IsWhiteSpace(line[start])) ++start;
+        if (start == line.size()) continue;
+        const std::string_view rest = std::string_view(line).substr(start);
+        if (rest.substr(0, kDescriptionWord.size()) != kDescriptionWord ||
+            (rest.size() > kDescriptionWord.size() && !IsWhiteSpace(rest[kDescriptionWord.size()])))
+            break;
+        return {first, start};
+    }
+    throw Failure(kNoDescription);
+}
+
 }  // namespace
 
 void Script::SaveToDir(const std::string& directory) const {
@@ -64,12 +86,15 @@ void Script::SaveToDir(const std::string& directory) const {
 }
 
 void Script::SaveAs(const std::string& path) const {
-    ReplacingFile out(path, "unable to create " + path);
-    std::FILE* file = out.File();
+    std::string bytes;
     for (const std::string& line : Lines) {
-        std::fwrite(line.data(), 1, line.size(), file);
-        std::fputs("\r\n", file);
+        bytes += line;
+        bytes += "\r\n";
     }
+    // A file that LoadFromFile would refuse is not written.
+    DescriptionAt(TextLines(bytes));
+    ReplacingFile out(path, "unable to create " + path);
+    std::fwrite(bytes.data(), 1, bytes.size(), out.File());
     out.Commit();
 }
 
@@ -77,26 +102,9 @@ void Script::LoadFromFile(const std::string& path) {
     const std::string bytes = ReadWhole(path);
     std::vector<std::string> lines = TextLines(bytes);
 
-    // The first word, after blanks and empty lines, must be "description"
-    // standing alone; the rest of its line is the description.
-    std::size_t first = 0;
-    std::size_t start = std::string::npos;
-    for (; first < lines.size(); ++first) {
-        const std::string& line = lines[first];
-        std::size_t i = 0;
-        while (i < line.size() && IsWhiteSpace(line[i])) ++i;
-        if (i < line.size()) {
-            start = i;
-            break;
-        }
-    }
-    if (start == std::string::npos) throw Failure("description section isn't founded");
-    const std::string& line = lines[first];
-    const std::string_view rest = std::string_view(line).substr(start);
-    if (rest.substr(0, kDescriptionWord.size()) != kDescriptionWord ||
-        (rest.size() > kDescriptionWord.size() && !IsWhiteSpace(rest[kDescriptionWord.size()])))
-        throw Failure("description section isn't founded");
-
+    // The rest of the description line is the description.
+    const auto [first, start] = DescriptionAt(lines);
+    const std::string_view rest = std::string_view(lines[first]).substr(start);
     std::string description(rest.substr(kDescriptionWord.size()));
     std::vector<std::string> body;
     body.reserve(lines.size() - first);

@@ -19,7 +19,9 @@ class Script {
     void SaveToDir(const std::string& directory) const;
     // Writes the script to exactly that path. Every line ends with CR LF. The
     // file is replaced only when it was written whole; a failure throws
-    // "unable to create " followed by the path.
+    // "unable to create " followed by the path. Lines that LoadFromFile would
+    // refuse throw its text, "description section isn't founded", and no
+    // file is touched.
     void SaveAs(const std::string& path) const;
     // Replaces name, lines and description by what the file holds (lines end
     // at LF, a CR before it dropped); the name is the file name without its

@@ -20,8 +20,22 @@ constexpr std::int32_t kMaxBits = 32;
 
 std::int64_t LengthOf(const std::string& text) { return static_cast<std::int64_t>(text.size()); }
 
+// What a restore refuses in a record, and a save before writing it, with the
+// same text.
 [[noreturn]] void Refuse(const Serializer& stream, const std::string& reason) {
-    throw Failure(stream.FileName() + "\n" + reason);
+    throw RefusedValue(stream.FileName(), reason);
+}
+
+void RequireSides(const Serializer& stream, const Subbands& band) {
+    if (band.width < 0 || band.height < 0)
+        Refuse(stream, "размеры подполосы " + std::to_string(band.width) + " x " +
+                           std::to_string(band.height) + " отрицательны");
+}
+
+void RequireKnownFormats(const Serializer& stream, const std::set<std::int32_t>& formats) {
+    for (std::int32_t code : formats)
+        if (code != kDibFormat && code != kPixelFormat)
+            Refuse(stream, "формат пикселов " + std::to_string(code) + " неизвестен");
 }
 
 // Triples are stored as 3 bytes each: red, green, blue.
@@ -107,6 +121,7 @@ void ImageTransform::Write(Serializer& stream) const {
     stream.WriteInt(level);
     stream.WriteSize(subbands.size());
     for (const Subbands& band : subbands) {
+        RequireSides(stream, band);
         stream.WriteInt(band.width);
         stream.WriteInt(band.height);
         for (std::size_t k : kBandOrder)
@@ -132,9 +147,7 @@ void ImageTransform::Read(Serializer& stream) {
         Subbands band;
         stream.ReadInt(band.width);
         stream.ReadInt(band.height);
-        if (band.width < 0 || band.height < 0)
-            Refuse(stream, "размеры подполосы " + std::to_string(band.width) + " x " +
-                               std::to_string(band.height) + " отрицательны");
+        RequireSides(stream, band);
         // At most 2^62 values: their byte count cannot overflow.
         const auto values =
             static_cast<std::uint64_t>(band.width) * static_cast<std::uint64_t>(band.height);
@@ -194,6 +207,7 @@ void Image::Write(Serializer& stream) const {
     stream.WriteFloat(complexityCoefficient);
     WriteTriples(stream, palette);
     stream.WriteBlock(dib.data(), dib.size());
+    RequireKnownFormats(stream, formats);
     stream.WriteIntSet(formats);
     WriteTriples(stream, pixels);
     WriteObjects(stream, transforms);
@@ -225,9 +239,7 @@ void Image::Read(Serializer& stream) {
         dib.assign(bytes.begin(), bytes.end());
     }
     stream.ReadIntSet(formats);
-    for (std::int32_t code : formats)
-        if (code != kDibFormat && code != kPixelFormat)
-            Refuse(stream, "формат пикселов " + std::to_string(code) + " неизвестен");
+    RequireKnownFormats(stream, formats);
     ReadTriples(stream, pixels);
     ReadObjects(stream, transforms);
 }

@@ -173,8 +173,8 @@ void Clusterizer::ClusterNuclear(const SpeechFileList& list, APS& codebook, std:
     progress.ElapsedMs = timer.ElapsedMs();
     progress.Done = true;
     if (controller != nullptr) controller->Update(progress);
-    codebook.time += progress.ElapsedMs;
-    codebook.predictedTime += progress.PredictedMs;
+    AddRunMs(codebook.time, progress.ElapsedMs);
+    AddRunMs(codebook.predictedTime, progress.PredictedMs);
     codebook.complexityDegree = progress.Degree;
     codebook.complexityCoefficient = progress.Coefficient;
 

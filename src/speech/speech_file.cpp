@@ -7,6 +7,14 @@
 #include "speech/number_text.h"
 #include "speech/object_list_stream.h"
 
+void RequireComposableName(const Serializer& stream, const std::string& name) {
+    try {
+        CheckComposableName(name);
+    } catch (const Failure& refused) {
+        throw RefusedValue(stream.FileName(), refused.what());
+    }
+}
+
 void SpeechFile::Clear() { *this = Cleared(); }
 
 SpeechFile SpeechFile::Cleared() const {
@@ -83,6 +91,7 @@ void SpeechFile::Write(Serializer& stream) const {
     stream.WriteInt(tag.bitsPerSample);
     stream.WriteInt(tag.sampleRate);
     stream.WriteString(tag.attachedFile);
+    RequireComposableName(stream, name);
     stream.WriteString(name);
     stream.WriteBool(loaded);
     stream.WriteString(history);
@@ -108,7 +117,7 @@ void SpeechFile::Write(Serializer& stream) const {
     WriteObjects(stream, fracdims);
     WriteObjects(stream, transcriptions);
     WriteObjects(stream, sequences);
-    stream.WriteInt(rawByteCount());
+    stream.WriteSize(rawBytes.size());
     if (!rawBytes.empty()) stream.WriteBlock(rawBytes.data(), rawBytes.size());
     stream.WriteFiniteFloats(samples);
     stream.WriteIntSet(formats);
@@ -120,7 +129,7 @@ void SpeechFile::Read(Serializer& stream) {
     stream.ReadInt(tag.sampleRate);
     stream.ReadString(tag.attachedFile);
     stream.ReadString(name);
-    CheckComposableName(name);
+    RequireComposableName(stream, name);
     stream.ReadBool(loaded);
     stream.ReadString(history);
     stream.ReadInt(computeMs);

@@ -26,6 +26,11 @@ struct SpeechFileTag {
 inline constexpr std::int32_t kPcmBytesFormat = 1;      // "1. WAV PCM "
 inline constexpr std::int32_t kSampleVectorFormat = 2;  // "2. вектор сэмплов"
 
+// Refuses (RefusedValue) a stored name that would split a composed command
+// line, with CheckComposableName's text: the speech files' and lists' readers
+// on reading it, their writers before writing it.
+void RequireComposableName(const Serializer& stream, const std::string& name);
+
 // One recording in memory: its PCM bytes and float samples, what is known of
 // it and its speaker, and the objects every processing stage made from it.
 // Sub-objects are addressed by their position in their vector.
@@ -45,6 +50,7 @@ class SpeechFile : public CostFields {
 
     void Info(std::vector<std::string>& lines) const;
     std::int32_t MemorySize() const;
+    // Refuses what Read refuses, before writing the name.
     void Write(Serializer& stream) const;
     // Clears the file, then reads its record; names that would split a
     // composed command line are refused.

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <ctime>
 
-#include "console/composable_name.h"
 #include "speech/number_text.h"
 #include "speech/object_list_stream.h"
 
@@ -171,6 +170,7 @@ void SpeechFileList::GridRow(std::vector<std::string>& cells) const {
 }
 
 void SpeechFileList::Write(Serializer& stream) const {
+    RequireComposableName(stream, name);
     stream.WriteString(name);
     WriteObjects(stream, files);
     WriteObjects(stream, plans);
@@ -180,7 +180,7 @@ void SpeechFileList::Write(Serializer& stream) const {
 void SpeechFileList::Read(Serializer& stream) {
     DeleteItems();
     stream.ReadString(name);
-    CheckComposableName(name);
+    RequireComposableName(stream, name);
     ReadObjects(stream, files);
     ReadObjects(stream, plans);
     ReadObjects(stream, reports);

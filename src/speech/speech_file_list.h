@@ -80,6 +80,7 @@ class SpeechFileList {
     std::int32_t MemorySize() const;
     // The name, the number of speech files and the memory estimate.
     void GridRow(std::vector<std::string>& cells) const;
+    // Refuses a name that Read refuses, before writing anything.
     void Write(Serializer& stream) const;
     // Reads a list record into this list, which DeleteItems empties first.
     // A name that would split a composed command line is refused.

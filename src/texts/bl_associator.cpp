@@ -63,12 +63,18 @@ std::size_t ArgMin(std::size_t count, At at) {
     return best;
 }
 
+// One more pair; a count at the int32's limit stays there. A link's count
+// grows only with its phrase's, so it never passes it.
+void AddPair(std::int32_t& count) {
+    if (count < std::numeric_limits<std::int32_t>::max()) ++count;
+}
+
 void CountPair(StringAssocMap& phrases, const std::set<std::string>& own,
                const std::set<std::string>& other) {
     for (const std::string& phrase : own) {
-        auto [entry, added] = phrases.try_emplace(phrase);
-        entry->second.first = added ? 1 : entry->second.first + 1;
-        for (const std::string& link : other) ++entry->second.second[link];
+        auto& [count, links] = phrases[phrase];
+        AddPair(count);
+        for (const std::string& link : other) AddPair(links[link]);
     }
 }
 

@@ -32,7 +32,7 @@ class BLAssociator {
     // Pairs every Russian paragraph with the English one at the most similar
     // relative place, and the other way round; each pair that chose each
     // other is written into both pairing tables and its phrases are counted
-    // in `dict`, which only grows.
+    // in `dict`, which only grows; a count at the int32's limit stays there.
     void Associate(Tamr_Buffer& english, Tamr_Buffer& russian, MLAssociativeDict& dict,
                    IntTable& engParagraphPairing, IntTable& rusParagraphPairing,
                    ProgressController* reporter);

@@ -41,8 +41,8 @@ void ExcludeFilter::Exclude(Tamr_Buffer& source, Tamr_Buffer& destination, std::
     progress.ElapsedMs = timer.ElapsedMs();
     progress.Done = true;
     Report(reporter, progress);
-    destination.conversionTime += progress.ElapsedMs;
-    destination.predictedTime += progress.PredictedMs;
+    AddRunMs(destination.conversionTime, progress.ElapsedMs);
+    AddRunMs(destination.predictedTime, progress.PredictedMs);
     destination.complexityDegree = progress.Degree;
     destination.complexityCoefficient = progress.Coefficient;
 }

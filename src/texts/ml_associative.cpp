@@ -9,12 +9,13 @@ namespace {
 
 // Every count is at least 1, and a link is counted in some of the pairs
 // that hold its phrase, so at most in all of them: normalisation divides a
-// link's count by its phrase's, and its weights must lie in (0, 1].
+// link's count by its phrase's, and its weights must lie in (0, 1]. The save
+// refuses what the restore refuses, with the same text.
 void RefuseCountsOutOfRange(const StringAssocMap& phrases, const Serializer& stream) {
     for (const auto& [phrase, entry] : phrases) {
         const auto refuse = [&](const std::string& reason) {
-            throw Failure(stream.FileName() + "\nсчетчик словосочетания \"" + phrase + "\" " +
-                          reason);
+            throw RefusedValue(stream.FileName(),
+                               "счетчик словосочетания \"" + phrase + "\" " + reason);
         };
         bool valid = entry.first >= 1;
         for (const auto& link : entry.second) valid = valid && link.second >= 1;
@@ -26,9 +27,15 @@ void RefuseCountsOutOfRange(const StringAssocMap& phrases, const Serializer& str
     }
 }
 
+void RefuseCountsOutOfRange(const MLAssociativeDict& dict, const Serializer& stream) {
+    RefuseCountsOutOfRange(dict.russianPhrases, stream);
+    RefuseCountsOutOfRange(dict.englishPhrases, stream);
+}
+
 }  // namespace
 
 void MLAssociativeDict::Save(Serializer& stream) const {
+    RefuseCountsOutOfRange(*this, stream);
     stream.WriteStringAssocMap(russianPhrases);
     stream.WriteStringAssocMap(englishPhrases);
 }
@@ -36,8 +43,7 @@ void MLAssociativeDict::Save(Serializer& stream) const {
 void MLAssociativeDict::Restore(Serializer& stream) {
     stream.ReadStringAssocMap(russianPhrases);
     stream.ReadStringAssocMap(englishPhrases);
-    RefuseCountsOutOfRange(russianPhrases, stream);
-    RefuseCountsOutOfRange(englishPhrases, stream);
+    RefuseCountsOutOfRange(*this, stream);
 }
 
 void MLAssociativeDict::WordRow(const StringAssocMap& phrases, std::vector<std::string>& row,

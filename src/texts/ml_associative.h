@@ -12,6 +12,7 @@
 // (`second`). The link count of e under r equals that of r under e.
 class MLAssociativeDict {
   public:
+    // Refuses (RefusedValue, before writing) what Restore would refuse.
     void Save(Serializer& stream) const;
     // Replaces both maps by those of the stream; a count below 1, or a link
     // counted in more pairs than its phrase, is refused, since normalisation

@@ -138,8 +138,8 @@ void Structurizer::TagWords(Tamr_Buffer& text, ProgressController* reporter) {
         progress.ElapsedMs = timer.ElapsedMs();
         progress.Done = true;
         reporter->Update(progress);
-        text.conversionTime += progress.ElapsedMs;
-        text.predictedTime += progress.PredictedMs;
+        AddRunMs(text.conversionTime, progress.ElapsedMs);
+        AddRunMs(text.predictedTime, progress.PredictedMs);
         text.complexityDegree = progress.Degree;
         text.complexityCoefficient = progress.Coefficient;
     }

@@ -145,6 +145,9 @@ void Tamr_Buffer::wordText(std::int32_t index, std::string& text) {
 }
 
 void Tamr_Buffer::save(Serializer& stream) const {
+    // A record its restore would refuse is refused here, with the same text.
+    const std::string fault = RecordFault();
+    if (!fault.empty()) throw RefusedValue(stream.FileName(), fault);
     stream.WriteBool(false);  // the bytes stay in the file
     stream.WriteString(attachedPath_);
     stream.WriteInt(format);
@@ -181,55 +184,69 @@ void ReadObjects(Serializer& stream, std::vector<std::unique_ptr<T>>& objects) {
 
 namespace {
 
-// Gives a paragraph or sentence span whose end lies before its start the end
-// the structuriser gives such a span: just before the start of the span after
-// it, or the text's last character for the last one. A span that still ends
-// before it starts (the spans are out of order) makes the record unusable.
-bool RepairSpanEnds(std::vector<LWord>& spans, std::int32_t length) {
-    for (std::size_t i = 0; i < spans.size(); ++i) {
-        LWord& span = spans[i];
-        if (span.Last >= span.First) continue;
-        span.Last = i + 1 < spans.size() ? spans[i + 1].First - 1 : length - 1;
-        if (span.Last < span.First) return false;
-    }
-    return true;
+// The end the structuriser gives a paragraph or sentence span whose end lies
+// before its start: just before the start of the span after it, or the
+// text's last character for the last one.
+std::int32_t RepairedEnd(const std::vector<LWord>& spans, std::size_t i, std::int32_t length) {
+    return i + 1 < spans.size() ? spans[i + 1].First - 1 : length - 1;
 }
 
 }  // namespace
 
-void Tamr_Buffer::CheckRecord(const std::string& streamName) {
+std::string Tamr_Buffer::RecordFault() const {
     const auto end = std::int64_t{windowStart_} + windowSize_;
     const bool windowFits = windowStart_ >= 0 && windowSize_ >= 0 && windowSize_ <= kWindowLimit &&
                             end == windowEnd_ && windowEnd_ <= fileSize_ &&
                             (windowSize_ > 0 || fileSize_ == 0);
-    if (!windowFits) throw Failure(streamName);
+    if (!windowFits)
+        return "окно текста " + std::to_string(windowStart_) + " - " + std::to_string(windowEnd_) +
+               " (" + std::to_string(windowSize_) + " байт) не умещается в тексте из " +
+               std::to_string(fileSize_) + " байт";
     auto inText = [&](std::int32_t position) { return position >= 0 && position < fileSize_; };
-    for (const LWord& word : words)
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const LWord& word = words[i];
         if (!inText(word.First) || !inText(word.Last) || word.Last < word.First ||
             word.Type < Structurizer::kLetters || word.Type > Structurizer::kBlanks)
-            throw Failure(streamName);
+            return "слово " + std::to_string(i) + " не лежит в тексте или неизвестного типа";
+    }
     // Word-span indices of the sub-objects must name spans of this text.
     auto isSpan = [&](std::int32_t index) {
         return index >= 0 && static_cast<std::size_t>(index) < words.size();
     };
+    const std::string noSpan = "\" ссылается на слово, которого в тексте нет";
     for (const auto& set : wordSets)
         for (const auto& [word, info] : set->entries)
             for (const auto& [first, last] : info.positions)
-                if (!isSpan(first) || !isSpan(last)) throw Failure(streamName);
+                if (!isSpan(first) || !isSpan(last)) return "выборка \"" + set->name + noSpan;
     for (const auto& people : peopleDicts)
         for (const HumanName& person : people->people)
             if (!std::all_of(person.wordIndices.begin(), person.wordIndices.end(), isSpan))
-                throw Failure(streamName);
+                return "словарь людей \"" + people->name + noSpan;
     for (const auto& vehicles : vehicleDicts)
         for (const TransportName& vehicle : vehicles->vehicles)
-            if (!isSpan(vehicle.wordIndex)) throw Failure(streamName);
+            if (!isSpan(vehicle.wordIndex))
+                return "словарь транспорта \"" + vehicles->name + noSpan;
     // Older files may hold paragraph ends before their starts; both ends must
-    // still lie in the text, and such an end is repaired.
-    for (auto* spans : {&paragraphs, &sentences}) {
-        for (const LWord& span : *spans)
-            if (!inText(span.First) || !inText(span.Last)) throw Failure(streamName);
-        if (!RepairSpanEnds(*spans, fileSize_)) throw Failure(streamName);
-    }
+    // still lie in the text, and such an end must be repairable.
+    for (const auto& [spans, what] :
+         {std::pair{&paragraphs, "абзац "}, {&sentences, "предложение "}})
+        for (std::size_t i = 0; i < spans->size(); ++i) {
+            const LWord& span = (*spans)[i];
+            if (!inText(span.First) || !inText(span.Last))
+                return what + std::to_string(i) + " не лежит в тексте";
+            if (span.Last < span.First && RepairedEnd(*spans, i, fileSize_) < span.First)
+                return what + std::to_string(i) + " кончается до своего начала";
+        }
+    return {};
+}
+
+void Tamr_Buffer::CheckRecord(const std::string& streamName) {
+    const std::string fault = RecordFault();
+    if (!fault.empty()) throw RefusedValue(streamName, fault);
+    for (auto* spans : {&paragraphs, &sentences})
+        for (std::size_t i = 0; i < spans->size(); ++i)
+            if ((*spans)[i].Last < (*spans)[i].First)
+                (*spans)[i].Last = RepairedEnd(*spans, i, fileSize_);
 }
 
 void Tamr_Buffer::restore(Serializer& stream) {

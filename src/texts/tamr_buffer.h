@@ -62,11 +62,13 @@ class Tamr_Buffer {
     void wordText(std::int32_t index, std::string& text);
 
     // The text record: path, window, spans and sub-objects, never the bytes.
+    // A record that restore would refuse is refused (RefusedValue) with its
+    // text before anything is written.
     void save(Serializer& stream) const;
     // Replaces the text by a record and reopens its file. Every stored window,
     // span and word-span index of a sub-object is checked before use; a record
-    // that does not hold fails with the stream's file name and leaves the
-    // text cleared.
+    // that does not hold fails with the stream's file name and the reason, and
+    // leaves the text cleared.
     void restore(Serializer& stream);
 
     // Writes the whole text to the file: a text larger than its window is
@@ -127,9 +129,12 @@ class Tamr_Buffer {
     // returns its size.
     std::uint64_t OpenAttached(const std::string& path);
     void CloseFile();
-    // Refuses a record whose window, spans or sub-objects do not fit the
-    // text, and repairs paragraph and sentence ends that lie before their
-    // starts.
+    // Why the record's window, spans or sub-objects do not fit the text, or
+    // "" when they do; a paragraph or sentence end before its start fits when
+    // CheckRecord can repair it.
+    std::string RecordFault() const;
+    // Refuses (RefusedValue) a record with a fault, and repairs paragraph and
+    // sentence ends that lie before their starts.
     void CheckRecord(const std::string& streamName);
     void WriteWholeText(std::FILE* out, const std::string& fileName);
     void ReadOpenFile(std::int32_t position, std::int32_t count, char* destination,

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "console/console_window.h"
 #include "console/failure.h"
 #include "console/progress_window.h"
@@ -138,6 +140,34 @@ TEST(AProgressRecord, StartsIdleWithOneEntryPerStage) {
     EXPECT_EQ(record.SubStageUnits.size(), 2u);
     EXPECT_TRUE(record.StageNames.empty());
     EXPECT_EQ(record.Total, 0);
+}
+
+// A run's cost goes into an object's totals, which a restored file may have
+// left anywhere in the int32's range: the sums stop at its ends.
+TEST(AProgressRecord, ARunsCostStopsAtTheEndsOfTheTotals) {
+    struct Costs {
+        std::int32_t computeMs;
+        std::int32_t predictedMs;
+        float complexityDegree = 0.0f;
+        float complexityCoefficient = 0.0f;
+    };
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+    AProgress run("прогон", 1);
+    run.ElapsedMs = 7;
+    run.PredictedMs = -3;
+    const struct {
+        Costs before;
+        std::int32_t computeMs, predictedMs;
+    } cases[] = {{{kMax - 2, kMin + 1}, kMax, kMin},
+                 {{kMax, kMin}, kMax, kMin},
+                 {{10, 10}, 17, 7}};
+    for (const auto& c : cases) {
+        Costs costs = c.before;
+        FinishRun(run, costs, nullptr);
+        EXPECT_EQ(costs.computeMs, c.computeMs);
+        EXPECT_EQ(costs.predictedMs, c.predictedMs);
+    }
 }
 
 }  // namespace

@@ -90,6 +90,27 @@ TEST(ScriptFile, TheDescriptionWordComesFirstAndAlone) {
     }
 }
 
+// Lines that a load of the file would refuse are not saved: the save fails
+// with the load's text and keeps the earlier file.
+TEST(ScriptFile, ASaveRefusesLinesItsLoadRefuses) {
+    TempDir dir;
+    Script script;
+    script.Name = "s";
+    script.Lines = {"description old"};
+    script.SaveToDir(dir.Path() + "/");
+    const std::vector<std::uint8_t> before = FileBytes(dir / "s.txt");
+    const std::vector<std::vector<std::string>> refused = {
+        {}, {"", " \t"}, {"descriptions x"}, {"echo a", "description"}, {"x\ndescription"}};
+    for (const std::vector<std::string>& lines : refused) {
+        script.Lines = lines;
+        EXPECT_EQ(FailureOf([&] { script.SaveToDir(dir.Path() + "/"); }),
+                  "description section isn't founded")
+            << lines.size();
+        EXPECT_EQ(FileBytes(dir / "s.txt"), before);
+    }
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"s.txt"});
+}
+
 TEST(ScriptFile, NameIsTheFileNameWithoutItsLastFourCharacters) {
     TempDir dir;
     std::filesystem::create_directory(dir / "sub");

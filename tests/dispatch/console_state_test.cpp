@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -94,6 +95,47 @@ TEST_F(ConsoleStateTest, ASessionComesBackWhole) {
     const std::string once = Saved();
     LoadConsoleState(w(), dir.File("saved.sta"));
     EXPECT_TRUE(Saved() == once);
+}
+
+// Counts at the int32's limit: an AML file whose every count stands at
+// 2147483647, restored and aligned with the same texts once more, keeps them
+// there; its save restores, and so does the console state that holds it.
+TEST_F(ConsoleStateTest, CountsAtTheirLimitStayThereAndEverySaveRestores) {
+    constexpr std::int32_t kLimit = std::numeric_limits<std::int32_t>::max();
+    Run("load " + Copy("pair_english.txt", "english.txt"));
+    Run("load " + Copy("pair_russian.txt", "russian.txt"));
+    for (const char* line : {"structurize para 0", "structurize para 1", "show eng 0", "show rus 1",
+                             "create AML пары", "associate AML 0"})
+        Run(line);
+    MLAssociativeDict& counts = w().amlDicts[0]->associations;
+    for (StringAssocMap* phrases : {&counts.russianPhrases, &counts.englishPhrases})
+        for (auto& [phrase, entry] : *phrases) {
+            entry.first = kLimit;
+            for (auto& link : entry.second) link.second = kLimit;
+        }
+    ASSERT_TRUE(counts.russianPhrases.contains("морю и не"));
+    const StringAssocMap russian = counts.russianPhrases, english = counts.englishPhrases;
+    const std::string limit = dir.File("limit.aml"), after = dir.File("after.aml");
+    Run("serial AML 0 " + limit);
+
+    Run("restore AML " + limit);
+    Run("associate AML 1");
+    Run("norm AML 1");
+    EXPECT_EQ(w().amlDicts[1]->associations.russianPhrases, russian);
+    EXPECT_EQ(w().amlDicts[1]->associations.englishPhrases, english);
+    const StringWeightMap weights = w().amlDicts[1]->weights.russianWeights;
+    EXPECT_EQ(weights.at("морю и не").at("the river"), 1.0f);
+    Run("serial AML 1 " + after);
+    Run("restore AML " + after);
+    EXPECT_EQ(w().amlDicts[2]->associations.russianPhrases, russian);
+
+    const std::string state = dir.File("st.con");
+    Run("serial console " + state);
+    w().console.EnterLine("restore console " + state);
+    ASSERT_EQ(w().amlDicts.size(), 3u);
+    EXPECT_EQ(w().amlDicts[1]->associations.russianPhrases, russian);
+    EXPECT_EQ(w().amlDicts[1]->associations.englishPhrases, english);
+    EXPECT_EQ(w().amlDicts[1]->weights.russianWeights, weights);
 }
 
 // Damaged files are refused before anything changes: the session saves the

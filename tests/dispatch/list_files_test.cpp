@@ -1,7 +1,8 @@
 // The list files of every family refuse what no save of theirs writes: a
-// negative count, bytes after the list and, where a diagram or a model uses
-// them, floats that are no number. A refused restore names the byte and
-// changes nothing.
+// negative count, bytes after the list, where a diagram or a model uses them
+// floats that are no number, and records whose counts, links, sizes or names
+// do not hold. A refused restore names the byte or the record and changes
+// nothing; a save refuses the same with the same text.
 
 #include <gtest/gtest.h>
 
@@ -15,8 +16,10 @@
 #include <vector>
 
 #include "../speech/temp_dir.h"
+#include "analysis/forest.h"
 #include "analysis/time_series.h"
 #include "console_session.h"
+#include "images/image.h"
 #include "recognition/codebooks.h"
 #include "recognition/fv_pattern.h"
 #include "recognition/hmm.h"
@@ -24,6 +27,7 @@
 #include "speech/speech_file_list.h"
 #include "speech/stage_objects.h"
 #include "support/text.h"
+#include "texts/ml_associative.h"
 #include "texts/tamr_agregate.h"
 
 namespace {
@@ -40,45 +44,58 @@ struct Family {
     const char* restore;
 };
 
-// A family whose restore takes some of its floats only as numbers: the
-// number of its lists, and the first words, if any, of the line that makes
-// the object holding them in a list, whose index and the name "o" follow.
-struct FiniteFamily {
+// A family's lines, the number of its lists, and the first words, if any, of
+// the line that makes an object in a list, whose index and the name "o"
+// follow.
+struct ListFamily {
     Family lines;
     std::size_t (*count)(const Workspace&);
     const char* inside;
 };
 
-const FiniteFamily kSpeechLists = {
+const ListFamily kSpeechLists = {
     {"create speechlist n", "serial speechlist", "restore speechlist"},
     [](const Workspace& w) { return w.speechFileLists.size(); },
     "create speechfile in speechlist"};
-const FiniteFamily kCodebookLists = {{"create APSlist n", "serial APSlist", "restore APSlist"},
+const ListFamily kCodebookLists = {{"create APSlist n", "serial APSlist", "restore APSlist"},
                                      [](const Workspace& w) { return w.apsLists.size(); },
                                      nullptr};
-const FiniteFamily kPatternLists = {
+const ListFamily kPatternLists = {
     {"create patternlist n", "serial patternlist", "restore patternlist"},
     [](const Workspace& w) { return w.patternLists.size(); },
     nullptr};
-const FiniteFamily kSeriesLists = {
+const ListFamily kSeriesLists = {
     {"create timeserieslist n", "serial timeserieslist", "restore timeserieslist"},
     [](const Workspace& w) { return w.timeSeriesLists.size(); },
     "create timeseries in timeserieslist"};
 
+const ListFamily kAml = {{"create AML n", "serial AML", "restore AML"},
+                         [](const Workspace& w) { return w.amlDicts.size(); },
+                         nullptr};
+const ListFamily kForests = {{"create forest n", "serial forest", "restore forest"},
+                             [](const Workspace& w) { return w.forests.size(); },
+                             nullptr};
+const ListFamily kImageLists = {{"create imagelist n", "serial imagelist", "restore imagelist"},
+                                [](const Workspace& w) { return w.imageLists.size(); },
+                                nullptr};
+const ListFamily kTextLists = {{"create textlist n", "serial files", "restore files"},
+                               [](const Workspace& w) { return w.textLists.size(); },
+                               nullptr};
+
 const Family kFamilies[] = {
-    {"create textlist n", "serial files", "restore files"},
+    kTextLists.lines,
     {"create dict n 0", "serial dict", "restore dict"},
-    {"create AML n", "serial AML", "restore AML"},
+    kAml.lines,
     {"create compdict n", "serial compdict", "restore compdict"},
     {"create metacode n", "serial metacode", "restore metacode"},
     kSpeechLists.lines,
-    {"create imagelist n", "serial imagelist", "restore imagelist"},
+    kImageLists.lines,
     kCodebookLists.lines,
     kPatternLists.lines,
     {"create sdictlist n", "serial sdictlist", "restore sdictlist"},
     {"create sdictorlist n", "serial sdictorlist", "restore sdictorlist"},
     kSeriesLists.lines,
-    {"create forest n", "serial forest", "restore forest"},
+    kForests.lines,
 };
 
 void PutInt(Bytes& bytes, std::size_t at, std::uint32_t value) {
@@ -210,7 +227,7 @@ ProductorOperation& AddedProduction(Workspace& w) {
 
 struct FiniteValue {
     const char* what;
-    const FiniteFamily& family;
+    const ListFamily& family;
     std::function<float&(Workspace&)> place;
 };
 
@@ -307,6 +324,171 @@ TEST_F(ListFilesTest, ASaveRefusesEveryFloatItsRestoreRefuses) {
         EXPECT_EQ(FileBytes(dir / "again.bin"), bytes);
         std::filesystem::remove(dir / "again.bin");
         std::filesystem::remove(dir / "bad.bin");
+    }
+}
+
+// The records that a restore refuses as a whole, beyond single floats: each
+// made good in the last list of its family around an int32 marker that
+// stands once in the file, then spoilt in memory.
+struct RefusedRecord {
+    const char* what;
+    const ListFamily& family;
+    // Builds the good record and returns its marker.
+    std::function<std::int32_t(Workspace&)> make;
+    // Spoils the record and returns the int32 that stands, in its file,
+    // `offset` bytes after the start of the marker.
+    std::function<std::int32_t(Workspace&)> spoil;
+    std::size_t offset;
+    std::string reason;
+};
+
+constexpr std::int32_t kMarker = 1234567;
+
+// Four characters of a name as the int32 their bytes make.
+std::int32_t Chars(const char (&text)[5]) {
+    std::int32_t value = 0;
+    std::memcpy(&value, text, 4);
+    return value;
+}
+
+auto& Phrase(Workspace& w) { return w.amlDicts.back()->associations.russianPhrases["ф"]; }
+Image& AddedImage(Workspace& w) {
+    Image& image = Added(w.imageLists.back()->images);
+    image.name = "i";
+    image.formats = {kPixelFormat};
+    return image;
+}
+Image& LastImage(Workspace& w) { return *w.imageLists.back()->images.back(); }
+DecisionTree& Tree(Workspace& w) { return *w.forests.back()->trees.back(); }
+WordSet& Selection(Workspace& w) {
+    return *w.workTextList->At(w.workTextList->Count() - 1).wordSets.back();
+}
+
+const RefusedRecord kRefusedRecords[] = {
+    {"AML count below 1", kAml,
+     [](Workspace& w) {
+         Phrase(w) = {kMarker, {{"e", 1}}};
+         return kMarker;
+     },
+     [](Workspace& w) { return Phrase(w).first = 0; }, 0, "счетчик словосочетания \"ф\" меньше 1"},
+    // The inner count and the text "e" stand between the two counts.
+    {"AML link counted more than its phrase", kAml,
+     [](Workspace& w) {
+         Phrase(w) = {kMarker, {{"e", 1}}};
+         return kMarker;
+     },
+     [](Workspace& w) { return Phrase(w).second["e"] = kMarker + 1; }, 13,
+     "счетчик словосочетания \"ф\" меньше счетчика его связи с \"e\", 1234568 > 1234567"},
+    {"tree node linked to the root", kForests,
+     [](Workspace& w) {
+         auto tree = std::make_unique<DecisionTree>();
+         tree->name = "t";
+         tree->nodes = {{kMarker, 1, -1}, {0, -1, -1}};
+         w.forests.back()->trees.push_back(std::move(tree));
+         return kMarker;
+     },
+     [](Workspace& w) { return Tree(w).nodes[0].left = 0; }, 4,
+     "дерево \"t\": узел 0 ссылается на корень: связи узлов образуют цикл"},
+    // The predicted time, two floats, the palette's count and the formats'
+    // count stand between the time and the first format.
+    {"unknown pixel format", kImageLists,
+     [](Workspace& w) { return AddedImage(w).computeMs = kMarker; },
+     [](Workspace& w) {
+         LastImage(w).formats = {3};
+         return 3;
+     },
+     24, "формат пикселов 3 неизвестен"},
+    {"negative sub-band side", kImageLists,
+     [](Workspace& w) {
+         auto transform = std::make_unique<ImageTransform>();
+         transform->subbands.emplace_back().width = kMarker;
+         AddedImage(w).transforms.push_back(std::move(transform));
+         return kMarker;
+     },
+     [](Workspace& w) { return LastImage(w).transforms[0]->subbands[0].height = -1; }, 4,
+     "размеры подполосы 1234567 x -1 отрицательны"},
+    {"speech list name", kSpeechLists,
+     [](Workspace& w) {
+         w.speechFileLists.back()->name = "abcd";
+         return Chars("abcd");
+     },
+     [](Workspace& w) {
+         w.speechFileLists.back()->name = "a\nbc";
+         return Chars("a\nbc");
+     },
+     0, "имя содержит перевод строки или другой управляющий символ: a?bc"},
+    {"speech file name", kSpeechLists,
+     [](Workspace& w) {
+         Added(w.speechFileLists.back()->files).name = "abcd";
+         return Chars("abcd");
+     },
+     [](Workspace& w) {
+         w.speechFileLists.back()->files.back()->name = "a\tbc";
+         return Chars("a\tbc");
+     },
+     0, "имя содержит перевод строки или другой управляющий символ: a?bc"},
+    // A selection of a structured text names a word span by its category,
+    // subtype, count of positions and the first position's first span.
+    {"selection of a word the text lacks", kTextLists,
+     [](Workspace& w) {
+         IssueCommand(w, ">load " TAMR_TEST_DATA "/texts/russian_1251.txt");
+         const std::string text = std::to_string(w.workTextList->Count() - 1);
+         IssueCommand(w, ">structurize text " + text);
+         IssueCommand(w, ">assign textlist " + std::to_string(w.textLists.size() - 1) + " " + text);
+         w.workTextList->At(w.workTextList->Count() - 1)
+             .wordSets.push_back(std::make_unique<WordSet>("чужая"));
+         Selection(w).AddOccurrence("дом", kMarker, 0, {0, 0});
+         return kMarker;
+     },
+     [](Workspace& w) {
+         const auto words = static_cast<std::int32_t>(
+             w.workTextList->At(w.workTextList->Count() - 1).words.size());
+         return Selection(w).entries.begin()->second.positions[0].first = words;
+     },
+     12, "выборка \"чужая\" ссылается на слово, которого в тексте нет"},
+};
+
+// A save never writes a record its restore refuses: each record above,
+// spoilt, fails the save with the text the restore gives for the same bytes
+// and keeps the earlier file; the good record goes round byte for byte.
+TEST_F(ListFilesTest, ASaveRefusesEveryRecordItsRestoreRefuses) {
+    for (const RefusedRecord& record : kRefusedRecords) {
+        SCOPED_TRACE(record.what);
+        const Family& family = record.family.lines;
+        Run(family.create);
+        const std::size_t index = record.family.count(bench.workspace) - 1;
+        const std::int32_t marker = record.make(bench.workspace);
+        const std::vector<std::size_t> made = Counts();
+        const std::string serial = std::string(family.serial) + " " + std::to_string(index) + " ";
+        const std::string good = dir / "good.bin";
+        Run(serial + good);
+        const Bytes bytes = FileBytes(good);
+        const std::uint8_t* markerBytes = reinterpret_cast<const std::uint8_t*>(&marker);
+        const auto found = std::search(bytes.begin(), bytes.end(), markerBytes, markerBytes + 4);
+        ASSERT_NE(found, bytes.end());
+        ASSERT_EQ(std::search(found + 1, bytes.end(), markerBytes, markerBytes + 4), bytes.end());
+        const auto at = static_cast<std::size_t>(found - bytes.begin()) + record.offset;
+
+        const std::int32_t spoilt = record.spoil(bench.workspace);
+        const Lines printed = Enter(serial + good);
+        ASSERT_GE(printed.size(), 3u);
+        EXPECT_EQ(LinesFrom(printed, printed.size() - 3),
+                  (Lines{AsUtf8("что-то не вышло"), good, AsUtf8(record.reason)}));
+        EXPECT_EQ(FileBytes(good), bytes);
+        EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"good.bin"}));
+        EXPECT_EQ(Counts(), made);
+
+        Bytes patched = bytes;
+        PutInt(patched, at, static_cast<std::uint32_t>(spoilt));
+        ExpectRefused(family.restore, patched, record.reason, "restore");
+
+        Run(std::string(family.restore) + " " + good);
+        Run(std::string(family.serial) + " " +
+            std::to_string(record.family.count(bench.workspace) - 1) + " " + dir / "again.bin");
+        EXPECT_EQ(FileBytes(dir / "again.bin"), bytes);
+        std::filesystem::remove(dir / "again.bin");
+        std::filesystem::remove(dir / "bad.bin");
+        std::filesystem::remove(good);
     }
 }
 

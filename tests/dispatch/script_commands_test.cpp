@@ -346,7 +346,7 @@ TEST_F(ScriptTest, SerialScriptOnAFullDiskFailsAndKeepsTheEarlierFile) {
     Run("create script made first");
     Run("serial script 0");
     const std::vector<std::uint8_t> earlier = FileBytes(folder / "made.txt");
-    bench.workspace.scripts[0]->Lines.assign(100, "echo a line of the script that is longer");
+    bench.workspace.scripts[0]->Lines.resize(100, "echo a line of the script that is longer");
     folder.Fill();
     const std::string failure = Fail("serial script 0");
     std::filesystem::current_path(previous);

@@ -225,18 +225,25 @@ TEST_F(TextCommandsTest, ARestoreOfATextListThatFailsSaysWhyAndChangesNothing) {
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
 
     // A list whose text names a pipe, and one whose selection names word
-    // spans its text does not have (it has none).
+    // spans its text does not have (it has none). No save writes the second:
+    // its selection goes in place of the text's empty count of selections,
+    // before the counts of people, vehicles, paragraphs, sentences and the
+    // list's own selections.
     Run("create textlist два");
     Run("assign textlist 1 1");
     Run("serial files 1 " + dir.File("inner.fl"));
-    Tamr_Buffer& second = texts().At(1);
-    second.wordSets.push_back(std::make_unique<WordSet>("чужая"));
-    second.wordSets[0]->AddOccurrence("дом", kCommonWord, 0, {0, 0});
-    Run("serial files 1 " + dir.File("spans.fl"));
-    second.wordSets.clear();
-    const std::string inner = dir.File("b.txt");
-    std::filesystem::remove(inner);
-    ASSERT_EQ(mkfifo(inner.c_str(), 0600), 0);
+    WordSet foreign("чужая");
+    foreign.AddOccurrence("дом", kCommonWord, 0, {0, 0});
+    {
+        Serializer out(dir.File("set.bin"), true);
+        foreign.Save(out);
+    }
+    const std::string inner = ReadBytes(dir.File("inner.fl"));
+    dir.Write("spans.fl", inner.substr(0, inner.size() - 24) + std::string("\1\0\0\0", 4) +
+                              ReadBytes(dir.File("set.bin")) + std::string(20, '\0'));
+    const std::string second = dir.File("b.txt");
+    std::filesystem::remove(second);
+    ASSERT_EQ(mkfifo(second.c_str(), 0600), 0);
 
     const std::string invalid = "список некорректен";
     const struct {
@@ -250,8 +257,11 @@ TEST_F(TextCommandsTest, ARestoreOfATextListThatFailsSaysWhyAndChangesNothing) {
         {"length.fl",
          {invalid, "что-то не вышло", dir.File("length.fl"),
           "байт 0: длина текста -5 отрицательна"}},
-        {"spans.fl", {invalid, "что-то не вышло", dir.File("spans.fl")}},
-        {"inner.fl", {invalid, "что-то не вышло", "unable to open " + inner, inner + kNotRegular}},
+        {"spans.fl",
+         {invalid, "что-то не вышло", dir.File("spans.fl"),
+          "выборка \"чужая\" ссылается на слово, которого в тексте нет"}},
+        {"inner.fl",
+         {invalid, "что-то не вышло", "unable to open " + second, second + kNotRegular}},
         {"pipe.fl", {"что-то не вышло", pipe, pipe + kNotRegular}},
         {"none.fl", {"что-то не вышло", dir.File("none.fl")}},
     };

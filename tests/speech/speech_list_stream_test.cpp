@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -228,23 +229,44 @@ TEST(SpeechListStream, DamagedFilesAreRefused) {
     }
 }
 
+// A name of the list or of a file that would split a composed command line:
+// its restore refuses it with the file's name and why, and a save refuses it
+// with the same reason before writing anything.
 TEST(SpeechListStream, NamesThatWouldSplitACommandLineAreRefused) {
     TempDir dir;
-    for (const char* name : {"two\nlines", "cr\r", "tab\there"}) {
-        auto list = FullList();
-        list->files[1]->name = name;
-        Save(*list, dir / "names.spl");
-        try {
-            Restore(dir / "names.spl");
-            ADD_FAILURE() << "accepted";
-        } catch (const Failure& failure) {
-            EXPECT_EQ(AsUtf8(failure.what()).rfind(AsUtf8("имя содержит перевод строки"), 0), 0u)
-                << failure.what();
+    for (const std::string name : {"two\nlines", "cr\r", "tab\there"}) {
+        for (const bool ofTheList : {false, true}) {
+            SCOPED_TRACE(name + (ofTheList ? " of the list" : " of a file"));
+            auto list = FullList();
+            std::string& stored = ofTheList ? list->name : list->files[1]->name;
+            // A good name of the same length, in whose place the bad one is
+            // written into the file.
+            stored = std::string(name.size(), 'Q');
+            Save(*list, dir / "good.spl");
+            Bytes bytes = FileBytes(dir / "good.spl");
+            const auto at = std::search(bytes.begin(), bytes.end(), stored.begin(), stored.end());
+            ASSERT_NE(at, bytes.end());
+            std::copy(name.begin(), name.end(), at);
+            WriteBytes(dir / "bad.spl", bytes);
+            std::string reason;
+            try {
+                Restore(dir / "bad.spl");
+                ADD_FAILURE() << "accepted";
+            } catch (const Failure& failure) {
+                const std::string text = failure.what();
+                EXPECT_EQ(FirstLine(text), dir / "bad.spl");
+                reason = text.substr(text.find('\n') + 1);
+            }
+            EXPECT_EQ(AsUtf8(reason).rfind(AsUtf8("имя содержит перевод строки"), 0), 0u) << reason;
+
+            stored = name;
+            try {
+                Save(*list, dir / "good.spl");
+                ADD_FAILURE() << "saved";
+            } catch (const RefusedValue& refused) {
+                EXPECT_EQ(refused.Where(), reason);
+            }
         }
-        list->files[1]->name = "ok";
-        list->name = name;
-        Save(*list, dir / "names.spl");
-        EXPECT_THROW(Restore(dir / "names.spl"), Failure);
     }
 }
 

@@ -299,22 +299,37 @@ TEST(TextRecord, WindowsAndSpansThatDoNotFitTheTextAreRefused) {
     };
     // Two word spans, so that word-span index 2 is the first one too far.
     const std::vector<LWord> two = {{0, 2, 1}, {3, 5, 2}};
+    // A refused record fails with the record's name and why.
+    const auto refused = [&](const char* reason) { return record + "\n" + reason; };
+    const std::string word = refused("слово 0 не лежит в тексте или неизвестного типа");
+    const std::string noWord = "\" ссылается на слово, которого в тексте нет";
     const Case cases[] = {
-        {"window beyond the limit", 0, 2'000'000'000, 2'000'000'000, 2'000'000'000, {}, {}, record},
-        {"negative window start", -1, 6, 5, 6, {}, {}, record},
-        {"window end not start + size", 0, 6, 7, 7, {}, {}, record},
-        {"window past the text", 2, 6, 8, 6, {}, {}, record},
-        {"word past the text", 0, 6, 6, 6, {{4, 6, 1}}, {}, record},
-        {"word ending before its start", 0, 6, 6, 6, {{3, 2, 1}}, {}, record},
-        {"word of span type 0", 0, 6, 6, 6, {{0, 5, 0}}, {}, record},
-        {"word of span type 5", 0, 6, 6, 6, {{0, 5, 5}}, {}, record},
-        {"negative paragraph", 0, 6, 6, 6, {}, {{-1, 3, 0}}, record},
-        {"paragraphs out of order", 0, 6, 6, 6, {}, {{3, 1, 0}, {2, 4, 0}}, record},
-        {"selection position past the spans", 0, 6, 6, 6, two, {}, record, SelectionAt(0, 2)},
-        {"negative selection position", 0, 6, 6, 6, two, {}, record, SelectionAt(-1, 1)},
-        {"selection without word spans", 0, 6, 6, 6, {}, {}, record, SelectionAt(0, 0)},
-        {"person past the spans", 0, 6, 6, 6, two, {}, record, PersonAt({1, 2})},
-        {"vehicle at span -1", 0, 6, 6, 6, two, {}, record, VehicleAt(-1)},
+        {"window beyond the limit", 0, 2'000'000'000, 2'000'000'000, 2'000'000'000, {}, {},
+         refused("окно текста 0 - 2000000000 (2000000000 байт) не умещается в тексте из "
+                 "2000000000 байт")},
+        {"negative window start", -1, 6, 5, 6, {}, {},
+         refused("окно текста -1 - 5 (6 байт) не умещается в тексте из 6 байт")},
+        {"window end not start + size", 0, 6, 7, 7, {}, {},
+         refused("окно текста 0 - 7 (6 байт) не умещается в тексте из 7 байт")},
+        {"window past the text", 2, 6, 8, 6, {}, {},
+         refused("окно текста 2 - 8 (6 байт) не умещается в тексте из 6 байт")},
+        {"word past the text", 0, 6, 6, 6, {{4, 6, 1}}, {}, word},
+        {"word ending before its start", 0, 6, 6, 6, {{3, 2, 1}}, {}, word},
+        {"word of span type 0", 0, 6, 6, 6, {{0, 5, 0}}, {}, word},
+        {"word of span type 5", 0, 6, 6, 6, {{0, 5, 5}}, {}, word},
+        {"negative paragraph", 0, 6, 6, 6, {}, {{-1, 3, 0}}, refused("абзац 0 не лежит в тексте")},
+        {"paragraphs out of order", 0, 6, 6, 6, {}, {{3, 1, 0}, {2, 4, 0}},
+         refused("абзац 0 кончается до своего начала")},
+        {"selection position past the spans", 0, 6, 6, 6, two, {}, record + "\nвыборка \"s" + noWord,
+         SelectionAt(0, 2)},
+        {"negative selection position", 0, 6, 6, 6, two, {}, record + "\nвыборка \"s" + noWord,
+         SelectionAt(-1, 1)},
+        {"selection without word spans", 0, 6, 6, 6, {}, {}, record + "\nвыборка \"s" + noWord,
+         SelectionAt(0, 0)},
+        {"person past the spans", 0, 6, 6, 6, two, {}, record + "\nсловарь людей \"p" + noWord,
+         PersonAt({1, 2})},
+        {"vehicle at span -1", 0, 6, 6, 6, two, {}, record + "\nсловарь транспорта \"v" + noWord,
+         VehicleAt(-1)},
         {"text longer than its file",
          0,
          6,
@@ -332,6 +347,20 @@ TEST(TextRecord, WindowsAndSpansThatDoNotFitTheTextAreRefused) {
         EXPECT_EQ(text.fileSize(), 0) << c.what;
         EXPECT_TRUE(text.wordSets.empty() && text.peopleDicts.empty() && text.vehicleDicts.empty())
             << c.what;
+        // A loaded text holding the same spans is not saved: the save fails
+        // with the restore's text.
+        if (c.start == 0 && c.size == 6 && c.end == 6 && c.fileSize == 6 && !c.subObjects) {
+            Tamr_Buffer held;
+            held.loadFile(path);
+            held.words = c.words;
+            held.paragraphs = c.paragraphs;
+            EXPECT_EQ(FailureOf([&] {
+                          Serializer out(record, true);
+                          held.save(out);
+                      }),
+                      c.failure)
+                << c.what;
+        }
     }
     // The last span indices are accepted.
     for (const auto& subObjects : {SelectionAt(0, 1), PersonAt({0, 1}), VehicleAt(1)}) {
