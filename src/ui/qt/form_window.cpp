@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <utility>
 
 #include "ui/menu.h"
 #include "ui/qt/control_views.h"
@@ -99,6 +100,10 @@ QSize PlacedExtent(const std::vector<Control*>& controls) {
     return extent;
 }
 
+// Whether a window has been shown since the keyboard was last settled: a
+// window manager may activate it as it comes on screen, so the window that
+// keeps the keyboard asks for it again after it.
+bool shownSinceSettled = false;
 // The window that asked for the keyboard before it was on screen, until it
 // is; see SettleKeyboard.
 QPointer<FormWindow> awaitingExposure;
@@ -130,8 +135,8 @@ void PutOnTop(FormWindow* window) {
 // raises the window that it activates (openbox does); the program's windows
 // that stood above it go back there, so that handing the console the
 // keyboard at the end of each command does not lift it over the windows
-// that the command brought up. A window that has the keyboard already, with
-// no other activation on its way, is left as it is.
+// that the command brought up. A window that has the keyboard already is
+// left as it is, unless another activation may be on its way.
 void SettleKeyboard() {
     settlePending = false;
     FormWindow* owner = keyboardOwner;
@@ -141,7 +146,9 @@ void SettleKeyboard() {
         return;
     }
     awaitingExposure = nullptr;
-    if (owner->isActiveWindow() && (!activationAsked || activationAsked == owner)) return;
+    const bool shown = std::exchange(shownSinceSettled, false);
+    if (owner->isActiveWindow() && !shown && (!activationAsked || activationAsked == owner))
+        return;
     activationAsked = owner;
     owner->activateWindow();
     const auto at = std::find(stacking.begin(), stacking.end(), owner);
@@ -232,7 +239,10 @@ void FormWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     windowHandle()->removeEventFilter(this);
     windowHandle()->installEventFilter(this);
-    if (!event->spontaneous()) exposedAt_.invalidate();
+    if (!event->spontaneous()) {
+        exposedAt_.invalidate();
+        shownSinceSettled = true;
+    }
 }
 
 QWidget* FormWindow::View(const Control& control) const {
