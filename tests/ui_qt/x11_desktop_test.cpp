@@ -286,6 +286,14 @@ std::vector<std::string> Stacking() {
     return ids;
 }
 
+// Where the window stands in the window manager's stacking order, bottom
+// first; -1 when it is not there.
+int StackingPosition(const std::vector<std::string>& order, const QWidget& window) {
+    for (std::size_t i = 0; i < order.size(); ++i)
+        if (std::stoull(order[i], nullptr, 16) == window.winId()) return static_cast<int>(i);
+    return -1;
+}
+
 // While a batch reports its progress, the progress window stands above the
 // console, wholly on screen with its Stop button, and the keyboard stays with
 // the console.
@@ -310,13 +318,7 @@ TEST_F(X11DesktopTest, TheProgressWindowStandsOnTopDuringABatch) {
         QTest::qWait(300);
         seen = true;
         const std::vector<std::string> order = Stacking();
-        const auto position = [&](const QWidget* window) {
-            const std::string id = IdOf(*window);
-            for (std::size_t i = 0; i < order.size(); ++i)
-                if (std::stoull(order[i], nullptr, 16) == std::stoull(id, nullptr, 16)) return int(i);
-            return -1;
-        };
-        onTop = position(progress) > position(console);
+        onTop = StackingPosition(order, *progress) > StackingPosition(order, *console);
         auto* stop = progress->findChild<QPushButton*>("StopB");
         stopVisible = stop && stop->isVisible() &&
                       progress->rect().contains(stop->geometry()) &&
@@ -378,14 +380,6 @@ std::string NameOf(const std::string& id) {
         if (window->isVisible() && std::stoull(id, nullptr, 16) == window->winId())
             return window->objectName().toStdString();
     return id;
-}
-
-// Where the window stands in the window manager's stacking order, bottom
-// first; -1 when it is not there.
-int StackingPosition(const std::vector<std::string>& order, const QWidget& window) {
-    for (std::size_t i = 0; i < order.size(); ++i)
-        if (std::stoull(order[i], nullptr, 16) == window.winId()) return static_cast<int>(i);
-    return -1;
 }
 
 // Whether the window stands above the console in the window manager's
