@@ -494,6 +494,10 @@ TEST_P(X11RaisedWindowTest, ComesUpAboveTheConsoleWhichKeepsTheKeyboard) {
                 sinceClick.start();
             } else if (user.state() == QProcess::NotRunning && sinceClick.elapsed() > 1000) {
                 look();
+            } else {
+                // The batch goes on, at a pace that a quick build does not
+                // end before the second is over.
+                QTest::qWait(10);
             }
         });
         TypeLine(typed.line);
