@@ -77,6 +77,22 @@ void TConsole::CommandEnded() {
     if (closeRequested_) Hide();
 }
 
+void TConsole::RunApart(const std::function<void()>& modal) {
+    const int running = std::exchange(runningCommands_, 0);
+    const bool stop = std::exchange(stopRequested_, false);
+    const auto resume = [&] {
+        runningCommands_ = running;
+        stopRequested_ = stop || closeRequested_;
+    };
+    try {
+        modal();
+    } catch (...) {
+        resume();
+        throw;
+    }
+    resume();
+}
+
 void TConsole::RequestStop() {
     if (CommandRunning()) stopRequested_ = true;
 }

@@ -125,6 +125,12 @@ class TConsole : public ui::Form {
     // has stopped.
     bool Closing() const { return closeRequested_; }
 
+    // Runs `modal`, a modal window shown by the running command, with that
+    // command set aside: the commands that the window's user issues count as
+    // outermost ones, as typed ones do, so that each hides the progress
+    // window at its end and a stop ends only it.
+    void RunApart(const std::function<void()>& modal);
+
     // Called each time the outermost command has ended (also after a
     // failure); the progress controller hides its window here.
     std::function<void()> OnCommandsEnded;

@@ -22,5 +22,8 @@ TProgress::TProgress() : ui::Form("Progress", "Статус выполнения
     AddControls({&AName, &AStage, &SProgress, &AUStage, &USProgress, &Prediction, &StopB});
     Border = ui::BorderStyle::None;
     ClientSized = true;
+    // The Stop button stays in sight while a batch runs, also when the user
+    // has brought another window to the front meanwhile.
+    StaysOnTop = true;
     ui::ApplyLooks(*this, kProgressWindowLooks);
 }

@@ -29,10 +29,11 @@ void Inform(Workspace& workspace, const std::string& text, const std::string& ca
 }
 
 // Without a front end that runs modal windows the user has closed the form
-// at once.
+// at once. The forms run inside "build speech base"; the commands they issue
+// are the user's, not lines of a batch.
 void RunModal(Workspace& workspace, ui::Form& form) {
     if (workspace.modalShows) {
-        workspace.modalShows->ShowModal(form);
+        workspace.console.RunApart([&] { workspace.modalShows->ShowModal(form); });
     } else {
         form.Close();
     }

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "console/progress_window.h"
 #include "diagrams/diagram_session.h"
 #include "platform/cp1251.h"
 #include "speech/speech_file.h"
@@ -362,6 +363,35 @@ TEST_F(DictationTest, PlaySoundsTheSavedTake) {
     EXPECT_EQ(boxes.shown[0].caption, "ошибка");
     EXPECT_EQ(take, Pcm(tone));
     EXPECT_EQ(Pcm(played), take);
+}
+
+// The commands that a take issues run inside "build speech base", yet each
+// hides the progress window at its end, as a typed command does.
+TEST_F(DictationTest, ATakeLeavesNoProgressWindow) {
+    const std::string tone = folder / "tone.wav";
+    ASSERT_EQ(std::system(("sox -n -r 22050 -b 16 -c 1 '" + tone + "' synth 0.3 sine 440").c_str()),
+              0);
+    Feed(tone, "instant");
+    Dict().words.clear();
+    Dict().words["один"];
+    TProgress& progress = bench.workspace.progress;
+    int shows = 0;
+    const int token = progress.Subscribe([&](ui::Control&, ui::Change change) {
+        if (change == ui::Change::Visibility && progress.Visible()) ++shows;
+    });
+    bool shownAfterTake = true;
+    modal.On("DicForm", [&](ui::Form&) {
+        DicForm().Record.Click();
+        DicForm().Record.Click();
+        shownAfterTake = progress.Visible();
+        DicForm().FinishButton.Click();
+    });
+    RegisterAs("taker");
+    Run("build speech base base 1 0 0 0 0");
+    progress.Unsubscribe(token);
+    EXPECT_GT(shows, 0);
+    EXPECT_FALSE(shownAfterTake);
+    EXPECT_FALSE(progress.Visible());
 }
 
 // Without a capture device the microphone's text shows in the "ошибка" box;

@@ -286,6 +286,14 @@ std::vector<std::string> Stacking() {
     return ids;
 }
 
+// Where the window stands in the window manager's stacking order, bottom
+// first; -1 when it is not there.
+int StackingPosition(const std::vector<std::string>& order, const QWidget& window) {
+    for (std::size_t i = 0; i < order.size(); ++i)
+        if (std::stoull(order[i], nullptr, 16) == window.winId()) return static_cast<int>(i);
+    return -1;
+}
+
 // While a batch reports its progress, the progress window stands above the
 // console, wholly on screen with its Stop button, and the keyboard stays with
 // the console.
@@ -310,13 +318,7 @@ TEST_F(X11DesktopTest, TheProgressWindowStandsOnTopDuringABatch) {
         QTest::qWait(300);
         seen = true;
         const std::vector<std::string> order = Stacking();
-        const auto position = [&](const QWidget* window) {
-            const std::string id = IdOf(*window);
-            for (std::size_t i = 0; i < order.size(); ++i)
-                if (std::stoull(order[i], nullptr, 16) == std::stoull(id, nullptr, 16)) return int(i);
-            return -1;
-        };
-        onTop = position(progress) > position(console);
+        onTop = StackingPosition(order, *progress) > StackingPosition(order, *console);
         auto* stop = progress->findChild<QPushButton*>("StopB");
         stopVisible = stop && stop->isVisible() &&
                       progress->rect().contains(stop->geometry()) &&
@@ -381,43 +383,54 @@ std::string NameOf(const std::string& id) {
 }
 
 // Whether the window stands above the console in the window manager's
-// stacking order and no window above it covers any part of it.
-::testing::AssertionResult AboveTheConsoleAndUncovered(const QWidget& window,
-                                                       const QWidget& console) {
+// stacking order, and, when `uncovered`, no window above it covers any part
+// of it.
+::testing::AssertionResult AboveTheConsole(const QWidget& window, const QWidget& console,
+                                           bool uncovered) {
     const std::vector<std::string> order = Stacking();
-    const auto position = [&](const QWidget& of) {
-        for (std::size_t i = 0; i < order.size(); ++i)
-            if (std::stoull(order[i], nullptr, 16) == of.winId()) return static_cast<int>(i);
-        return -1;
-    };
     std::string bottomUp;
     for (const std::string& id : order) bottomUp.append(" ").append(NameOf(id));
-    if (position(window) < 0 || position(window) < position(console))
-        return ::testing::AssertionFailure() << "stacking, bottom first:" << bottomUp;
+    const int position = StackingPosition(order, window);
+    if (position < 0 || position < StackingPosition(order, console))
+        return ::testing::AssertionFailure()
+               << window.objectName().toStdString() << " under the console; stacking, bottom first:"
+               << bottomUp;
     const QRect place = OuterGeometry(IdOf(window));
-    for (std::size_t i = static_cast<std::size_t>(position(window)) + 1; i < order.size(); ++i) {
+    for (std::size_t i = static_cast<std::size_t>(position) + 1; uncovered && i < order.size(); ++i) {
         if (OuterGeometry(order[i]).intersects(place))
-            return ::testing::AssertionFailure() << "covered by " << NameOf(order[i])
-                                                 << "; stacking, bottom first:" << bottomUp;
+            return ::testing::AssertionFailure()
+                   << window.objectName().toStdString() << " covered by " << NameOf(order[i])
+                   << "; stacking, bottom first:" << bottomUp;
     }
     return ::testing::AssertionSuccess();
 }
 
-// A typed line that shows a window: the window comes up above the console
-// and every window it overlaps, while the keyboard stays with the console.
-// Tried with openbox as it is and with a window manager that activates
-// every new window, as the keyboard tests above do.
-struct RaisedWindow {
-    int files;           // copies of a sound file in speech-file list 0
-    const char* before;  // a line run first, or null
+// Typed lines that show windows or draw into them, one after another: the
+// window of each comes up above the console and every window it overlaps,
+// the windows of the earlier lines stay above the console, and the keyboard
+// stays with the console, so that the next line typed runs. Tried with
+// openbox as it is and with a window manager that activates every new
+// window, as the keyboard tests above do.
+struct TypedLine {
     const char* line;
-    ui::Form& (*form)(Workspace&);
-    // The progress window's file line at which the window is looked at,
-    // while the command runs; null: once the command has ended.
-    const char* during;
+    ui::Form& (*form)(Workspace&);  // the window the line brings up
 };
 
-void PrintTo(const RaisedWindow& raised, std::ostream* out) { *out << raised.line; }
+struct RaisedWindow {
+    int files;  // copies of a sound file in speech-file list 0
+    std::vector<TypedLine> lines;
+    // The progress window's file line at which the last line's window is
+    // looked at, while the command runs; null: once the command has ended.
+    const char* during;
+    // A window whose caption bar the user clicks at that file line; the
+    // last line's window is looked at a second after the click. Null: none.
+    ui::Form* (*clicked)(Workspace&);
+};
+
+void PrintTo(const RaisedWindow& raised, std::ostream* out) {
+    for (const TypedLine& typed : raised.lines) *out << typed.line << "; ";
+    if (raised.clicked) *out << "a click on another window";
+}
 
 class X11RaisedWindowTest : public X11DesktopTest,
                             public ::testing::WithParamInterface<std::tuple<RaisedWindow, bool>> {
@@ -431,46 +444,84 @@ TEST_P(X11RaisedWindowTest, ComesUpAboveTheConsoleWhichKeepsTheKeyboard) {
         std::filesystem::copy_file(std::string(TAMR_TEST_DATA) + "/speech/speech16.wav",
                                    dir / std::string("f").append(std::to_string(i)).append(".wav"));
     }
-    w.console.EnterLine("load " + std::string(TAMR_TEST_DATA) + "/texts/people.txt");
-    w.console.EnterLine("create speechlist l");
-    w.console.EnterLine("multiload speech " + dir.Path() + " *.wav 0");
-    w.console.EnterLine("convert speech 0 0 1 2");
-    if (raised.before) w.console.EnterLine(raised.before);
-    XDoTool({"windowactivate", "--sync", QString::fromStdString(IdOf(*Window(w.console)))});
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Window(w.console)));
-    QWidget* shown = Window(raised.form(w));
+    for (const std::string& line :
+         {"load " + std::string(TAMR_TEST_DATA) + "/texts/people.txt",
+          std::string("create speechlist l"), "multiload speech " + dir.Path() + " *.wav 0",
+          std::string("convert speech 0 0 1 2"), std::string("create diff in speechfile 0 0 d"),
+          std::string("diff speech 0 0 0 1"), std::string("create spectrum in speechfile 0 0 s"),
+          std::string("compute spectrum 0 0 0 0 1 8 100"),
+          std::string("convert spectrum 0 0 0 1 2")})
+        w.console.EnterLine(line);
     QWidget* console = Window(w.console);
-    ASSERT_FALSE(shown->isVisible());
-    QProcess manager;
-    if (managerActivatesNewWindows) ActivateOnceMapped(manager, *shown);
-    bool seen = false;
-    ::testing::AssertionResult onTop = ::testing::AssertionFailure() << "not looked at";
-    bool consoleActive = false;
-    const auto look = [&] {
-        // The window manager's answers to what the window asked reach it.
-        QTest::qWait(500);
-        seen = true;
-        onTop = AboveTheConsoleAndUncovered(*shown, *console);
-        consoleActive = QApplication::activeWindow() == console;
-    };
-    w.application.SetEventPump([&] {
-        QCoreApplication::processEvents();
-        if (!seen && raised.during && w.progress.Prediction.Caption() == raised.during) look();
-    });
-    TypeLine(raised.line);
-    ASSERT_TRUE(Printed(std::string(">") + raised.line)) << AsUtf8(std::string(Lines().back()));
-    if (!raised.during) {
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
-        look();
-    }
-    ASSERT_TRUE(seen);
-    EXPECT_TRUE(onTop);
-    EXPECT_TRUE(consoleActive);
-    if (managerActivatesNewWindows) {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return manager.state() == QProcess::NotRunning; }));
+    XDoTool({"windowactivate", "--sync", QString::fromStdString(IdOf(*console))});
+    ASSERT_TRUE(QTest::qWaitForWindowActive(console));
+    std::vector<QWidget*> earlier;
+    for (const TypedLine& typed : raised.lines) {
+        SCOPED_TRACE(typed.line);
+        QWidget* shown = Window(typed.form(w));
+        const bool last = &typed == &raised.lines.back();
+        QProcess manager;
+        if (managerActivatesNewWindows && !shown->isVisible()) ActivateOnceMapped(manager, *shown);
+        bool seen = false;
+        ::testing::AssertionResult onTop = ::testing::AssertionFailure() << "not looked at";
+        std::vector<::testing::AssertionResult> earlierOnTop;
+        bool consoleActive = false;
+        const auto look = [&] {
+            // The window manager's answers to what the windows asked reach
+            // them.
+            QTest::qWait(500);
+            seen = true;
+            onTop = AboveTheConsole(*shown, *console, true);
+            // A window the user clicked meanwhile is the user's to stack.
+            for (const QWidget* window : earlier)
+                if (window != shown && !raised.clicked)
+                    earlierOnTop.push_back(AboveTheConsole(*window, *console, false));
+            consoleActive = QApplication::activeWindow() == console;
+        };
+        QProcess user;
+        QElapsedTimer sinceClick;
+        w.application.SetEventPump([&] {
+            QCoreApplication::processEvents();
+            if (seen || !last || !raised.during) return;
+            if (!raised.clicked) {
+                if (w.progress.Prediction.Caption() == raised.during) look();
+            } else if (!sinceClick.isValid()) {
+                if (w.progress.Prediction.Caption() != raised.during) return;
+                // A point on the window's caption bar, clear of its buttons.
+                const QRect outer = OuterGeometry(IdOf(*Window(*raised.clicked(w))));
+                user.start("xdotool", {"mousemove", QString::number(outer.left() + 100),
+                                       QString::number(outer.top() + 5), "click", "1"});
+                sinceClick.start();
+            } else if (user.state() == QProcess::NotRunning && sinceClick.elapsed() > 1000) {
+                look();
+            } else {
+                // The batch goes on, at a pace that a quick build does not
+                // end before the second is over.
+                QTest::qWait(10);
+            }
+        });
+        TypeLine(typed.line);
+        ASSERT_TRUE(Printed(std::string(">") + typed.line)) << AsUtf8(std::string(Lines().back()));
+        if (!last || !raised.during) {
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
+            look();
+        }
+        ASSERT_TRUE(seen);
+        EXPECT_TRUE(onTop);
+        for (const ::testing::AssertionResult& above : earlierOnTop) EXPECT_TRUE(above);
+        EXPECT_TRUE(consoleActive);
+        if (manager.state() != QProcess::NotRunning) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return manager.state() == QProcess::NotRunning; }));
+        }
+        earlier.push_back(shown);
     }
     ExpectTheNextLineRuns();
 }
+
+ui::Form& ProgressForm(Workspace& w) { return w.progress; }
+ui::Form& DiagramForm(Workspace& w) { return *w.diaForm; }
+ui::Form& TextForm(Workspace& w) { return w.textForm; }
+ui::Form* DiagramWindow(Workspace& w) { return w.diaForm.get(); }
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, X11RaisedWindowTest,
@@ -478,17 +529,31 @@ INSTANTIATE_TEST_SUITE_P(
         ::testing::Values(
             // Each command of the batch ends by handing the console the
             // keyboard; the progress window stays above it all the same.
-            RaisedWindow{200, nullptr, "multidiff speech 0 1",
-                         [](Workspace& w) -> ui::Form& { return w.progress; }, "файл 5 из 200"},
-            RaisedWindow{1, nullptr, "edit attach 0 0",
-                         [](Workspace& w) -> ui::Form& { return *w.voiceFileData; }, nullptr},
-            // The command list comes up above the text window too.
-            RaisedWindow{1, "showtext 0", "help",
-                         [](Workspace& w) -> ui::Form& { return w.commands; }, nullptr},
-            RaisedWindow{1, nullptr, "showtext 0",
-                         [](Workspace& w) -> ui::Form& { return w.textForm; }, nullptr},
-            RaisedWindow{1, nullptr, "diagram speech up 0 0",
-                         [](Workspace& w) -> ui::Form& { return *w.diaForm; }, nullptr}),
+            RaisedWindow{200, {{"multidiff speech 0 1", ProgressForm}}, "файл 5 из 200", nullptr},
+            // Also after the user has clicked the diagram window, which
+            // comes up above the progress window and the console.
+            RaisedWindow{200,
+                         {{"diagram speech up 0 0", DiagramForm},
+                          {"multidiff speech 0 1", ProgressForm}},
+                         "файл 5 из 200",
+                         DiagramWindow},
+            RaisedWindow{1,
+                         {{"edit attach 0 0",
+                           [](Workspace& w) -> ui::Form& { return *w.voiceFileData; }}},
+                         nullptr,
+                         nullptr},
+            RaisedWindow{1, {{"showtext 0", TextForm}}, nullptr, nullptr},
+            RaisedWindow{1, {{"diagram speech up 0 0", DiagramForm}}, nullptr, nullptr},
+            // The command list comes up above the text window, the diagram
+            // window above both, at each diagram command.
+            RaisedWindow{1,
+                         {{"showtext 0", TextForm},
+                          {"help", [](Workspace& w) -> ui::Form& { return w.commands; }},
+                          {"diagram speech up 0 0", DiagramForm},
+                          {"diagram realspectrum spectrum 0 0 0", DiagramForm},
+                          {"diagram sonogram realspectrum cross 0 0 0", DiagramForm}},
+                         nullptr,
+                         nullptr}),
         ::testing::Bool()));
 
 // Each window whose stated size is the whole window's stands with its frame

@@ -1,6 +1,7 @@
 #include "ui/qt/form_window.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -11,6 +12,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <utility>
 
 #include "ui/menu.h"
 #include "ui/qt/control_views.h"
@@ -98,15 +100,62 @@ QSize PlacedExtent(const std::vector<Control*>& controls) {
     return extent;
 }
 
+// Whether a window has been shown since the keyboard was last settled: a
+// window manager may activate it as it comes on screen, so the window that
+// keeps the keyboard asks for it again after it.
+bool shownSinceSettled = false;
 // The window that asked for the keyboard before it was on screen, until it
-// is; see FormWindow::Activate.
+// is; see SettleKeyboard.
 QPointer<FormWindow> awaitingExposure;
 // The window that asked for the keyboard last or that the user activated.
 QPointer<FormWindow> keyboardOwner;
+// The window that the program asked the window manager to activate, until
+// the window manager has done so.
+QPointer<FormWindow> activationAsked;
+bool settlePending = false;
+// The program's windows in the order the window manager stacks them, bottom
+// first, as far as the program knows it: each window that the program raises
+// or that the user activates goes on top.
+std::vector<QPointer<FormWindow>> stacking;
 // How long after it came on screen a window that the window manager
 // activates unasked hands the keyboard back; see FormWindow::event. Too
 // short for a user to have clicked the new window.
 constexpr qint64 kUnaskedActivationMs = 500;
+
+bool OnScreen(const QWidget& window) {
+    return window.windowHandle() && window.windowHandle()->isExposed();
+}
+
+void PutOnTop(FormWindow* window) {
+    std::erase_if(stacking, [window](const QPointer<FormWindow>& w) { return !w || w == window; });
+    stacking.emplace_back(window);
+}
+
+// Gives the keyboard to the window that asked for it last. A window manager
+// raises the window that it activates (openbox does); the program's windows
+// that stood above it go back there, so that handing the console the
+// keyboard at the end of each command does not lift it over the windows
+// that the command brought up. A window that has the keyboard already is
+// left as it is, unless another activation may be on its way.
+void SettleKeyboard() {
+    settlePending = false;
+    FormWindow* owner = keyboardOwner;
+    if (!owner || !owner->isVisible()) return;
+    if (!OnScreen(*owner)) {
+        awaitingExposure = owner;
+        return;
+    }
+    awaitingExposure = nullptr;
+    const bool shown = std::exchange(shownSinceSettled, false);
+    if (owner->isActiveWindow() && !shown && (!activationAsked || activationAsked == owner))
+        return;
+    activationAsked = owner;
+    owner->activateWindow();
+    const auto at = std::find(stacking.begin(), stacking.end(), owner);
+    if (at == stacking.end()) return;
+    for (auto above = at + 1; above != stacking.end(); ++above)
+        if (*above && (*above)->isVisible()) (*above)->raise();
+}
 
 }  // namespace
 
@@ -190,7 +239,10 @@ void FormWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     windowHandle()->removeEventFilter(this);
     windowHandle()->installEventFilter(this);
-    if (!event->spontaneous()) exposedAt_.invalidate();
+    if (!event->spontaneous()) {
+        exposedAt_.invalidate();
+        shownSinceSettled = true;
+    }
 }
 
 QWidget* FormWindow::View(const Control& control) const {
@@ -202,28 +254,23 @@ QWidget* FormWindow::Client() const { return client_; }
 // Qt activates a window that is not yet mapped only once it maps, which
 // comes after the requests made meanwhile: the console's at the end of the
 // command that showed the window would lose to it, and the keys typed next
-// would go to the new window. Here the last request wins.
-//
-// A window manager raises the window that it activates (openbox does), over
-// the windows that commands have just shown; so a window that has the
-// keyboard and that no other window has asked for since keeps it without
-// asking again.
+// would go to the new window. Here the last request wins: the requests made
+// until the program next waits for events (a command's window asks for the
+// keyboard, the console asks for it back as the command ends) are settled
+// together then.
 void FormWindow::Activate() {
-    const bool owner = keyboardOwner == this;
     keyboardOwner = this;
-    if (windowHandle() && windowHandle()->isExposed()) {
-        awaitingExposure = nullptr;
-        if (!owner || !isActiveWindow()) activateWindow();
-    } else {
-        awaitingExposure = this;
-    }
+    if (settlePending) return;
+    settlePending = true;
+    QTimer::singleShot(0, QCoreApplication::instance(), SettleKeyboard);
 }
 
 // A window manager may stack a window that comes on screen without the
 // keyboard under the window that has it (openbox does), whatever was asked
 // before: such a window is raised once it is on screen.
 void FormWindow::Raise() {
-    if (windowHandle() && windowHandle()->isExposed()) {
+    PutOnTop(this);
+    if (OnScreen(*this)) {
         raise();
     } else {
         raiseOnScreen_ = true;
@@ -239,15 +286,18 @@ bool FormWindow::event(QEvent* event) {
         const QPointer<FormWindow> owner = keyboardOwner;
         const bool justOnScreen =
             !exposedAt_.isValid() || exposedAt_.elapsed() < kUnaskedActivationMs;
+        if (activationAsked == this) activationAsked = nullptr;
         if (owner && owner != this && owner->isVisible() && justOnScreen) {
             // The activation raised this window; it stays above the window
             // that takes the keyboard back, as one shown unactivated does.
             QTimer::singleShot(0, owner, [owner, shown = QPointer<FormWindow>(this)] {
+                if (shown) shown->Raise();
                 if (owner) owner->Activate();
-                if (shown) shown->raise();
             });
-        } else {
+        } else if (owner != this) {
+            // The user's choice, on top.
             keyboardOwner = this;
+            PutOnTop(this);
         }
     }
     return QMainWindow::event(event);
@@ -269,6 +319,7 @@ bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
         }
         if (awaitingExposure == this) {
             awaitingExposure = nullptr;
+            activationAsked = this;
             activateWindow();
         }
     }

@@ -27,8 +27,9 @@ class FormWindow : public QMainWindow {
     QWidget* View(const Control& control) const;
     // The widget that holds the views of the form's controls.
     QWidget* Client() const;
-    // Gives the window the keyboard, at once when it is on screen, else once
-    // it is, unless another window has asked for the keyboard meanwhile.
+    // Gives the window the keyboard once the program next waits for events,
+    // or once the window is on screen, unless another window has asked for
+    // the keyboard meanwhile.
     void Activate();
 
   protected:
