@@ -100,9 +100,11 @@ X11Session::X11Session() {
     const std::string display = ":" + number;
     ::setenv("DISPLAY", display.c_str(), 1);
     wm_ = Spawn({openbox, "--sm-disable"});
-    // The window manager runs once it has named itself on the root window.
+    // The window manager runs once it has named itself on the root window;
+    // on a machine busy with other builds and tests that can take long.
     bool managing = false;
-    for (int i = 0; i < 200 && !managing; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    while (!managing && std::chrono::steady_clock::now() < deadline) {
         managing = Output("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") !=
                    std::string::npos;
         if (!managing) std::this_thread::sleep_for(std::chrono::milliseconds(50));
