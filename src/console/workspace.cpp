@@ -130,7 +130,7 @@ std::optional<std::int32_t> IssueCommand(Workspace& workspace, std::string_view 
     // sanitizers) before its next file; not at every line, whose repaint of
     // the console would slow such a batch down several times.
     if (workspace.console.CommandRunning()) {
-        workspace.application.ProcessEventsEvery(std::chrono::milliseconds(10));
+        workspace.application.ProcessEventsEvery(ui::Application::kPumpInterval);
     }
     // A stopped batch or script issues nothing more.
     if (workspace.console.StopRequested()) return std::nullopt;

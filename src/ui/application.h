@@ -27,6 +27,12 @@ class Application {
         if (eventPump_) eventPump_();
     }
 
+    // How often long algorithms and batches pump: often enough that a Stop
+    // or a close ends a batch of quick steps (a file loaded in 10 ms under
+    // the sanitizers) before its next step, and that the progress shown
+    // keeps up with the eye.
+    static constexpr std::chrono::milliseconds kPumpInterval{10};
+
     // The same, unless the last such call is more recent than `interval`:
     // for loops whose steps are too short to pump at every one.
     void ProcessEventsEvery(std::chrono::milliseconds interval) {
