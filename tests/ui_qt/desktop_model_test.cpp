@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dispatch/workbench.h"
@@ -19,14 +20,18 @@ namespace {
 
 AProgress gRecord{"проба", 1};
 
-// A command whose algorithm reports its progress a hundred times.
+// A command whose algorithm reports its progress ten times, each report a
+// pump interval after the one before, so that every report lets the windows
+// process their events.
 void RunAlgorithm(CommandContext& command) {
     ProgressController* controller = command.workspace.progressController.get();
     gRecord.Begin();
     gRecord.AddStage("этап", "отсчет");
-    gRecord.StartCount(100);
-    for (int position = 1; position <= 100; ++position)
+    gRecord.StartCount(10);
+    for (int position = 1; position <= 10; ++position) {
+        std::this_thread::sleep_for(ui::Application::kPumpInterval);
         ReportProgress(gRecord, position, controller);
+    }
     gRecord.Done = true;
     controller->Update(gRecord);
     command.console().Print("посчитано");
@@ -55,8 +60,8 @@ class DesktopModelTest : public ::testing::Test {
         bench.dispatcher.Register(127, RunBatch);      // multidiff speech
         bench.dispatcher.Register(11, ShowTextWindow);  // showtext
         bench.Start();
-        // Each progress report lets the user act once: what `onReport` does
-        // at report number `actAt`.
+        // Each pass of the event loop lets the user act once: what
+        // `onReport` does at pass number `actAt`.
         w.application.SetEventPump([this] {
             ++reports;
             progressShown.push_back(w.progress.Visible());
@@ -153,7 +158,7 @@ TEST_F(DesktopModelTest, ABatchKeepsTheWindowUpAndStopsBeforeItsNextFile) {
         fileShown = w.progress.Prediction.Caption();
         w.progress.StopB.Click();
     };
-    actAt = 130;  // in the second file's run
+    actAt = 16;  // in the second file's run, after the first file's 10 reports
     const std::vector<std::string> lines = Run("multidiff speech 0 1");
     EXPECT_EQ(AsUtf8(fileShown), AsUtf8("файл 2 из 3"));
     // Up from the first report to the last, between the files too (the

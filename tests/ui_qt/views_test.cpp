@@ -52,11 +52,17 @@ TEST_F(FormViewsTest, PrintedLinesAreAppendedNotRewritten) {
     // text is set again.
     memo.document()->firstBlock().setUserState(7);
     for (int i = 0; i < 2000; ++i) w.commConsole->Print("строка " + std::to_string(i));
+    QCoreApplication::processEvents();
     EXPECT_EQ(memo.document()->blockCount(), static_cast<int>(w.console.Console.LineCount()));
     EXPECT_EQ(memo.document()->lastBlock().text(), Q("строка 1999"));
     EXPECT_EQ(memo.document()->firstBlock().userState(), 7);
 
+    // An edit of the last line right after printing, before the event loop
+    // has run, takes the printed lines in first and edits the last of them.
+    w.commConsole->Print("строка 2000");
     w.console.Console.SetLastLine(">new");
+    EXPECT_EQ(memo.document()->blockCount(), static_cast<int>(w.console.Console.LineCount()));
+    EXPECT_EQ(memo.document()->lastBlock().previous().text(), Q("строка 1999"));
     EXPECT_EQ(memo.document()->lastBlock().text(), ">new");
     EXPECT_EQ(memo.document()->firstBlock().userState(), 7);
 

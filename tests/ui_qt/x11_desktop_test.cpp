@@ -412,7 +412,7 @@ struct RaisedWindow {
     const char* before;  // a line run first, or null
     const char* line;
     ui::Form& (*form)(Workspace&);
-    // The progress window's file line at which the window is looked at,
+    // The progress window's file line after which the window is looked at,
     // while the command runs; null: once the command has ended.
     const char* during;
 };
@@ -453,11 +453,18 @@ TEST_P(X11RaisedWindowTest, ComesUpAboveTheConsoleWhichKeepsTheKeyboard) {
         onTop = AboveTheConsoleAndUncovered(*shown, *console);
         consoleActive = QApplication::activeWindow() == console;
     };
+    // Looked at in the first pass of the event loop once the batch has named
+    // that file: the windows repaint at the batch's pace, not at every file.
+    bool reached = false;
+    const int watch = w.progress.Prediction.Subscribe([&](ui::Control&, ui::Change) {
+        reached = reached || (raised.during && w.progress.Prediction.Caption() == raised.during);
+    });
     w.application.SetEventPump([&] {
         QCoreApplication::processEvents();
-        if (!seen && raised.during && w.progress.Prediction.Caption() == raised.during) look();
+        if (!seen && reached) look();
     });
     TypeLine(raised.line);
+    w.progress.Prediction.Unsubscribe(watch);
     ASSERT_TRUE(Printed(std::string(">") + raised.line)) << AsUtf8(std::string(Lines().back()));
     if (!raised.during) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
