@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <string>
 #include <thread>
@@ -150,6 +151,24 @@ TEST_F(DesktopModelTest, StopEndsTheRunningCommandThroughTheFailurePath) {
     // Stop with no command running asks nothing of the next one.
     w.progress.StopB.Click();
     EXPECT_FALSE(w.console.StopRequested());
+}
+
+// Reports in quick succession each show in the window's model, but let the
+// windows repaint only once per pump interval: a repaint per report cost a
+// batch many times its work.
+TEST_F(DesktopModelTest, QuickReportsPumpAtMostOncePerPumpInterval) {
+    AProgress record{"проба", 1};
+    record.Begin();
+    record.AddStage("этап", "отсчет");
+    record.StartCount(1000);
+    const auto start = std::chrono::steady_clock::now();
+    for (int position = 1; position <= 1000; ++position)
+        ReportProgress(record, position, w.progressController.get());
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(reports, 1);
+    EXPECT_LE(reports, 1 + elapsed / ui::Application::kPumpInterval);
+    EXPECT_EQ(w.progress.AStage.Caption(), "этап, отсчет 1000 из 1000");
+    EXPECT_EQ(w.progress.SProgress.Position(), 100);
 }
 
 TEST_F(DesktopModelTest, ABatchKeepsTheWindowUpAndStopsBeforeItsNextFile) {

@@ -51,8 +51,15 @@ TEST_F(FormViewsTest, PrintedLinesAreAppendedNotRewritten) {
     // A mark on the first block survives appends and is lost when the whole
     // text is set again.
     memo.document()->firstBlock().setUserState(7);
+    // The lines printed between two passes of the event loop join the
+    // document in one edit, laid out once.
+    int edits = 0;
+    const auto counting =
+        QObject::connect(memo.document(), &QTextDocument::contentsChange, [&] { ++edits; });
     for (int i = 0; i < 2000; ++i) w.commConsole->Print("строка " + std::to_string(i));
     QCoreApplication::processEvents();
+    QObject::disconnect(counting);
+    EXPECT_EQ(edits, 1);
     EXPECT_EQ(memo.document()->blockCount(), static_cast<int>(w.console.Console.LineCount()));
     EXPECT_EQ(memo.document()->lastBlock().text(), Q("строка 1999"));
     EXPECT_EQ(memo.document()->firstBlock().userState(), 7);
