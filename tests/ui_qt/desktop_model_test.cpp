@@ -8,7 +8,6 @@
 #include <chrono>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "dispatch/workbench.h"
@@ -21,18 +20,14 @@ namespace {
 
 AProgress gRecord{"проба", 1};
 
-// A command whose algorithm reports its progress ten times, each report a
-// pump interval after the one before, so that every report lets the windows
-// process their events.
+// A command whose algorithm reports its progress a hundred times.
 void RunAlgorithm(CommandContext& command) {
     ProgressController* controller = command.workspace.progressController.get();
     gRecord.Begin();
     gRecord.AddStage("этап", "отсчет");
-    gRecord.StartCount(10);
-    for (int position = 1; position <= 10; ++position) {
-        std::this_thread::sleep_for(ui::Application::kPumpInterval);
+    gRecord.StartCount(100);
+    for (int position = 1; position <= 100; ++position)
         ReportProgress(gRecord, position, controller);
-    }
     gRecord.Done = true;
     controller->Update(gRecord);
     command.console().Print("посчитано");
@@ -61,8 +56,8 @@ class DesktopModelTest : public ::testing::Test {
         bench.dispatcher.Register(127, RunBatch);      // multidiff speech
         bench.dispatcher.Register(11, ShowTextWindow);  // showtext
         bench.Start();
-        // Each pass of the event loop lets the user act once: what
-        // `onReport` does at pass number `actAt`.
+        // Each progress report lets the user act once: what `onReport` does
+        // at report number `actAt`.
         w.application.SetEventPump([this] {
             ++reports;
             progressShown.push_back(w.progress.Visible());
@@ -153,10 +148,12 @@ TEST_F(DesktopModelTest, StopEndsTheRunningCommandThroughTheFailurePath) {
     EXPECT_FALSE(w.console.StopRequested());
 }
 
-// Reports in quick succession each show in the window's model, but let the
-// windows repaint only once per pump interval: a repaint per report cost a
-// batch many times its work.
+// Reports in quick succession each show in the window's model, but pump a
+// pump with an interval (the desktop's) only once per interval: a repaint
+// per report cost a batch many times its work.
 TEST_F(DesktopModelTest, QuickReportsPumpAtMostOncePerPumpInterval) {
+    const std::chrono::milliseconds interval(10);
+    w.application.SetEventPump([this] { ++reports; }, interval);
     AProgress record{"проба", 1};
     record.Begin();
     record.AddStage("этап", "отсчет");
@@ -166,7 +163,7 @@ TEST_F(DesktopModelTest, QuickReportsPumpAtMostOncePerPumpInterval) {
         ReportProgress(record, position, w.progressController.get());
     const auto elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_GE(reports, 1);
-    EXPECT_LE(reports, 1 + elapsed / ui::Application::kPumpInterval);
+    EXPECT_LE(reports, 1 + elapsed / interval);
     EXPECT_EQ(w.progress.AStage.Caption(), "этап, отсчет 1000 из 1000");
     EXPECT_EQ(w.progress.SProgress.Position(), 100);
 }
@@ -177,7 +174,7 @@ TEST_F(DesktopModelTest, ABatchKeepsTheWindowUpAndStopsBeforeItsNextFile) {
         fileShown = w.progress.Prediction.Caption();
         w.progress.StopB.Click();
     };
-    actAt = 16;  // in the second file's run, after the first file's 10 reports
+    actAt = 130;  // in the second file's run
     const std::vector<std::string> lines = Run("multidiff speech 0 1");
     EXPECT_EQ(AsUtf8(fileShown), AsUtf8("файл 2 из 3"));
     // Up from the first report to the last, between the files too (the
@@ -209,7 +206,9 @@ TEST_F(DesktopModelTest, ClosingDuringACommandStopsItAndThenCloses) {
     }();
     EXPECT_TRUE(visibleWhileStopping);
     EXPECT_FALSE(w.console.Visible());
-    EXPECT_EQ(reports, 2);
+    // The run stopped at the report of the close; the batch's two later
+    // lines let the windows process their events and run nothing.
+    EXPECT_EQ(reports, 2 + 2);
     EXPECT_EQ(lines.back(), ">");
     EXPECT_EQ(AsUtf8(std::string(w.console.Console.Lines()[w.console.Console.LineCount() - 3])),
               AsUtf8("обработано 0 файлов"));
