@@ -10,11 +10,17 @@ cmake --build build/bench
 rows=$(mktemp)
 errors=$(mktemp)
 trap 'rm -f "$rows" "$errors"' EXIT
-for bench in build/bench/bench/*_bench; do
-  "$bench" "$@" 2>"$errors"
+# Runs a benchmark, passing its other output on and keeping its rows.
+collect() {
+  "$@" 2>"$errors"
   grep -v '^TABLE|' "$errors" >&2 || true
   grep '^TABLE|' "$errors" >>"$rows" || true
+}
+for bench in build/bench/bench/*_bench; do
+  collect "$bench" "$@"
 done
+# The desktop's cost of a batch against terminal mode, on Xvfb with openbox.
+collect scripts/desktop_bench.sh build/bench/apps/tamr-console/tamr-console
 echo
 echo "what | figure | anchor, same run | ratio | goal | met"
 echo "---|---|---|---|---|---"

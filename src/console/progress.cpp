@@ -111,7 +111,8 @@ void ProgressController::Update(const AProgress& progress) {
 
     // A run inside a batch leaves the window up for the batch's next file.
     if (progress.Done && console_.RunningCommands() <= 1) HideWindow();
-    application_.ProcessEvents();
+    // At the pump's pace, not at every report.
+    application_.ProcessEventsPaced();
     // The Stop button, or a close of the console, during this report or an
     // earlier one; a finished run keeps its result.
     if (console_.StopRequested() && !progress.Done) throw Failure(kStoppedText);

@@ -125,12 +125,11 @@ void PrintPrompt(Workspace& workspace) {
 
 std::optional<std::int32_t> IssueCommand(Workspace& workspace, std::string_view line) {
     // Between the lines of a batch the windows repaint and take a close or a
-    // Stop, also in batches that report no progress. Often enough that a
-    // close stops a batch of quick steps (a file loaded in 10 ms under the
-    // sanitizers) before its next file; not at every line, whose repaint of
-    // the console would slow such a batch down several times.
+    // Stop, also in batches that report no progress: at the pump's pace, not
+    // at every line, whose repaint of the console would slow such a batch
+    // down several times.
     if (workspace.console.CommandRunning()) {
-        workspace.application.ProcessEventsEvery(std::chrono::milliseconds(10));
+        workspace.application.ProcessEventsPaced();
     }
     // A stopped batch or script issues nothing more.
     if (workspace.console.StopRequested()) return std::nullopt;

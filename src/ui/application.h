@@ -20,19 +20,26 @@ class Application {
     void Terminate() { terminateRequested_ = true; }
     bool TerminateRequested() const { return terminateRequested_; }
 
-    void SetEventPump(std::function<void()> pump) { eventPump_ = std::move(pump); }
+    // The pump runs at every ProcessEvents, and through ProcessEventsPaced
+    // at most once every `interval`: the pace the front end's windows
+    // repaint at during long algorithms and batches.
+    void SetEventPump(std::function<void()> pump, std::chrono::milliseconds interval = {}) {
+        eventPump_ = std::move(pump);
+        pumpInterval_ = interval;
+    }
     // Runs the posted tasks, then lets the front end process its events.
     void ProcessEvents() {
         RunPosted();
         if (eventPump_) eventPump_();
     }
 
-    // The same, unless the last such call is more recent than `interval`:
-    // for loops whose steps are too short to pump at every one.
-    void ProcessEventsEvery(std::chrono::milliseconds interval) {
+    // The same, unless the last such call is more recent than the pump's
+    // interval: for progress reports and loops whose steps are too short to
+    // pump at every one.
+    void ProcessEventsPaced() {
         if (!eventPump_) return;
         const auto now = std::chrono::steady_clock::now();
-        if (now - lastPump_ < interval) return;
+        if (now - lastPump_ < pumpInterval_) return;
         lastPump_ = now;
         ProcessEvents();
     }
@@ -87,6 +94,7 @@ class Application {
 
     bool terminateRequested_ = false;
     std::function<void()> eventPump_;
+    std::chrono::milliseconds pumpInterval_{};
     std::chrono::steady_clock::time_point lastPump_{};
     std::mutex mutex_;
     std::deque<std::function<void()>> posted_;

@@ -363,8 +363,10 @@ TEST_F(SpectralPostprocessingTest, BatchesShowTheFileTheyAreAt) {
     for (const char* batch : {"multiconvert spectrum 0 1 2", "multinorm spectrum gmax 0"}) {
         shown.clear();
         Run(batch);
-        // b has no spectrum, so its run reports nothing.
-        EXPECT_EQ(shown, (std::set<std::string>{"файл 1 из 3", "файл 3 из 3"})) << batch;
+        // b has no spectrum, so its run reports nothing: the windows see its
+        // name when its line is issued.
+        EXPECT_EQ(shown, (std::set<std::string>{"файл 1 из 3", "файл 2 из 3", "файл 3 из 3"}))
+            << batch;
     }
 }
 

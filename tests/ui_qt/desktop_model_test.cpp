@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -147,6 +148,26 @@ TEST_F(DesktopModelTest, StopEndsTheRunningCommandThroughTheFailurePath) {
     EXPECT_FALSE(w.console.StopRequested());
 }
 
+// Reports in quick succession each show in the window's model, but pump a
+// pump with an interval (the desktop's) only once per interval: a repaint
+// per report cost a batch many times its work.
+TEST_F(DesktopModelTest, QuickReportsPumpAtMostOncePerPumpInterval) {
+    const std::chrono::milliseconds interval(10);
+    w.application.SetEventPump([this] { ++reports; }, interval);
+    AProgress record{"проба", 1};
+    record.Begin();
+    record.AddStage("этап", "отсчет");
+    record.StartCount(1000);
+    const auto start = std::chrono::steady_clock::now();
+    for (int position = 1; position <= 1000; ++position)
+        ReportProgress(record, position, w.progressController.get());
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(reports, 1);
+    EXPECT_LE(reports, 1 + elapsed / interval);
+    EXPECT_EQ(w.progress.AStage.Caption(), "этап, отсчет 1000 из 1000");
+    EXPECT_EQ(w.progress.SProgress.Position(), 100);
+}
+
 TEST_F(DesktopModelTest, ABatchKeepsTheWindowUpAndStopsBeforeItsNextFile) {
     std::string fileShown;
     onReport = [&] {
@@ -185,7 +206,9 @@ TEST_F(DesktopModelTest, ClosingDuringACommandStopsItAndThenCloses) {
     }();
     EXPECT_TRUE(visibleWhileStopping);
     EXPECT_FALSE(w.console.Visible());
-    EXPECT_EQ(reports, 2);
+    // The run stopped at the report of the close; the batch's two later
+    // lines let the windows process their events and run nothing.
+    EXPECT_EQ(reports, 2 + 2);
     EXPECT_EQ(lines.back(), ">");
     EXPECT_EQ(AsUtf8(std::string(w.console.Console.Lines()[w.console.Console.LineCount() - 3])),
               AsUtf8("обработано 0 файлов"));

@@ -5,7 +5,6 @@
 
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
 #include <filesystem>
 #include <memory>
 
@@ -52,21 +51,19 @@ TEST_F(ProgressWindowTest, ABatchShowsItBorderlessWithStopInSight) {
     ASSERT_EQ(w.speechFileLists.at(0)->files.size(), 3u);
     ui::qt::FormWindow& progress = Window(w.progress);
 
-    // Looked at from the event loop that a report of the second file runs.
+    // Looked at when the batch names its second file (the window repaints
+    // at the batch's pace, which a batch of three short files may outrun).
     bool seen = false;
     QImage shot;
-    QTimer watch;
-    watch.setInterval(0);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
+    const int watch = w.progress.Prediction.Subscribe([&](ui::Control&, ui::Change) {
         if (seen || !progress.isVisible() || w.progress.Prediction.Caption() != "файл 2 из 3")
             return;
         seen = true;
         shot = progress.grab().toImage();
         SaveScreenshot(progress, "progress_window_batch");
     });
-    watch.start();
     w.console.EnterLine("multidiff speech 0 2");
-    watch.stop();
+    w.progress.Prediction.Unsubscribe(watch);
 
     ASSERT_TRUE(seen);
     // The offscreen platform activates every window it shows; a desktop's

@@ -35,8 +35,10 @@ inline void Type(QWidget* widget, const QString& text) {
 // Code page 1251 literals of the tests as Qt text, and back.
 inline QString Q(const std::string& text) { return ui::qt::FromCp1251(text); }
 
-// The lines a plain text view shows, in code page 1251.
+// The lines a plain text view shows once the events pending have been
+// processed (printed lines join the view then), in code page 1251.
 inline std::vector<std::string> Shown(const QPlainTextEdit& view) {
+    QCoreApplication::processEvents();
     std::vector<std::string> lines;
     for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next())
         lines.push_back(ui::qt::ToCp1251(block.text()));

@@ -51,12 +51,25 @@ TEST_F(FormViewsTest, PrintedLinesAreAppendedNotRewritten) {
     // A mark on the first block survives appends and is lost when the whole
     // text is set again.
     memo.document()->firstBlock().setUserState(7);
+    // The lines printed between two passes of the event loop join the
+    // document in one edit, laid out once.
+    int edits = 0;
+    const auto counting =
+        QObject::connect(memo.document(), &QTextDocument::contentsChange, [&] { ++edits; });
     for (int i = 0; i < 2000; ++i) w.commConsole->Print("строка " + std::to_string(i));
+    QCoreApplication::processEvents();
+    QObject::disconnect(counting);
+    EXPECT_EQ(edits, 1);
     EXPECT_EQ(memo.document()->blockCount(), static_cast<int>(w.console.Console.LineCount()));
     EXPECT_EQ(memo.document()->lastBlock().text(), Q("строка 1999"));
     EXPECT_EQ(memo.document()->firstBlock().userState(), 7);
 
+    // An edit of the last line right after printing, before the event loop
+    // has run, takes the printed lines in first and edits the last of them.
+    w.commConsole->Print("строка 2000");
     w.console.Console.SetLastLine(">new");
+    EXPECT_EQ(memo.document()->blockCount(), static_cast<int>(w.console.Console.LineCount()));
+    EXPECT_EQ(memo.document()->lastBlock().previous().text(), Q("строка 1999"));
     EXPECT_EQ(memo.document()->lastBlock().text(), ">new");
     EXPECT_EQ(memo.document()->firstBlock().userState(), 7);
 

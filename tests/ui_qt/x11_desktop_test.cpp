@@ -419,7 +419,7 @@ struct TypedLine {
 struct RaisedWindow {
     int files;  // copies of a sound file in speech-file list 0
     std::vector<TypedLine> lines;
-    // The progress window's file line at which the last line's window is
+    // The progress window's file line after which the last line's window is
     // looked at, while the command runs; null: once the command has ended.
     const char* during;
     // A window whose caption bar the user clicks at that file line; the
@@ -480,13 +480,20 @@ TEST_P(X11RaisedWindowTest, ComesUpAboveTheConsoleWhichKeepsTheKeyboard) {
         };
         QProcess user;
         QElapsedTimer sinceClick;
+        // Looked at in the first pass of the event loop once the batch has
+        // named that file: the windows repaint at the batch's pace, not at
+        // every file.
+        bool reached = false;
+        const int watch = w.progress.Prediction.Subscribe([&](ui::Control&, ui::Change) {
+            reached = reached || (raised.during && w.progress.Prediction.Caption() == raised.during);
+        });
         w.application.SetEventPump([&] {
             QCoreApplication::processEvents();
             if (seen || !last || !raised.during) return;
             if (!raised.clicked) {
-                if (w.progress.Prediction.Caption() == raised.during) look();
+                if (reached) look();
             } else if (!sinceClick.isValid()) {
-                if (w.progress.Prediction.Caption() != raised.during) return;
+                if (!reached) return;
                 // A point on the window's caption bar, clear of its buttons.
                 const QRect outer = OuterGeometry(IdOf(*Window(*raised.clicked(w))));
                 user.start("xdotool", {"mousemove", QString::number(outer.left() + 100),
@@ -501,6 +508,7 @@ TEST_P(X11RaisedWindowTest, ComesUpAboveTheConsoleWhichKeepsTheKeyboard) {
             }
         });
         TypeLine(typed.line);
+        w.progress.Prediction.Unsubscribe(watch);
         ASSERT_TRUE(Printed(std::string(">") + typed.line)) << AsUtf8(std::string(Lines().back()));
         if (!last || !raised.during) {
             ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));

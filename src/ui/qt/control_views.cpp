@@ -154,11 +154,16 @@ std::string TypedKeys(const QKeyEvent& event) {
 }
 
 // Memo: a plain text edit whose blocks are the memo's lines. The model leads:
-// printed lines are appended block by block, and every edit the user makes
-// is written back at once, so the model always holds what the window shows.
+// printed lines are appended at the end of the document, and every edit the
+// user makes is written back at once, so the model always holds what the
+// window shows. Lines printed and caret moves wait for the next pass of the
+// event loop and join the document together: a batch prints thousands of
+// lines between two repaints, and laying each out and scrolling to it as it
+// came cost more than the batch's work. Whatever else changes the document,
+// the model or the user, takes them in first.
 class MemoView : public View<QPlainTextEdit, Memo> {
   public:
-    explicit MemoView(Memo& memo) : View(memo) {
+    explicit MemoView(Memo& memo) : View(memo), pending_(*this, [this] { ShowPending(); }) {
         setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
         if (!memo.WordWrap) setLineWrapMode(QPlainTextEdit::NoWrap);
         // The program's own output must not be undone by the user.
@@ -171,6 +176,7 @@ class MemoView : public View<QPlainTextEdit, Memo> {
 
   protected:
     void keyPressEvent(QKeyEvent* event) override {
+        ShowPending();
         const std::string keys = TypedKeys(*event);
         if (keys.empty()) {
             // Keys that delete or cut change only what the user may edit.
@@ -192,6 +198,7 @@ class MemoView : public View<QPlainTextEdit, Memo> {
             // The handler sees the line as it stands before the key; on
             // Enter it may run a whole command.
             RunGuarded([&] { model_.KeyPress(key); });
+            ShowPending();
             if (key != 0 && !isReadOnly()) Apply(key);
         }
     }
@@ -199,6 +206,7 @@ class MemoView : public View<QPlainTextEdit, Memo> {
     // A paste of several lines goes to the memo's handler; any other text
     // is inserted where the user may type.
     void insertFromMimeData(const QMimeData* source) override {
+        ShowPending();
         const QString text = source->text();
         if (model_.OnPasteLines && (text.contains('\n') || text.contains('\r'))) {
             QString lines = text;
@@ -216,6 +224,7 @@ class MemoView : public View<QPlainTextEdit, Memo> {
     void dragEnterEvent(QDragEnterEvent* event) override { AcceptAsCopy(*event); }
     void dragMoveEvent(QDragMoveEvent* event) override { AcceptAsCopy(*event); }
     void dropEvent(QDropEvent* event) override {
+        ShowPending();
         if (!TakesDrop(*event)) {
             event->ignore();
             return;
@@ -300,20 +309,28 @@ class MemoView : public View<QPlainTextEdit, Memo> {
         if (writingModel_) return;
         switch (change) {
             case Change::Appended:
-                ShowAppended();
+                pending_.Schedule();
                 break;
             case Change::LastLine:
+                ShowPending();
                 ShowLastLine();
                 break;
             case Change::Content:
                 ShowAll();
                 break;
             case Change::Caret:
-                ShowCaret();
+                caretPending_ = true;
+                pending_.Schedule();
                 break;
             default:
                 break;
         }
+    }
+
+    // The printed lines and the caret move that wait, if any.
+    void ShowPending() {
+        ShowAppended();
+        if (caretPending_) ShowCaret();
     }
 
     void ShowAll() {
@@ -328,17 +345,21 @@ class MemoView : public View<QPlainTextEdit, Memo> {
         shownLines_ = model_.LineCount();
     }
 
-    // Adds the model's new lines as blocks at the end, leaving the rest of
-    // the document alone; this is what keeps a long console fast.
+    // Adds the model's new lines as blocks at the end in one edit, leaving
+    // the rest of the document alone; this is what keeps a long console
+    // fast. The new lines are laid out when they are shown.
     void ShowAppended() {
+        if (shownLines_ >= model_.LineCount()) return;
         FlagScope writing(writingWidget_);
         QTextCursor cursor(document());
         cursor.movePosition(QTextCursor::End);
+        cursor.beginEditBlock();
         for (; shownLines_ < model_.LineCount(); ++shownLines_) {
             // An empty memo shows one empty block, which takes the first line.
             if (shownLines_ > 0) cursor.insertBlock();
             cursor.insertText(BlockText(model_.Lines()[shownLines_]));
         }
+        cursor.endEditBlock();
     }
 
     void ShowLastLine() {
@@ -353,6 +374,7 @@ class MemoView : public View<QPlainTextEdit, Memo> {
     }
 
     void ShowCaret() {
+        caretPending_ = false;
         const Memo::Caret caret = model_.CaretPosition();
         const QTextBlock block = document()->findBlockByNumber(static_cast<int>(caret.line));
         if (!block.isValid()) return;
@@ -388,8 +410,10 @@ class MemoView : public View<QPlainTextEdit, Memo> {
     }
 
     std::size_t shownLines_ = 0;  // model lines the document holds
+    bool caretPending_ = false;   // the model's caret moved since it was shown
     bool writingWidget_ = false;  // the view is applying a model change
     bool writingModel_ = false;   // the view is writing a user's edit
+    DeferredRefresh pending_;
 };
 
 // The look of a rich edit's line as a character format, and back.
@@ -593,7 +617,13 @@ class ProgressBarView : public View<QProgressBar, ProgressBar> {
 
   private:
     void Show(Change) override {
+        // QProgressBar repaints at once, window flush included, whenever its
+        // value moves; the new value waits for the window's next repaint
+        // instead, as every other control's change does, so that a bar moved
+        // at every progress report costs no repaint of its own.
+        setUpdatesEnabled(false);
         setValue(std::clamp(model_.Position(), 0, 100));
+        setUpdatesEnabled(true);
         setEnabled(model_.Enabled());
     }
 };

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QLibraryInfo>
 #include <QTranslator>
+#include <chrono>
 #include <memory>
 #include <stdexcept>
 
@@ -37,7 +38,13 @@ Desktop::Desktop(Application& application, const std::vector<Form*>& forms)
     // keep coming): an event from the X server becomes a window event that
     // Qt delivers only in a later pass, so that a single pass would leave a
     // close of a window, for one, to a report one or two files later.
-    application_.SetEventPump([] { QCoreApplication::processEvents(QEventLoop::AllEvents, 20); });
+    // Progress reports and a batch's lines pump every 10 ms at the most:
+    // often enough that a Stop or a close ends a batch of quick steps (a
+    // file loaded in 10 ms under the sanitizers) before its next step, while
+    // the windows repaint what changed since the last pass rather than at
+    // every report, which cost a batch many times its work.
+    application_.SetEventPump([] { QCoreApplication::processEvents(QEventLoop::AllEvents, 20); },
+                              std::chrono::milliseconds(10));
     // Tasks posted from any thread run on this thread, inside whatever event
     // loop runs (the desktop's or a modal one), as a queued call. The wake-up
     // owns the object the calls are queued to: removing the wake-up deletes it

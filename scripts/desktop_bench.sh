@@ -1,0 +1,151 @@
+#!/usr/bin/env bash
+# What a batch costs on the desktop against the same batch in terminal mode:
+# the CPU time (user and system) the console process spends on a typed
+# "multiload" of 3,000 recordings and "multiconvert" and "multidiff" of 400,
+# each of 1.7 s at 22050 Hz, 16 bits, mono (made with sox). The desktop runs
+# on Xvfb with openbox, its lines typed with xdotool; the terminal session
+# reads the same lines from a pipe, in the same run. Each figure is the best
+# of three sessions. Writes a TABLE| row per batch (bench/table_row.h) to
+# standard error. Usage: scripts/desktop_bench.sh PATH/TO/tamr-console
+set -euo pipefail
+console_program=$(realpath "$1")
+for tool in Xvfb openbox xdotool xprop sox; do
+  command -v "$tool" >/dev/null || { echo "desktop_bench: $tool is not installed" >&2; exit 1; }
+done
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# One recording copied under 3,000 names, and under 400 in a folder of their own.
+mkdir "$work/many" "$work/few"
+sox -n -r 22050 -b 16 -c 1 "$work/tone.wav" synth 1.7 sine 300 vol 0.5
+copies() {
+  seq -f "$1/f%.0f.wav" 0 $(($2 - 1)) | xargs sh -c 'tee "$@" <"$0" >/dev/null' "$work/tone.wav"
+}
+copies "$work/many" 3000
+copies "$work/few" 400
+
+# The X server with the window manager, for the whole run.
+Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp 5>"$work/display" 2>/dev/null &
+pids+=($!)
+for ((i = 0; i < 600; ++i)); do
+  grep -q . "$work/display" && break
+  sleep 0.1
+done
+export DISPLAY=":$(head -n 1 "$work/display")"
+openbox --sm-disable >/dev/null 2>&1 &
+pids+=($!)
+for ((i = 0; i < 200; ++i)); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+  sleep 0.05
+done
+export QT_QPA_PLATFORM=xcb
+progress_window="^$(printf 'Статус выполнения')\$"
+
+# The user and system time of the console process so far, in seconds.
+console_cpu() {
+  awk -v tick="$(getconf CLK_TCK)" '{ printf "%.2f", ($14 + $15) / tick }' "/proc/$console/stat"
+}
+
+# Waits until the line entered has run: the progress window is gone and the
+# process has used no CPU for half a second. Answers the CPU seconds the
+# line took.
+await_line() {
+  local before=$1 last now idle=0
+  last=$before
+  while ((idle < 5)); do
+    sleep 0.1
+    now=$(console_cpu)
+    if [ "$now" != "$last" ] || xdotool search --onlyvisible --name "$progress_window" >/dev/null 2>&1; then
+      idle=0
+    else
+      idle=$((idle + 1))
+    fi
+    last=$now
+  done
+  awk -v a="$last" -v b="$before" 'BEGIN { printf "%.2f", a - b }'
+}
+
+# A session in each mode: start_MODE, enter_MODE LINE (answering the line's
+# CPU seconds), end_MODE.
+start_desktop() {
+  "$console_program" </dev/null >/dev/null 2>"$work/errors" &
+  console=$!
+  window=""
+  for ((i = 0; i < 600; ++i)); do
+    window=$(xdotool search --onlyvisible --name '^Console$' 2>/dev/null | head -n 1) || true
+    [ -z "$window" ] || return 0
+    sleep 0.1
+  done
+  echo "desktop_bench: the console did not show" >&2
+  cat "$work/errors" >&2
+  exit 1
+}
+enter_desktop() {
+  local before
+  xdotool windowactivate --sync "$window" 2>/dev/null
+  xdotool type --delay 5 "$1"
+  before=$(console_cpu)
+  xdotool key Return
+  await_line "$before"
+}
+end_desktop() {
+  kill "$console"
+  wait "$console" 2>/dev/null || true
+}
+start_terminal() {
+  rm -f "$work/input"
+  mkfifo "$work/input"
+  "$console_program" <"$work/input" >/dev/null 2>"$work/errors" &
+  console=$!
+  exec 7>"$work/input"
+}
+enter_terminal() {
+  local before
+  before=$(console_cpu)
+  printf '%s\n' "$1" >&7
+  await_line "$before"
+}
+end_terminal() {
+  printf 'exit\n' >&7
+  exec 7>&-
+  wait "$console" 2>/dev/null || true
+}
+
+# The best of three sessions of each mode, in seconds per batch.
+declare -A best=()
+keep() {
+  if [ -z "${best[$1]:-}" ] || awk -v a="$2" -v b="${best[$1]}" 'BEGIN { exit !(a < b) }'; then
+    best[$1]=$2
+  fi
+}
+for ((run = 0; run < 3; ++run)); do
+  for mode in desktop terminal; do
+    start_$mode
+    enter_$mode "create speechlist l" >/dev/null
+    keep "multiload $mode" "$(enter_$mode "multiload speech $work/many *.wav 0")"
+    end_$mode
+    start_$mode
+    enter_$mode "create speechlist l" >/dev/null
+    enter_$mode "multiload speech $work/few *.wav 0" >/dev/null
+    keep "multiconvert $mode" "$(enter_$mode "multiconvert speech 0 1 2")"
+    keep "multidiff $mode" "$(enter_$mode "multidiff speech 0 1")"
+    end_$mode
+  done
+done
+
+for batch in "multiload 3,000" "multiconvert 400" "multidiff 400"; do
+  name=${batch% *}
+  awk -v what="typed $batch files of 1.7 s on the desktop (Xvfb, openbox), CPU, best of 3" \
+    -v d="${best[$name desktop]}" -v t="${best[$name terminal]}" 'BEGIN {
+    met = d <= 1.5 * t + 0.5 ? "met" : "NOT MET"
+    printf "TABLE|%s|%d ms|%d ms in terminal mode|%.2f|<= 1.5 x + 0.5 s|%s\n",
+      what, d * 1000, t * 1000, (t > 0 ? d / t : 0), met
+  }' >&2
+done
