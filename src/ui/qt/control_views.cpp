@@ -430,7 +430,9 @@ QTextCharFormat FormatOf(const RichEdit::Line& line) {
 // A block's line with the look of its first character (of the block itself
 // when it is empty), where the user's typing takes its look from.
 RichEdit::Line LineOf(const QTextBlock& block) {
-    const QTextFragment first = block.begin().fragment();
+    // An empty block has no fragment: its begin is its end, which names none.
+    const QTextBlock::iterator begin = block.begin();
+    const QTextFragment first = begin.atEnd() ? QTextFragment() : begin.fragment();
     const QTextCharFormat format = first.isValid() ? first.charFormat() : block.charFormat();
     return {ToCp1251(block.text()), format.foreground().color().rgb() & 0xFFFFFFu,
             format.fontWeight() >= QFont::Bold, format.fontItalic()};
