@@ -4,9 +4,9 @@
 # "multiload" of 3,000 recordings and "multiconvert" and "multidiff" of 400,
 # each of 1.7 s at 22050 Hz, 16 bits, mono (made with sox). The desktop runs
 # on Xvfb with openbox, its lines typed with xdotool; the terminal session
-# reads the same lines from a pipe, in the same run. Each figure is the best
-# of three sessions. Writes a TABLE| row per batch (bench/table_row.h) to
-# standard error. Usage: scripts/desktop_bench.sh PATH/TO/tamr-console
+# reads the same lines from a pipe, in the same run. Each figure is the
+# median of three fresh sessions, the best beside it. Writes a TABLE| row per
+# batch (bench/table_row.h) to standard error. Usage: scripts/desktop_bench.sh PATH/TO/tamr-console
 set -euo pipefail
 console_program=$(realpath "$1")
 for tool in Xvfb openbox xdotool xprop sox; do
@@ -118,13 +118,12 @@ end_terminal() {
   wait "$console" 2>/dev/null || true
 }
 
-# The best of three sessions of each mode, in seconds per batch.
-declare -A best=()
-keep() {
-  if [ -z "${best[$1]:-}" ] || awk -v a="$2" -v b="${best[$1]}" 'BEGIN { exit !(a < b) }'; then
-    best[$1]=$2
-  fi
-}
+# Three sessions of each mode; the figure is the median, what a session
+# typically costs, with the best beside it.
+declare -A seconds=()
+keep() { seconds[$1]="${seconds[$1]:-} $2"; }
+median() { tr ' ' '\n' <<<"${seconds[$1]}" | grep . | sort -g | sed -n 2p; }
+least() { tr ' ' '\n' <<<"${seconds[$1]}" | grep . | sort -g | head -n 1; }
 for ((run = 0; run < 3; ++run)); do
   for mode in desktop terminal; do
     start_$mode
@@ -142,10 +141,11 @@ done
 
 for batch in "multiload 3,000" "multiconvert 400" "multidiff 400"; do
   name=${batch% *}
-  awk -v what="typed $batch files of 1.7 s on the desktop (Xvfb, openbox), CPU, best of 3" \
-    -v d="${best[$name desktop]}" -v t="${best[$name terminal]}" 'BEGIN {
+  awk -v what="typed $batch files of 1.7 s on the desktop (Xvfb, openbox), CPU, median of 3" \
+    -v d="$(median "$name desktop")" -v t="$(median "$name terminal")" \
+    -v db="$(least "$name desktop")" -v tb="$(least "$name terminal")" 'BEGIN {
     met = d <= 1.5 * t + 0.5 ? "met" : "NOT MET"
-    printf "TABLE|%s|%d ms|%d ms in terminal mode|%.2f|<= 1.5 x + 0.5 s|%s\n",
-      what, d * 1000, t * 1000, (t > 0 ? d / t : 0), met
+    printf "TABLE|%s|%d ms (best %d ms)|%d ms in terminal mode (best %d ms)|%.2f|<= 1.5 x + 0.5 s|%s\n",
+      what, d * 1000, db * 1000, t * 1000, tb * 1000, (t > 0 ? d / t : 0), met
   }' >&2
 done
