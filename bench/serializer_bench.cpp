@@ -221,7 +221,8 @@ BENCHMARK(BM_ReadFloatVector)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::
 // The finite check of a save against the same save without it: a frame
 // table of 10M floats in rows of 129 (the spectra of a 256-point transform),
 // saved in turn through the checking writer and the plain one, 30 times
-// each. The figures are the best CPU times of the saving thread, which other
+// each. The figures are the median CPU times of the saving thread (the best
+// beside them), which other
 // processes on the machine disturb less than wall time. The stream writes
 // to /dev/null, so that the times are the serializer's own work, which the
 // check adds to, without the page cache's, which varies more from save to
@@ -232,6 +233,12 @@ std::string FineMilliseconds(double seconds) {
     char text[32];
     std::snprintf(text, sizeof text, "%.2f ms", seconds * 1e3);
     return text;
+}
+
+// The middle of the figures, what a run typically costs.
+double Median(std::vector<double> figures) {
+    std::sort(figures.begin(), figures.end());
+    return figures[figures.size() / 2];
 }
 
 double ThreadCpuSeconds() {
@@ -254,24 +261,30 @@ void BM_SaveFiniteFrames(benchmark::State& state) {
         out.Close();
         return ThreadCpuSeconds() - start;
     };
-    double checked = 1e9;
-    double plain = 1e9;
+    std::vector<double> checkedRuns;
+    std::vector<double> plainRuns;
     for (auto _ : state) {
         for (int run = 0; run < 30; ++run) {
             // Each of the two goes first in every other run.
             const bool checkedFirst = run % 2 == 0;
             const double first = save(checkedFirst);
             const double second = save(!checkedFirst);
-            checked = std::min(checked, checkedFirst ? first : second);
-            plain = std::min(plain, checkedFirst ? second : first);
+            checkedRuns.push_back(checkedFirst ? first : second);
+            plainRuns.push_back(checkedFirst ? second : first);
         }
-        state.SetIterationTime(checked);
+        state.SetIterationTime(Median(checkedRuns));
     }
+    const double checked = Median(checkedRuns);
+    const double plain = Median(plainRuns);
     state.counters["checked_ms"] = checked * 1e3;
     state.counters["plain_ms"] = plain * 1e3;
+    const auto best = [](const std::vector<double>& runs) {
+        return FineMilliseconds(*std::min_element(runs.begin(), runs.end()));
+    };
     TableRow("serializer, save of 10M floats of spectra (rows of 129) with the finite check",
-             FineMilliseconds(checked) + " CPU (best of 30)",
-             "the same save without the check " + FineMilliseconds(plain) + " CPU (best of 30)",
+             FineMilliseconds(checked) + " CPU (median of 30; best " + best(checkedRuns) + ")",
+             "the same save without the check " + FineMilliseconds(plain) +
+                 " CPU (median of 30; best " + best(plainRuns) + ")",
              plain / checked, ">= 0.97 (without the check / with it)", plain / checked >= 0.97);
 }
 BENCHMARK(BM_SaveFiniteFrames)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -281,9 +294,9 @@ BENCHMARK(BM_SaveFiniteFrames)->Iterations(1)->UseManualTime()->Unit(benchmark::
 // in a fresh process), against numpy's fromfile of the same values timed
 // inside python3. Both read the file from the page cache. The figures are
 // CPU times of the reading thread, which leave out the waits for a
-// processor on a busy machine; each is the best of seven runs taken in turn,
-// as the first writes to fresh memory cost more on some virtual machines,
-// and unevenly.
+// processor on a busy machine; each is the median of seven runs taken in
+// turn (the best beside it), as the first writes to fresh memory cost more on
+// some virtual machines, and unevenly.
 
 constexpr std::size_t kLongCount = 120'000'000;
 
@@ -331,19 +344,24 @@ void BM_RestoreLongVector(benchmark::State& state) {
             return whole ? seconds : -1.0;
         });
     };
-    double ours = 1e9;
-    double fromfile = 1e9;
+    std::vector<double> ourRuns;
+    std::vector<double> fromfileRuns;
     bool failed = false;
     for (auto _ : state) {
         for (int run = 0; run < 7; ++run) {
             const double restored = restore();
             const double numpy = FromfileSeconds(path);
             failed = failed || restored <= 0.0 || numpy <= 0.0;
-            ours = std::min(ours, restored);
-            fromfile = std::min(fromfile, numpy);
+            ourRuns.push_back(restored);
+            fromfileRuns.push_back(numpy);
         }
-        state.SetIterationTime(std::max(ours, 0.0));
+        state.SetIterationTime(std::max(Median(ourRuns), 0.0));
     }
+    const double ours = Median(ourRuns);
+    const double fromfile = Median(fromfileRuns);
+    const auto best = [](const std::vector<double>& runs) {
+        return Milliseconds(*std::min_element(runs.begin(), runs.end()));
+    };
     std::filesystem::remove(path);
     if (failed) {
         state.SkipWithError("a restore failed, or python3 with numpy did not run");
@@ -352,8 +370,10 @@ void BM_RestoreLongVector(benchmark::State& state) {
     state.counters["ours_ms"] = ours * 1e3;
     state.counters["fromfile_ms"] = fromfile * 1e3;
     TableRow("serializer, restore of a 480 MB float vector into fresh storage",
-             Milliseconds(ours) + " CPU (best of 7 fresh processes)",
-             "numpy fromfile " + Milliseconds(fromfile) + " CPU (best of 7)", fromfile / ours,
+             Milliseconds(ours) + " CPU (median of 7 fresh processes; best " + best(ourRuns) + ")",
+             "numpy fromfile " + Milliseconds(fromfile) + " CPU (median of 7; best " +
+                 best(fromfileRuns) + ")",
+             fromfile / ours,
              ">= 0.67 (fromfile time / ours: at most 1.5 x)", fromfile / ours >= 1.0 / 1.5);
 }
 BENCHMARK(BM_RestoreLongVector)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
