@@ -63,24 +63,8 @@ for package in "${packages[@]}"; do
   esac
 done
 
-# Updates the package lists. DPkg::Lock::Timeout makes apt-get wait for the
-# dpkg locks but not for the lists lock, which another apt-get update holds:
-# while that one runs, try again every 5 s, for at most 30 minutes.
-update_lists() {
-  local log deadline=$((SECONDS + 1800))
-  log=$(mktemp)
-  until $sudo apt-get "${wait_for_locks[@]}" update -q 2>"$log"; do
-    cat "$log"
-    if ! grep -q 'Could not get lock /var/lib/apt/lists/lock' "$log" || ((SECONDS >= deadline)); then
-      rm -f "$log"
-      return 1
-    fi
-    echo "waiting for another apt-get to let go of the package lists"
-    sleep 5
-  done
-  cat "$log"
-  rm -f "$log"
-}
+# Updates the package lists (scripts/apt_lists.sh).
+source scripts/apt_lists.sh
 
 if ((${#missing[@]})); then
   echo "installing: ${missing[*]}"
