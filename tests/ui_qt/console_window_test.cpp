@@ -240,6 +240,15 @@ TEST_F(ConsoleWindowTest, AnExceptionReachingTheWindowsIsShownAndTheProgramGoesO
     EXPECT_EQ(Lines().back(), ">");
 }
 
+// How many colours the picture holds inside `area`: more than the
+// background's and a border's means that text was drawn there.
+std::size_t ColoursIn(const QImage& shot, const QRect& area) {
+    std::set<QRgb> colours;
+    for (int y = area.top(); y < area.bottom(); y += 2)
+        for (int x = area.left(); x < area.right(); x += 2) colours.insert(shot.pixel(x, y));
+    return colours.size();
+}
+
 TEST_F(ConsoleWindowTest, ScreenshotAfterAFewCommands) {
     for (const char* line : {"help", "set var x 12ab", "explore allvar", "exit ?"}) Enter(line);
     Type(&MemoView(), Q("show тексты"));
@@ -249,12 +258,19 @@ TEST_F(ConsoleWindowTest, ScreenshotAfterAFewCommands) {
     const QImage shot = window.grab().toImage();
     SaveScreenshot(shot, "console");
     EXPECT_EQ(shot.size(), window.size());
-    // Text was drawn: the memo holds more than its background colour.
     const QRect memo(MemoView().mapTo(&window, QPoint(0, 0)), MemoView().size());
-    std::set<QRgb> colours;
-    for (int y = memo.top(); y < memo.bottom(); y += 2)
-        for (int x = memo.left(); x < memo.right(); x += 2) colours.insert(shot.pixel(x, y));
-    EXPECT_GT(colours.size(), 2u);
+    EXPECT_GT(ColoursIn(shot, memo), 2u);
+
+    // The hint of the line being typed and the command list that "help" showed.
+    for (const auto& [form, name] : {std::pair<const ui::Form*, const char*>{
+                                         &bench.workspace.helpForm, "hint"},
+                                     {&bench.workspace.commands, "commands"}}) {
+        ui::qt::FormWindow& shown = Window(*form);
+        ASSERT_TRUE(shown.isVisible()) << name;
+        const QImage picture = shown.grab().toImage();
+        SaveScreenshot(picture, name);
+        EXPECT_GT(ColoursIn(picture, picture.rect()), 2u) << name;
+    }
 }
 
 }  // namespace
