@@ -62,9 +62,9 @@ std::uint16_t FramePosition(int position, int delta) {
 // the factor, truncated toward zero; one beyond the channel's range (a large
 // factor) is held at its end, still above every energy.
 std::int32_t TraceThreshold(std::int32_t noiseMax, float factor) {
+    using Limits = std::numeric_limits<std::int32_t>;
     const float threshold = static_cast<float>(noiseMax) * factor;
-    return static_cast<std::int32_t>(std::clamp<double>(
-        threshold, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+    return static_cast<std::int32_t>(std::clamp<double>(threshold, Limits::min(), Limits::max()));
 }
 
 }  // namespace

@@ -512,9 +512,10 @@ TEST(ArdelProgram, EveryRefusalEndsWithStatusOneAndItsText) {
 // (where the sanitizers would report).
 TEST(ArdelProgram, SettingsAtTheirLimitsRunWithoutAComplaint) {
     const std::string word = Quoted({Voice(0)[4]});
-    const Output run = RunArdel(
-        "--set SUM_TRESHOLD=3.4028235e+38 --set BORDER_EXTEND=399 --set FRAME_STEP=32767"
-        " --patterns" + word + " --recognise" + word + " --border-test");
+    const std::string settings =
+        "--set SUM_TRESHOLD=3.4028235e+38 --set BORDER_EXTEND=399 --set FRAME_STEP=32767";
+    const Output run =
+        RunArdel(settings + " --patterns" + word + " --recognise" + word + " --border-test");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(Cp1251ToUtf8(run.err), "");
     EXPECT_NE(run.out.find("Состояние: остановлено"), std::string::npos) << Cp1251ToUtf8(run.out);

@@ -8,9 +8,9 @@
 #include <sstream>
 #include <utility>
 
+#include "console/tagged_text.h"
 #include "platform/cp1251.h"
 #include "recogniser/recording_sink.h"
-#include "console/tagged_text.h"
 #include "speech/temp_dir.h"
 #include "support/failure_of.h"
 
@@ -203,7 +203,8 @@ std::string LineOf(const RecogniserSettings& settings, const std::string& key) {
     for (const std::string& line : SettingsLines(settings)) {
         if (line.rfind(key + "#", 0) != 0) continue;
         const std::string value = line.substr(line.find(' ') + 1);
-        return line.find("#parameter") == std::string::npos ? value : ShortestReal(ReadFloat(value));
+        return line.find("#parameter") == std::string::npos ? value
+                                                            : ShortestReal(ReadFloat(value));
     }
     return "";
 }
@@ -272,8 +273,8 @@ TEST(RecogniserSettings, OnePastEveryLimitIsRefusedNamingTheRange) {
     struct Case {
         const char* key;
         const char* value;
-        const char* range;      // of the refusal, typed and from a file
-        const char* fileText;   // the file's refusal when it differs, or nullptr
+        const char* range;     // of the refusal, typed and from a file
+        const char* fileText;  // the file's refusal when it differs, or nullptr
     };
     const char* const readerText = "incorrect number: ";
     const Case cases[] = {
@@ -300,12 +301,12 @@ TEST(RecogniserSettings, OnePastEveryLimitIsRefusedNamingTheRange) {
     const RecogniserSettings defaults;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + "=" + c.value);
-        const std::string refusal = std::string("недопустимое значение настройки ") + c.key +
-                                    ": " + c.value + " (допустимо " + c.range + ")";
+        const std::string refusal = std::string("недопустимое значение настройки ") + c.key + ": " +
+                                    c.value + " (допустимо " + c.range + ")";
         EXPECT_EQ(FailureOf([&] { SetSetting(c.key, c.value, defaults); }), refusal);
 
-        const bool real = c.key == std::string("SUM_TRESHOLD") ||
-                          c.key == std::string("REJECT_TRESHOLD");
+        const bool real =
+            c.key == std::string("SUM_TRESHOLD") || c.key == std::string("REJECT_TRESHOLD");
         const std::string line = std::string(c.key) + (real ? "#parameter " : "#value ") + c.value;
         std::string fileRefusal = c.fileText ? c.fileText + std::string(c.value) : refusal;
         // The file shows a real as it reads it.
