@@ -1,8 +1,10 @@
 #include "recogniser/engine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <numbers>
 
 #include "speech/microphone.h"
@@ -54,6 +56,15 @@ std::uint16_t FramePosition(int position, int delta) {
     int p = (position + delta) % kFrameRingLength;
     if (p < 0) p += kFrameRingLength;
     return static_cast<std::uint16_t>(p);
+}
+
+// An energy threshold as its trace channel holds it: the noise maximum times
+// the factor, truncated toward zero; one beyond the channel's range (a large
+// factor) is held at its end, still above every energy.
+std::int32_t TraceThreshold(std::int32_t noiseMax, float factor) {
+    using Limits = std::numeric_limits<std::int32_t>;
+    const float threshold = static_cast<float>(noiseMax) * factor;
+    return static_cast<std::int32_t>(std::clamp<double>(threshold, Limits::min(), Limits::max()));
 }
 
 }  // namespace
@@ -260,10 +271,10 @@ void Engine::ProcessSample(std::int16_t x) {
         pauseLen,
         signalSum,
         crossCount,
-        static_cast<std::int32_t>(static_cast<float>(signalSumMax) * settings.SUM_TRESHOLD),
+        TraceThreshold(signalSumMax, settings.SUM_TRESHOLD),
         settings.ZERO_CROSS_TRESHOLD,
         diffSum,
-        static_cast<std::int32_t>(static_cast<float>(diffSumMax) * settings.SUM_TRESHOLD)};
+        TraceThreshold(diffSumMax, settings.SUM_TRESHOLD)};
     if (traceChannels.size() != kTraceChannelCount) traceChannels.assign(kTraceChannelCount, {});
     if (traceChannels[0].size() <= kRawRingLength) {
         for (int c = 0; c < kTraceChannelCount; ++c) traceChannels[c].push_back(trace[c]);

@@ -72,12 +72,6 @@ const ui::StatedLook kLooks[] = {
     {"BVariEdit", At(170, 28, 100, 21)},
 };
 
-std::string Shortest(float value) {
-    char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-    return std::string(text, end);
-}
-
 // The text of an edit as its setting takes it: an integer for the integer
 // settings; a decimal number with "." or "," for the reals (given with ".")
 // and for the three integers that cut it toward zero ("220,9" gives 220,
@@ -246,14 +240,14 @@ std::vector<TMainForm::SettingEdit> TMainForm::SettingEdits() {
 
 void TMainForm::ShowSettingsPage(const RecogniserSettings& s) {
     BufAEdit.SetText(std::to_string(s.BUF_A_LEN));
-    TreshEdit.SetText(Shortest(s.SUM_TRESHOLD));
+    TreshEdit.SetText(ShortestReal(s.SUM_TRESHOLD));
     ZTreshEdit.SetText(std::to_string(s.ZERO_CROSS_TRESHOLD));
     ExtendEdit.SetText(std::to_string(s.BORDER_EXTEND));
     MinWLenEdit.SetText(std::to_string(s.MIN_SPEECH_LEN));
     MaxPLenEdit.SetText(std::to_string(s.MAX_PAUSE_LEN));
     FVStepEdit.SetText(std::to_string(s.FRAME_STEP));
     CEdit.SetText(std::to_string(s.REAL_BORDER));
-    RejectT.SetText(Shortest(s.REJECT_TRESHOLD));
+    RejectT.SetText(ShortestReal(s.REJECT_TRESHOLD));
     BVariEdit.SetText(std::to_string(s.BORDER_VARIATION));
     DetectMeanBox.SetItemIndex(s.detectmean - 1);
 }

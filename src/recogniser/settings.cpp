@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <limits>
 #include <string_view>
@@ -13,42 +14,58 @@
 
 namespace {
 
-// An integer setting's key and limits; the setting keeps its own width.
-struct IntegerKey {
+// A setting's key and the values the engine computes with soundly; the
+// setting keeps its own width.
+struct SettingKey {
     const char* key;
-    std::int32_t least;
-    std::int32_t most;
+    bool real;
+    double least;
+    double most;
 };
 
-constexpr std::int32_t kNoLimit = std::numeric_limits<std::int32_t>::max();
+constexpr double kIntegerMost = std::numeric_limits<std::int32_t>::max();
+constexpr double kRealMost = std::numeric_limits<float>::max();
 
-// The integer settings in file order, around the two reals.
-constexpr IntegerKey kIntegerKeys[] = {
-    {"BUF_A_LEN", 1, 16384},
-    {"ZERO_CROSS_TRESHOLD", 0, kNoLimit},
-    {"BORDER_EXTEND", 0, kNoLimit},
-    {"MIN_SPEECH_LEN", 0, kNoLimit},
-    {"MAX_PAUSE_LEN", 0, kNoLimit},
-    {"detectmean", 1, 4},
+// The settings in file order.
+constexpr SettingKey kSettingKeys[] = {
+    {"BUF_A_LEN", false, 1, 16384},
+    // Any factor: the detectors compare in floating point, and the trace
+    // holds a threshold beyond its range at its largest value.
+    {"SUM_TRESHOLD", true, 0, kRealMost},
+    {"ZERO_CROSS_TRESHOLD", false, 0, kIntegerMost},
+    // Within the ring of 400 frames, so that the frame border and the sample
+    // border (the extension times FRAME_STEP) move together, and the sample
+    // borders stay far inside 32 bits.
+    {"BORDER_EXTEND", false, 0, 399},
+    {"MIN_SPEECH_LEN", false, 0, kIntegerMost},
+    {"MAX_PAUSE_LEN", false, 0, kIntegerMost},
+    {"detectmean", false, 1, 4},
     // The frame countdown is a 16-bit counter.
-    {"FRAME_STEP", 1, 32767},
-    {"REAL_BORDER", 1, kNoLimit},
-    {"BORDER_VARIATION", 0, kNoLimit},
+    {"FRAME_STEP", false, 1, 32767},
+    {"REAL_BORDER", false, 1, kIntegerMost},
+    {"REJECT_TRESHOLD", true, 0, kRealMost},
+    {"BORDER_VARIATION", false, 0, kIntegerMost},
 };
 
-const IntegerKey* FindIntegerKey(std::string_view key) {
-    for (const IntegerKey& integerKey : kIntegerKeys)
-        if (key == integerKey.key) return &integerKey;
+const SettingKey* FindKey(std::string_view key) {
+    for (const SettingKey& settingKey : kSettingKeys)
+        if (key == settingKey.key) return &settingKey;
     return nullptr;
 }
 
-// `shown` is the value as the user gave it. Values past the 32-bit range
-// (typed ones) name both ends of the range.
-void CheckLimit(const IntegerKey& key, std::int64_t value, const std::string& shown) {
+std::string LimitText(const SettingKey& key, double limit) {
+    return key.real ? ShortestReal(static_cast<float>(limit))
+                    : std::to_string(static_cast<std::int64_t>(limit));
+}
+
+// `shown` is the value as the user gave it. Values past the width of the
+// setting (typed ones) name both ends of the range.
+void CheckLimit(const SettingKey& key, double value, const std::string& shown) {
     if (value >= key.least && value <= key.most) return;
-    std::string range = key.most == kNoLimit && value < key.least
-                            ? "не меньше " + std::to_string(key.least)
-                            : "от " + std::to_string(key.least) + " до " + std::to_string(key.most);
+    const bool unbounded = key.most == (key.real ? kRealMost : kIntegerMost);
+    std::string range = unbounded && value < key.least
+                            ? "не меньше " + LimitText(key, key.least)
+                            : "от " + LimitText(key, key.least) + " до " + LimitText(key, key.most);
     throw Failure(std::string("недопустимое значение настройки ") + key.key + ": " + shown +
                   " (допустимо " + range + ")");
 }
@@ -57,21 +74,29 @@ void CheckLimit(const IntegerKey& key, std::int64_t value, const std::string& sh
 // integer under that key (a missing key keeps its setting).
 template <class Setting>
 bool TakeInteger(const TaggedEntries& entries, std::string_view keyName, Setting& setting) {
-    const IntegerKey& key = *FindIntegerKey(keyName);
+    const SettingKey& key = *FindKey(keyName);
     const auto found = entries.find(key.key);
     if (found == entries.end() || found->second.ints.empty()) return false;
-    CheckLimit(key, found->second.ints.front(), std::to_string(found->second.ints.front()));
-    setting = static_cast<Setting>(found->second.ints.front());
+    const std::int32_t value = found->second.ints.front();
+    CheckLimit(key, value, std::to_string(value));
+    setting = static_cast<Setting>(value);
     return true;
 }
 
-// A typed value of an integer key: a whole decimal number in the key's range.
-// A settings file keeps the reader's reading (its first integer).
-void CheckTypedInteger(const IntegerKey& key, const std::string& value) {
+// A typed value without the blanks around it and without a plus sign
+// before its first digit.
+std::string_view TypedNumber(const std::string& value) {
     std::string_view text = value;
     text.remove_prefix(std::min(text.find_first_not_of(" \t"), text.size()));
     text.remove_suffix(text.size() - (text.find_last_not_of(" \t") + 1));
     if (text.size() > 1 && text[0] == '+' && text[1] != '-') text.remove_prefix(1);
+    return text;
+}
+
+// A typed value of an integer key: a whole decimal number in the key's range.
+// A settings file keeps the reader's reading (its first integer).
+void CheckTypedInteger(const SettingKey& key, const std::string& value) {
+    const std::string_view text = TypedNumber(value);
     const char* const end = text.data() + text.size();
     std::int64_t number = 0;
     const auto [stop, error] = std::from_chars(text.data(), end, number);
@@ -84,13 +109,37 @@ void CheckTypedInteger(const IntegerKey& key, const std::string& value) {
     if (error == std::errc::result_out_of_range)
         number = text[0] == '-' ? std::numeric_limits<std::int64_t>::min()
                                 : std::numeric_limits<std::int64_t>::max();
+    CheckLimit(key, static_cast<double>(number), value);
+}
+
+// A typed value of a real key that is a decimal number as the reader takes
+// it (no "inf" or "nan") is checked against the key's range, also past the
+// float's range, where the reader would see no number. Other text, and a
+// number too close to 0 for a float, is left to the reader.
+void CheckTypedReal(const SettingKey& key, const std::string& value) {
+    const std::string_view text = TypedNumber(value);
+    const std::size_t digit = text.starts_with('-') ? 1 : 0;
+    if (digit >= text.size() || !((text[digit] >= '0' && text[digit] <= '9') || text[digit] == '.'))
+        return;
+    const char* const end = text.data() + text.size();
+    float number = 0;
+    const auto [stop, error] = std::from_chars(text.data(), end, number);
+    if (stop != end) return;
+    if (error == std::errc::result_out_of_range) {
+        const std::size_t e = text.find_first_of("eE");
+        if (e != std::string_view::npos && text.substr(e + 1).starts_with('-')) return;
+        number = digit == 1 ? -HUGE_VALF : HUGE_VALF;
+    }
     CheckLimit(key, number, value);
 }
 
-bool TakeReal(const TaggedEntries& entries, const char* key, float& value) {
-    const auto found = entries.find(key);
+bool TakeReal(const TaggedEntries& entries, std::string_view keyName, float& setting) {
+    const SettingKey& key = *FindKey(keyName);
+    const auto found = entries.find(key.key);
     if (found == entries.end() || found->second.reals.empty()) return false;
-    value = found->second.reals.front();
+    const float value = found->second.reals.front();
+    CheckLimit(key, value, ShortestReal(value));
+    setting = value;
     return true;
 }
 
@@ -114,6 +163,11 @@ RecogniserSettings TakeSettings(const TaggedEntries& entries, RecogniserSettings
 }
 
 }  // namespace
+
+std::string ShortestReal(float value) {
+    char text[32];
+    return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+}
 
 std::vector<std::string> SettingsLines(const RecogniserSettings& s) {
     const auto integer = [](const char* head, std::int32_t value) {
@@ -168,7 +222,11 @@ RecogniserSettings SetSetting(const std::string& key, const std::string& value,
         std::vector<std::string> tokens;
         SplitTokens(tokens, value);
         if (tokens.empty()) throw Failure("не задано значение настройки " + key);
-        if (const IntegerKey* integerKey = FindIntegerKey(key)) CheckTypedInteger(*integerKey, value);
+        const SettingKey& settingKey = *FindKey(key);
+        if (settingKey.real)
+            CheckTypedReal(settingKey, value);
+        else
+            CheckTypedInteger(settingKey, value);
         // Built from the key's own line, the entry can fail the reader only
         // by its value; the reader's text would not say whose value it is.
         TaggedEntries entries;

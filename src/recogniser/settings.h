@@ -27,6 +27,10 @@ struct RecogniserSettings {
 // decimals and a point whatever the locale.
 std::vector<std::string> SettingsLines(const RecogniserSettings& settings);
 
+// The shortest text that reads back as `value`, as the settings page and the
+// refusals show a real.
+std::string ShortestReal(float value);
+
 // The file name a save writes: the chosen name with its extension replaced
 // by ".txt", or ".txt" appended when the file's own name has no point.
 std::string SettingsFileName(const std::string& chosen);
@@ -37,12 +41,14 @@ void SaveSettings(const std::string& path, const RecogniserSettings& settings);
 
 // `current` with the keys of the tagged text `lines` applied. A key missing
 // from the text keeps its value, a later line of a key wins. The reader's
-// failure texts pass through, and a value outside its limits is refused with
-// a text that names the key; in either case nothing of the text is applied.
+// failure texts pass through, and a value outside the range that the engine
+// computes with soundly is refused with a text that names the key and the
+// range; in either case nothing of the text is applied.
 RecogniserSettings ParseSettings(const std::vector<std::string>& lines, RecogniserSettings current);
 
 // `current` with one setting given by its file key and value text, checked
 // as a line of the file would be. An unknown key, a value without a token
-// and one the reader does not take for a number are refused.
+// and one the reader does not take for a number are refused; so is a number
+// outside the key's range, also one past the setting's width.
 RecogniserSettings SetSetting(const std::string& key, const std::string& value,
                               const RecogniserSettings& current);

@@ -187,9 +187,11 @@ void Engine::JudgeBorders() {
     if (testWordSeen) return;
     testWordSeen = 1;
     ++markedPatternCount;
-    const std::int32_t b = settings.BORDER_VARIATION;
-    const std::int32_t mb = speechLoader.slotBegins[currentPattern];
-    const std::int32_t me = speechLoader.slotEnds[currentPattern];
+    // In 64 bits: a marked border may be any 32-bit number, and a detected
+    // start lies before the run's first sample when the extension is long.
+    const std::int64_t b = settings.BORDER_VARIATION;
+    const std::int64_t mb = speechLoader.slotBegins[currentPattern];
+    const std::int64_t me = speechLoader.slotEnds[currentPattern];
     const std::string& word = speechLoader.slotWords[currentPattern];
     if (std::abs(mb - wordStartSample) <= b && std::abs(me - wordEndSample) <= b) {
         borderTestResults[word] = 0;

@@ -460,6 +460,10 @@ TEST(ArdelProgram, EveryRefusalEndsWithStatusOneAndItsText) {
         {"--set BUF_A_LEN=5abc", "недопустимое значение настройки BUF_A_LEN: 5abc (не число)"},
         {"--set BUF_A_LEN=2147483648",
          "недопустимое значение настройки BUF_A_LEN: 2147483648 (допустимо от 1 до 16384)"},
+        {"--set SUM_TRESHOLD=1e39",
+         "недопустимое значение настройки SUM_TRESHOLD: 1e39 (допустимо от 0 до 3.4028235e+38)"},
+        {"--set BORDER_EXTEND=2147483647",
+         "недопустимое значение настройки BORDER_EXTEND: 2147483647 (допустимо от 0 до 399)"},
         {"--save-settings /nonexistent/s", writeFailed + std::string("/nonexistent/s.txt")},
         {"--word-list " + none, readFailed + none},
         {"--word-list " + longWord,
@@ -501,6 +505,20 @@ TEST(ArdelProgram, EveryRefusalEndsWithStatusOneAndItsText) {
     EXPECT_EQ(heard.err, "заголовок обещает " + std::to_string(samples.size() * 2) +
                              " байт данных, прочитано " + std::to_string(cut.size() - 44) + ": " +
                              cutPath + "\n");
+}
+
+// The largest threshold and the longest extension that the settings take
+// run through the program's own options without a word on standard error
+// (where the sanitizers would report).
+TEST(ArdelProgram, SettingsAtTheirLimitsRunWithoutAComplaint) {
+    const std::string word = Quoted({Voice(0)[4]});
+    const std::string settings =
+        "--set SUM_TRESHOLD=3.4028235e+38 --set BORDER_EXTEND=399 --set FRAME_STEP=32767";
+    const Output run =
+        RunArdel(settings + " --patterns" + word + " --recognise" + word + " --border-test");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(Cp1251ToUtf8(run.err), "");
+    EXPECT_NE(run.out.find("Состояние: остановлено"), std::string::npos) << Cp1251ToUtf8(run.out);
 }
 
 // Words said by the other voices are recognised against the first voice's

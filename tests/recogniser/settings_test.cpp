@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <utility>
 
+#include "console/tagged_text.h"
+#include "platform/cp1251.h"
 #include "recogniser/recording_sink.h"
 #include "speech/temp_dir.h"
 #include "support/failure_of.h"
@@ -180,6 +184,137 @@ TEST(RecogniserSettings, TheCorridorFollowsTheLoadedWidthAtTheNextStateChange) {
     EXPECT_EQ(f.engine->settings.PATTERN_BORDER, 25);
     f.engine->SetState(9);
     EXPECT_EQ(f.engine->settings.PATTERN_BORDER, 10);
+}
+
+// Settings given as "KEY=VALUE" pairs, separated by blanks.
+std::vector<std::pair<std::string, std::string>> Pairs(const std::string& row) {
+    std::vector<std::pair<std::string, std::string>> pairs;
+    std::istringstream in(row);
+    for (std::string pair; in >> pair;) {
+        const std::size_t equals = pair.find('=');
+        pairs.emplace_back(pair.substr(0, equals), pair.substr(equals + 1));
+    }
+    return pairs;
+}
+
+// The value of `key` as a settings file holds it, read back as its kind
+// reads it, written as typed: a real in its shortest form.
+std::string LineOf(const RecogniserSettings& settings, const std::string& key) {
+    for (const std::string& line : SettingsLines(settings)) {
+        if (line.rfind(key + "#", 0) != 0) continue;
+        const std::string value = line.substr(line.find(' ') + 1);
+        return line.find("#parameter") == std::string::npos ? value
+                                                            : ShortestReal(ReadFloat(value));
+    }
+    return "";
+}
+
+// Every setting at either end of its range, given as `ardel --set` gives it
+// (the page, then a state change) and from a settings file, runs the engine
+// on a real word: the word loaded as a reference, recognised, and its
+// borders tested against marked borders at the ends of 32 bits. Under the
+// sanitizers an overflow or a float converted out of range ends the test.
+// One case per row of settings.
+class SettingsAtTheirLimits : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(SettingsAtTheirLimits, RunTheEngineOnAWord) {
+    TempDir dir;
+    const std::string word = dir / "word.wav";
+    std::filesystem::copy_file(Cp1251ToUtf8(WordsFolder() + "/пять0.wav"), word);
+    std::ofstream(dir / "word.txt", std::ios::binary)
+        << "words#list\r\nw\r\nendlist\r\nborders#section\r\n-2147483648@2147483647\r\n"
+           "endsection\r\n";
+
+    EngineFixture typed;
+    for (const auto& [key, value] : Pairs(GetParam())) {
+        typed.engine->SetPageSetting(key, value);
+        typed.engine->SetState(1);
+    }
+    SaveSettings(dir / "s.txt", typed.engine->settings);
+    EngineFixture loaded;
+    ASSERT_TRUE(loaded.engine->LoadSettingsFile(dir / "s.txt")) << loaded.sink.Message();
+    EXPECT_EQ(SettingsLines(loaded.engine->settings), SettingsLines(typed.engine->settings));
+    for (const auto& [key, value] : Pairs(GetParam()))
+        EXPECT_EQ(LineOf(loaded.engine->settings, key), value);
+
+    for (EngineFixture* f : {&typed, &loaded}) {
+        EXPECT_TRUE(f->engine->LoadPatterns({word})) << f->sink.Message();
+        EXPECT_EQ(f->engine->patternCount, 1);
+        EXPECT_TRUE(f->engine->RecogniseFiles({word})) << f->sink.Message();
+        EXPECT_TRUE(f->engine->BorderTest()) << f->sink.Message();
+        EXPECT_EQ(f->sink.state, "остановлено");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RecogniserSettings, SettingsAtTheirLimits,
+    ::testing::Values("BUF_A_LEN=1", "BUF_A_LEN=16384", "SUM_TRESHOLD=0",
+                      "SUM_TRESHOLD=3.4028235e+38", "ZERO_CROSS_TRESHOLD=0",
+                      "ZERO_CROSS_TRESHOLD=2147483647", "BORDER_EXTEND=0", "BORDER_EXTEND=399",
+                      "MIN_SPEECH_LEN=0", "MIN_SPEECH_LEN=2147483647", "MAX_PAUSE_LEN=0",
+                      "MAX_PAUSE_LEN=2147483647", "detectmean=1", "detectmean=4", "FRAME_STEP=1",
+                      "FRAME_STEP=32767", "REAL_BORDER=1", "REAL_BORDER=2147483647",
+                      "REJECT_TRESHOLD=0", "REJECT_TRESHOLD=3.4028235e+38", "BORDER_VARIATION=0",
+                      "BORDER_VARIATION=2147483647",
+                      // The longest extension in samples, reaching before the
+                      // start of the run, with either detector; the shortest
+                      // pause and corridor with it; and the largest threshold
+                      // with the widest window.
+                      "BORDER_EXTEND=399 FRAME_STEP=32767 MIN_SPEECH_LEN=0 detectmean=1",
+                      "BORDER_EXTEND=399 FRAME_STEP=32767 MIN_SPEECH_LEN=0 detectmean=4",
+                      "BORDER_EXTEND=399 MAX_PAUSE_LEN=0 REAL_BORDER=1",
+                      "SUM_TRESHOLD=3.4028235e+38 BUF_A_LEN=16384 detectmean=1 "
+                      "ZERO_CROSS_TRESHOLD=0"));
+
+// One step past either end of a range is refused naming the key and the
+// range, typed and from a file; a number past the setting's width is out of
+// range when typed, and one the file's reader does not take.
+TEST(RecogniserSettings, OnePastEveryLimitIsRefusedNamingTheRange) {
+    struct Case {
+        const char* key;
+        const char* value;
+        const char* range;     // of the refusal, typed and from a file
+        const char* fileText;  // the file's refusal when it differs, or nullptr
+    };
+    const char* const readerText = "incorrect number: ";
+    const Case cases[] = {
+        {"BUF_A_LEN", "0", "от 1 до 16384", nullptr},
+        {"BUF_A_LEN", "16385", "от 1 до 16384", nullptr},
+        {"SUM_TRESHOLD", "-0.001", "не меньше 0", nullptr},
+        {"SUM_TRESHOLD", "1e39", "от 0 до 3.4028235e+38", readerText},
+        {"ZERO_CROSS_TRESHOLD", "-1", "не меньше 0", nullptr},
+        {"ZERO_CROSS_TRESHOLD", "2147483648", "от 0 до 2147483647", readerText},
+        {"BORDER_EXTEND", "-1", "от 0 до 399", nullptr},
+        {"BORDER_EXTEND", "400", "от 0 до 399", nullptr},
+        {"BORDER_EXTEND", "2147483647", "от 0 до 399", nullptr},
+        {"MIN_SPEECH_LEN", "-1", "не меньше 0", nullptr},
+        {"MAX_PAUSE_LEN", "-1", "не меньше 0", nullptr},
+        {"detectmean", "0", "от 1 до 4", nullptr},
+        {"detectmean", "5", "от 1 до 4", nullptr},
+        {"FRAME_STEP", "0", "от 1 до 32767", nullptr},
+        {"FRAME_STEP", "32768", "от 1 до 32767", nullptr},
+        {"REAL_BORDER", "0", "не меньше 1", nullptr},
+        {"REJECT_TRESHOLD", "-1e-6", "не меньше 0", nullptr},
+        {"REJECT_TRESHOLD", "-1e39", "не меньше 0", readerText},
+        {"BORDER_VARIATION", "-1", "не меньше 0", nullptr},
+    };
+    const RecogniserSettings defaults;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "=" + c.value);
+        const std::string refusal = std::string("недопустимое значение настройки ") + c.key + ": " +
+                                    c.value + " (допустимо " + c.range + ")";
+        EXPECT_EQ(FailureOf([&] { SetSetting(c.key, c.value, defaults); }), refusal);
+
+        const bool real =
+            c.key == std::string("SUM_TRESHOLD") || c.key == std::string("REJECT_TRESHOLD");
+        const std::string line = std::string(c.key) + (real ? "#parameter " : "#value ") + c.value;
+        std::string fileRefusal = c.fileText ? c.fileText + std::string(c.value) : refusal;
+        // The file shows a real as it reads it.
+        if (real && !c.fileText)
+            fileRefusal = std::string("недопустимое значение настройки ") + c.key + ": " +
+                          ShortestReal(std::stof(c.value)) + " (допустимо " + c.range + ")";
+        EXPECT_EQ(FailureOf([&] { ParseSettings({line}, defaults); }), fileRefusal);
+    }
 }
 
 }  // namespace
