@@ -4,17 +4,22 @@
 #include "console/files.h"
 
 void SaveByReplacing(const std::string& path, const std::function<void(Serializer&)>& write,
-                     const std::string& failure) {
+                     const std::string& failure, const std::function<void()>& beforeCommit) {
     ReplacingFile out(path, path);
     try {
         Serializer stream(out.PartialName(), true);
         write(stream);
         stream.Close();
-        out.Commit();
     } catch (const RefusedValue& refused) {
         // A value its restore would refuse: the restore's text, naming the
         // file as the user did.
         throw Failure(path + "\n" + refused.Where());
+    } catch (const Failure&) {
+        throw Failure(failure);
+    }
+    if (beforeCommit) beforeCommit();
+    try {
+        out.Commit();
     } catch (const Failure&) {
         throw Failure(failure);
     }

@@ -26,9 +26,13 @@ inline constexpr const char* kSerialFailed =
 // not a regular file the user may write, or a folder where no file can be
 // made, throws `path`; a failed write or replacement throws `failure`. A
 // value that the file's reader would refuse (RefusedValue) throws the text
-// that reader would give for `path`.
+// that reader would give for `path`. `beforeCommit`, when given, runs once the
+// file is written whole and before it replaces the target: a save of several
+// files puts the others in place there; what it throws passes unchanged and
+// the target stays as it was.
 void SaveByReplacing(const std::string& path, const std::function<void(Serializer&)>& write,
-                     const std::string& failure = kSerialFailed);
+                     const std::string& failure = kSerialFailed,
+                     const std::function<void()>& beforeCommit = {});
 
 // Writes the trace file `name` of an algorithm's run (its input, window or
 // output) the same way; any failure throws the name.

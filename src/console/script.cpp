@@ -76,16 +76,20 @@ std::pair<std::size_t, std::size_t> DescriptionAt(const std::vector<std::string>
 
 }  // namespace
 
-void Script::SaveToDir(const std::string& directory) const {
+std::string Script::FileInDir(const std::string& directory) const {
     const std::string path = directory + Name + ".txt";
     if (Name.find_first_of("/\\") != std::string::npos)
         throw Failure("unable to create " + path +
                       "\nв имени скрипта есть \"/\" или \"\\\": скрипт сохраняется только в "
                       "выбранную папку");
-    SaveAs(path);
+    return path;
 }
 
-void Script::SaveAs(const std::string& path) const {
+void Script::SaveToDir(const std::string& directory) const { SaveAs(FileInDir(directory)); }
+
+void Script::SaveAs(const std::string& path) const { WriteBeside(path)->Commit(); }
+
+std::unique_ptr<ReplacingFile> Script::WriteBeside(const std::string& path) const {
     std::string bytes;
     for (const std::string& line : Lines) {
         bytes += line;
@@ -93,9 +97,12 @@ void Script::SaveAs(const std::string& path) const {
     }
     // A file that LoadFromFile would refuse is not written.
     DescriptionAt(TextLines(bytes));
-    ReplacingFile out(path, "unable to create " + path);
-    std::fwrite(bytes.data(), 1, bytes.size(), out.File());
-    out.Commit();
+    const std::string failure = "unable to create " + path;
+    auto out = std::make_unique<ReplacingFile>(path, failure);
+    // Flushed here, so that a full disk shows before any file is put in place.
+    std::fwrite(bytes.data(), 1, bytes.size(), out->File());
+    if (std::fflush(out->File()) != 0 || std::ferror(out->File()) != 0) throw Failure(failure);
+    return out;
 }
 
 void Script::LoadFromFile(const std::string& path) {

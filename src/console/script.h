@@ -1,7 +1,10 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
+
+class ReplacingFile;
 
 // A console script: command lines with a name and a one-line description,
 // stored as a plain text file (the one family not saved through Serializer).
@@ -13,9 +16,11 @@ class Script {
     std::string Name;
     std::string Description;
 
-    // Writes the script to the directory text (empty: the current directory,
-    // otherwise ending with a separator) followed by the name and ".txt". A
+    // The script's file in the directory text (empty: the current directory,
+    // otherwise ending with a separator): the name followed by ".txt". A
     // name holding "/" or "\" would leave that directory and is refused.
+    std::string FileInDir(const std::string& directory) const;
+    // Writes the script to its file in the directory.
     void SaveToDir(const std::string& directory) const;
     // Writes the script to exactly that path. Every line ends with CR LF. The
     // file is replaced only when it was written whole; a failure throws
@@ -23,6 +28,10 @@ class Script {
     // refuse throw its text, "description section isn't founded", and no
     // file is touched.
     void SaveAs(const std::string& path) const;
+    // The same write, left uncommitted: the new file beside `path`, written
+    // whole, replaces it at Commit() and is removed when the object goes
+    // without one, so that several files can be put in place together.
+    std::unique_ptr<ReplacingFile> WriteBeside(const std::string& path) const;
     // Replaces name, lines and description by what the file holds (lines end
     // at LF, a CR before it dropped); the name is the file name without its
     // last four characters. Throws "unable to open " followed by the path, or

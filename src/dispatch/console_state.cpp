@@ -3,10 +3,12 @@
 #include "dispatch/console_state.h"
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <vector>
 
 #include "console/failure.h"
+#include "console/files.h"
 #include "console/list_file.h"
 #include "console/script.h"
 #include "console/script_views.h"
@@ -209,11 +211,34 @@ void ReopenViews(Workspace& w, const ViewIndices& saved) {
            [&] { ShowScript(w, saved.shownScriptIndex); });
 }
 
+// The files of the scripts beside the state file at `path`, each written
+// whole and not yet in place. A script whose file another script or the
+// state file would take is refused before anything is written: the state
+// names each script by its file, so one of them would be lost.
+std::vector<std::unique_ptr<ReplacingFile>> WriteScripts(const ObjectList<Script>& scripts,
+                                                         const std::string& path) {
+    const std::string folder = FolderOf(path);
+    std::map<std::string, std::string> takenBy = {{path.substr(folder.size()), "файл состояния"}};
+    std::vector<std::string> files;
+    for (std::size_t i = 0; i < scripts.size(); ++i) {
+        files.push_back(scripts[i]->FileInDir(folder));
+        const std::string name = scripts[i]->Name + ".txt";
+        const std::string script = "скрипт " + std::to_string(i);
+        const auto [taken, fresh] = takenBy.emplace(name, script);
+        if (!fresh)
+            throw Failure("unable to create " + files.back() + "\n" + taken->second + " и " +
+                          script + " записывались бы в один файл " + name);
+    }
+    std::vector<std::unique_ptr<ReplacingFile>> written;
+    for (std::size_t i = 0; i < scripts.size(); ++i)
+        written.push_back(scripts[i]->WriteBeside(files[i]));
+    return written;
+}
+
 }  // namespace
 
 void SaveConsoleState(Workspace& w, const std::string& path) {
-    const std::string folder = FolderOf(path);
-    for (const auto& script : w.scripts) script->SaveToDir(folder);
+    const std::vector<std::unique_ptr<ReplacingFile>> scriptFiles = WriteScripts(w.scripts, path);
     SaveByReplacing(
         path,
         [&w](Serializer& stream) {
@@ -245,7 +270,12 @@ void SaveConsoleState(Workspace& w, const std::string& path) {
             stream.WriteInt(v.shownCompDictIndex);
             stream.WriteInt(v.shownScriptIndex);
         },
-        path);
+        path,
+        // Every file is written before any is put in place, the state file
+        // last, so that it never names a script file that is not there.
+        [&scriptFiles] {
+            for (const auto& file : scriptFiles) file->Commit();
+        });
 }
 
 void LoadConsoleState(Workspace& w, const std::string& path) {

@@ -10,8 +10,10 @@ class Workspace;
 // and the current-view indices, in that order (version 2). Each script is
 // written as name + ".txt" beside the state file and read from there.
 
-// Writes the script files, then the state file, which is replaced only when
-// it was written whole.
+// Writes the script files and the state file beside their targets and puts
+// them in place only when all are whole, the state file last, so a refused
+// save changes no file. Scripts that would share a file (two of one name, or
+// one named as the state file) are refused before anything is written.
 void SaveConsoleState(Workspace& workspace, const std::string& path);
 // Reads the whole state file, its script files and its texts into fresh
 // objects, and only then replaces every object list, the console's lines and

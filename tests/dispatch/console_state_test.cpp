@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <limits>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "console/failure.h"
 #include "console/script.h"
 #include "dispatch/console_state.h"
+#include "support/full_folder.h"
 #include "support/scripted_file_dialogs.h"
 #include "text_session.h"
 #include "texts/ml_associative.h"
@@ -25,6 +28,15 @@ std::string Int32(std::uint32_t value) {
             static_cast<char>((value >> 16) & 0xFF), static_cast<char>(value >> 24)};
 }
 
+// Every file and folder under `root`, each file with its bytes.
+std::map<std::string, std::string> FolderBytes(const std::string& root) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+        files[std::filesystem::relative(entry.path(), root)] =
+            entry.is_directory() ? "(folder)" : ReadBytes(entry.path());
+    return files;
+}
+
 class ConsoleStateTest : public TextSessionTest {
   protected:
     // The session as a state file, the texts of its script files appended.
@@ -34,6 +46,12 @@ class ConsoleStateTest : public TextSessionTest {
         std::string bytes = ReadBytes(path);
         for (const auto& script : w().scripts) bytes += ReadBytes(dir.File(script->Name + ".txt"));
         return bytes;
+    }
+
+    // The lists as a new session starts them, the prompt ready for a line.
+    void NewSession() {
+        w().ClearAllLists();
+        PrintPrompt(w());
     }
 
     // A small session of every family the state file holds: two texts, one
@@ -178,6 +196,109 @@ TEST_F(ConsoleStateTest, DamagedFilesAreRefusedAndChangeNothing) {
     EXPECT_THROW(LoadConsoleState(w(), dir.File("saved.sta")), Failure);
     std::filesystem::rename(dir.File("moved.txt"), dir.File("russian.txt"));
     EXPECT_TRUE(Saved() == after);
+}
+
+// Two scripts of one name would share one file, and so would a script and
+// the state file named as its file: the save is refused, naming the file,
+// and the folder stays as it was (an earlier dup.txt whole, no state file).
+TEST_F(ConsoleStateTest, ScriptsSharingAFileAreRefusedAndNothingIsWritten) {
+    std::filesystem::create_directory(dir.File("d"));
+    const std::string earlier = dir.Write("d/dup.txt", "description earlier\r\n");
+    const struct {
+        const char* name;
+        std::vector<std::string> scripts;
+        std::string state;
+        std::string reason;
+    } cases[] = {
+        {"two scripts named dup",
+         {"create script dup first_description", "create script dup second_description"},
+         "d/d.con", "скрипт 0 и скрипт 1 записывались бы в один файл dup.txt"},
+        {"the state named as the script's file",
+         {"create script other x", "create script dup first_description"}, "d/dup.txt",
+         "файл состояния и скрипт 1 записывались бы в один файл dup.txt"},
+    };
+    for (const auto& c : cases) {
+        NewSession();
+        for (const std::string& line : c.scripts) Run(line);
+        const auto before = FolderBytes(dir.File("d"));
+        EXPECT_EQ(Enter("serial console " + dir.File(c.state)),
+                  AsUtf8({"параметры корректны.", "что-то не вышло",
+                          "unable to create " + earlier, c.reason}))
+            << c.name;
+        EXPECT_EQ(FolderBytes(dir.File("d")), before) << c.name;
+    }
+}
+
+// A save refused for any script or for the state itself changes no file: the
+// scripts of an earlier save keep their bytes. Once the fault is gone the
+// save replaces them and leaves nothing beside its files.
+TEST_F(ConsoleStateTest, ARefusedSaveChangesNoFile) {
+    std::filesystem::create_directories(dir.File("st/x.txt"));
+    std::filesystem::create_directories(dir.File("st/folder.con"));
+    const std::string state = dir.File("st/st.con");
+    Run("create script keep version_one");
+    Run("serial console " + state);
+    const auto before = FolderBytes(dir.File("st"));
+    ASSERT_EQ(before.at("keep.txt"), "description version_one\r\n");
+
+    const struct {
+        const char* name;
+        std::string state;
+        std::function<void()> fault;
+        std::string failure;
+    } cases[] = {
+        {"a name with a separator", state, [&] { Run("create script a/b d"); },
+         "unable to create " + dir.File("st/a/b.txt")},
+        {"a script without its description", state,
+         [&] {
+             Run("create script bare d");
+             w().scripts.back()->Lines = {"echo без описания"};
+         },
+         "description section isn't founded"},
+        {"a folder at a script's file", state, [&] { Run("create script x d"); },
+         "unable to create " + dir.File("st/x.txt")},
+        {"a second script of the same name", state, [&] { Run("create script keep again"); },
+         "unable to create " + dir.File("st/keep.txt")},
+        {"a folder at the state file", dir.File("st/folder.con"), [] {},
+         dir.File("st/folder.con")},
+    };
+    for (const auto& c : cases) {
+        NewSession();
+        Run("create script keep version_two");
+        c.fault();
+        std::vector<std::string> printed = Enter("serial console " + c.state);
+        printed.resize(3);
+        EXPECT_EQ(printed[1], AsUtf8("что-то не вышло")) << c.name;
+        EXPECT_EQ(printed[2], AsUtf8(c.failure)) << c.name;
+        EXPECT_EQ(FolderBytes(dir.File("st")), before) << c.name;
+    }
+
+    NewSession();
+    Run("create script keep version_two");
+    Run("create script second d");
+    Run("serial console " + state);
+    auto after = before;
+    after["keep.txt"] = "description version_two\r\n";
+    after["second.txt"] = "description d\r\n";
+    after["st.con"] = ReadBytes(state);
+    EXPECT_EQ(FolderBytes(dir.File("st")), after);
+}
+
+// A disk that fills while the scripts are written: the save fails and the
+// earlier state and scripts stay whole, with nothing beside them.
+TEST_F(ConsoleStateTest, AFullDiskChangesNoFile) {
+    FullFolder folder;
+    if (!folder.Ready()) GTEST_SKIP() << folder.Why();
+    Run("create script keep version_one");
+    Run("serial console " + folder / "st.con");
+    const auto before = FolderBytes(folder / "");
+
+    NewSession();
+    Run("create script keep version_two");
+    Run("create script big d");
+    w().scripts.back()->Lines.resize(8000, "echo a line of the script that is longer");
+    EXPECT_EQ(Enter("serial console " + folder / "st.con")[1], AsUtf8("что-то не вышло"));
+    EXPECT_EQ(FolderBytes(folder / ""), before);
 }
 
 // A text changed on disk under a saved text list: its stored sentences no
