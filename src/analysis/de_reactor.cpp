@@ -1,6 +1,7 @@
 #include "analysis/de_reactor.h"
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <string>
 
@@ -53,7 +54,11 @@ void DEReactor::Integrate(TimeSeries& series, ProgressController*) {
     State state{1.0, 1.0, 1.0};
     series.samples.reserve(kSampleCount);
     for (std::int32_t i = 0; i < kSampleCount; ++i) {
-        series.samples.push_back(static_cast<float>(state[axis]));
+        const auto sample = static_cast<float>(state[axis]);
+        // Past a sample beyond the float range the solution never returns:
+        // the series keeps its finite part.
+        if (!std::isfinite(sample)) break;
+        series.samples.push_back(sample);
         state = system.Step(state, kTimeStep);
     }
 }

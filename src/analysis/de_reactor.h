@@ -19,8 +19,11 @@ class DEReactor {
     // integrated by the classical fourth-order Runge-Kutta method from
     // (1, 1, 1): the state at times 0, kTimeStep, 2 kTimeStep, ...; deletes
     // its fractal-dimension objects and describes the model in its
-    // algorithm text. A type or coordinate that names nothing is refused
-    // before the series changes. `controller` is not used.
+    // algorithm text. Any parameters integrate: where the coordinate leaves
+    // the float range (inf or NaN) the series ends, holding fewer than
+    // kSampleCount samples, all finite. A type or coordinate that names
+    // nothing is refused before the series changes. `controller` is not
+    // used.
     void Integrate(TimeSeries& series, ProgressController* controller);
 
     float Sigma = 10.0f;

@@ -142,3 +142,13 @@ std::optional<std::int32_t> IssueCommand(Workspace& workspace, std::string_view 
     workspace.resultIndexStack.Pop();
     return created;
 }
+
+bool BatchItemDone(const Workspace& workspace, const std::optional<std::int32_t>& lastLine) {
+    return lastLine.has_value() || !workspace.console.StopRequested();
+}
+
+bool IssueLines(Workspace& workspace, const std::vector<std::string>& lines) {
+    std::optional<std::int32_t> last = -1;  // no line: nothing to cut short
+    for (const std::string& line : lines) last = IssueCommand(workspace, line);
+    return BatchItemDone(workspace, last);
+}

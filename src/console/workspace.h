@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -300,3 +301,14 @@ void PrintPrompt(Workspace& workspace);
 // a loop also ends its loop on a stop (TConsole::StopRequested), so that it
 // does no further work for the files it would have reached.
 std::optional<std::int32_t> IssueCommand(Workspace& workspace, std::string_view line);
+
+// Whether an item of a batch (a file, an object) was done, from what its
+// last line returned: a stop ends the line it reaches and leaves every later
+// line unissued, so an item whose last line did not run to its end while a
+// stop is asked for was cut short. A line that failed on its own leaves its
+// item done, as the batch goes on. A batch's closing count counts only the
+// items done.
+bool BatchItemDone(const Workspace& workspace, const std::optional<std::int32_t>& lastLine);
+
+// Issues the lines of one item of a batch in order; whether it was done.
+bool IssueLines(Workspace& workspace, const std::vector<std::string>& lines);

@@ -1,6 +1,7 @@
 #include "diagrams/dia_form.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 
 #include "console/failure.h"
@@ -232,7 +233,7 @@ DiagramPlace TDiaForm::GetDiagramPlace(int place) {
     return {*where.image, series_[index], kinds_[index], *where.scrollBar};
 }
 
-void TDiaForm::PutSeries(int place, int kind, const DiagramContext& series, bool vertical) {
+std::size_t TDiaForm::PutSeries(int place, int kind, const DiagramContext& series, bool vertical) {
     DiagramPlace at = GetDiagramPlace(place);
     if (const auto found = at.kinds.find(kind); found != at.kinds.end()) {
         const int position = found->second;
@@ -244,6 +245,9 @@ void TDiaForm::PutSeries(int place, int kind, const DiagramContext& series, bool
     at.series.push_back(series);
     at.kinds[kind] = static_cast<int>(at.series.size()) - 1;
     DrawCurves(at.series, at.image, at.scrollBar, vertical);
+    return static_cast<std::size_t>(
+        std::count_if(series.values.begin(), series.values.end(),
+                      [](float value) { return !std::isfinite(value); }));
 }
 
 void TDiaForm::ClearPlace(int place) {

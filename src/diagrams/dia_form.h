@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -54,8 +55,10 @@ class TDiaForm : public ui::Form {
     // number.
     DiagramPlace GetDiagramPlace(int place);
     // Puts a copy of `series` on the place under `kind`, replacing the
-    // place's earlier series of that kind, and redraws the place.
-    void PutSeries(int place, int kind, const DiagramContext& series, bool vertical);
+    // place's earlier series of that kind, and redraws the place. Returns
+    // the number of its values that are no finite number, which its curve
+    // leaves out.
+    std::size_t PutSeries(int place, int kind, const DiagramContext& series, bool vertical);
     // Empties the place's series and kind map; the image keeps its picture.
     void ClearPlace(int place);
 

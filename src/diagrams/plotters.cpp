@@ -1,6 +1,7 @@
 // The plotters of the diagram window: curves with axes, grid, labels and
 // marks; sonograms and DTW trajectories as cached pictures; a simple curve;
-// a picture of pixels. Every position is truncated toward zero on its way
+// a picture of pixels. A curve is scaled to its finite values and leaves the
+// others out. Every position is truncated toward zero on its way
 // to a pixel (Px), and no value that is not a number, or lies beyond an int,
 // is ever converted to one. The ticks and labels of an axis are bounded in
 // number by the picture's size, whatever the values.
@@ -8,7 +9,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "console/failure.h"
 #include "diagrams/dia_form.h"
@@ -105,9 +108,33 @@ std::int64_t IndexStep(std::int64_t count) {
     return step;
 }
 
+using Values = std::vector<float>::const_iterator;
+
+// The smallest and the largest finite value of [from, to); none when no
+// value there is finite.
+std::optional<std::pair<float, float>> FiniteExtremes(Values from, Values to) {
+    std::optional<std::pair<float, float>> extremes;
+    for (; from != to; ++from) {
+        if (!std::isfinite(*from)) continue;
+        if (!extremes) extremes.emplace(*from, *from);
+        extremes->first = std::min(extremes->first, *from);
+        extremes->second = std::max(extremes->second, *from);
+    }
+    return extremes;
+}
+
+// The range a curve is scaled to: the smallest and the largest of 0 and the
+// finite values of [from, to).
+std::pair<float, float> ValueRange(Values from, Values to) {
+    const auto extremes = FiniteExtremes(from, to);
+    if (!extremes) return {0.0f, 0.0f};
+    return {std::min(0.0f, extremes->first), std::max(0.0f, extremes->second)};
+}
+
 // Draws the curve of `values` over a .. b (the line, circle and envelope
 // rules of the plotters); `at` writes an (index, value) pixel position as a
-// point of the surface.
+// point of the surface. A value that is no finite number is left out: the
+// curve breaks there, and the finite values keep their places.
 template <class At>
 void Curve(ui::Canvas& canvas, ui::Canvas::Colour colour, const std::vector<float>& values,
            int a, int b, double xScale, double yScale, double zero, double left, At at) {
@@ -120,12 +147,24 @@ void Curve(ui::Canvas& canvas, ui::Canvas::Colour colour, const std::vector<floa
         const auto [x, y] = at(u, v);
         canvas.LineTo(Px(x), Px(y));
     };
-    moveTo(left, zero - values[static_cast<std::size_t>(a)] * yScale);
+    // Set while the pen stands at no point of the curve: the next point
+    // begins a new piece of it.
+    bool broken = !std::isfinite(values[static_cast<std::size_t>(a)]);
+    if (!broken) moveTo(left, zero - values[static_cast<std::size_t>(a)] * yScale);
     if (xScale >= 0.5) {
         for (int k = a; k <= b; ++k) {
+            const float value = values[static_cast<std::size_t>(k)];
+            if (!std::isfinite(value)) {
+                broken = true;
+                continue;
+            }
             const double u = xScale * (k - a) + left;
-            const double v = zero - values[static_cast<std::size_t>(k)] * yScale;
-            lineTo(u, v);
+            const double v = zero - value * yScale;
+            if (broken)
+                moveTo(u, v);
+            else
+                lineTo(u, v);
+            broken = false;
             if (xScale > 2) {
                 const auto [x, y] = at(u, v);
                 canvas.SetPen(kNavy);
@@ -145,10 +184,17 @@ void Curve(ui::Canvas& canvas, ui::Canvas::Colour colour, const std::vector<floa
     for (std::int64_t start = a; start <= b; start += step) {
         if (start == a) continue;
         const auto from = values.begin() + (start - step + 1);
-        const auto [smallest, largest] = std::minmax_element(from, values.begin() + start);
+        const auto extremes = FiniteExtremes(from, values.begin() + start);
+        if (!extremes) {
+            broken = true;
+            continue;
+        }
+        const auto [smallest, largest] = *extremes;
         const double u = xScale * static_cast<double>(start - a) + left;
-        const double hi = std::max(zero, zero - *smallest * yScale);
-        const double lo = std::min(zero, zero - *largest * yScale);
+        const double hi = std::max(zero, zero - smallest * yScale);
+        const double lo = std::min(zero, zero - largest * yScale);
+        if (broken) moveTo(u, zero);
+        broken = false;
         if (hi != zero) lineTo(u, hi);
         if (lo != zero) lineTo(u, lo);
     }
@@ -230,13 +276,8 @@ void TDiaForm::DrawCurves(std::vector<DiagramContext>& all, ui::Image& image,
 
     for (DiagramContext& series : all) {
         if (!Covers(series)) continue;
-        float hi = 0, lo = 0;
-        if (series.first < series.last) {
-            const auto [smallest, largest] = std::minmax_element(
-                series.values.begin() + series.first, series.values.begin() + series.last);
-            hi = std::max(hi, *largest);
-            lo = std::min(lo, *smallest);
-        }
+        const auto [lo, hi] =
+            ValueRange(series.values.begin() + series.first, series.values.begin() + series.last);
         const int span = series.last - series.first == 0 ? 1 : series.last - series.first;
         series.xScale = static_cast<float>((vertical ? height : width) - 25) / span;
         const double range = series.fixedRange
@@ -427,11 +468,7 @@ void TDiaForm::DrawSimpleCurve(const std::vector<float>& values, ui::Image& imag
     if (values.empty() || a < 0 || b < a || static_cast<std::size_t>(b) >= values.size())
         throw Failure("рисовать нечего - диаграммы не будет");
     const int width = image.Width(), height = image.Height();
-    float hi = 0, lo = 0;
-    for (const float value : values) {
-        hi = std::max(hi, value);
-        lo = std::min(lo, value);
-    }
+    const auto [lo, hi] = ValueRange(values.begin(), values.end());
     const float xScale = static_cast<float>(width - 10) / (b - a + 1);
     const float yScale = ValueScale(height - 10, static_cast<double>(hi) - lo);
     const float zero = hi * yScale + 5;

@@ -12,6 +12,7 @@
 #include "console/failure.h"
 #include "console/name_tables.h"
 #include "diagrams/dia_form.h"
+#include "dispatch/curve_commands.h"
 #include "dispatch/dispatcher.h"
 #include "dispatch/families.h"
 #include "dispatch/speech_indices.h"
@@ -58,7 +59,7 @@ void DrawSpeech(CommandContext& c) {
         throw Failure("перед изображением сигнала его требуется конвертировать в вектор сэмплов");
     DiagramContext series = CurveOf(file.samples, kTeal);
     if (const WordBorders* borders = BordersToMark(file)) MarkBorders(series, *borders);
-    Diagrams(c).PutSeries(Place, kSamplesKind, series, false);
+    PutCurve(c, Place, kSamplesKind, series, false);
 }
 
 // 155, 203, 208, 220 "diagram borders up/down/signal/cross".
@@ -71,7 +72,7 @@ void DrawBorders(CommandContext& c) {
         throw Failure("РС не содержит сэмплы в формате вектора отсчетов");
     DiagramContext series = CurveOf(file.samples, kTeal);
     MarkBorders(series, borders);
-    Diagrams(c).PutSeries(Place, kSamplesKind, series, false);
+    PutCurve(c, Place, kSamplesKind, series, false);
 }
 
 // The contour curves: differentiated samples, energy and crossing contours.
@@ -82,7 +83,7 @@ void DrawContour(CommandContext& c) {
         "неправильный индекс объекта энергии", "неправильный индекс объекта обобщенной частоты"};
     const SpeechFile& file = FileAt(c, kIndexTexts);
     const auto& contour = SubObjectAt(c, 2, file.*Objects, kBadIndex[Kind]);
-    Diagrams(c).PutSeries(Place, Kind, CurveOf(contour.values, Colour), false);
+    PutCurve(c, Place, Kind, CurveOf(contour.values, Colour), false);
 }
 
 // A frame table of a spectrum or feature object, as the commands name it.
@@ -169,7 +170,7 @@ void DrawFrameCurve(CommandContext& c) {
     series.frames = frames.Rows();
     series.currentFrame = 0;
     SetRange(series, Source.fixedRange);
-    Diagrams(c).PutSeries(Place, Source.kind, series, Place == 7);
+    PutCurve(c, Place, Source.kind, series, Place == 7);
 }
 
 // 228-234 "diagram sonogram ... cross": the whole table on place 5.
@@ -206,7 +207,7 @@ void DrawTrend(CommandContext& c) {
     series.last = static_cast<std::int32_t>(frames.size()) - 1;
     SetRange(series, Source.fixedRange);
     series.color = kGreen;
-    Diagrams(c).PutSeries(8, Source.kind, series, false);
+    PutCurve(c, 8, Source.kind, series, false);
 }
 
 template <int Place>

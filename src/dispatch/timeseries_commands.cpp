@@ -11,6 +11,7 @@
 #include "analysis/fractal_dimension_estimator.h"
 #include "analysis/time_series.h"
 #include "diagrams/dia_form.h"
+#include "dispatch/curve_commands.h"
 #include "dispatch/dispatcher.h"
 #include "dispatch/families.h"
 #include "dispatch/family_template.h"
@@ -70,6 +71,12 @@ void IntegrateModel(CommandContext& c) {
                     .series,
                 c.integers[1], "неверный индекс объекта");
     c.workspace.deReactor->Integrate(series, c.workspace.progressController.get());
+    // The finite part of a solution that overflowed is kept: said, not
+    // refused, as the model takes any parameters.
+    if (series.samples.size() < DEReactor::kSampleCount)
+        c.console().Print("решение перестало быть конечным на отсчете " +
+                          std::to_string(series.samples.size()) +
+                          ", в последовательности оставлены отсчеты до него");
 }
 
 // The series kinds and colours of the fractal-dimension and series curves.
@@ -82,7 +89,7 @@ constexpr const char* kBadFracdim = "неправильный индекс об�
 
 void Plot(CommandContext& c, int place, int kind, const std::vector<float>& values,
           DiagramColour colour) {
-    c.workspace.diaForm->PutSeries(place, kind, CurveOf(values, colour), false);
+    PutCurve(c, place, kind, CurveOf(values, colour), false);
 }
 
 const TimeSeries& SeriesAt(CommandContext& c) {

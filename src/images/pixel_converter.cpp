@@ -146,9 +146,11 @@ void PixelConverter::ConvertList(Workspace& workspace, const ImageList& list,
     std::string tail = " ";
     tail += std::to_string(source) + " " + std::to_string(target);
     const std::size_t count = list.images.size();
+    std::int32_t converted = 0;
     for (std::size_t i = 0; i < count && !workspace.console.StopRequested(); ++i)
-        IssueCommand(workspace, ">convert image " + std::to_string(listIndex) + " " +
-                                    std::to_string(i) + tail);
-    workspace.commConsole->Print("конвертирован формат пикселей у " + std::to_string(count) +
+        if (IssueLines(workspace, {">convert image " + std::to_string(listIndex) + " " +
+                                   std::to_string(i) + tail}))
+            ++converted;
+    workspace.commConsole->Print("конвертирован формат пикселей у " + std::to_string(converted) +
                                  " изображений");
 }

@@ -104,7 +104,6 @@ void BandFilterEvaluator::EvaluateDirectFeatureList(Workspace& workspace,
         const auto feature = IssueCommand(
             workspace, ">create feature in speechfile " + address + " " + file.name + "_FFT_band");
         if (!feature || *feature < 0) continue;
-        ++processed;
         IssueCommand(workspace,
                      Joined({"feature " + fsource, address, file_batch::Last(file.spectra),
                              std::to_string(*feature), std::to_string(fdim), std::to_string(fbandt),
@@ -112,8 +111,9 @@ void BandFilterEvaluator::EvaluateDirectFeatureList(Workspace& workspace,
         if (economic != 0)
             IssueCommand(workspace, Joined({">dismiss spectrum from speechfile", address,
                                             file_batch::Last(file.spectra)}));
-        IssueCommand(workspace, "norm feature general " + address + " " +
-                                    file_batch::Last(file.features) + " ");
+        const auto last = IssueCommand(workspace, "norm feature general " + address + " " +
+                                                      file_batch::Last(file.features) + " ");
+        if (BatchItemDone(workspace, last)) ++processed;
     }
     workspace.commConsole->Print("преобразован ВП у " + std::to_string(processed) + " файлов");
 }

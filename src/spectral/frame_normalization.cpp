@@ -138,18 +138,21 @@ void ForEachFile(
     Workspace& workspace, const SpeechFileList& list, bool inWord,
     const std::function<std::vector<std::string>(const SpeechFile& file, std::size_t i)>& lines,
     const std::string& closing) {
+    std::int32_t done = 0;
     for (std::size_t i = 0; i < list.files.size() && !workspace.console.StopRequested(); ++i) {
         file_batch::ShowFile(workspace, i, list.files.size());
         const SpeechFile& file = *list.files[i];
         if (inWord && file.borders.empty()) {
             workspace.commConsole->Print("у файла с речью индекс " + std::to_string(i) +
                                          " нет границ слов");
+            ++done;
             continue;
         }
-        for (const std::string& line : lines(file, i)) IssueCommand(workspace, line);
+        if (IssueLines(workspace, lines(file, i))) ++done;
     }
-    // Every file counts, whatever its lines did.
-    workspace.commConsole->Print(closing + std::to_string(list.files.size()) + " файлов");
+    // Every file reached counts, whatever its lines did, but one a stop cut
+    // short.
+    workspace.commConsole->Print(closing + std::to_string(done) + " файлов");
 }
 
 }  // namespace frame_normalization

@@ -27,9 +27,7 @@ void Run(Workspace& workspace, const SpeechFileList& list, std::int32_t listInde
                                         " " + file.name + std::string(suffix));
         // Without its new object the file has nothing to fill.
         if (!created || *created < 0) continue;
-        ++processed;
-        for (const std::string& line : steps(file, address, *created))
-            IssueCommand(workspace, line);
+        if (IssueLines(workspace, steps(file, address, *created))) ++processed;
     }
     workspace.commConsole->Print(std::string(closing) + std::to_string(processed) + " файлов");
 }

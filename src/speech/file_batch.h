@@ -25,8 +25,9 @@ using StepLines = std::function<std::vector<std::string>(
 // For every file of `list` (index `listIndex`), in order: issues
 // ">create <kind> in speechfile L i <file name><suffix>", then the lines of
 // `steps`. A file whose create line fails is skipped and not counted; a stop
-// of the running command ends the loop before the next file. Finally prints
-// `closing`, the number of files processed and " файлов".
+// of the running command ends the loop before the next file, and the file it
+// cut short is not counted (BatchItemDone). Finally prints `closing`, the
+// number of files processed and " файлов".
 void Run(Workspace& workspace, const SpeechFileList& list, std::int32_t listIndex,
          std::string_view kind, std::string_view suffix, const StepLines& steps,
          std::string_view closing);

@@ -106,10 +106,11 @@ void SampleConverter::MultiConvert(Workspace& workspace, const SpeechFileList& l
                                    std::int32_t listIndex, std::int32_t source,
                                    std::int32_t target) {
     const std::string l = std::to_string(listIndex);
-    std::size_t i = 0;
-    for (; i < list.files.size() && !workspace.console.StopRequested(); ++i)
-        IssueCommand(workspace, ">convert speech " + l + " " + std::to_string(i) + " " +
-                                    std::to_string(source) + " " + std::to_string(target));
-    workspace.commConsole->Print("конвертирован формат отсчетов у " + std::to_string(i) +
+    std::int32_t converted = 0;
+    for (std::size_t i = 0; i < list.files.size() && !workspace.console.StopRequested(); ++i)
+        if (IssueLines(workspace, {">convert speech " + l + " " + std::to_string(i) + " " +
+                                   std::to_string(source) + " " + std::to_string(target)}))
+            ++converted;
+    workspace.commConsole->Print("конвертирован формат отсчетов у " + std::to_string(converted) +
                                  " файлов");
 }

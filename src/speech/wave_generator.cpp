@@ -97,10 +97,12 @@ void WaveGenerator::MultiGenerate(Workspace& workspace, const std::string& type,
                                   const std::vector<std::int32_t>& parameters) {
     std::string tail = std::to_string(sampleRate) + " " + std::to_string(length) + " ";
     for (std::int32_t parameter : parameters) tail += std::to_string(parameter) + " ";
+    std::int32_t generated = 0;
     for (std::size_t i = 0; i < list.files.size() && !workspace.console.StopRequested(); ++i) {
-        IssueCommand(workspace, ">generate signal " + type + " " + std::to_string(listIndex) + " " +
-                                    std::to_string(i) + " " + tail);
+        if (IssueLines(workspace, {">generate signal " + type + " " + std::to_string(listIndex) +
+                                   " " + std::to_string(i) + " " + tail}))
+            ++generated;
     }
-    workspace.commConsole->Print("сгенерированы сигналы в  " + std::to_string(list.files.size()) +
+    workspace.commConsole->Print("сгенерированы сигналы в  " + std::to_string(generated) +
                                  " объектах РС");
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -302,9 +303,10 @@ TEST_F(TimeSeriesCommands, ASaveOnAFullDiskFailsAndKeepsTheEarlierFile) {
     EXPECT_EQ(FileBytes(path), earlier);
 }
 
-// A series that the model drove to infinity cannot be saved: the save fails
-// with the text its restore would give for those bytes and keeps the
-// earlier file; a finite series saves.
+// A series holding an infinity (put there by code: the model keeps only
+// finite samples) cannot be saved: the save fails with the text its restore
+// would give for those bytes and keeps the earlier file; a finite series
+// saves.
 TEST_F(TimeSeriesCommands, ASaveOfSamplesItsRestoreWouldRefuseFailsAndKeepsTheEarlierFile) {
     TempDir dir;
     Run("create timeserieslist ряды");
@@ -313,9 +315,8 @@ TEST_F(TimeSeriesCommands, ASaveOfSamplesItsRestoreWouldRefuseFailsAndKeepsTheEa
     EXPECT_EQ(Run("serial timeserieslist 0 " + path), U({"Сохранено"}));
     const std::vector<std::uint8_t> earlier = FileBytes(path);
 
-    Run("set de sigma 1000");
-    Run("set de r 100000");
     Run("integrate de timeseries 0 0");
+    Series().samples[3] = std::numeric_limits<float>::infinity();
     const std::vector<float>& samples = Series().samples;
     const auto first = std::find_if(samples.begin(), samples.end(),
                                     [](float sample) { return !std::isfinite(sample); });
@@ -336,8 +337,6 @@ TEST_F(TimeSeriesCommands, ASaveOfSamplesItsRestoreWouldRefuseFailsAndKeepsTheEa
 
     // The same bytes with finite samples, the first bad one put back, are
     // refused by the restore with the same text.
-    Run("set de sigma 10");
-    Run("set de r 28");
     Run("integrate de timeseries 0 0");
     Run("serial timeserieslist 0 " + path);
     std::vector<std::uint8_t> bytes = FileBytes(path);
@@ -408,6 +407,39 @@ TEST_F(TimeSeriesDiagrams, DiagramsTakeTheirPlacesAndKinds) {
     EXPECT_EQ(down.series[0].last, static_cast<std::int32_t>(down.series[0].values.size()) - 1);
     Run("diagram timeseries up 0 0");
     EXPECT_EQ(diagrams.GetDiagramPlace(1).series.size(), 1u);
+}
+
+// A solution that leaves the float range ends the series before its first
+// sample that is no finite number; the command says where, and the finite
+// part is what the session holds, saves, restores and draws.
+TEST_F(TimeSeriesDiagrams, AnOverflowingSolutionKeepsItsFinitePartAndSaysWhere) {
+    TempDir dir;
+    Run("create timeserieslist ряды");
+    Run("create timeseries in timeserieslist 0 s");
+    Run("set de sigma 1000");
+    Run("set de r 100000");
+    EXPECT_EQ(Run("integrate de timeseries 0 0"),
+              U({"решение перестало быть конечным на отсчете 3, в последовательности оставлены "
+                 "отсчеты до него"}));
+    const std::vector<float> kept = Series().samples;
+    ASSERT_EQ(kept.size(), 3u);
+    EXPECT_EQ(kept[0], 1.0f);
+    EXPECT_TRUE(std::all_of(kept.begin(), kept.end(), [](float x) { return std::isfinite(x); }));
+    EXPECT_EQ(Run("state timeserieslist 0").back(), AsUtf8("количество отсчетов: 3"));
+
+    const std::string path = dir / "lorenz.ts";
+    EXPECT_EQ(Run("serial timeserieslist 0 " + path), U({"Сохранено"}));
+    Run("restore timeserieslist " + path);
+    EXPECT_EQ(Series(1).samples, kept);
+    EXPECT_EQ(Run("diagram timeseries up 0 0"), U({}));
+    const DiagramContext& drawn = bench.workspace.diaForm->GetDiagramPlace(1).series.at(0);
+    EXPECT_TRUE(std::isfinite(drawn.yScale) && drawn.yScale > 0) << drawn.yScale;
+
+    // A solution that stays finite says nothing and fills every sample.
+    Run("set de sigma 10");
+    Run("set de r 28");
+    EXPECT_EQ(Run("integrate de timeseries 0 0"), U({}));
+    EXPECT_EQ(Series().samples.size(), 10000u);
 }
 
 // Clearing the program-wide lists (before a console state is read) deletes

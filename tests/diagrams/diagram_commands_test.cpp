@@ -416,7 +416,9 @@ class TextKeepingCanvas : public ui::qt::ImageCanvas {
 // way to the farthest value and not beyond it. A label step taken from the
 // small side of the zero line alone would run through billions of labels on
 // the far side; the value at the picture's edge taken in float is infinite
-// near the float limits, and its labels would never end.
+// near the float limits, and its labels would never end. Values that are
+// no finite number are left out: the curve commands say how many, and the
+// scales and labels follow the finite values.
 TEST_F(DiagramCommandsTest, ExtremeValuesGetFewFiniteLabelsOnEveryPlotter) {
     const auto texts = std::make_shared<std::vector<DrawnText>>();
     int pictures = 0;
@@ -433,6 +435,8 @@ TEST_F(DiagramCommandsTest, ExtremeValuesGetFewFiniteLabelsOnEveryPlotter) {
     constexpr float kMax = std::numeric_limits<float>::max();
     constexpr float kLeastNormal = std::numeric_limits<float>::min();
     constexpr float kLeast = std::numeric_limits<float>::denorm_min();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
     struct Case {
         const char* name;
         std::vector<float> values;  // the last one is drawn, not scanned
@@ -453,6 +457,10 @@ TEST_F(DiagramCommandsTest, ExtremeValuesGetFewFiniteLabelsOnEveryPlotter) {
         {"limits and denormals mixed", {kLeast, kMax, -kLeast, -kMax, kLeastNormal, 0}, 1.5e38},
         {"one value", {5}, 0},
         {"all equal", {7, 7, 7, 7, 7}, 3.5},
+        {"infinities and no numbers among the values",
+         {0.5f, kInf, -2, kNaN, -kInf, 3, 1, kNaN},
+         1.5},
+        {"nothing finite but 0", {kInf, kNaN, -kInf, 0}, 0},
     };
 
     // Along which axis of its picture a plotter's value labels stand.
@@ -461,16 +469,17 @@ TEST_F(DiagramCommandsTest, ExtremeValuesGetFewFiniteLabelsOnEveryPlotter) {
         const char* command;
         int place;
         Labels labels;
+        bool curve;  // a curve command: it says what it left out
     };
     const Plotter plotters[] = {
-        {"diagram timeseries up 0 0", 1, Labels::Across},
-        {"diagram realspectrum spectrum 0 0 0", 4, Labels::Across},
-        {"diagram feature cross 0 0 0", 7, Labels::Upright},
-        {"diagram trend logspectrum cross 0 0 0", 8, Labels::Across},
-        {"diagram sonogram realspectrum cross 0 0 0", 5, Labels::None},
-        {"diagram sonogram feature cross 0 0 0", 5, Labels::None},
-        {"diagram dtw pathdist tract hypothesis 0 0 0 0 0", 12, Labels::Across},
-        {"diagram dtw pathdtw notract hypothesis 0 0 0 0 0", 13, Labels::Across},
+        {"diagram timeseries up 0 0", 1, Labels::Across, true},
+        {"diagram realspectrum spectrum 0 0 0", 4, Labels::Across, true},
+        {"diagram feature cross 0 0 0", 7, Labels::Upright, true},
+        {"diagram trend logspectrum cross 0 0 0", 8, Labels::Across, true},
+        {"diagram sonogram realspectrum cross 0 0 0", 5, Labels::None, false},
+        {"diagram sonogram feature cross 0 0 0", 5, Labels::None, false},
+        {"diagram dtw pathdist tract hypothesis 0 0 0 0 0", 12, Labels::Across, false},
+        {"diagram dtw pathdtw notract hypothesis 0 0 0 0 0", 13, Labels::Across, false},
     };
 
     Run("create timeserieslist l");
@@ -499,13 +508,18 @@ TEST_F(DiagramCommandsTest, ExtremeValuesGetFewFiniteLabelsOnEveryPlotter) {
         }
         hypothesis.wordHypotheses = {{path}};
         double extreme = 0;
-        for (const float value : c.values) extreme = std::max(extreme, std::fabs(double{value}));
+        for (const float value : c.values)
+            if (std::isfinite(value)) extreme = std::max(extreme, std::fabs(double{value}));
+        const auto leftOut = std::count_if(c.values.begin(), c.values.end(),
+                                           [](float v) { return !std::isfinite(v); });
+        const Lines said{AsUtf8("не нарисованы значения, не являющиеся конечными числами: " +
+                                std::to_string(leftOut))};
 
         for (const Plotter& p : plotters) {
             SCOPED_TRACE(std::string(c.name) + ": " + p.command);
             Form().ClearPlace(p.place);
             texts->clear();
-            EXPECT_EQ(Run(p.command), Lines{});
+            EXPECT_EQ(Run(p.command), p.curve && leftOut > 0 ? said : Lines{});
             // A drawing stopped by the canvas has failed already.
             if (p.labels == Labels::None || texts->size() >= kMostTexts) continue;
             const bool upright = p.labels == Labels::Upright;

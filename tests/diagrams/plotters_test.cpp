@@ -15,7 +15,7 @@
 namespace {
 
 constexpr ui::Canvas::Colour kWhite = 0xFFFFFF, kBlack = 0x000000, kGrey = 0x808080,
-                             kBlue = 0x0000FF, kRed = 0xFF0000;
+                             kBlue = 0x0000FF, kRed = 0xFF0000, kNavy = 0x000080;
 
 class PlotterTest : public ::testing::Test {
   protected:
@@ -185,6 +185,59 @@ TEST_F(PlotterTest, CurveRulesAndRefusals) {
     int red = 0;
     for (int y = 0; y < form.Speech.Height(); ++y) red += At(form.Speech, 500, y) == kRed;
     EXPECT_GT(red, 200);  // the stroke of one bucket spans the range
+}
+
+// Values that are no finite number are left out of a curve: the scales come
+// from the finite values alone, which keep their places on the index axis,
+// and the line breaks where a left-out value stands. PutSeries tells how
+// many it left out.
+TEST_F(PlotterTest, ValuesThatAreNoFiniteNumberAreLeftOutOfTheCurve) {
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    // Eleven values 0.5 but at 4, 7 and 9: a line at row 5 from x 20 by 97.1
+    // per index, a navy circle at every finite value.
+    std::vector<float> values(11, 0.5f);
+    values[4] = kInf;
+    values[7] = kNaN;
+    values[9] = -kInf;
+    EXPECT_EQ(form.PutSeries(1, 12, Curve(values), false), 3u);
+    const DiagramContext& drawn = form.GetDiagramPlace(1).series[0];
+    EXPECT_EQ(drawn.yScale, 480.0f);
+    EXPECT_EQ(drawn.zeroLine, 245.0f);
+    const auto x = [&](int index) { return static_cast<int>(drawn.xScale * index + 20); };
+    const auto count = [&](int from, int to, int top, int bottom, ui::Canvas::Colour colour) {
+        int n = 0;
+        for (int column = from; column <= to; ++column)
+            for (int row = top; row <= bottom; ++row) n += At(form.Speech, column, row) == colour;
+        return n;
+    };
+    // The line joins neighbours that are both finite, and only those.
+    const bool joined[10] = {true, true, true, false, false, true, false, false, false, false};
+    for (int k = 0; k < 10; ++k)
+        EXPECT_EQ(count(x(k) + 4, x(k + 1) - 4, 5, 5, kBlack) > 0, joined[k]) << k;
+    for (int k = 0; k < 11; ++k) {
+        const bool finite = k != 4 && k != 7 && k != 9;
+        EXPECT_EQ(count(x(k) - 2, x(k) + 2, 3, 7, kNavy) > 0, finite) << k;
+    }
+
+    // Dense values +-1 as buckets of strokes: a bucket keeps the extremes of
+    // its finite values; one without any draws no stroke.
+    std::vector<float> dense(100000);
+    for (std::size_t i = 0; i < dense.size(); ++i) dense[i] = (i % 2 ? 1.0f : -1.0f);
+    for (std::size_t i = 0; i < dense.size(); i += 1000) dense[i] = kInf;
+    for (std::size_t i = 501; i < dense.size(); i += 1000) dense[i] = -kInf;
+    std::fill(dense.begin() + 50000, dense.begin() + 50400, kNaN);
+    EXPECT_EQ(form.PutSeries(2, 12, Curve(dense, 0x0000FF), false), 599u);
+    const DiagramContext& envelope = form.GetDiagramPlace(2).series[0];
+    EXPECT_EQ(envelope.yScale, 134.0f);
+    EXPECT_EQ(envelope.zeroLine, 139.0f);
+    int stroke = 0, gap = 0;
+    for (int y = 0; y < form.Algo.Height(); ++y) {
+        stroke += At(form.Algo, 300, y) == kRed;
+        gap += At(form.Algo, static_cast<int>(envelope.xScale * 50200 + 20), y) == kRed;
+    }
+    EXPECT_GT(stroke, 200);
+    EXPECT_EQ(gap, 0);
 }
 
 // Marks: group 1 five pixels shorter; a mark too near an edge is left out.
@@ -381,9 +434,9 @@ TEST_F(PlotterTest, ValuesThatAreNoNumberOrInfiniteDrawTheRest) {
     int dashes = 0;
     for (int y = 0; y < form.Speech.Height(); ++y) dashes += At(form.Speech, mark, y) == kRed;
     EXPECT_GT(dashes, 60);
-    // An infinite value makes the range infinite: the curve has no scale,
-    // and the picture is drawn all the same.
-    form.PutSeries(2, 0, Curve({0, inf, -inf, nan}), false);
+    // Nothing finite but 0: no curve is left, and the picture is drawn all
+    // the same.
+    EXPECT_EQ(form.PutSeries(2, 0, Curve({0, inf, -inf, nan}), false), 3u);
     EXPECT_TRUE(form.Algo.HasPicture());
 
     // Elements that are no number or infinite are black in the sonogram.

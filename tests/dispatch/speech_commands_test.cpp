@@ -472,6 +472,55 @@ TEST_F(SpeechCommandsTest, AfterACloseDuringABatchNothingMoreRuns) {
     EXPECT_EQ(workspace().speechFileLists.size(), 1u);
 }
 
+// Stop in the progress window ends a batch at the file it reached, and the
+// closing count counts only the files done before it, whether the stop met
+// a line that reports progress (which then fails) or the next line waiting
+// to be issued (which is never issued).
+TEST_F(SpeechCommandsTest, AStoppedBatchCountsOnlyTheFilesItDid) {
+    struct Case {
+        const char* batch;
+        const char* prepare;    // run on the fresh list first, when set
+        const char* stopAfter;  // Stop at the first pump once a line so begins
+        const char* closing;
+    };
+    const Case cases[] = {
+        {"multidiff speech 0 1", nullptr, ">diff speech 0 1 ",
+         "дифференцированы отсчеты у 1 файлов"},
+        {"multiconvert speech 0 1 2", nullptr, ">convert speech 0 1 ",
+         "конвертирован формат отсчетов у 1 файлов"},
+        {"multidismiss diff 0", "multidiff speech 0 1", ">dismiss diff from speechfile 0 1 ",
+         "удалены объекты дифф. отсчетов у 2 файлов"},
+    };
+    const char* stopAfter = nullptr;
+    bool stopped = false;
+    workspace().application.SetEventPump([&] {
+        const ui::MemoLines& lines = workspace().console.Console.Lines();
+        for (std::size_t i = lines.size() > 8 ? lines.size() - 8 : 0; i < lines.size(); ++i)
+            if (!stopped && stopAfter && lines[i].starts_with(stopAfter)) {
+                stopped = true;
+                workspace().progress.StopB.Click();
+            }
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.batch);
+        if (!workspace().speechFileLists.empty()) Run("erase speechlist 0");
+        Run("create speechlist l");
+        for (const char* name : {"a", "b", "c"}) {
+            Run(std::string("create speechfile in speechlist 0 ") + name);
+            Run("load speech " + kData + "speech16.wav 0 " +
+                std::to_string(List(0).files.size() - 1));
+        }
+        if (c.prepare) Run(c.prepare);
+        stopAfter = c.stopAfter;
+        stopped = false;
+        const Lines printed = Run(c.batch);
+        stopAfter = nullptr;
+        EXPECT_TRUE(stopped);
+        EXPECT_EQ(printed.back(), AsUtf8(c.closing));
+    }
+    workspace().application.SetEventPump(nullptr);
+}
+
 TEST_F(SpeechCommandsTest, MultiLoad) {
     TempDir dir;
     WriteBytes(dir / "a.wav", FileBytes(kData + "speech16.wav"));
