@@ -7,7 +7,7 @@ void SaveByReplacing(const std::string& path, const std::function<void(Serialize
                      const std::string& failure) {
     ReplacingFile out(path, path);
     try {
-        Serializer stream(out.PartialName(), true);
+        Serializer stream(out.TakeFile(), path);
         write(stream);
         stream.Close();
         out.Commit();
@@ -15,6 +15,8 @@ void SaveByReplacing(const std::string& path, const std::function<void(Serialize
         // A value its restore would refuse: the restore's text, naming the
         // file as the user did.
         throw Failure(path + "\n" + refused.Where());
+    } catch (const FileFailure& failed) {
+        throw FileFailure(failure, failed.Reason());
     } catch (const Failure&) {
         throw Failure(failure);
     }
