@@ -69,20 +69,24 @@ void KillASaveWhileItWrites(const std::string& target) {
     ASSERT_EQ(pipe(ready), 0);
     const pid_t child = fork();
     if (child == 0) {
-        ReplacingFile out(target, "bad");
-        std::fputs("half", out.File());
-        std::fflush(out.File());
-        const char done = 1;
-        if (write(ready[1], &done, 1) == 1) pause();
+        try {
+            ReplacingFile out(target, "bad");
+            std::fputs("half", out.File());
+            std::fflush(out.File());
+            const char done = 1;
+            if (write(ready[1], &done, 1) == 1) pause();
+        } catch (const Failure&) {
+        }
         _exit(1);
     }
     ASSERT_GT(child, 0);
+    // A child that failed before writing closes its end, and the read ends.
+    close(ready[1]);
     char done = 0;
     EXPECT_EQ(read(ready[0], &done, 1), 1);
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
     close(ready[0]);
-    close(ready[1]);
 }
 
 
