@@ -438,14 +438,14 @@ TEST_F(SerializerTest, WriteFailuresThrowTheFileNameAndWhy) {
                   const std::vector<char> block(4 << 20);
                   out.WriteBlock(block.data(), block.size());
               }),
-              device + "\nна диске нет места");
+              AsUtf8(device + "\nна диске нет места"));
     // A few bytes stay buffered; Close reports that they never arrived.
     EXPECT_EQ(FailureOf([&] {
                   Serializer out(device, true);
                   out.WriteInt(1);
                   out.Close();
               }),
-              device + "\nна диске нет места");
+              AsUtf8(device + "\nна диске нет места"));
 }
 
 TEST_F(SerializerTest, ReadsBackASequenceOfEveryKindAndFailsOnEveryShorterCopy) {
