@@ -58,7 +58,8 @@ std::string PartialStem(const std::filesystem::path& target) {
                            ? std::min(name.size(), limit - kLongestSuffix - 1 - kHashDigits)
                            : 0;
     // A UTF-8 character is not split: its later bytes are 10xxxxxx.
-    while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80)
+    while (keep > 0 && keep < name.size() &&
+           (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80)
         --keep;
     std::uint64_t hash = 14695981039346656037u;  // FNV-1a
     for (const char ch : name) hash = (hash ^ static_cast<unsigned char>(ch)) * 1099511628211u;
@@ -106,8 +107,10 @@ bool ClearSlot(const std::string& name, bool& locks, int& error) {
         if (descriptor < 0) return false;
         bool held = false;
         if (locks && flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
-            if (errno == EWOULDBLOCK) held = true;
-            else locks = false;
+            if (errno == EWOULDBLOCK)
+                held = true;
+            else
+                locks = false;
         }
         // Held locked, the file is removed only while the name gives it.
         bool freed = false;
@@ -136,8 +139,10 @@ int CreateSlot(const std::string& name, bool& locks, int& error) {
     bool mine = true;
     if (locks && flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
         // Another save holds it for a leftover and removes it.
-        if (errno == EWOULDBLOCK) mine = false;
-        else locks = false;
+        if (errno == EWOULDBLOCK)
+            mine = false;
+        else
+            locks = false;
     }
     // A save that took it for a leftover before the lock has removed it.
     if (mine && Names(name, descriptor)) return descriptor;

@@ -2,18 +2,18 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/file.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -89,7 +89,6 @@ void KillASaveWhileItWrites(const std::string& target) {
     close(ready[0]);
 }
 
-
 // A named pipe without a writer would block opening and reading for ever;
 // the test program would hang here if it were opened as a file.
 TEST(OpenForReading, RefusesAnythingButARegularFileWithoutWaiting) {
@@ -159,8 +158,7 @@ TEST(ReplacingFile, ASaveRemovesTheNewFilesOfKilledSavesOfItsTarget) {
     }
     EXPECT_EQ(FileText(dir / "a"), "new");
     std::vector<std::string> kept = lookAlikes;
-    kept.insert(kept.end(),
-                {"a", "a.tamr-partial-1", fs::path(running->PartialName()).filename()});
+    kept.insert(kept.end(), {"a", "a.tamr-partial-1", fs::path(running->PartialName()).filename()});
     std::sort(kept.begin(), kept.end());
     EXPECT_EQ(dir.Entries(), kept);
     running->Commit();
@@ -219,8 +217,8 @@ TEST(ReplacingFileSave, NeverWritesThroughWhatStandsAtASlotName) {
     for (const Writer& writer : kWriters) {
         for (int slot = 0; slot < 8; ++slot) {
             for (const Kind kind : {kLeftover, kHardLink, kSymlink, kFolder}) {
-                SCOPED_TRACE(std::string(writer.name) + " slot " + std::to_string(slot) +
-                             " kind " + std::to_string(kind));
+                SCOPED_TRACE(std::string(writer.name) + " slot " + std::to_string(slot) + " kind " +
+                             std::to_string(kind));
                 TempDir dir;
                 WriteBytes(dir / "list", kOld);
                 WriteBytes(dir / "thesis.txt", kOld);
@@ -295,7 +293,8 @@ TEST(ReplacingFileSave, AFailedSaveSaysWhyOnASecondLine) {
     fs::create_directory(dir / "folder");
     WriteBytes(dir / "full", kOld);
     for (int slot = 0; slot < 8; ++slot)
-        fs::create_directory(dir / ("full.tamr-partial" + (slot > 0 ? "-" + std::to_string(slot) : "")));
+        fs::create_directory(dir /
+                             ("full.tamr-partial" + (slot > 0 ? "-" + std::to_string(slot) : "")));
     const std::vector<std::string> before = dir.Entries();
     struct Case {
         std::string path;
@@ -386,7 +385,8 @@ TEST(ReplacingFile, SavesWhereLocksFail) {
               0);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the run with failing locks failed";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "the run with failing locks failed";
 }
 
 }  // namespace

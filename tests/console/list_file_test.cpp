@@ -68,7 +68,8 @@ TEST(SaveByReplacing, RefusesWhatCannotBeOpenedForWritingAndTouchesNothing) {
     mkfifo((dir / "pipe").c_str(), 0600);
     const std::string notRegular = ": это не обычный файл (папка, канал или устройство)";
     for (const std::string& path : {dir / "folder", dir / "pipe"})
-        EXPECT_EQ(FailureOf([&] { SaveByReplacing(path, WriteNew); }), path + "\n" + path + notRegular);
+        EXPECT_EQ(FailureOf([&] { SaveByReplacing(path, WriteNew); }),
+                  path + "\n" + path + notRegular);
     EXPECT_EQ(FailureOf([&] { SaveByReplacing(dir / "none/a.ptl", WriteNew); }),
               dir / "none/a.ptl" + "\nнет такой папки");
     EXPECT_TRUE(fs::is_directory(dir / "folder"));

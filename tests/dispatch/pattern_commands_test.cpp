@@ -183,7 +183,8 @@ TEST_F(PatternCommandsTest, SerialAndRestore) {
     // A folder as the target, or a missing folder, is refused like a path
     // that cannot be opened.
     EXPECT_EQ(Fail("serial patternlist 1 " + dir.Path()),
-              dir.Path() + "\n" + dir.Path() + AsUtf8(": это не обычный файл (папка, канал или устройство)"));
+              dir.Path() + "\n" + dir.Path() +
+                  AsUtf8(": это не обычный файл (папка, канал или устройство)"));
     EXPECT_TRUE(std::filesystem::is_directory(dir.Path()));
     EXPECT_EQ(Fail("serial patternlist 0 " + dir / "no/dir.ptl"),
               dir / "no/dir.ptl" + AsUtf8("\nнет такой папки"));

@@ -329,7 +329,8 @@ TEST_F(ScriptTest, CreateSaveAndRestore) {
     // index fail the command.
     std::filesystem::create_directory(here.dir / "made.txt");
     EXPECT_EQ(Fail("serial script 0"),
-              "unable to create made.txt\nmade.txt" + AsUtf8(": это не обычный файл (папка, канал или устройство)"));
+              "unable to create made.txt\nmade.txt" +
+                  AsUtf8(": это не обычный файл (папка, канал или устройство)"));
     Run("create script ../out escape");
     EXPECT_EQ(Enter("serial script 3")[2], "unable to create ../out.txt");
     EXPECT_EQ(Fail("serial script 4"), AsUtf8("такой скрипт еще не написан"));

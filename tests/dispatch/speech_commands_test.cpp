@@ -415,7 +415,8 @@ TEST_F(SpeechCommandsTest, SerialAndRestore) {
     EXPECT_EQ(Fail("serial speechlist 0 " + dir / "no/dir.spl"),
               dir / "no/dir.spl" + AsUtf8("\nнет такой папки"));
     EXPECT_EQ(Fail("serial speechlist 0 " + dir.Path()),
-              dir.Path() + "\n" + dir.Path() + AsUtf8(": это не обычный файл (папка, канал или устройство)"));
+              dir.Path() + "\n" + dir.Path() +
+                  AsUtf8(": это не обычный файл (папка, канал или устройство)"));
     EXPECT_TRUE(std::filesystem::is_directory(dir.Path()));
 }
 

@@ -314,9 +314,9 @@ TEST_F(TextCommandsTest, SavesOnAFullDiskFailAndKeepTheEarlierFiles) {
     EXPECT_EQ(Enter("savetext 0"), Utf8({"параметры корректны.", "что-то не вышло",
                                          "write attempt failed in " + target}));
     EXPECT_EQ(ReadBytes(target), "earlier");
-    EXPECT_EQ(Enter("serial files 0 " + list), Utf8({"параметры корректны.", "что-то не вышло",
-                                                     "звиняй, ОС сегодня не в настроении",
-                                                     "на диске нет места"}));
+    EXPECT_EQ(Enter("serial files 0 " + list),
+              Utf8({"параметры корректны.", "что-то не вышло", "звиняй, ОС сегодня не в настроении",
+                    "на диске нет места"}));
     EXPECT_TRUE(ReadBytes(list) == savedList);
     EXPECT_EQ(folder.Entries(),
               (std::vector<std::string>{"news.txt", "news_KOI_8R.txt", "one.fl"}));

@@ -124,7 +124,8 @@ TEST_F(TextDictionaryCommandsTest, AFailedSaveFailsAndKeepsTheEarlierFile) {
               AsUtf8("такая ерунда: не получается. Мы точно не на ДВД пишем?\nна диске нет места"));
     EXPECT_EQ(Fail("serial compdict 1 " + cdi),
               AsUtf8("не сочетается с названием файла\nна диске нет места"));
-    EXPECT_EQ(Fail("serial AML 1 " + aml), AsUtf8("диск отказывается записывать\nна диске нет места"));
+    EXPECT_EQ(Fail("serial AML 1 " + aml),
+              AsUtf8("диск отказывается записывать\nна диске нет места"));
     EXPECT_TRUE(ReadBytes(dic) + ReadBytes(cdi) + ReadBytes(aml) == before);
 }
 

@@ -211,8 +211,9 @@ TEST(TextObject, SaveTextWritesTheWindowAndFailsClearly) {
     EXPECT_EQ(FailureOf([&] { text.SaveText(nowhere); }),
               "unable to open " + nowhere + "\nнет такой папки");
     // A device is no file to replace; nothing is written to it.
-    EXPECT_EQ(FailureOf([&] { text.SaveText("/dev/full"); }),
-              "unable to open /dev/full\n/dev/full: это не обычный файл (папка, канал или устройство)");
+    EXPECT_EQ(
+        FailureOf([&] { text.SaveText("/dev/full"); }),
+        "unable to open /dev/full\n/dev/full: это не обычный файл (папка, канал или устройство)");
     EXPECT_EQ(WindowBytes(text), "built");
 }
 
