@@ -92,6 +92,16 @@ bool Names(const std::string& name, int descriptor) {
            named.st_ino == held.st_ino && named.st_dev == held.st_dev;
 }
 
+// Locks the file open as `descriptor` for a save; false when a running save
+// holds it. Where the file system refuses locks, `locks` turns false and the
+// file counts as free.
+bool LockForASave(int descriptor, bool& locks) {
+    if (!locks || flock(descriptor, LOCK_EX | LOCK_NB) == 0) return true;
+    if (errno == EWOULDBLOCK) return false;
+    locks = false;
+    return true;
+}
+
 // Frees the slot `name` of what a killed save left there: a file of this
 // user that no running save holds locked, or a link (the file it reaches
 // stays). A folder, another user's file and anything else are kept. Where
@@ -105,13 +115,7 @@ bool ClearSlot(const std::string& name, bool& locks, int& error) {
         int descriptor = open(name.c_str(), O_RDONLY | flags);
         if (descriptor < 0 && errno == EACCES) descriptor = open(name.c_str(), O_WRONLY | flags);
         if (descriptor < 0) return false;
-        bool held = false;
-        if (locks && flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
-            if (errno == EWOULDBLOCK)
-                held = true;
-            else
-                locks = false;
-        }
+        const bool held = !LockForASave(descriptor, locks);
         // Held locked, the file is removed only while the name gives it.
         bool freed = false;
         if (!held && Names(name, descriptor)) {
@@ -136,15 +140,9 @@ int CreateSlot(const std::string& name, bool& locks, int& error) {
         error = errno;
         return -1;
     }
-    bool mine = true;
-    if (locks && flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
-        // Another save holds it for a leftover and removes it.
-        if (errno == EWOULDBLOCK)
-            mine = false;
-        else
-            locks = false;
-    }
-    // A save that took it for a leftover before the lock has removed it.
+    // Another save may hold it for a leftover and remove it; one that took
+    // it for a leftover before the lock has removed it.
+    const bool mine = LockForASave(descriptor, locks);
     if (mine && Names(name, descriptor)) return descriptor;
     close(descriptor);
     return -1;
