@@ -3,6 +3,7 @@
 // the window's commands, carried out in the order given; what the window
 // would show is printed on standard output in UTF-8.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -47,11 +48,13 @@ void Print(const std::string& text1251) { std::cout << Cp1251ToUtf8(text1251) <<
 
 void PrintError(const std::string& text1251) { std::cerr << Cp1251ToUtf8(text1251) << '\n'; }
 
-// A file's failure with the file named on a line of its own, unless the text
-// names it already.
+// A file's failure with the file named on a line of its own after its first
+// line (before the reason, where one follows), unless the text names it
+// already.
 std::string NamingFile(const std::string& text, const std::string& path) {
     if (text.find(path) != std::string::npos) return text;
-    return text + "\n" + path;
+    const std::size_t reason = std::min(text.find('\n'), text.size());
+    return text.substr(0, reason) + "\n" + path + text.substr(reason);
 }
 
 // The window's fields as terminal lines; warnings go to standard error.

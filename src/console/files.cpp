@@ -3,9 +3,12 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
@@ -26,9 +29,47 @@ mode_t NewFileMode() {
 // suffixes; a save takes the first slot that no other running save holds.
 constexpr const char* kPartialSuffix = ".tamr-partial";
 constexpr int kPartialSlots = 8;
+// The longest suffix, ".tamr-partial-7".
+constexpr std::size_t kLongestSuffix = 15;
+// The hash that marks a shortened name, in hexadecimal digits.
+constexpr std::size_t kHashDigits = 16;
 
-std::string PartialSlotName(const std::string& target, int slot) {
-    std::string name = target + kPartialSuffix;
+constexpr const char* kNotRegular = ": это не обычный файл (папка, канал или устройство)";
+constexpr const char* kNoFreeSlot =
+    "все имена для нового файла рядом с ним заняты: папками или другими сохранениями";
+constexpr const char* kTakenByAnother = "новый файл убрало другое сохранение того же файла";
+constexpr const char* kNotAllWritten = "не все байты дошли до файла";
+
+// The folder's limit on the length of a name, in bytes.
+std::size_t NameLimit(const std::filesystem::path& folder) {
+    const long limit = pathconf(folder.c_str(), _PC_NAME_MAX);
+    return limit > 0 ? static_cast<std::size_t>(limit) : NAME_MAX;
+}
+
+// What the slot names beside `target` begin with: the target itself where
+// the longest of them fits the folder's limit on names. Otherwise the start
+// of the target's name, cut before a character, and a hash of the whole
+// name, so that every save of the target finds the same names.
+std::string PartialStem(const std::filesystem::path& target) {
+    const std::string name = target.filename().string();
+    const std::size_t limit = NameLimit(target.parent_path());
+    if (name.size() + kLongestSuffix <= limit) return target.string();
+    std::size_t keep = limit > kLongestSuffix + 1 + kHashDigits
+                           ? std::min(name.size(), limit - kLongestSuffix - 1 - kHashDigits)
+                           : 0;
+    // A UTF-8 character is not split: its later bytes are 10xxxxxx.
+    while (keep > 0 && keep < name.size() &&
+           (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80)
+        --keep;
+    std::uint64_t hash = 14695981039346656037u;  // FNV-1a
+    for (const char ch : name) hash = (hash ^ static_cast<unsigned char>(ch)) * 1099511628211u;
+    char digits[kHashDigits + 1];
+    std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(hash));
+    return (target.parent_path() / (name.substr(0, keep) + "." + digits)).string();
+}
+
+std::string PartialSlotName(const std::string& stem, int slot) {
+    std::string name = stem + kPartialSuffix;
     if (slot > 0) {
         name += '-';
         name += std::to_string(slot);
@@ -36,43 +77,93 @@ std::string PartialSlotName(const std::string& target, int slot) {
     return name;
 }
 
-// Opens the file at `name` (made when missing) and locks it, when no running
-// save holds it: a regular file of this user that the name still gives once
-// the lock is held (a save that removed it in the meantime would leave the
-// lock on a file no name reaches). -1 when the slot is busy or unusable.
-int LockSlot(const std::string& name, bool create) {
-    const int flags = O_RDWR | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC | (create ? O_CREAT : 0);
-    const int descriptor = open(name.c_str(), flags, 0600);
-    if (descriptor < 0) return -1;
+// Why a write into the file open as `descriptor` failed, when the stream
+// has dropped the error: mostly a full disk.
+std::string WriteFailureReason(int descriptor) {
+    struct statvfs disk {};
+    if (fstatvfs(descriptor, &disk) == 0 && disk.f_bavail == 0) return FileErrorReason(ENOSPC);
+    return kNotAllWritten;
+}
+
+// Whether `name` still gives the file open as `descriptor`.
+bool Names(const std::string& name, int descriptor) {
     struct stat held {}, named {};
-    if (flock(descriptor, LOCK_EX | LOCK_NB) == 0 && fstat(descriptor, &held) == 0 &&
-        S_ISREG(held.st_mode) && held.st_uid == geteuid() &&
-        lstat(name.c_str(), &named) == 0 && named.st_ino == held.st_ino &&
-        named.st_dev == held.st_dev)
-        return descriptor;
+    return fstat(descriptor, &held) == 0 && lstat(name.c_str(), &named) == 0 &&
+           named.st_ino == held.st_ino && named.st_dev == held.st_dev;
+}
+
+// Locks the file open as `descriptor` for a save; false when a running save
+// holds it. Where the file system refuses locks, `locks` turns false and the
+// file counts as free.
+bool LockForASave(int descriptor, bool& locks) {
+    if (!locks || flock(descriptor, LOCK_EX | LOCK_NB) == 0) return true;
+    if (errno == EWOULDBLOCK) return false;
+    locks = false;
+    return true;
+}
+
+// Frees the slot `name` of what a killed save left there: a file of this
+// user that no running save holds locked, or a link (the file it reaches
+// stays). A folder, another user's file and anything else are kept. Where
+// the file system refuses locks, `locks` turns false and no file counts as
+// held. Whether the name is free; `error` keeps why a removal failed.
+bool ClearSlot(const std::string& name, bool& locks, int& error) {
+    struct stat entry {};
+    if (lstat(name.c_str(), &entry) != 0) return errno == ENOENT;
+    if (S_ISREG(entry.st_mode) && entry.st_uid == geteuid()) {
+        const int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+        int descriptor = open(name.c_str(), O_RDONLY | flags);
+        if (descriptor < 0 && errno == EACCES) descriptor = open(name.c_str(), O_WRONLY | flags);
+        if (descriptor < 0) return false;
+        const bool held = !LockForASave(descriptor, locks);
+        // Held locked, the file is removed only while the name gives it.
+        bool freed = false;
+        if (!held && Names(name, descriptor)) {
+            freed = unlink(name.c_str()) == 0;
+            if (!freed) error = errno;
+        }
+        close(descriptor);
+        return freed;
+    }
+    if (!S_ISLNK(entry.st_mode)) return false;
+    if (unlink(name.c_str()) == 0) return true;
+    error = errno;
+    return false;
+}
+
+// Makes the new file at the free name `name`, afresh and locked; -1 when
+// it cannot be made (`error` says why) or another save took it meanwhile.
+int CreateSlot(const std::string& name, bool& locks, int& error) {
+    const int descriptor =
+        open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
+    if (descriptor < 0) {
+        error = errno;
+        return -1;
+    }
+    // Another save may hold it for a leftover and remove it; one that took
+    // it for a leftover before the lock has removed it.
+    const bool mine = LockForASave(descriptor, locks);
+    if (mine && Names(name, descriptor)) return descriptor;
     close(descriptor);
     return -1;
 }
 
-// Takes the first free slot beside `target` for a save's new file, emptied,
-// and removes the files of the later slots that no running save holds: what
-// saves of the same target left when they were killed before their commit.
-// A save holds the lock on its new file until it has been renamed or
-// removed, so the file of a save another console is running is kept.
-int TakePartialSlot(const std::string& target, std::string& name) {
+// Takes the first free slot of `stem` for a save's new file and removes the
+// files of the later slots that no running save holds: what saves of the
+// same target left when they were killed before their commit. A save holds
+// the lock on its new file until it has been renamed or removed, so the file
+// of a save another console is running is kept.
+int TakePartialSlot(const std::string& stem, std::string& name, std::string& reason) {
+    bool locks = true;
+    int error = 0;
     int taken = -1;
     for (int slot = 0; slot < kPartialSlots; ++slot) {
-        const std::string slotName = PartialSlotName(target, slot);
-        const int descriptor = LockSlot(slotName, taken < 0);
-        if (descriptor < 0) continue;
-        if (taken < 0 && ftruncate(descriptor, 0) == 0) {
-            taken = descriptor;
-            name = slotName;
-            continue;
-        }
-        unlink(slotName.c_str());
-        close(descriptor);
+        const std::string slotName = PartialSlotName(stem, slot);
+        if (!ClearSlot(slotName, locks, error) || taken >= 0) continue;
+        taken = CreateSlot(slotName, locks, error);
+        if (taken >= 0) name = slotName;
     }
+    if (taken < 0) reason = error != 0 ? FileErrorReason(error) : kNoFreeSlot;
     return taken;
 }
 
@@ -91,7 +182,7 @@ FileHandle OpenForReading(const std::string& path, const std::string& failure,
     struct stat status {};
     if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
         close(descriptor);
-        throw Failure(failure + "\n" + path + ": это не обычный файл (папка, канал или устройство)");
+        throw Failure(failure + "\n" + path + kNotRegular);
     }
     // Reads of a regular file block as usual.
     const int flags = fcntl(descriptor, F_GETFL);
@@ -106,38 +197,76 @@ FileHandle OpenForReading(const std::string& path, const std::string& failure,
     return FileHandle(file);
 }
 
+std::string FileErrorReason(int error) {
+    switch (error) {
+        case EACCES:
+        case EPERM:
+            return "нет права на запись";
+        case EROFS:
+            return "файловая система только для чтения";
+        case ENAMETOOLONG:
+            return "имя файла длиннее, чем позволяет папка";
+        case ENOSPC:
+        case EDQUOT:
+            return "на диске нет места";
+        case ENOENT:
+            return "нет такой папки";
+        case ENOTDIR:
+            return "часть пути не папка";
+        case ELOOP:
+            return "в пути слишком много ссылок";
+        case EIO:
+            return "ошибка ввода-вывода";
+        case EMFILE:
+        case ENFILE:
+            return "открыто слишком много файлов";
+        default:
+            return "системная ошибка " + std::to_string(error);
+    }
+}
+
 ReplacingFile::ReplacingFile(const std::string& path, std::string failure)
     : failure_(std::move(failure)) {
     namespace fs = std::filesystem;
-    if (path.empty() || path.find('\0') != std::string::npos) Fail();
+    if (path.empty()) Fail("имя файла не задано");
+    if (path.find('\0') != std::string::npos) Fail("в имени файла нулевой байт");
     std::error_code error;
     const fs::path target = fs::weakly_canonical(fs::path(Cp1251ToUtf8(path)), error);
-    if (error) Fail();
+    if (error) Fail(FileErrorReason(error.value()));
     target_ = target.string();
     // Only what opening the path for writing would allow is replaced.
     const fs::file_status status = fs::status(target, error);
     const bool exists = fs::exists(status);
-    if (exists && (!fs::is_regular_file(status) || access(target_.c_str(), W_OK) != 0)) Fail();
+    if (exists && !fs::is_regular_file(status)) Fail(path + kNotRegular);
+    if (exists && access(target_.c_str(), W_OK) != 0) Fail(FileErrorReason(errno));
 
     // A name of its own beside the target, locked until the new file has been
     // renamed or removed, so that the file is never seen unlocked while it
     // is needed.
-    lock_ = TakePartialSlot(target_, partial_);
-    if (lock_ < 0) Fail();
+    std::string reason;
+    lock_ = TakePartialSlot(PartialStem(target), partial_, reason);
+    if (lock_ < 0) Fail(reason);
+    partialName_ = Utf8ToCp1251(partial_);
     const mode_t mode =
         exists ? static_cast<mode_t>(status.permissions() & fs::perms::mask) : NewFileMode();
     const int descriptor = fchmod(lock_, mode) == 0 ? fcntl(lock_, F_DUPFD_CLOEXEC, 0) : -1;
     if (descriptor >= 0) file_ = fdopen(descriptor, "wb");
-    if (file_ == nullptr && descriptor >= 0) close(descriptor);
-    partialName_ = Utf8ToCp1251(partial_);
-    // A name the console's code page cannot spell could not be reopened.
-    if (file_ == nullptr || Cp1251ToUtf8(partialName_) != partial_) Fail();
+    if (file_ == nullptr) {
+        const int why = errno;
+        if (descriptor >= 0) close(descriptor);
+        Fail(FileErrorReason(why));
+    }
 }
 
 ReplacingFile::~ReplacingFile() {
     if (file_ != nullptr) std::fclose(file_);
-    if (!committed_ && !partial_.empty()) std::remove(partial_.c_str());
+    if (!committed_) RemovePartial();
     Unlock();
+}
+
+void ReplacingFile::RemovePartial() {
+    if (!partial_.empty() && lock_ >= 0 && Names(partial_, lock_)) unlink(partial_.c_str());
+    partial_.clear();
 }
 
 void ReplacingFile::Unlock() {
@@ -146,33 +275,42 @@ void ReplacingFile::Unlock() {
 }
 
 std::FILE* ReplacingFile::File() {
-    if (file_ == nullptr) Fail();
+    if (file_ == nullptr) Fail(kNotAllWritten);
     return file_;
 }
 
+FileHandle ReplacingFile::TakeFile() {
+    FileHandle file(File());
+    file_ = nullptr;
+    return file;
+}
+
 void ReplacingFile::Commit() {
-    // A writer that wrote through PartialName has closed its own stream; the
-    // descriptor held here has written nothing then and closes cleanly.
+    // A writer that took the file has closed it and reported its failures.
     std::FILE* file = file_;
     file_ = nullptr;
-    // A write that failed earlier leaves only the stream's error flag.
-    bool closed = true;
     if (file != nullptr) {
-        closed = std::ferror(file) == 0;
-        if (std::fclose(file) != 0) closed = false;
+        // A write that failed earlier leaves the stream's error flag; the
+        // close tries what is still buffered again and says why it fails.
+        const bool failed = std::ferror(file) != 0;
+        errno = 0;
+        if (std::fclose(file) != 0) Fail(FileErrorReason(errno));
+        if (failed) Fail(WriteFailureReason(lock_));
     }
-    if (!closed || std::rename(partial_.c_str(), target_.c_str()) != 0) Fail();
+    // Where locks fail, another save of the target may have put its own
+    // file at the name.
+    if (!Names(partial_, lock_)) Fail(kTakenByAnother);
+    if (std::rename(partial_.c_str(), target_.c_str()) != 0) Fail(FileErrorReason(errno));
     committed_ = true;
     Unlock();
 }
 
-void ReplacingFile::Fail() {
+void ReplacingFile::Fail(const std::string& reason) {
     if (file_ != nullptr) std::fclose(file_);
     file_ = nullptr;
-    if (!partial_.empty()) std::remove(partial_.c_str());
-    partial_.clear();
+    RemovePartial();
     Unlock();
-    throw Failure(failure_);
+    throw FileFailure(failure_, reason);
 }
 
 bool IsRegularFile(const std::string& path) {

@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
+
+#include "console/failure.h"
 
 // The two ways every reader and writer of the programs reaches a file. Paths
 // are code page 1251, as the console holds them.
@@ -22,24 +25,50 @@ using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 FileHandle OpenForReading(const std::string& path, const std::string& failure,
                           std::uint64_t* size = nullptr);
 
+// What a file operation throws when it knows why it failed: the caller's
+// text, then the reason on a second line. Reason() gives the second line
+// alone, for a caller that states its own first line.
+class FileFailure : public Failure {
+  public:
+    FileFailure(const std::string& failure, std::string reason)
+        : Failure(failure + "\n" + reason), reason_(std::move(reason)) {}
+    const std::string& Reason() const { return reason_; }
+
+  private:
+    std::string reason_;
+};
+
+// Why a file call failed with `error` (an errno value), in Russian.
+std::string FileErrorReason(int error);
+
 // A file written beside its target and put in its place only when it is
 // whole, so that a failed save (a full disk, a removed medium) leaves the
 // earlier file as it was and no partial file behind:
 //
 //     ReplacingFile out(path, "операция записи провалилась");
-//     ... write to out.File(), or open a Serializer on out.PartialName() ...
+//     ... write to out.File(), or hand out.TakeFile() to a Serializer ...
 //     out.Commit();
 //
 // A link is followed (the file it names is replaced, the link stays); the
 // target keeps its permissions, a new file gets the usual ones. A target that
 // opening for writing could not write (a folder, a device or pipe, a file the
-// user may not write) or a folder where no file can be made throws `failure`
-// from the constructor. Commit throws `failure` when a byte did not reach the
-// file; a ReplacingFile destroyed without a commit removes what it wrote.
-// The new file is named after the target, "<target>.tamr-partial" (or with
-// "-1" to "-7" after it while other saves of the same target run). A save
-// killed before its commit cannot remove its new file; the next save of the
-// same target takes it over or removes it.
+// user may not write) or a folder where no file can be made throws
+// FileFailure(`failure`, why) from the constructor. Commit throws it when a
+// byte did not reach the file or the rename failed; a ReplacingFile
+// destroyed without a commit removes what it wrote.
+//
+// The new file is made afresh (never opened where something stood at its
+// name, so nothing is written through a link), under a name of its own beside
+// the target: "<target>.tamr-partial", or with "-1" to "-7" after it while
+// other saves of the same target run. A name that would pass the folder's
+// limit on name length is shortened and marked with a hash of the whole name.
+// The new file is locked with flock while its save lives. A save killed
+// before its commit leaves its new file; the next save of the same target
+// removes it (and a link at such a name), and keeps folders and the files of
+// running saves. Where the folder's file system refuses locks, a save cannot
+// tell a running save's file from a leftover and removes both: of two saves
+// of one target running at once there, the one whose file was removed fails
+// at its commit, and the target holds the other's whole file.
 class ReplacingFile {
   public:
     ReplacingFile(const std::string& path, std::string failure);
@@ -49,15 +78,21 @@ class ReplacingFile {
 
     // The new file, open for writing from its start.
     std::FILE* File();
-    // Its name, for writers that open it themselves; they must close it
-    // before the commit.
+    // Hands the new file over to a writer (a Serializer), which must close
+    // it before the commit. File() fails afterwards.
+    FileHandle TakeFile();
+    // The new file's name in code page 1251. Write through File() or
+    // TakeFile(): a writer that reopened the name would write into whatever
+    // stands at it by then.
     const std::string& PartialName() const { return partialName_; }
 
     // Closes the new file and renames it over the target.
     void Commit();
 
   private:
-    [[noreturn]] void Fail();
+    [[noreturn]] void Fail(const std::string& reason);
+    // Removes the new file, when its name still gives it.
+    void RemovePartial();
     // Releases the lock that marks the new file as being written.
     void Unlock();
 

@@ -24,7 +24,8 @@ inline constexpr const char* kSerialFailed =
 // with its permissions only when everything was written, so a failed save
 // leaves an earlier file whole and no partial file behind. A target that is
 // not a regular file the user may write, or a folder where no file can be
-// made, throws `path`; a failed write or replacement throws `failure`. A
+// made, throws `path`; a failed write or replacement throws `failure`; both
+// with the reason on a second line (FileFailure). A
 // value that the file's reader would refuse (RefusedValue) throws the text
 // that reader would give for `path`. `beforeCommit`, when given, runs once the
 // file is written whole and before it replaces the target: a save of several

@@ -1,5 +1,6 @@
 #include "console/script.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <string_view>
@@ -101,7 +102,8 @@ std::unique_ptr<ReplacingFile> Script::WriteBeside(const std::string& path) cons
     auto out = std::make_unique<ReplacingFile>(path, failure);
     // Flushed here, so that a full disk shows before any file is put in place.
     std::fwrite(bytes.data(), 1, bytes.size(), out->File());
-    if (std::fflush(out->File()) != 0 || std::ferror(out->File()) != 0) throw Failure(failure);
+    if (std::fflush(out->File()) != 0 || std::ferror(out->File()) != 0)
+        throw FileFailure(failure, FileErrorReason(errno));
     return out;
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -121,6 +122,10 @@ std::string FloatText(float value) {
 
 Serializer::Serializer(const std::string& fileName, bool write) { Open(fileName, write); }
 
+Serializer::Serializer(FileHandle file, const std::string& fileName) {
+    Adopt(file.release(), fileName, true, 0);
+}
+
 Serializer::~Serializer() { Release(); }
 
 void Serializer::Open(const std::string& fileName, bool write) {
@@ -135,6 +140,11 @@ void Serializer::Open(const std::string& fileName, bool write) {
         // The file's size bounds every stored length and count.
         file = OpenForReading(fileName, fileName, &size).release();
     }
+    Adopt(file, fileName, write, size);
+}
+
+void Serializer::Adopt(std::FILE* file, const std::string& fileName, bool write,
+                       std::uint64_t size) {
     if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
     // A writer fills the stdio buffer; a reader takes the file into its own
     // buffer, so that a scalar read is a copy out of it, without stdio.
@@ -162,10 +172,13 @@ bool Serializer::Release() noexcept {
 
 void Serializer::Close() {
     const std::string fileName = fileName_;
-    if (!Release()) throw Failure(fileName);
+    errno = 0;
+    if (!Release()) throw FileFailure(fileName, FileErrorReason(errno));
 }
 
 void Serializer::Fail() const { throw Failure(fileName_); }
+
+void Serializer::FailWriting() const { throw FileFailure(fileName_, FileErrorReason(errno)); }
 
 void Serializer::Fail(std::uint64_t offset, const std::string& reason) const {
     throw Failure(fileName_ + "\n" + AtByte(offset, reason));
@@ -189,9 +202,9 @@ void Serializer::Put(const void* bytes, std::size_t size) {
     const auto* from = static_cast<const unsigned char*>(bytes);
     if (size <= kScalarBytes) {
         for (std::size_t i = 0; i < size; ++i)
-            if (putc_unlocked(from[i], file_) == EOF) Fail();
+            if (putc_unlocked(from[i], file_) == EOF) FailWriting();
     } else if (fwrite_unlocked(from, 1, size, file_) != size) {
-        Fail();
+        FailWriting();
     }
     size_ += size;
 }

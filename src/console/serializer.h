@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "console/failure.h"
+#include "console/files.h"
 #include "console/frame_table.h"
 
 // One span of a text: the positions of its first and last characters and the
@@ -57,8 +58,9 @@ class RefusedValue : public Failure {
 // and restore their objects. A file is the bare concatenation of the values
 // in call order, little-endian, without header or padding; its layout is the
 // writer's. Every failure throws Failure whose first line is the file name as
-// the caller gave it: a file that cannot be opened (a second line says when
-// it is no regular file) and a failed write throw the name alone; a read that
+// the caller gave it: a file that cannot be opened throws the name (a second
+// line says when it is no regular file), a failed write a FileFailure with
+// the reason on a second line; a read that
 // fails (past the end, a stored length or count that the rest of the file
 // cannot hold, a negative length or count, a number that must be finite and
 // is not, a weight outside (0, 1], bytes after the last value) adds a second
@@ -75,6 +77,9 @@ class Serializer {
     // Opens the file at once: `write` creates or truncates it, otherwise an
     // existing regular file is opened for reading. A constructed stream is open.
     Serializer(const std::string& fileName, bool write);
+    // A write stream into `file`, open already (the new file of a
+    // ReplacingFile); `fileName` names it in failures.
+    Serializer(FileHandle file, const std::string& fileName);
     ~Serializer();
     Serializer(const Serializer&) = delete;
     Serializer& operator=(const Serializer&) = delete;
@@ -230,6 +235,10 @@ class Serializer {
     // Fills `values` from the stream, their count not stored.
     void ReadFloatValues(std::span<float> values, bool finite);
     void ReadFloatRows(FloatTable& table, bool finite);
+    // Makes `file` the stream's open file.
+    void Adopt(std::FILE* file, const std::string& fileName, bool write, std::uint64_t size);
+    // Throws the file name with the reason of the write call that failed.
+    [[noreturn]] void FailWriting() const;
     // Closes the file and reports whether everything written reached it.
     bool Release() noexcept;
     // The offset of the next byte to read or write.

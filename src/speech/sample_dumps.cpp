@@ -23,9 +23,11 @@ constexpr const char* kBadRange = "Binarizing: неправильный стар
 void WriteStream(const std::string& path, const std::function<void(Serializer&)>& write) {
     ReplacingFile out(path, path);
     try {
-        Serializer stream(out.PartialName(), true);
+        Serializer stream(out.TakeFile(), path);
         write(stream);
         stream.Close();
+    } catch (const FileFailure&) {
+        throw;
     } catch (const Failure&) {
         throw Failure(path);
     }

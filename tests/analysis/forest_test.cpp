@@ -187,7 +187,8 @@ TEST_F(ForestCommandsTest, FailedSaveSaysSoAndKeepsTheEarlierFile) {
     WriteBytes(path, {1, 2, 3});
     folder.Fill();
     EXPECT_EQ(Fail("serial forest 0 " + path),
-              AsUtf8("сериализации провалилась. Опять эти бракоделы из майкрософт..."));
+              AsUtf8("сериализации провалилась. Опять эти бракоделы из майкрософт...\n"
+                     "на диске нет места"));
     EXPECT_EQ(FileBytes(path), (std::vector<std::uint8_t>{1, 2, 3}));
 }
 

@@ -299,7 +299,8 @@ TEST_F(TimeSeriesCommands, ASaveOnAFullDiskFailsAndKeepsTheEarlierFile) {
     Run("integrate de timeseries 0 0");
     folder.Fill();
     EXPECT_EQ(Fail("serial timeserieslist 0 " + path),
-              AsUtf8("сериализации провалилась. Опять эти бракоделы из майкрософт..."));
+              AsUtf8("сериализации провалилась. Опять эти бракоделы из майкрософт...\n"
+                     "на диске нет места"));
     EXPECT_EQ(FileBytes(path), earlier);
 }
 

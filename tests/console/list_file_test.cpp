@@ -66,9 +66,12 @@ TEST(SaveByReplacing, RefusesWhatCannotBeOpenedForWritingAndTouchesNothing) {
     TempDir dir;
     fs::create_directory(dir / "folder");
     mkfifo((dir / "pipe").c_str(), 0600);
-    for (const std::string& path : {dir / "folder", dir / "pipe", dir / "none/a.ptl"}) {
-        EXPECT_EQ(FailureText([&] { SaveByReplacing(path, WriteNew); }), path);
-    }
+    const std::string notRegular = ": это не обычный файл (папка, канал или устройство)";
+    for (const std::string& path : {dir / "folder", dir / "pipe"})
+        EXPECT_EQ(FailureOf([&] { SaveByReplacing(path, WriteNew); }),
+                  path + "\n" + path + notRegular);
+    EXPECT_EQ(FailureOf([&] { SaveByReplacing(dir / "none/a.ptl", WriteNew); }),
+              dir / "none/a.ptl" + "\nнет такой папки");
     EXPECT_TRUE(fs::is_directory(dir / "folder"));
     EXPECT_TRUE(fs::is_fifo(dir / "pipe"));
     EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"folder", "pipe"}));
@@ -76,8 +79,8 @@ TEST(SaveByReplacing, RefusesWhatCannotBeOpenedForWritingAndTouchesNothing) {
     if (geteuid() != 0) {
         WriteBytes(dir / "locked.ptl", kOld);
         chmod((dir / "locked.ptl").c_str(), 0444);
-        EXPECT_EQ(FailureText([&] { SaveByReplacing(dir / "locked.ptl", WriteNew); }),
-                  dir / "locked.ptl");
+        EXPECT_EQ(FailureOf([&] { SaveByReplacing(dir / "locked.ptl", WriteNew); }),
+                  dir / "locked.ptl" + "\nнет права на запись");
         EXPECT_EQ(FileBytes(dir / "locked.ptl"), kOld);
     }
 }

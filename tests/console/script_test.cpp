@@ -138,9 +138,10 @@ TEST(ScriptFile, FailuresNameThePath) {
     script.Lines = {"description"};
     std::filesystem::create_directory(dir / "folder.txt");
     EXPECT_EQ(FailureOf([&] { script.SaveToDir(dir.Path() + "/"); }),
-              "unable to create " + dir / "folder.txt");
+              "unable to create " + dir / "folder.txt" + "\n" + dir / "folder.txt" +
+                  ": это не обычный файл (папка, канал или устройство)");
     EXPECT_EQ(FailureOf([&] { script.SaveAs(dir / "missing/x.txt"); }),
-              "unable to create " + dir / "missing/x.txt");
+              "unable to create " + dir / "missing/x.txt" + "\nнет такой папки");
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"folder.txt"});
 }
 

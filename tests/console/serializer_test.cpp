@@ -429,7 +429,7 @@ TEST_F(SerializerTest, OpensTheUtf8NameOfA1251NameAndTruncatesWhenWriting) {
     EXPECT_EQ(version, 2);
 }
 
-TEST_F(SerializerTest, WriteFailuresThrowTheFileName) {
+TEST_F(SerializerTest, WriteFailuresThrowTheFileNameAndWhy) {
     if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full to fail writes";
     const std::string device = "/dev/full";
     // A block larger than the buffer reaches the device during the call.
@@ -438,14 +438,14 @@ TEST_F(SerializerTest, WriteFailuresThrowTheFileName) {
                   const std::vector<char> block(4 << 20);
                   out.WriteBlock(block.data(), block.size());
               }),
-              device);
+              AsUtf8(device + "\nна диске нет места"));
     // A few bytes stay buffered; Close reports that they never arrived.
     EXPECT_EQ(FailureOf([&] {
                   Serializer out(device, true);
                   out.WriteInt(1);
                   out.Close();
               }),
-              device);
+              AsUtf8(device + "\nна диске нет места"));
 }
 
 TEST_F(SerializerTest, ReadsBackASequenceOfEveryKindAndFailsOnEveryShorterCopy) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -33,13 +34,17 @@ class ConsoleSessionTest : public ::testing::Test {
         return {printed.begin() + 1, printed.end() - 1};
     }
 
-    // The failure text of a command that fails after its parameters passed.
+    // The failure text of a command that fails after its parameters passed:
+    // the lines after "что-то не вышло", joined by line breaks.
     std::string Fail(const std::string& line) {
         const std::vector<std::string> printed = Enter(line);
-        EXPECT_GE(printed.size(), 3u) << line;
-        if (printed.size() < 3) return "";
-        EXPECT_EQ(printed[printed.size() - 2], AsUtf8("что-то не вышло")) << line;
-        return printed.back();
+        const auto failed = std::find(printed.rbegin(), printed.rend(), AsUtf8("что-то не вышло"));
+        EXPECT_TRUE(failed != printed.rend() && failed != printed.rbegin()) << line;
+        if (failed == printed.rend() || failed == printed.rbegin()) return "";
+        std::string text;
+        for (auto it = failed.base(); it != printed.end(); ++it)
+            text += (text.empty() ? "" : "\n") + *it;
+        return text;
     }
 
     // List 0 of the files a, b and c; a and c hold a recording and its

@@ -182,9 +182,12 @@ TEST_F(PatternCommandsTest, SerialAndRestore) {
 
     // A folder as the target, or a missing folder, is refused like a path
     // that cannot be opened.
-    EXPECT_EQ(Fail("serial patternlist 1 " + dir.Path()), dir.Path());
+    EXPECT_EQ(Fail("serial patternlist 1 " + dir.Path()),
+              dir.Path() + "\n" + dir.Path() +
+                  AsUtf8(": это не обычный файл (папка, канал или устройство)"));
     EXPECT_TRUE(std::filesystem::is_directory(dir.Path()));
-    EXPECT_EQ(Fail("serial patternlist 0 " + dir / "no/dir.ptl"), dir / "no/dir.ptl");
+    EXPECT_EQ(Fail("serial patternlist 0 " + dir / "no/dir.ptl"),
+              dir / "no/dir.ptl" + AsUtf8("\nнет такой папки"));
 }
 
 // Each refused file: the command fails with the file's name and, below it,
@@ -247,7 +250,8 @@ TEST_F(PatternCommandsTest, ASaveOnAFullDiskFailsAndKeepsTheEarlierFile) {
     List(0).patterns[0]->vectors.assign(1000, std::vector<float>(20, 1.0f));
     folder.Fill();
     EXPECT_EQ(Fail("serial patternlist 0 " + path),
-              AsUtf8("сериализации провалилась. Опять эти бракоделы из майкрософт..."));
+              AsUtf8("сериализации провалилась. Опять эти бракоделы из майкрософт...\n"
+                     "на диске нет места"));
     EXPECT_EQ(FileBytes(path), earlier);
     EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"l.ptl"}));
 }

@@ -328,7 +328,9 @@ TEST_F(ScriptTest, CreateSaveAndRestore) {
     // A save onto a folder, a name that would leave the folder and a bad
     // index fail the command.
     std::filesystem::create_directory(here.dir / "made.txt");
-    EXPECT_EQ(Fail("serial script 0"), "unable to create made.txt");
+    EXPECT_EQ(Fail("serial script 0"),
+              "unable to create made.txt\nmade.txt" +
+                  AsUtf8(": это не обычный файл (папка, канал или устройство)"));
     Run("create script ../out escape");
     EXPECT_EQ(Enter("serial script 3")[2], "unable to create ../out.txt");
     EXPECT_EQ(Fail("serial script 4"), AsUtf8("такой скрипт еще не написан"));
@@ -350,7 +352,7 @@ TEST_F(ScriptTest, SerialScriptOnAFullDiskFailsAndKeepsTheEarlierFile) {
     folder.Fill();
     const std::string failure = Fail("serial script 0");
     std::filesystem::current_path(previous);
-    EXPECT_EQ(failure, "unable to create made.txt");
+    EXPECT_EQ(failure, "unable to create made.txt\n" + AsUtf8("на диске нет места"));
     EXPECT_EQ(FileBytes(folder / "made.txt"), earlier);
     EXPECT_EQ(folder.Entries(), std::vector<std::string>{"made.txt"});
     EXPECT_TRUE(stack().Empty());

@@ -288,13 +288,14 @@ TEST_F(ScriptViewsTest, SaveButtonCommitsAndWritesUnderATxtName) {
     EXPECT_TRUE(PrintedSince(mark).empty());
     EXPECT_EQ(dir.Entries().size(), 3u);
 
-    // A file that cannot be written: its text alone.
+    // A file that cannot be written: its text and why.
     SetMemo({"description d"});
     dialogs.Answer({dir / "no/such/dir/e"});
     mark = Mark();
     w.textForm.SaveScript.Click();
     EXPECT_EQ(PrintedSince(mark),
-              (std::vector<std::string>{"unable to create " + dir / "no/such/dir/e.txt", ">"}));
+              (std::vector<std::string>{"unable to create " + dir / "no/such/dir/e.txt",
+                                        AsUtf8("нет такой папки"), ">"}));
 }
 
 TEST_F(ScriptViewsTest, TheFileMenuLoadsScriptsAndTheTreeListsThem) {

@@ -412,8 +412,11 @@ TEST_F(SpeechCommandsTest, SerialAndRestore) {
     EXPECT_EQ(FailFirstLine("restore speechlist " + dir / "cut.spl"), dir / "cut.spl");
     EXPECT_EQ(FailFirstLine("restore speechlist " + dir / "none.spl"), dir / "none.spl");
     EXPECT_EQ(workspace().speechFileLists.size(), 3u);
-    EXPECT_EQ(Fail("serial speechlist 0 " + dir / "no/dir.spl"), dir / "no/dir.spl");
-    EXPECT_EQ(Fail("serial speechlist 0 " + dir.Path()), dir.Path());
+    EXPECT_EQ(Fail("serial speechlist 0 " + dir / "no/dir.spl"),
+              dir / "no/dir.spl" + AsUtf8("\nнет такой папки"));
+    EXPECT_EQ(Fail("serial speechlist 0 " + dir.Path()),
+              dir.Path() + "\n" + dir.Path() +
+                  AsUtf8(": это не обычный файл (папка, канал или устройство)"));
     EXPECT_TRUE(std::filesystem::is_directory(dir.Path()));
 }
 

@@ -207,7 +207,8 @@ TEST_F(SpeechBaseCommandsTest, ASaveOnAFullDiskFailsAndKeepsTheEarlierFile) {
     w.speakerLists[0]->speakers[0]->words.assign(1000, std::string(100, 'w'));
     folder.Fill();
     EXPECT_EQ(Fail("serial sdictorlist 0 " + path),
-              AsUtf8("сериализации провалилась. Опять эти бракоделы из майкрософт..."));
+              AsUtf8("сериализации провалилась. Опять эти бракоделы из майкрософт...\n"
+                     "на диске нет места"));
     EXPECT_EQ(FileBytes(path), earlier);
     EXPECT_EQ(folder.Entries(), Lines{"s.sdr"});
 }

@@ -287,7 +287,8 @@ TEST_F(TextCommandsTest, ABadListIndexOrADeviceLeavesTheFilesAlone) {
     EXPECT_FALSE(std::filesystem::exists(dir.File("x.fl")));
     // A device is no file to replace: nothing is written to it.
     EXPECT_EQ(Enter("serial files 0 /dev/full"),
-              Utf8({"параметры корректны.", "что-то не вышло", "/dev/full"}));
+              Utf8({"параметры корректны.", "что-то не вышло", "/dev/full",
+                    std::string("/dev/full") + kNotRegular}));
 }
 
 // The two text writers on a full disk: the command fails and the earlier
@@ -313,8 +314,9 @@ TEST_F(TextCommandsTest, SavesOnAFullDiskFailAndKeepTheEarlierFiles) {
     EXPECT_EQ(Enter("savetext 0"), Utf8({"параметры корректны.", "что-то не вышло",
                                          "write attempt failed in " + target}));
     EXPECT_EQ(ReadBytes(target), "earlier");
-    EXPECT_EQ(Enter("serial files 0 " + list), Utf8({"параметры корректны.", "что-то не вышло",
-                                                     "звиняй, ОС сегодня не в настроении"}));
+    EXPECT_EQ(Enter("serial files 0 " + list),
+              Utf8({"параметры корректны.", "что-то не вышло", "звиняй, ОС сегодня не в настроении",
+                    "на диске нет места"}));
     EXPECT_TRUE(ReadBytes(list) == savedList);
     EXPECT_EQ(folder.Entries(),
               (std::vector<std::string>{"news.txt", "news_KOI_8R.txt", "one.fl"}));

@@ -121,9 +121,11 @@ TEST_F(TextDictionaryCommandsTest, AFailedSaveFailsAndKeepsTheEarlierFile) {
     Run("create AML " + std::string(300000, 'z'));
     folder.Fill();
     EXPECT_EQ(Fail("serial dict 0 " + dic),
-              AsUtf8("такая ерунда: не получается. Мы точно не на ДВД пишем?"));
-    EXPECT_EQ(Fail("serial compdict 1 " + cdi), AsUtf8("не сочетается с названием файла"));
-    EXPECT_EQ(Fail("serial AML 1 " + aml), AsUtf8("диск отказывается записывать"));
+              AsUtf8("такая ерунда: не получается. Мы точно не на ДВД пишем?\nна диске нет места"));
+    EXPECT_EQ(Fail("serial compdict 1 " + cdi),
+              AsUtf8("не сочетается с названием файла\nна диске нет места"));
+    EXPECT_EQ(Fail("serial AML 1 " + aml),
+              AsUtf8("диск отказывается записывать\nна диске нет места"));
     EXPECT_TRUE(ReadBytes(dic) + ReadBytes(cdi) + ReadBytes(aml) == before);
 }
 

@@ -219,7 +219,9 @@ TEST_F(ImageCommandsTest, SavedListsRestoreAsNewUnloadedLists) {
     WriteBytes(dir / "cut.iml", {bytes.begin(), bytes.end() - 1});
     EXPECT_EQ(Enter("restore imagelist " + dir / "cut.iml").at(2), dir / "cut.iml");
     EXPECT_EQ(lists().size(), 2u);
-    EXPECT_EQ(Fail("serial imagelist 0 " + dir.Path()), dir.Path());
+    EXPECT_EQ(Fail("serial imagelist 0 " + dir.Path()),
+              dir.Path() + "\n" + dir.Path() +
+                  AsUtf8(": это не обычный файл (папка, канал или устройство)"));
 }
 
 TEST_F(ImageCommandsTest, DiagramImageDrawsThePixelVectorOnThePicturePage) {

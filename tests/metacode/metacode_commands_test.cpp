@@ -197,7 +197,8 @@ TEST_F(MetaCodeCommandsTest, AFailedWriteFailsTheCommandAndKeepsTheOldFile) {
     const std::vector<std::uint8_t> before = FileBytes(path);
     metaCode().codelets[0]->lines.assign(20000, std::string(40, 'x'));
     folder.Fill();
-    EXPECT_EQ(Fail("serial metacode 0 " + path), AsUtf8("такой код не вмещается на диск"));
+    EXPECT_EQ(Fail("serial metacode 0 " + path),
+              AsUtf8("такой код не вмещается на диск\nна диске нет места"));
     EXPECT_EQ(FileBytes(path), before);
 }
 

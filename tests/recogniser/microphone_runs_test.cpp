@@ -213,7 +213,8 @@ TEST(RecogniserDictation, AWordThatCannotBeWrittenIsAskedForAgainAndTheRunGoesOn
     r.engine->speechLoader.nickname = "spk1";
     // The folder cannot be made, so no recording can be written into it.
     ASSERT_TRUE(r.engine->StartDictation(dir / "missing"));
-    ASSERT_TRUE(r.sink.WaitFor([&] { return r.sink.CountOf("операция записи провалилась") == 3; }));
+    ASSERT_TRUE(r.sink.WaitFor(
+        [&] { return r.sink.CountOf("операция записи провалилась\nнет такой папки") == 3; }));
     EXPECT_EQ(r.engine->recogniserState, 12);
     r.engine->StopListening();
     const auto messages = r.sink.Read([&] { return r.sink.messages; });

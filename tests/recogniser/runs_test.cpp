@@ -456,7 +456,8 @@ TEST(ArdelProgram, EveryRefusalEndsWithStatusOneAndItsText) {
         {"--set BUF_A_LEN=", "не задано значение настройки BUF_A_LEN"},
         {"--set BUF_A_LEN=abc", "недопустимое значение настройки BUF_A_LEN: abc (не число)"},
         {"--set SUM_TRESHOLD=7,5", "недопустимое значение настройки SUM_TRESHOLD: 7,5 (не число)"},
-        {"--set BUF_A_LEN=1e30", "недопустимое значение настройки BUF_A_LEN: 1e30 (не целое число)"},
+        {"--set BUF_A_LEN=1e30",
+         "недопустимое значение настройки BUF_A_LEN: 1e30 (не целое число)"},
         {"--set BUF_A_LEN=5abc", "недопустимое значение настройки BUF_A_LEN: 5abc (не число)"},
         {"--set BUF_A_LEN=2147483648",
          "недопустимое значение настройки BUF_A_LEN: 2147483648 (допустимо от 1 до 16384)"},
@@ -464,7 +465,8 @@ TEST(ArdelProgram, EveryRefusalEndsWithStatusOneAndItsText) {
          "недопустимое значение настройки SUM_TRESHOLD: 1e39 (допустимо от 0 до 3.4028235e+38)"},
         {"--set BORDER_EXTEND=2147483647",
          "недопустимое значение настройки BORDER_EXTEND: 2147483647 (допустимо от 0 до 399)"},
-        {"--save-settings /nonexistent/s", writeFailed + std::string("/nonexistent/s.txt")},
+        {"--save-settings /nonexistent/s",
+         writeFailed + std::string("/nonexistent/s.txt\nнет такой папки")},
         {"--word-list " + none, readFailed + none},
         {"--word-list " + longWord,
          "слово в списке длиннее 255 знаков: " + std::string(32, 'x') + "...\n" + longWord},
@@ -519,6 +521,19 @@ TEST(ArdelProgram, SettingsAtTheirLimitsRunWithoutAComplaint) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(Cp1251ToUtf8(run.err), "");
     EXPECT_NE(run.out.find("Состояние: остановлено"), std::string::npos) << Cp1251ToUtf8(run.out);
+}
+
+// A hard link planted at the name of the new settings file is never written
+// through: the settings reach s.txt and the linked file stays as it was.
+TEST(ArdelProgram, SavingSettingsNeverWritesThroughAHardLink) {
+    TempDir dir;
+    WriteBytes(dir / "thesis.txt", {'t', 'h', 'e', 's', 'i', 's'});
+    std::filesystem::create_hard_link(dir / "thesis.txt", dir / "s.txt.tamr-partial");
+    const Output run = RunArdel("--save-settings s", dir.Path());
+    EXPECT_EQ(run.status, 0) << Cp1251ToUtf8(run.err);
+    EXPECT_EQ(FileText(dir / "thesis.txt"), "thesis");
+    EXPECT_NE(FileText(dir / "s.txt").find("BUF_A_LEN"), std::string::npos);
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"s.txt", "thesis.txt"}));
 }
 
 // Words said by the other voices are recognised against the first voice's

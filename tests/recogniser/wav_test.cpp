@@ -188,7 +188,7 @@ TEST(RecogniserWav, UnreadableAndCutFilesAreRefused) {
         EXPECT_EQ(FailureOf([&] { Samples(dir / "cut.wav"); }), "Неизвестный формат");
     }
     EXPECT_EQ(FailureOf([&] { WriteWav(dir / "no/such/folder.wav", nullptr, 0, 22050); }),
-              "операция записи провалилась");
+              "операция записи провалилась\nнет такой папки");
 }
 
 // A data chunk that promises more than the file holds gives the note the

@@ -295,7 +295,7 @@ TEST_F(SampleDumps, SpectrumListingRefusesNoFrameAndAnUncreatableFile) {
     spectrum.amplitudeFrames = {{1.0f}};
     const std::string uncreatable = dir / "missing/s.txt";
     EXPECT_EQ(FailureText([&] { spectrum.DumpText(uncreatable); }),
-              AsUtf8("Spectrum: не удалось записать файл " + uncreatable));
+              AsUtf8("Spectrum: не удалось записать файл " + uncreatable + "\nнет такой папки"));
 }
 
 }  // namespace

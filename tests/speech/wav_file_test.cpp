@@ -249,7 +249,7 @@ TEST_F(WavFileTest, SaveWritesTheHeaderSoxWrites) {
     EXPECT_EQ(back.tag.bitsPerSample, 8);
 
     EXPECT_EQ(FailureText([&] { loader.SaveWav(dir / "no/such/dir.wav", file); }),
-              AsUtf8("операция записи провалилась"));
+              AsUtf8("операция записи провалилась\nнет такой папки"));
 }
 
 TEST_F(WavFileTest, ShortDataChunkLoadsWhatIsThereAndSaysSo) {

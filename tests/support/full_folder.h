@@ -65,6 +65,11 @@ class FullFolder {
         std::fclose(filler);
     }
 
+    // Makes the folder's file system read-only; whether that worked.
+    bool MakeReadOnly() const {
+        return mount(nullptr, path_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
+
     // The names in the folder but the filler, sorted.
     std::vector<std::string> Entries() const {
         std::vector<std::string> names;

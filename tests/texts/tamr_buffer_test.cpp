@@ -208,9 +208,12 @@ TEST(TextObject, SaveTextWritesTheWindowAndFailsClearly) {
     EXPECT_EQ(ReadBytes(dir.File("out.txt")), "built");
 
     const std::string nowhere = dir.File("no/such/dir.txt");
-    EXPECT_EQ(FailureOf([&] { text.SaveText(nowhere); }), "unable to open " + nowhere);
+    EXPECT_EQ(FailureOf([&] { text.SaveText(nowhere); }),
+              "unable to open " + nowhere + "\nнет такой папки");
     // A device is no file to replace; nothing is written to it.
-    EXPECT_EQ(FailureOf([&] { text.SaveText("/dev/full"); }), "unable to open /dev/full");
+    EXPECT_EQ(
+        FailureOf([&] { text.SaveText("/dev/full"); }),
+        "unable to open /dev/full\n/dev/full: это не обычный файл (папка, канал или устройство)");
     EXPECT_EQ(WindowBytes(text), "built");
 }
 
