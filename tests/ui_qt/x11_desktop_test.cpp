@@ -46,30 +46,6 @@
 
 namespace {
 
-// Runs xdotool with the arguments while the windows go on processing their
-// events, as they would while a user types.
-void XDoTool(const QStringList& arguments) {
-    QProcess process;
-    process.start("xdotool", arguments);
-    QElapsedTimer timer;
-    timer.start();
-    while (process.state() != QProcess::NotRunning && timer.elapsed() < 20000) QTest::qWait(10);
-    // What the X server delivered last reaches the windows.
-    QTest::qWait(300);
-}
-
-// Types a line and presses Enter on whatever window has the keyboard.
-void TypeLine(const std::string& line) {
-    XDoTool({"type", "--delay", "5", QString::fromStdString(line)});
-    XDoTool({"key", "Return"});
-}
-
-std::string IdOf(const QWidget& window) {
-    char text[32];
-    std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(window.winId()));
-    return text;
-}
-
 // The console program's windows on the X server, made as the program makes
 // them.
 class X11DesktopTest : public ::testing::Test {
@@ -271,27 +247,6 @@ TEST_F(X11DesktopTest, DraggingOutputOntoThePromptCopiesIt) {
     // The dropped copy stands after the prompt, on one line.
     EXPECT_EQ(after.back().substr(0, 1), ">");
     EXPECT_NE(after.back().find(before[0]), std::string::npos) << AsUtf8(after.back());
-}
-
-// The window stacking order as the window manager keeps it, bottom first.
-std::vector<std::string> Stacking() {
-    const std::string list = Output("xprop", {"-root", "_NET_CLIENT_LIST_STACKING"});
-    std::vector<std::string> ids;
-    std::size_t at = list.find("0x");
-    while (at != std::string::npos) {
-        const std::size_t end = list.find_first_of(", ", at);
-        ids.push_back(list.substr(at, end - at));
-        at = list.find("0x", end);
-    }
-    return ids;
-}
-
-// Where the window stands in the window manager's stacking order, bottom
-// first; -1 when it is not there.
-int StackingPosition(const std::vector<std::string>& order, const QWidget& window) {
-    for (std::size_t i = 0; i < order.size(); ++i)
-        if (std::stoull(order[i], nullptr, 16) == window.winId()) return static_cast<int>(i);
-    return -1;
 }
 
 // While a batch reports its progress, the progress window stands above the
