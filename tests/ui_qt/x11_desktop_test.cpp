@@ -484,6 +484,7 @@ TEST_P(X11RaisedWindowTest, ComesUpAboveTheConsoleWhichKeepsTheKeyboard) {
 ui::Form& ProgressForm(Workspace& w) { return w.progress; }
 ui::Form& DiagramForm(Workspace& w) { return *w.diaForm; }
 ui::Form& TextForm(Workspace& w) { return w.textForm; }
+ui::Form& CommandsForm(Workspace& w) { return w.commands; }
 ui::Form* DiagramWindow(Workspace& w) { return w.diaForm.get(); }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -511,10 +512,18 @@ INSTANTIATE_TEST_SUITE_P(
             // window above both, at each diagram command.
             RaisedWindow{1,
                          {{"showtext 0", TextForm},
-                          {"help", [](Workspace& w) -> ui::Form& { return w.commands; }},
+                          {"help", CommandsForm},
                           {"diagram speech up 0 0", DiagramForm},
                           {"diagram realspectrum spectrum 0 0 0", DiagramForm},
                           {"diagram sonogram realspectrum cross 0 0 0", DiagramForm}},
+                         nullptr,
+                         nullptr},
+            // The command list, open already, comes up again above the
+            // diagram window.
+            RaisedWindow{1,
+                         {{"help", CommandsForm},
+                          {"diagram speech up 0 0", DiagramForm},
+                          {"help", CommandsForm}},
                          nullptr,
                          nullptr}),
         ::testing::Bool()));
