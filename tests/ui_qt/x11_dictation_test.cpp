@@ -321,8 +321,16 @@ TEST_F(X11DictationTest, TheMessageOfAnEmptyDictionaryStandsAboveTheDictationFor
 TEST_F(X11DictationTest, AFormThatDoesNotComeOnScreenFailsTheCommand) {
     XDoTool({"windowactivate", "--sync", QString::fromStdString(IdOf(*Window(w.console)))});
     X11Session::Get().FreezeWindowManager(true);
+    // Ends a modal loop that would run on for ever.
+    bool waitedInVain = false;
+    QObject watchdog;
+    QTimer::singleShot(60000, &watchdog, [&] {
+        waitedInVain = true;
+        GiveUp();
+    });
     w.console.EnterLine("build speech base base 1 0 0 0 0");
     X11Session::Get().FreezeWindowManager(false);
+    EXPECT_FALSE(waitedInVain);
     EXPECT_EQ(LastLines(3), AsUtf8(std::vector<std::string>{
                                 "что-то не вышло", "не удается показать окно \"Данные диктора\"", ">"}));
     EXPECT_FALSE(dictor.Visible());

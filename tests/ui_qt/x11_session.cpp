@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -94,6 +95,8 @@ BusyCores::BusyCores() {
     for (long core = sysconf(_SC_NPROCESSORS_ONLN); core > 0; --core) {
         const pid_t pid = ::fork();
         if (pid == 0) {
+            // Also when the test program is killed.
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
             std::atomic<unsigned> spin{0};
             for (;;) spin.fetch_add(1, std::memory_order_relaxed);
         }
