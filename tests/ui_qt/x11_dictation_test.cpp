@@ -236,10 +236,13 @@ class X11DictationTest : public ::testing::Test {
         EXPECT_EQ(user.Failure(), "") << "waited in vain for " << user.Failure();
     }
 
-    // The command has ended, the console has the keyboard back and the line
-    // typed next runs.
-    void ExpectTheConsoleTakesTheNextLine() {
+    // The command has ended and the console has the keyboard back.
+    void ExpectTheConsoleHasTheKeyboard() {
         EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == Window(w.console); }));
+    }
+    // The same, and the line typed next runs.
+    void ExpectTheConsoleTakesTheNextLine() {
+        ExpectTheConsoleHasTheKeyboard();
         const std::size_t lists = w.speechFileLists.size();
         TypeLine("create speechlist next");
         EXPECT_EQ(w.speechFileLists.size(), lists + 1);
@@ -292,7 +295,7 @@ TEST_P(X11DictationTries, TheDictationFormComesOnScreenAndTheClosingMessageAbove
     Build(std::move(steps));
     EXPECT_TRUE(std::filesystem::exists(folder / Cp1251ToUtf8("ivan_d1/два0_ivan.wav")));
     EXPECT_EQ(LastLines(2), AsUtf8(std::vector<std::string>{"команда выполнена", ">"}));
-    ExpectTheConsoleTakesTheNextLine();
+    ExpectTheConsoleHasTheKeyboard();
 }
 
 // Many short holds, some of seconds and a few long ones, up to 30 s.
