@@ -42,6 +42,7 @@
 #include "ui/qt/desktop.h"
 #include "ui/qt/exception_box.h"
 #include "ui/qt/qt_text.h"
+#include "program_windows.h"
 #include "x11_session.h"
 
 namespace {
@@ -60,12 +61,7 @@ class X11DesktopTest : public ::testing::Test {
     // The windows come up as the program's start brings them up.
     void Open() {
         Workspace& w = bench.workspace;
-        desktop = std::make_unique<ui::qt::Desktop>(
-            w.application,
-            std::vector<ui::Form*>{&w.console, &w.fileListForm, &w.wordForm, &w.textForm,
-                                   &w.progress, &w.helpForm, &w.commands, w.diaForm.get(),
-                                   w.voiceFileData.get(), &w.treeForm, w.dictorForm.get(),
-                                   w.dicForm.get()});
+        desktop = std::make_unique<ui::qt::Desktop>(w.application, ProgramWindows(w));
         bench.Start();
     }
 

@@ -26,11 +26,9 @@
 #include <string>
 #include <vector>
 
-#include "diagrams/dia_form.h"
 #include "dispatch/workbench.h"
 #include "platform/cp1251.h"
 #include "speech/temp_dir.h"
-#include "speech/voice_file_data.h"
 #include "speechbase/dictation_forms.h"
 #include "speechbase/speech_base.h"
 #include "speechbase/speech_base_lists.h"
@@ -39,6 +37,7 @@
 #include "ui/qt/file_dialogs.h"
 #include "ui/qt/modal.h"
 #include "ui/qt/qt_text.h"
+#include "program_windows.h"
 #include "x11_session.h"
 
 namespace {
@@ -152,12 +151,7 @@ class X11DictationTest : public ::testing::Test {
                ("file:in=" + std::string(TAMR_TEST_DATA) + "/speech/speech16.wav,pace=instant")
                    .c_str(),
                1);
-        desktop = std::make_unique<ui::qt::Desktop>(
-            w.application,
-            std::vector<ui::Form*>{&w.console, &w.fileListForm, &w.wordForm, &w.textForm,
-                                   &w.progress, &w.helpForm, &w.commands, w.diaForm.get(),
-                                   w.voiceFileData.get(), &w.treeForm, w.dictorForm.get(),
-                                   w.dicForm.get()});
+        desktop = std::make_unique<ui::qt::Desktop>(w.application, ProgramWindows(w));
         modal = std::make_unique<ui::qt::QtModalShows>(*desktop);
         w.fileDialogs = &dialogs;
         w.messageBoxes = &boxes;
