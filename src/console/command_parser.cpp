@@ -262,7 +262,9 @@ void CommConsole::ConvertParameters(const Syntax& syntax, const std::vector<std:
 }
 
 void CommConsole::ListCommandNames() {
+    // In front also when it is open already, under a window shown since.
     help_.commandsForm.Show();
+    help_.commandsForm.BringToFront();
     help_.commandList.Clear();
     std::set<std::string> listed;
     for (const Syntax& syntax : syntaxes_) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <exception>
+#include <utility>
 
 #include "console/composable_name.h"
 #include "console/failure.h"
@@ -39,10 +40,13 @@ void RunModal(Workspace& workspace, ui::Form& form) {
     }
 }
 
-// Runs a handler of the forms; a failure shows in the "ошибка" box.
+// Runs a handler of the forms; a failure shows in the "ошибка" box. A form
+// that did not come on screen fails the command instead.
 void ShowingFailures(Workspace& workspace, const std::function<void()>& handler) {
     try {
         handler();
+    } catch (const ui::NotOnScreen&) {
+        throw;
     } catch (const std::exception& failure) {
         Inform(workspace, failure.what(), kErrorCaption);
     }
@@ -134,6 +138,7 @@ void TDictorForm::ShowModal() {
     Show();
     FormShow();
     RunModal(workspace_, *this);
+    if (notShown_) std::rethrow_exception(std::exchange(notShown_, nullptr));
 }
 
 void TDictorForm::FormShow() {
@@ -153,6 +158,16 @@ void TDictorForm::FormShow() {
 }
 
 void TDictorForm::NextClick() {
+    try {
+        Register();
+    } catch (const ui::NotOnScreen&) {
+        // A handler runs inside the window's events: the command fails
+        // with it once this form's modal show has ended.
+        notShown_ = std::current_exception();
+    }
+}
+
+void TDictorForm::Register() {
     ShowingFailures(workspace_, [this] {
         if (SurnameEdit.Text().empty() && NameEdit.Text().empty() &&
             PatronymicEdit.Text().empty()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <string>
 #include <utility>
@@ -65,7 +66,11 @@ class TDictorForm : public ui::Form {
     ui::Button Next{"Next", "Далее.."};
 
   private:
+    void Register();
+
     Workspace& workspace_;
+    // The dictation form did not come on screen.
+    std::exception_ptr notShown_;
 };
 
 // The dictation form "Диктовка базы": shows one word of the dictionary at a

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <stdexcept>
 #include <string>
 
 #include "ui/form.h"
@@ -13,6 +14,15 @@ class MessageBoxes {
   public:
     virtual ~MessageBoxes() = default;
     virtual void Inform(const std::string& text, const std::string& caption) = 0;
+};
+
+// A modal form whose window did not come on screen: rather than wait for
+// input that the user cannot give, the show fails, and so does the command
+// that showed the form.
+class NotOnScreen : public std::runtime_error {
+  public:
+    explicit NotOnScreen(const std::string& caption)
+        : std::runtime_error("не удается показать окно \"" + caption + "\"") {}
 };
 
 // Shows a form modally: it returns when the form is hidden again (by its

@@ -264,6 +264,27 @@ TEST_F(DictationTest, MissingNamesOrNicknameKeepTheFormOpen) {
     EXPECT_TRUE(Recorded().files.empty());
 }
 
+// A dictation form that the screen does not show fails the command with the
+// show's text, not in the speaker form's "ошибка" box, and a second
+// dictation runs as usual.
+TEST_F(DictationTest, ADictationFormNotOnScreenFailsTheCommand) {
+    Feed(std::string(TAMR_TEST_DATA) + "/speech/speech16.wav", "instant");
+    RegisterAs("petr");
+    modal.On("DicForm", [](ui::Form& form) {
+        form.Hide();
+        throw ui::NotOnScreen(form.Caption());
+    });
+    EXPECT_EQ(Fail("build speech base b 1 0 0 0 0"),
+              AsUtf8("не удается показать окно \"Диктовка базы\""));
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_FALSE(DictorForm().Visible());
+
+    modal.On("DicForm", [](ui::Form& form) { form.Close(); });
+    RegisterAs("sidor");
+    Run("build speech base c 1 0 0 0 0");
+    EXPECT_EQ(modal.shown, (std::vector<std::string>{"DictorForm", "DicForm", "DictorForm", "DicForm"}));
+}
+
 // The checks of "build speech base", in their order, change nothing.
 TEST_F(DictationTest, CommandChecksItsIndicesAndCount) {
     EXPECT_EQ(Fail("build speech base b 1 0 0 1 0"), AsUtf8("неверный индекс списка словарей"));

@@ -30,30 +30,6 @@
 
 namespace {
 
-// Processes that keep every core busy for as long as the object lives.
-class BusyCores {
-  public:
-    BusyCores() {
-        for (long core = sysconf(_SC_NPROCESSORS_ONLN); core > 0; --core) {
-            const pid_t pid = ::fork();
-            if (pid == 0) {
-                std::atomic<unsigned> spin{0};
-                for (;;) spin.fetch_add(1, std::memory_order_relaxed);
-            }
-            if (pid > 0) pids_.push_back(pid);
-        }
-    }
-    ~BusyCores() {
-        for (const pid_t pid : pids_) ::kill(pid, SIGKILL);
-        for (const pid_t pid : pids_) ::waitpid(pid, nullptr, 0);
-    }
-    BusyCores(const BusyCores&) = delete;
-    BusyCores& operator=(const BusyCores&) = delete;
-
-  private:
-    std::vector<pid_t> pids_;
-};
-
 // The names of the files opened in a folder, in the order the kernel saw
 // the opens, gathered while the object lives.
 class OpenedFiles {

@@ -42,33 +42,10 @@
 #include "ui/qt/desktop.h"
 #include "ui/qt/exception_box.h"
 #include "ui/qt/qt_text.h"
+#include "program_windows.h"
 #include "x11_session.h"
 
 namespace {
-
-// Runs xdotool with the arguments while the windows go on processing their
-// events, as they would while a user types.
-void XDoTool(const QStringList& arguments) {
-    QProcess process;
-    process.start("xdotool", arguments);
-    QElapsedTimer timer;
-    timer.start();
-    while (process.state() != QProcess::NotRunning && timer.elapsed() < 20000) QTest::qWait(10);
-    // What the X server delivered last reaches the windows.
-    QTest::qWait(300);
-}
-
-// Types a line and presses Enter on whatever window has the keyboard.
-void TypeLine(const std::string& line) {
-    XDoTool({"type", "--delay", "5", QString::fromStdString(line)});
-    XDoTool({"key", "Return"});
-}
-
-std::string IdOf(const QWidget& window) {
-    char text[32];
-    std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(window.winId()));
-    return text;
-}
 
 // The console program's windows on the X server, made as the program makes
 // them.
@@ -84,12 +61,7 @@ class X11DesktopTest : public ::testing::Test {
     // The windows come up as the program's start brings them up.
     void Open() {
         Workspace& w = bench.workspace;
-        desktop = std::make_unique<ui::qt::Desktop>(
-            w.application,
-            std::vector<ui::Form*>{&w.console, &w.fileListForm, &w.wordForm, &w.textForm,
-                                   &w.progress, &w.helpForm, &w.commands, w.diaForm.get(),
-                                   w.voiceFileData.get(), &w.treeForm, w.dictorForm.get(),
-                                   w.dicForm.get()});
+        desktop = std::make_unique<ui::qt::Desktop>(w.application, ProgramWindows(w));
         bench.Start();
     }
 
@@ -271,27 +243,6 @@ TEST_F(X11DesktopTest, DraggingOutputOntoThePromptCopiesIt) {
     // The dropped copy stands after the prompt, on one line.
     EXPECT_EQ(after.back().substr(0, 1), ">");
     EXPECT_NE(after.back().find(before[0]), std::string::npos) << AsUtf8(after.back());
-}
-
-// The window stacking order as the window manager keeps it, bottom first.
-std::vector<std::string> Stacking() {
-    const std::string list = Output("xprop", {"-root", "_NET_CLIENT_LIST_STACKING"});
-    std::vector<std::string> ids;
-    std::size_t at = list.find("0x");
-    while (at != std::string::npos) {
-        const std::size_t end = list.find_first_of(", ", at);
-        ids.push_back(list.substr(at, end - at));
-        at = list.find("0x", end);
-    }
-    return ids;
-}
-
-// Where the window stands in the window manager's stacking order, bottom
-// first; -1 when it is not there.
-int StackingPosition(const std::vector<std::string>& order, const QWidget& window) {
-    for (std::size_t i = 0; i < order.size(); ++i)
-        if (std::stoull(order[i], nullptr, 16) == window.winId()) return static_cast<int>(i);
-    return -1;
 }
 
 // While a batch reports its progress, the progress window stands above the
@@ -529,6 +480,7 @@ TEST_P(X11RaisedWindowTest, ComesUpAboveTheConsoleWhichKeepsTheKeyboard) {
 ui::Form& ProgressForm(Workspace& w) { return w.progress; }
 ui::Form& DiagramForm(Workspace& w) { return *w.diaForm; }
 ui::Form& TextForm(Workspace& w) { return w.textForm; }
+ui::Form& CommandsForm(Workspace& w) { return w.commands; }
 ui::Form* DiagramWindow(Workspace& w) { return w.diaForm.get(); }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -556,10 +508,18 @@ INSTANTIATE_TEST_SUITE_P(
             // window above both, at each diagram command.
             RaisedWindow{1,
                          {{"showtext 0", TextForm},
-                          {"help", [](Workspace& w) -> ui::Form& { return w.commands; }},
+                          {"help", CommandsForm},
                           {"diagram speech up 0 0", DiagramForm},
                           {"diagram realspectrum spectrum 0 0 0", DiagramForm},
                           {"diagram sonogram realspectrum cross 0 0 0", DiagramForm}},
+                         nullptr,
+                         nullptr},
+            // The command list, open already, comes up again above the
+            // diagram window.
+            RaisedWindow{1,
+                         {{"help", CommandsForm},
+                          {"diagram speech up 0 0", DiagramForm},
+                          {"help", CommandsForm}},
                          nullptr,
                          nullptr}),
         ::testing::Bool()));

@@ -3,12 +3,17 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QtTest/QTest>
+#include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
@@ -47,6 +52,63 @@ std::string Output(const QString& program, const QStringList& arguments) {
     return process.readAllStandardOutput().trimmed().toStdString();
 }
 
+void XDoTool(const QStringList& arguments) {
+    QProcess process;
+    process.start("xdotool", arguments);
+    QElapsedTimer timer;
+    timer.start();
+    while (process.state() != QProcess::NotRunning && timer.elapsed() < 20000) QTest::qWait(10);
+    // What the X server delivered last reaches the windows.
+    QTest::qWait(300);
+}
+
+void TypeLine(const std::string& line) {
+    XDoTool({"type", "--delay", "5", QString::fromStdString(line)});
+    XDoTool({"key", "Return"});
+}
+
+std::string IdOf(const QWidget& window) {
+    char text[32];
+    std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(window.winId()));
+    return text;
+}
+
+std::vector<std::string> Stacking() {
+    const std::string list = Output("xprop", {"-root", "_NET_CLIENT_LIST_STACKING"});
+    std::vector<std::string> ids;
+    std::size_t at = list.find("0x");
+    while (at != std::string::npos) {
+        const std::size_t end = list.find_first_of(", ", at);
+        ids.push_back(list.substr(at, end - at));
+        at = list.find("0x", end);
+    }
+    return ids;
+}
+
+int StackingPosition(const std::vector<std::string>& order, const QWidget& window) {
+    for (std::size_t i = 0; i < order.size(); ++i)
+        if (std::stoull(order[i], nullptr, 16) == window.winId()) return static_cast<int>(i);
+    return -1;
+}
+
+BusyCores::BusyCores() {
+    for (long core = sysconf(_SC_NPROCESSORS_ONLN); core > 0; --core) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            // Also when the test program is killed.
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            std::atomic<unsigned> spin{0};
+            for (;;) spin.fetch_add(1, std::memory_order_relaxed);
+        }
+        if (pid > 0) pids_.push_back(pid);
+    }
+}
+
+BusyCores::~BusyCores() {
+    for (const pid_t pid : pids_) ::kill(pid, SIGKILL);
+    for (const pid_t pid : pids_) ::waitpid(pid, nullptr, 0);
+}
+
 X11Session& X11Session::Get() {
     static X11Session session;
     return session;
@@ -59,6 +121,10 @@ X11Session::~X11Session() {
             ::waitpid(pid, nullptr, 0);
         }
     }
+}
+
+void X11Session::FreezeWindowManager(bool frozen) const {
+    if (wm_ > 0) ::kill(wm_, frozen ? SIGSTOP : SIGCONT);
 }
 
 X11Session::X11Session() {

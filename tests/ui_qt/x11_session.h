@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,35 @@ pid_t Spawn(const std::vector<std::string>& arguments);
 // What a command prints, run to its end.
 std::string Output(const QString& program, const QStringList& arguments);
 
+// Runs xdotool with the arguments while the windows go on processing their
+// events, as they would while a user types.
+void XDoTool(const QStringList& arguments);
+
+// Types a line and presses Enter on whatever window has the keyboard.
+void TypeLine(const std::string& line);
+
+// The X window's id of a widget's window, as xprop and xdotool write it.
+std::string IdOf(const QWidget& window);
+
+// The window stacking order as the window manager keeps it, bottom first.
+std::vector<std::string> Stacking();
+
+// Where the window stands in the window manager's stacking order, bottom
+// first; -1 when it is not there.
+int StackingPosition(const std::vector<std::string>& order, const QWidget& window);
+
+// Processes that keep every core busy for as long as the object lives.
+class BusyCores {
+  public:
+    BusyCores();
+    ~BusyCores();
+    BusyCores(const BusyCores&) = delete;
+    BusyCores& operator=(const BusyCores&) = delete;
+
+  private:
+    std::vector<pid_t> pids_;
+};
+
 // Xvfb with openbox on a display of their own, for the whole test program;
 // the application is made on it once the window manager runs.
 class X11Session {
@@ -25,6 +55,9 @@ class X11Session {
     static X11Session& Get();
     // Why the session could not start; empty when it runs.
     const std::string& Missing() const { return missing_; }
+    // Stops the window manager, as a machine too busy to run it would, or
+    // lets it go on.
+    void FreezeWindowManager(bool frozen) const;
 
     ~X11Session();
 

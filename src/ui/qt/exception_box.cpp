@@ -5,14 +5,17 @@
 #include <clocale>
 #include <exception>
 
+#include "ui/qt/form_window.h"
 #include "ui/qt/placement.h"
 #include "ui/qt/qt_text.h"
 
 namespace ui::qt {
 
 void ShowExceptionBox(const std::string& text) {
-    QMessageBox::critical(QApplication::activeWindow(), QCoreApplication::applicationName(),
-                          FromCp1251(text));
+    QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(), FromCp1251(text),
+                    QMessageBox::Ok);
+    PlaceAboveTheProgram(box);
+    box.exec();
 }
 
 void RunGuarded(const std::function<void()>& action) {

@@ -1,10 +1,10 @@
 #include "ui/qt/file_dialogs.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QStringList>
 
+#include "ui/qt/form_window.h"
 #include "ui/qt/qt_text.h"
 
 namespace ui::qt {
@@ -21,6 +21,7 @@ QString FilterEntry(const std::string& text, const std::string& mask) {
 
 void Prepare(QFileDialog& dialog, const std::string& name, const std::string& filterText,
              const std::string& mask) {
+    PlaceAboveTheProgram(dialog);
     dialog.setObjectName(FromCp1251(name));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     // A dialog without a filter lists every file.
@@ -30,7 +31,7 @@ void Prepare(QFileDialog& dialog, const std::string& name, const std::string& fi
 }  // namespace
 
 std::vector<std::string> QtFileDialogs::Open(const OpenFileDialog& request) {
-    QFileDialog dialog(QApplication::activeWindow());
+    QFileDialog dialog;
     Prepare(dialog, request.name, request.filterText, request.mask);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     // Qt chooses several files only among existing ones.
@@ -46,7 +47,7 @@ std::vector<std::string> QtFileDialogs::Open(const OpenFileDialog& request) {
 }
 
 std::string QtFileDialogs::Save(const SaveFileDialog& request) {
-    QFileDialog dialog(QApplication::activeWindow());
+    QFileDialog dialog;
     Prepare(dialog, request.name, request.filterText, request.mask);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -57,7 +58,8 @@ std::string QtFileDialogs::Save(const SaveFileDialog& request) {
 }
 
 std::string QtFileDialogs::ChooseFolder(const std::string& caption) {
-    QFileDialog dialog(QApplication::activeWindow(), FromCp1251(caption), QDir::currentPath());
+    QFileDialog dialog(nullptr, FromCp1251(caption), QDir::currentPath());
+    PlaceAboveTheProgram(dialog);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);

@@ -1,7 +1,9 @@
 #include "ui/qt/form_window.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -324,6 +326,45 @@ bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+// A window that is hidden and shown again at once may stay off the screen:
+// the window manager withdraws a hidden window in its own time, and when it
+// finishes the withdrawal of the first showing only after the second show
+// has begun, it leaves the window unmapped, unmanaged, while the program
+// takes it for shown. So the window lets its X window go here, and its next
+// show is on a new one, which the window manager has never seen.
+void FormWindow::Renew(bool modal) {
+    hide();
+    if (testAttribute(Qt::WA_WState_Created)) destroy();
+    setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
+    // Above every window of the program while it is modal, the progress
+    // window too.
+    setWindowFlags(modal ? FlagsOf(form_) | Qt::WindowStaysOnTopHint : FlagsOf(form_));
+}
+
+bool FormWindow::ShowModal(std::chrono::milliseconds limit) {
+    Renew(true);
+    form_.Show();
+    show();
+    Raise();
+    Activate();
+    QElapsedTimer waited;
+    waited.start();
+    // Wakes the waiting at least this often, events or not.
+    QTimer tick;
+    tick.start(10);
+    while (isVisible() && !OnScreen(*this) && waited.elapsed() < limit.count())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return OnScreen(*this);
+}
+
+void PlaceAboveTheProgram(QDialog& dialog) {
+    QWidget* parent = QApplication::activeModalWidget();
+    for (auto window = stacking.rbegin(); !parent && window != stacking.rend(); ++window)
+        if (*window && (*window)->isVisible()) parent = *window;
+    if (!parent) parent = QApplication::activeWindow();
+    dialog.setParent(parent, dialog.windowFlags() | Qt::WindowStaysOnTopHint);
 }
 
 // Reaches the window only when no control took the press.

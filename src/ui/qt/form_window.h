@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QMargins>
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -32,6 +34,14 @@ class FormWindow : public QMainWindow {
     // the keyboard meanwhile.
     void Activate();
 
+    // Shows the form, its window application-modal and above every window
+    // of the program, and processes events until it is on screen or `limit` has
+    // passed (or the form was hidden meanwhile); false when it did not come
+    // on screen. Each modal show is on a new X window, see Renew.
+    bool ShowModal(std::chrono::milliseconds limit);
+    // Hides the window after a modal show; its next show is an ordinary one.
+    void EndModal() { Renew(false); }
+
   protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -42,6 +52,7 @@ class FormWindow : public QMainWindow {
   private:
     void Show(Change change);
     void Raise();
+    void Renew(bool modal);
     void BuildMenu();
     void ShowBounds();
     int MenuBarHeight(int width) const;
@@ -56,5 +67,11 @@ class FormWindow : public QMainWindow {
     std::vector<std::unique_ptr<Subscription>> menuSubscriptions_;
     Subscription subscription_;
 };
+
+// Makes a dialog of the program (a message box, a file dialog) stand above
+// every window of the program, those that stay on top too: it is the dialog
+// of the modal window that takes input, else of the program's window on top,
+// and it stays on top itself.
+void PlaceAboveTheProgram(QDialog& dialog);
 
 }  // namespace ui::qt

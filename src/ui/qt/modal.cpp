@@ -1,18 +1,30 @@
 #include "ui/qt/modal.h"
 
-#include <QApplication>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
+#include <chrono>
 
 #include "ui/qt/qt_text.h"
 #include "ui/qt/subscription.h"
 
 namespace ui::qt {
 
+namespace {
+
+// How long a modal window may take to come on screen: ample for a window
+// manager on a machine busy with other work, short enough that a user who
+// sees nothing is soon told.
+constexpr std::chrono::milliseconds kOnScreenLimit{5000};
+
+}  // namespace
+
 void QtMessageBoxes::Inform(const std::string& text, const std::string& caption) {
-    QMessageBox::information(QApplication::activeWindow(), FromCp1251(caption), FromCp1251(text));
+    QMessageBox box(QMessageBox::Information, FromCp1251(caption), FromCp1251(text),
+                    QMessageBox::Ok);
+    PlaceAboveTheProgram(box);
+    box.exec();
 }
 
 void QtModalShows::ShowModal(Form& form) {
@@ -20,12 +32,6 @@ void QtModalShows::ShowModal(Form& form) {
     Subscription watch(form, [&](Control&, Change change) {
         if (change == Change::Visibility && !form.Visible()) loop.quit();
     });
-    FormWindow* window = desktop_.Window(form);
-    // Qt takes a window's modality only while the window is hidden.
-    if (window) {
-        window->hide();
-        window->setWindowModality(Qt::ApplicationModal);
-    }
     // A modal window stands in the middle of the screen.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
@@ -33,16 +39,23 @@ void QtModalShows::ShowModal(Form& form) {
             form.StatedBounds(), {area.left(), area.top(), area.width(), area.height()});
         form.SetBounds(centred.left, centred.top, centred.width, centred.height);
     }
-    form.Show();
-    if (window) {
-        window->show();
-        window->raise();
-        window->Activate();
+    FormWindow* window = desktop_.Window(form);
+    if (!window) {
+        form.Show();
+        if (form.Visible()) loop.exec();
+        return;
     }
-    if (form.Visible()) loop.exec();
-    if (window) {
-        window->hide();
-        window->setWindowModality(Qt::NonModal);
+    // Never a modal loop for a window that is not on screen: a window that
+    // does not come is shown once more, on another X window, and when that
+    // one does not come either the show fails.
+    bool onScreen = false;
+    for (int attempt = 0; attempt < 2 && !onScreen && (attempt == 0 || form.Visible()); ++attempt)
+        onScreen = window->ShowModal(kOnScreenLimit);
+    if (onScreen && form.Visible()) loop.exec();
+    window->EndModal();
+    if (!onScreen && form.Visible()) {
+        form.Hide();
+        throw NotOnScreen(form.Caption());
     }
 }
 

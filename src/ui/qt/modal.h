@@ -7,15 +7,17 @@
 
 namespace ui::qt {
 
-// Message boxes as Qt's, over the active window.
+// Message boxes as Qt's, above every window of the program.
 class QtMessageBoxes : public MessageBoxes {
   public:
     void Inform(const std::string& text, const std::string& caption) override;
 };
 
 // A modal show of one of the desktop's forms: its window stands in the
-// middle of the screen, application-modal, and a local event loop runs until
-// the form is hidden.
+// middle of the screen, application-modal, above every window of the
+// program, and a local event loop runs until the form is hidden. A window
+// that does not come on screen fails the show with NotOnScreen, the form
+// hidden.
 class QtModalShows : public ModalShows {
   public:
     // The desktop must outlive this.
