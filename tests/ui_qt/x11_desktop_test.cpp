@@ -419,8 +419,15 @@ TEST_P(X11RaisedWindowTest, ComesUpAboveTheConsoleWhichKeepsTheKeyboard) {
         bool consoleActive = false;
         const auto look = [&] {
             // The window manager's answers to what the windows asked reach
-            // them.
+            // them, and a manager that activates new windows has done so;
+            // on a busy machine that can take seconds.
             QTest::qWait(500);
+            (void)QTest::qWaitFor(
+                [&] {
+                    return manager.state() == QProcess::NotRunning &&
+                           QApplication::activeWindow() == console;
+                },
+                20000);
             seen = true;
             onTop = AboveTheConsole(*shown, *console, true);
             // A window the user clicked meanwhile is the user's to stack.
