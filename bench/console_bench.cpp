@@ -54,11 +54,6 @@ double RunSeconds(const std::vector<std::string>& arguments, const std::string& 
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : 0.0;
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 std::string Rate(double lines, double seconds) {
     return std::to_string(static_cast<long>(lines / seconds)) + " lines/s";
 }

@@ -158,12 +158,6 @@ double ChildrenCpuSeconds() {
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-double ThreadCpuSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
 // Praat's "To DTW" of two 20-coefficient MFCC objects `runs` times; writes
 // their frame counts to `output`.
 const char* const kPraatScript = R"praat(form DTW

@@ -1,20 +1,24 @@
 #pragma once
 
 // What the benchmarks that time an outside program share: a scratch file
-// name of this process, a stopwatch, the best of three runs of a shell
-// command (the outside anchor, timed as a user would run it), a measurement
-// in a fresh process, and the count of a console session's completed
-// commands.
+// name of this process, a stopwatch, the CPU time of the calling thread, the
+// median of runs, the best of three runs of a shell command (the outside
+// anchor, timed as a user would run it), numpy's fromfile of a file's
+// values, a measurement in a fresh process, and the count of a console
+// session's completed commands.
 
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/cp1251.h"
 
@@ -27,6 +31,45 @@ inline std::string BenchFile(const std::string& name, const std::string& suffix 
 
 inline double Seconds(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+inline double ThreadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// The middle of the figures, what a run typically costs.
+inline double Median(std::vector<double> figures) {
+    std::sort(figures.begin(), figures.end());
+    return figures[figures.size() / 2];
+}
+
+// The CPU seconds that numpy's fromfile takes, timed inside python3, to read
+// the `count` values of numpy type `type` that stand in the file at `path`
+// from the byte `offset` on; 0 when python3 or numpy fails or reads another
+// count.
+inline double FromfileSeconds(const std::string& path, const std::string& type,
+                              std::uint64_t offset, std::uint64_t count) {
+    const std::string time = BenchFile("fromfile", ".time");
+    const std::string command =
+        "/usr/bin/python3 -c '"
+        "import sys, time, numpy\n"
+        "start = time.thread_time()\n"
+        "values = numpy.fromfile(sys.argv[1], dtype=\"" +
+        type + "\", offset=" + std::to_string(offset) +
+        ")\n"
+        "seconds = time.thread_time() - start\n"
+        "assert values.size == " +
+        std::to_string(count) +
+        "\n"
+        "open(sys.argv[2], \"w\").write(str(seconds))\n"
+        "' " +
+        path + " " + time;
+    double seconds = 0.0;
+    if (std::system(command.c_str()) == 0) std::ifstream(time) >> seconds;
+    std::filesystem::remove(time);
+    return seconds;
 }
 
 // The best of three runs of `command`, which writes `output` (removed

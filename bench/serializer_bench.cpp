@@ -235,18 +235,6 @@ std::string FineMilliseconds(double seconds) {
     return text;
 }
 
-// The middle of the figures, what a run typically costs.
-double Median(std::vector<double> figures) {
-    std::sort(figures.begin(), figures.end());
-    return figures[figures.size() / 2];
-}
-
-double ThreadCpuSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
 void BM_SaveFiniteFrames(benchmark::State& state) {
     constexpr std::size_t kWidth = 129;
     FrameTable spectra;
@@ -300,28 +288,6 @@ BENCHMARK(BM_SaveFiniteFrames)->Iterations(1)->UseManualTime()->Unit(benchmark::
 
 constexpr std::size_t kLongCount = 120'000'000;
 
-// The CPU seconds that numpy's fromfile takes to read the values of `path`
-// after their count; 0 when python3 or numpy fails.
-double FromfileSeconds(const std::string& path) {
-    const std::string time = BenchFile("serializer_bench_fromfile", ".time");
-    const std::string command =
-        "/usr/bin/python3 -c '"
-        "import sys, time, numpy\n"
-        "start = time.thread_time()\n"
-        "values = numpy.fromfile(sys.argv[1], dtype=\"<f4\", offset=4)\n"
-        "seconds = time.thread_time() - start\n"
-        "assert values.size == " +
-        std::to_string(kLongCount) +
-        "\n"
-        "open(sys.argv[2], \"w\").write(str(seconds))\n"
-        "' " +
-        path + " " + time;
-    double seconds = 0.0;
-    if (std::system(command.c_str()) == 0) std::ifstream(time) >> seconds;
-    std::filesystem::remove(time);
-    return seconds;
-}
-
 void BM_RestoreLongVector(benchmark::State& state) {
     const std::string path = BenchFile("serializer_bench_long", ".bin");
     {
@@ -350,7 +316,7 @@ void BM_RestoreLongVector(benchmark::State& state) {
     for (auto _ : state) {
         for (int run = 0; run < 7; ++run) {
             const double restored = restore();
-            const double numpy = FromfileSeconds(path);
+            const double numpy = FromfileSeconds(path, "<f4", 4, kLongCount);
             failed = failed || restored <= 0.0 || numpy <= 0.0;
             ourRuns.push_back(restored);
             fromfileRuns.push_back(numpy);

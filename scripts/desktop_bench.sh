@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # What a batch costs on the desktop against the same batch in terminal mode:
 # the CPU time (user and system) the console process spends on a typed
-# "multiload" of 3,000 recordings and "multiconvert" and "multidiff" of 400,
-# each of 1.7 s at 22050 Hz, 16 bits, mono (made with sox). The desktop runs
-# on Xvfb with openbox, its lines typed with xdotool; the terminal session
-# reads the same lines from a pipe, in the same run. Each figure is the
-# median of three fresh sessions, the best beside it. Writes a TABLE| row per
-# batch (bench/table_row.h) to standard error. Usage: scripts/desktop_bench.sh PATH/TO/tamr-console
+# "multiload" of 3,000 recordings of 1.7 s, "multiconvert" and "multidiff" of
+# 400 of 1.7 s and of 400 of 10 s, and the two of 10 s again on a busy
+# machine: with three busy processes a processor running (24 on 8), started
+# here and ended with the batches. The recordings are 22050 Hz, 16 bits,
+# mono (made with sox). The desktop runs on Xvfb with openbox, its lines
+# typed with xdotool; the terminal session reads the same lines from a
+# pipe, in the same run and under the same load. Each figure is the median
+# of three fresh sessions, the best beside it. Writes a TABLE| row per batch
+# (bench/table_row.h) to standard error.
+# Usage: scripts/desktop_bench.sh PATH/TO/tamr-console
 set -euo pipefail
 console_program=$(realpath "$1")
 for tool in Xvfb openbox xdotool xprop sox; do
@@ -15,21 +19,42 @@ done
 
 work=$(mktemp -d)
 pids=()
+busy=()
+stop_load() {
+  if ((${#busy[@]} > 0)); then
+    kill "${busy[@]}" 2>/dev/null || true
+    wait "${busy[@]}" 2>/dev/null || true
+  fi
+  busy=()
+}
 cleanup() {
+  stop_load
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   wait 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
 
-# One recording copied under 3,000 names, and under 400 in a folder of their own.
-mkdir "$work/many" "$work/few"
-sox -n -r 22050 -b 16 -c 1 "$work/tone.wav" synth 1.7 sine 300 vol 0.5
-copies() {
-  seq -f "$1/f%.0f.wav" 0 $(($2 - 1)) | xargs sh -c 'tee "$@" <"$0" >/dev/null' "$work/tone.wav"
+# Busy processes that keep every processor's queue three deep.
+start_load() {
+  for ((i = 0; i < 3 * $(nproc); ++i)); do
+    sh -c 'while :; do :; done' &
+    busy+=($!)
+  done
 }
-copies "$work/many" 3000
-copies "$work/few" 400
+
+# One recording of 1.7 s copied under 3,000 names and under 400 in a folder
+# of their own, and one of 10 s under 400.
+mkdir "$work/many" "$work/few" "$work/long"
+sox -n -r 22050 -b 16 -c 1 "$work/tone.wav" synth 1.7 sine 300 vol 0.5
+sox -n -r 22050 -b 16 -c 1 "$work/long.wav" synth 10 sine 300 vol 0.5
+copies() {
+  seq -f "$1/f%.0f.wav" 0 $(($2 - 1)) | xargs sh -c 'tee "$@" <"$0" >/dev/null' "$3"
+}
+copies "$work/many" 3000 "$work/tone.wav"
+copies "$work/few" 400 "$work/tone.wav"
+copies "$work/long" 400 "$work/long.wav"
 
 # The X server with the window manager, for the whole run.
 Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp 5>"$work/display" 2>/dev/null &
@@ -124,28 +149,44 @@ declare -A seconds=()
 keep() { seconds[$1]="${seconds[$1]:-} $2"; }
 median() { tr ' ' '\n' <<<"${seconds[$1]}" | grep . | sort -g | sed -n 2p; }
 least() { tr ' ' '\n' <<<"${seconds[$1]}" | grep . | sort -g | head -n 1; }
+# A session that loads the recordings of FOLDER and keeps the CPU seconds
+# of its multiconvert and multidiff under NAME.
+convert_and_differentiate() {
+  local mode=$1 folder=$2 name=$3
+  start_$mode
+  enter_$mode "create speechlist l" >/dev/null
+  enter_$mode "multiload speech $folder *.wav 0" >/dev/null
+  keep "multiconvert $name $mode" "$(enter_$mode "multiconvert speech 0 1 2")"
+  keep "multidiff $name $mode" "$(enter_$mode "multidiff speech 0 1")"
+  end_$mode
+}
 for ((run = 0; run < 3; ++run)); do
   for mode in desktop terminal; do
     start_$mode
     enter_$mode "create speechlist l" >/dev/null
-    keep "multiload $mode" "$(enter_$mode "multiload speech $work/many *.wav 0")"
+    keep "multiload 3,000 $mode" "$(enter_$mode "multiload speech $work/many *.wav 0")"
     end_$mode
-    start_$mode
-    enter_$mode "create speechlist l" >/dev/null
-    enter_$mode "multiload speech $work/few *.wav 0" >/dev/null
-    keep "multiconvert $mode" "$(enter_$mode "multiconvert speech 0 1 2")"
-    keep "multidiff $mode" "$(enter_$mode "multidiff speech 0 1")"
-    end_$mode
+    convert_and_differentiate $mode "$work/few" "400"
+    convert_and_differentiate $mode "$work/long" "400 10s"
+    start_load
+    convert_and_differentiate $mode "$work/long" "400 10s busy"
+    stop_load
   done
 done
 
-for batch in "multiload 3,000" "multiconvert 400" "multidiff 400"; do
-  name=${batch% *}
-  awk -v what="typed $batch files of 1.7 s on the desktop (Xvfb, openbox), CPU, median of 3" \
-    -v d="$(median "$name desktop")" -v t="$(median "$name terminal")" \
-    -v db="$(least "$name desktop")" -v tb="$(least "$name terminal")" 'BEGIN {
+row() {
+  awk -v what="$2" -v d="$(median "$1 desktop")" -v t="$(median "$1 terminal")" \
+    -v db="$(least "$1 desktop")" -v tb="$(least "$1 terminal")" 'BEGIN {
     met = d <= 1.5 * t + 0.5 ? "met" : "NOT MET"
     printf "TABLE|%s|%d ms (best %d ms)|%d ms in terminal mode (best %d ms)|%.2f|<= 1.5 x + 0.5 s|%s\n",
       what, d * 1000, db * 1000, t * 1000, tb * 1000, (t > 0 ? d / t : 0), met
   }' >&2
+}
+desktop="on the desktop (Xvfb, openbox), CPU, median of 3"
+row "multiload 3,000" "typed multiload 3,000 files of 1.7 s $desktop"
+for batch in multiconvert multidiff; do
+  row "$batch 400" "typed $batch 400 files of 1.7 s $desktop"
+  row "$batch 400 10s" "typed $batch 400 files of 10 s $desktop"
+  row "$batch 400 10s busy" \
+    "typed $batch 400 files of 10 s $desktop, $((3 * $(nproc))) busy processes on $(nproc) processors"
 done

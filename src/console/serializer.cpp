@@ -383,11 +383,18 @@ void Serializer::ReadShort(std::int16_t& value) {
 
 void Serializer::WriteBlock(const void* data, std::size_t size) { Put(data, size); }
 
-void Serializer::ReadBlock(std::vector<char>& buffer, std::size_t size) {
+void Serializer::ReadBlock(std::vector<char>& buffer, std::size_t size) { ReadBytes(buffer, size); }
+
+void Serializer::ReadBlock(std::vector<std::uint8_t>& buffer, std::size_t size) {
+    ReadBytes(buffer, size);
+}
+
+template <class Byte>
+void Serializer::ReadBytes(std::vector<Byte>& buffer, std::size_t size) {
     Require(size, "блок");  // before anything is allocated
-    std::vector<char> block;
+    std::vector<Byte> block;
     AppendInBlocks(block, size,
-                   [&](std::span<char> part) { Get(part.data(), part.size(), "блок"); });
+                   [&](std::span<Byte> part) { Get(part.data(), part.size(), "блок"); });
     buffer = std::move(block);
 }
 

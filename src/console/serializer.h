@@ -121,6 +121,7 @@ class Serializer {
     void WriteBlock(const void* data, std::size_t size);
     // Replaces `buffer` with the next `size` bytes.
     void ReadBlock(std::vector<char>& buffer, std::size_t size);
+    void ReadBlock(std::vector<std::uint8_t>& buffer, std::size_t size);
 
     // The length as an int32, then the bytes. Zero bytes inside a text are
     // kept both ways.
@@ -232,6 +233,8 @@ class Serializer {
     template <class Table>
     void WriteFloatRows(const Table& table, bool finite);
     void ReadFloatVector(std::vector<float>& values, bool finite);
+    template <class Byte>
+    void ReadBytes(std::vector<Byte>& buffer, std::size_t size);
     // Fills `values` from the stream, their count not stored.
     void ReadFloatValues(std::span<float> values, bool finite);
     void ReadFloatRows(FloatTable& table, bool finite);

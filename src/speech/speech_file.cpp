@@ -156,11 +156,9 @@ void SpeechFile::Read(Serializer& stream) {
     std::int32_t byteCount = 0;
     stream.ReadInt(byteCount);
     if (byteCount < 0) throw Failure(stream.FileName());
-    std::vector<char> bytes;
     // The stream refuses a length beyond the rest of the file before it
-    // allocates anything.
-    stream.ReadBlock(bytes, static_cast<std::size_t>(byteCount));
-    rawBytes.assign(bytes.begin(), bytes.end());
+    // allocates anything, and puts the bytes in their place at once.
+    stream.ReadBlock(rawBytes, static_cast<std::size_t>(byteCount));
     // Every processing step and diagram starts from the samples.
     stream.ReadFiniteFloats(samples);
     stream.ReadIntSet(formats);

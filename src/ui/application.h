@@ -21,8 +21,8 @@ class Application {
     bool TerminateRequested() const { return terminateRequested_; }
 
     // The pump runs at every ProcessEvents, and through ProcessEventsPaced
-    // at most once every `interval`: the pace the front end's windows
-    // repaint at during long algorithms and batches.
+    // once `interval` has passed since the last pump ended: the pace the
+    // front end's windows repaint at during long algorithms and batches.
     void SetEventPump(std::function<void()> pump, std::chrono::milliseconds interval = {}) {
         eventPump_ = std::move(pump);
         pumpInterval_ = interval;
@@ -33,15 +33,16 @@ class Application {
         if (eventPump_) eventPump_();
     }
 
-    // The same, unless the last such call is more recent than the pump's
-    // interval: for progress reports and loops whose steps are too short to
-    // pump at every one.
+    // The same, unless the last such call ended less than the pump's
+    // interval ago: for progress reports and loops whose steps are too short
+    // to pump at every one. Counted from the pump's end, so that a pump that
+    // waits long (for a busy window system) still leaves the caller its
+    // interval, rather than pumping again at the next report.
     void ProcessEventsPaced() {
         if (!eventPump_) return;
-        const auto now = std::chrono::steady_clock::now();
-        if (now - lastPump_ < pumpInterval_) return;
-        lastPump_ = now;
+        if (std::chrono::steady_clock::now() - lastPump_ < pumpInterval_) return;
         ProcessEvents();
+        lastPump_ = std::chrono::steady_clock::now();
     }
 
     // Queues a task for the GUI thread and calls the wake-up. Safe from any

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -105,6 +106,24 @@ TEST(ApplicationPost, AFailingTaskLeavesTheLaterOnesQueued) {
     application.RunPosted();
     EXPECT_EQ(log, "a;c;");
     EXPECT_EQ(wakeUps, 1);  // nothing left to wake for
+}
+
+// The pace counts from the end of a pump: one that takes longer than the
+// interval (a window system that answers late on a busy machine) leaves the
+// caller its interval before the next, rather than pumping at every call.
+TEST(ApplicationPump, APacedPumpWaitsItsIntervalAfterTheLastPumpEnded) {
+    ui::Application application;
+    const std::chrono::milliseconds interval(200);
+    int pumps = 0;
+    application.SetEventPump(
+        [&] {
+            ++pumps;
+            std::this_thread::sleep_for(interval + std::chrono::milliseconds(50));
+        },
+        interval);
+    application.ProcessEventsPaced();
+    application.ProcessEventsPaced();
+    EXPECT_EQ(pumps, 1);
 }
 
 }  // namespace

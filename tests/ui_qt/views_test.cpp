@@ -191,6 +191,28 @@ TEST_F(FormViewsTest, AProgressReportShowsInTheProgressWindow) {
     EXPECT_EQ(ViewOf<QLabel>(w.progress, w.progress.AStage).text(), "");
 }
 
+// A bar fills the share of its inside that its position gives in the
+// highlight colour, the rest in the base colour.
+TEST_F(FormViewsTest, AProgressBarFillsTheShareOfItsPosition) {
+    auto& bar = ViewOf<QProgressBar>(w.progress, w.progress.SProgress);
+    const QRgb done = bar.palette().color(QPalette::Active, QPalette::Highlight).rgb();
+    const QRgb rest = bar.palette().color(QPalette::Active, QPalette::Base).rgb();
+    const int inside = bar.width() - 2;
+    const int y = bar.height() / 2;
+    for (const int position : {0, 1, 30, 99, 100}) {
+        w.progress.SProgress.SetPosition(position);
+        const QImage shot = bar.grab().toImage();
+        const int filled = inside * position / 100;
+        if (filled > 0) {
+            EXPECT_EQ(shot.pixel(1, y), done) << position;
+            EXPECT_EQ(shot.pixel(filled, y), done) << position;
+        }
+        if (filled < inside) {
+            EXPECT_EQ(shot.pixel(filled + 1, y), rest) << position;
+        }
+    }
+}
+
 TEST_F(FormViewsTest, TheCommandListFillsFromHelp) {
     w.console.EnterLine("help");
     auto& list = ViewOf<QListWidget>(w.commands, w.commands.CList);

@@ -617,6 +617,22 @@ class ProgressBarView : public View<QProgressBar, ProgressBar> {
         Show(Change::Content);
     }
 
+  protected:
+    // A frame and the done share filled, two rectangles. The style's bar is
+    // drawn in diagonal stripes, whose many spans the raster engine splits
+    // among its thread pool: each repaint woke a thread per processor and
+    // waited for them, more than the rest of the window's repaint cost.
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const QPalette::ColorGroup group = isEnabled() ? QPalette::Active : QPalette::Disabled;
+        painter.fillRect(rect(), palette().color(group, QPalette::Base));
+        painter.setPen(palette().color(group, QPalette::Mid));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+        const int done = (width() - 2) * (value() - minimum()) / std::max(maximum() - minimum(), 1);
+        painter.fillRect(QRect(1, 1, done, height() - 2),
+                         palette().color(group, QPalette::Highlight));
+    }
+
   private:
     void Show(Change) override {
         // QProgressBar repaints at once, window flush included, whenever its

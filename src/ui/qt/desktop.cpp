@@ -38,13 +38,16 @@ Desktop::Desktop(Application& application, const std::vector<Form*>& forms)
     // keep coming): an event from the X server becomes a window event that
     // Qt delivers only in a later pass, so that a single pass would leave a
     // close of a window, for one, to a report one or two files later.
-    // Progress reports and a batch's lines pump every 10 ms at the most:
-    // often enough that a Stop or a close ends a batch of quick steps (a
-    // file loaded in 10 ms under the sanitizers) before its next step, while
-    // the windows repaint what changed since the last pass rather than at
-    // every report, which cost a batch many times its work.
+    // Progress reports and a batch's lines pump once the batch has had 25 ms
+    // to itself since the last pump ended: the windows repaint what changed
+    // some 30 times a second, still more than 10 while a repaint waits up to
+    // 75 ms for a busy X server, and a Stop or a close ends a batch within a
+    // few of its quick steps. Each repaint costs the batch a round trip to
+    // the X server with its context switches, dear on a virtual machine: at
+    // every report, or every 10 ms counted from a pump's start, they cost a
+    // long batch on a busy machine more than its work.
     application_.SetEventPump([] { QCoreApplication::processEvents(QEventLoop::AllEvents, 20); },
-                              std::chrono::milliseconds(10));
+                              std::chrono::milliseconds(25));
     // Tasks posted from any thread run on this thread, inside whatever event
     // loop runs (the desktop's or a modal one), as a queued call. The wake-up
     // owns the object the calls are queued to: removing the wake-up deletes it
