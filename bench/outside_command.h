@@ -7,6 +7,7 @@
 // values, a measurement in a fresh process, and the count of a console
 // session's completed commands.
 
+#include <benchmark/benchmark.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "platform/cp1251.h"
+#include "table_row.h"
 
 // A file of this process in the temporary folder: name_<pid><suffix>.
 inline std::string BenchFile(const std::string& name, const std::string& suffix = {}) {
@@ -70,6 +72,46 @@ inline double FromfileSeconds(const std::string& path, const std::string& type,
     if (std::system(command.c_str()) == 0) std::ifstream(time) >> seconds;
     std::filesystem::remove(time);
     return seconds;
+}
+
+// The benchmark of a restore against numpy's fromfile of the same file:
+// seven runs of each, taken in turn, of `restore` (the CPU seconds of a
+// restore of the file at `path` in a fresh process, -1 when it failed) and
+// of FromfileSeconds. The table row gives the medians, each with its best;
+// the goal is at most 1.5 times fromfile's.
+template <class Restore>
+void RestoreAgainstFromfile(benchmark::State& state, Restore restore, const std::string& path,
+                            const std::string& type, std::uint64_t offset, std::uint64_t count,
+                            const std::string& what, const std::string& anchor) {
+    std::vector<double> ours;
+    std::vector<double> fromfile;
+    bool failed = false;
+    for (auto _ : state) {
+        for (int run = 0; run < 7; ++run) {
+            ours.push_back(restore());
+            fromfile.push_back(FromfileSeconds(path, type, offset, count));
+            failed = failed || ours.back() <= 0.0 || fromfile.back() <= 0.0;
+        }
+        state.SetIterationTime(std::max(Median(ours), 0.0));
+    }
+    if (failed) {
+        state.SkipWithError("a restore failed, or python3 with numpy did not run");
+        return;
+    }
+    const double oursMedian = Median(ours);
+    const double fromfileMedian = Median(fromfile);
+    state.counters["ours_ms"] = oursMedian * 1e3;
+    state.counters["fromfile_ms"] = fromfileMedian * 1e3;
+    const auto best = [](const std::vector<double>& figures) {
+        return Milliseconds(*std::min_element(figures.begin(), figures.end()));
+    };
+    TableRow(what,
+             Milliseconds(oursMedian) + " CPU (median of 7 fresh processes; best " + best(ours) +
+                 ")",
+             anchor + " " + Milliseconds(fromfileMedian) + " CPU (median of 7; best " +
+                 best(fromfile) + ")",
+             fromfileMedian / oursMedian, ">= 0.67 (fromfile time / ours: at most 1.5 x)",
+             fromfileMedian / oursMedian >= 1.0 / 1.5);
 }
 
 // The best of three runs of `command`, which writes `output` (removed

@@ -310,37 +310,10 @@ void BM_RestoreLongVector(benchmark::State& state) {
             return whole ? seconds : -1.0;
         });
     };
-    std::vector<double> ourRuns;
-    std::vector<double> fromfileRuns;
-    bool failed = false;
-    for (auto _ : state) {
-        for (int run = 0; run < 7; ++run) {
-            const double restored = restore();
-            const double numpy = FromfileSeconds(path, "<f4", 4, kLongCount);
-            failed = failed || restored <= 0.0 || numpy <= 0.0;
-            ourRuns.push_back(restored);
-            fromfileRuns.push_back(numpy);
-        }
-        state.SetIterationTime(std::max(Median(ourRuns), 0.0));
-    }
-    const double ours = Median(ourRuns);
-    const double fromfile = Median(fromfileRuns);
-    const auto best = [](const std::vector<double>& runs) {
-        return Milliseconds(*std::min_element(runs.begin(), runs.end()));
-    };
+    RestoreAgainstFromfile(state, restore, path, "<f4", 4, kLongCount,
+                           "serializer, restore of a 480 MB float vector into fresh storage",
+                           "numpy fromfile");
     std::filesystem::remove(path);
-    if (failed) {
-        state.SkipWithError("a restore failed, or python3 with numpy did not run");
-        return;
-    }
-    state.counters["ours_ms"] = ours * 1e3;
-    state.counters["fromfile_ms"] = fromfile * 1e3;
-    TableRow("serializer, restore of a 480 MB float vector into fresh storage",
-             Milliseconds(ours) + " CPU (median of 7 fresh processes; best " + best(ourRuns) + ")",
-             "numpy fromfile " + Milliseconds(fromfile) + " CPU (median of 7; best " +
-                 best(fromfileRuns) + ")",
-             fromfile / ours,
-             ">= 0.67 (fromfile time / ours: at most 1.5 x)", fromfile / ours >= 1.0 / 1.5);
 }
 BENCHMARK(BM_RestoreLongVector)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 

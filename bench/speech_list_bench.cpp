@@ -18,7 +18,6 @@
 #include "console/serializer.h"
 #include "outside_command.h"
 #include "speech/speech_file_list.h"
-#include "table_row.h"
 
 namespace {
 
@@ -152,38 +151,11 @@ void BM_RestoreLongSpeechList(benchmark::State& state) {
             return whole ? seconds : -1.0;
         });
     };
-    std::vector<double> ourRuns;
-    std::vector<double> fromfileRuns;
-    bool failed = false;
-    for (auto _ : state) {
-        for (int run = 0; run < 7; ++run) {
-            const double restored = restore();
-            const double numpy = FromfileSeconds(path, "u1", 0, bytes);
-            failed = failed || restored <= 0.0 || numpy <= 0.0;
-            ourRuns.push_back(restored);
-            fromfileRuns.push_back(numpy);
-        }
-        state.SetIterationTime(std::max(Median(ourRuns), 0.0));
-    }
+    RestoreAgainstFromfile(state, restore, path, "u1", 0, bytes,
+                           "speech-file list, restore of 360 recordings of 10 s (" +
+                               std::to_string(bytes / 1000000) + " MB) into a fresh list",
+                           "numpy fromfile of the bytes");
     std::filesystem::remove(path);
-    if (failed) {
-        state.SkipWithError("a restore failed, or python3 with numpy did not run");
-        return;
-    }
-    const double ours = Median(ourRuns);
-    const double fromfile = Median(fromfileRuns);
-    const auto best = [](const std::vector<double>& runs) {
-        return Milliseconds(*std::min_element(runs.begin(), runs.end()));
-    };
-    state.counters["ours_ms"] = ours * 1e3;
-    state.counters["fromfile_ms"] = fromfile * 1e3;
-    TableRow("speech-file list, restore of 360 recordings of 10 s (" +
-                 std::to_string(bytes / 1000000) + " MB) into a fresh list",
-             Milliseconds(ours) + " CPU (median of 7 fresh processes; best " + best(ourRuns) + ")",
-             "numpy fromfile of the bytes " + Milliseconds(fromfile) + " CPU (median of 7; best " +
-                 best(fromfileRuns) + ")",
-             fromfile / ours, ">= 0.67 (fromfile time / ours: at most 1.5 x)",
-             fromfile / ours >= 1.0 / 1.5);
 }
 
 BENCHMARK(BM_SaveSpeechList)->Unit(benchmark::kMillisecond)->MinTime(2.0);
