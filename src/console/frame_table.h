@@ -75,16 +75,35 @@ inline void AdviseHugePages(void* block, std::size_t bytes) {
     if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 }
 
+// Maps the whole pages inside a block that is about to be written, all in
+// one system call: a fault for each 4 KB page as it is first written costs
+// more than writing it. Only a request: an older kernel refuses it, and the
+// pages are then mapped as they are written.
+inline void MapPagesNow(void* block, std::size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+    const std::size_t page = 4096;
+    const auto start = reinterpret_cast<std::uintptr_t>(block);
+    const std::uintptr_t first = (start + page - 1) / page * page;
+    const std::uintptr_t last = (start + bytes) / page * page;
+    if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+#else
+    (void)block;
+    (void)bytes;
+#endif
+}
+
 // Room for `count` elements in `values`. A vector that has to grow gets the
-// whole huge pages of its new block advised before its elements are first
-// written, so that a long recording is not faulted in 4 KB at a time. The
-// caller grows the vector as it makes the elements: sized all at once, the
-// whole block would be written twice, zeros first.
+// whole huge pages of its new block advised, and the block's pages mapped,
+// before its elements are first written, so that a long recording is not
+// faulted in 4 KB at a time. The caller grows the vector as it makes the
+// elements: sized all at once, the whole block would be written twice, zeros
+// first.
 template <class T>
 void ReserveOnHugePages(std::vector<T>& values, std::size_t count) {
     if (count <= values.capacity()) return;
     values.reserve(count);
     AdviseHugePages(values.data(), count * sizeof(T));
+    MapPagesNow(values.data(), count * sizeof(T));
 }
 
 // The allocator of a table's values. A block of a huge page or more is
