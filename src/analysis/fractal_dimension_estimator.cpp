@@ -38,7 +38,8 @@ float RescaledRange(const float* x, std::int32_t w) {
         lo = std::min(lo, y);
         hi = std::max(hi, y);
     }
-    const auto s = static_cast<float>(std::sqrt(static_cast<double>(squares / static_cast<float>(w))));
+    const auto s =
+        static_cast<float>(std::sqrt(static_cast<double>(squares / static_cast<float>(w))));
     if (s == 0.0f) return 0.0f;
     return static_cast<float>(std::log(static_cast<double>((hi - lo) / s)) /
                               std::log(static_cast<double>(w)));
@@ -60,7 +61,7 @@ void FractalDimensionEstimator::Fractalize(Workspace& workspace, std::int32_t li
     if (Window < 2) throw Failure("FractalDimensionEstimator: окно мало");
     if (Step < 1) throw Failure("FractalDimensionEstimator: все-таки вычисления идут вперед");
 
-    const std::vector<float>* values = nullptr;
+    std::span<const float> values;
     const std::string* history = nullptr;
     FractalDimension* result = nullptr;
     if (FracDimSrc == 2) {
@@ -70,21 +71,21 @@ void FractalDimensionEstimator::Fractalize(Workspace& workspace, std::int32_t li
                         .series,
                     source, "некорректный индекс временной последовательности");
         result = &Element(series.fracdims, target, kBadFracdim);
-        values = &series.samples;
+        values = series.samples;
         history = &series.algorithm;
     } else if (FracDimSrc == 1) {
         SpeechFile& file = SpeechFileAt(workspace, list, source);
         result = &Element(file.fracdims, target, kBadFracdim);
-        values = &file.samples;
+        values = file.samples;
         history = &file.history;
     } else {
         SpeechFile& file = SpeechFileAt(workspace, list, owner);
         const DiffSpeech& diff = Element(file.diffs, source, "некорректный индекс дифф.отсчетов");
         result = &Element(file.fracdims, target, kBadFracdim);
-        values = &diff.values;
+        values = diff.values;
         history = &diff.history;
     }
-    if (values->empty()) throw Failure(kNoData);
+    if (values.empty()) throw Failure(kNoData);
     // Only the Hurst exponent is computed; the variance estimate is refused
     // before the target is touched.
     if (FracDimType != 1)
@@ -94,19 +95,19 @@ void FractalDimensionEstimator::Fractalize(Workspace& workspace, std::int32_t li
     result->step = Step;
     result->values.clear();
     result->history = "фрактальная размерность: " + typeName + "\nисточник: " + sourceName +
-                      "\nокно " + std::to_string(Window) + "\nшаг " + std::to_string(Step) +
-                      "\n" + *history;
+                      "\nокно " + std::to_string(Window) + "\nшаг " + std::to_string(Step) + "\n" +
+                      *history;
     progress.Begin();
     progress.AddStage("расчет фрактальной размерности", "отсчет");
     result->computeMs = 0;
     result->predictedMs = 0;
     progress.StartCount(static_cast<std::int32_t>(
-        std::min<std::size_t>(values->size(), static_cast<std::size_t>(INT32_MAX))));
-    EstimateHurst(*values, result->values, controller);
+        std::min<std::size_t>(values.size(), static_cast<std::size_t>(INT32_MAX))));
+    EstimateHurst(values, result->values, controller);
     FinishRun(progress, *result, controller);
 }
 
-void FractalDimensionEstimator::EstimateHurst(const std::vector<float>& x,
+void FractalDimensionEstimator::EstimateHurst(std::span<const float> x,
                                               std::vector<float>& estimates,
                                               ProgressController* controller) {
     const auto n = static_cast<std::int64_t>(x.size());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "console/progress.h"
@@ -26,7 +27,7 @@ class FractalDimensionEstimator {
     // Appends to `estimates` the Hurst exponent, by rescaled range, of each
     // window of `x` that starts at 0, Step, 2 Step, ... below x.size() -
     // Window - 1. The parameters must have passed the checks of Fractalize.
-    void EstimateHurst(const std::vector<float>& x, std::vector<float>& estimates,
+    void EstimateHurst(std::span<const float> x, std::vector<float>& estimates,
                        ProgressController* controller);
 
     std::int32_t FracDimType = 1;  // estimate, a FractalDimensionTypes code

@@ -217,8 +217,9 @@ void OperationAnalysis::Eventize(SpeechFile& file, std::int32_t sequenceIndex,
     // (position, event) of every event, so that sorting orders them by
     // position and then by event.
     std::vector<std::pair<std::int32_t, std::int32_t>> found;
+    const Vector samples(file.samples.begin(), file.samples.end());
     for (std::size_t e = 0; e < codebook.events.size(); ++e)
-        for (const std::int32_t position : EventPositions(codebook.events[e], file.samples))
+        for (const std::int32_t position : EventPositions(codebook.events[e], samples))
             found.emplace_back(position, static_cast<std::int32_t>(e));
     std::sort(found.begin(), found.end());
     EventSequence& sequence = *file.sequences[static_cast<std::size_t>(sequenceIndex)];

@@ -98,8 +98,8 @@ inline void MapPagesNow(void* block, std::size_t bytes) {
 // faulted in 4 KB at a time. The caller grows the vector as it makes the
 // elements: sized all at once, the whole block would be written twice, zeros
 // first.
-template <class T>
-void ReserveOnHugePages(std::vector<T>& values, std::size_t count) {
+template <class T, class Allocator>
+void ReserveOnHugePages(std::vector<T, Allocator>& values, std::size_t count) {
     if (count <= values.capacity()) return;
     values.reserve(count);
     AdviseHugePages(values.data(), count * sizeof(T));

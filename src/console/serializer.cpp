@@ -64,6 +64,26 @@ void AppendInBlocks(std::vector<T>& values, std::size_t count, Read read) {
     }
 }
 
+// Bulk memory grows without zeros, so each block is read straight into its
+// place; a block that fails to arrive is dropped again.
+template <class T, class Read>
+void AppendInBlocks(BulkVector<T>& values, std::size_t count, Read read) {
+    ReserveOnHugePages(values, values.size() + count);
+    const std::size_t blockSize = kBlockBytes / sizeof(T);
+    while (count > 0) {
+        const std::size_t at = values.size();
+        const std::size_t size = std::min(count, blockSize);
+        values.resize(at + size);
+        try {
+            read(std::span<T>(values.data() + at, size));
+        } catch (...) {
+            values.resize(at);
+            throw;
+        }
+        count -= size;
+    }
+}
+
 // Explicit little-endian byte order; on a little-endian host the compiler
 // turns these into plain loads and stores.
 void Store16(unsigned char* out, std::uint16_t value) {
@@ -389,10 +409,15 @@ void Serializer::ReadBlock(std::vector<std::uint8_t>& buffer, std::size_t size) 
     ReadBytes(buffer, size);
 }
 
-template <class Byte>
-void Serializer::ReadBytes(std::vector<Byte>& buffer, std::size_t size) {
+void Serializer::ReadBlock(BulkVector<std::uint8_t>& buffer, std::size_t size) {
+    ReadBytes(buffer, size);
+}
+
+template <class Vector>
+void Serializer::ReadBytes(Vector& buffer, std::size_t size) {
+    using Byte = typename Vector::value_type;
     Require(size, "блок");  // before anything is allocated
-    std::vector<Byte> block;
+    Vector block;
     AppendInBlocks(block, size,
                    [&](std::span<Byte> part) { Get(part.data(), part.size(), "блок"); });
     buffer = std::move(block);
@@ -502,8 +527,11 @@ void Serializer::ReadFloats(std::vector<float>& values) { ReadFloatVector(values
 
 void Serializer::ReadFiniteFloats(std::vector<float>& values) { ReadFloatVector(values, true); }
 
+void Serializer::ReadFiniteFloats(BulkVector<float>& values) { ReadFloatVector(values, true); }
+
 // Each block is checked while it is in the cache.
-void Serializer::ReadFloatVector(std::vector<float>& values, bool finite) {
+template <class Vector>
+void Serializer::ReadFloatVector(Vector& values, bool finite) {
     values.clear();
     AppendInBlocks(values, ReadCount(kIntBytes),
                    [&](std::span<float> block) { ReadFloatValues(block, finite); });

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "console/bulk_memory.h"
 #include "console/failure.h"
 #include "console/files.h"
 #include "console/frame_table.h"
@@ -98,9 +99,7 @@ class Serializer {
     void WriteInt(std::int32_t value);
     // Inline, so that a value in the buffer costs a caller's loop a few
     // instructions.
-    void ReadInt(std::int32_t& value) {
-        value = static_cast<std::int32_t>(GetWord("целое число"));
-    }
+    void ReadInt(std::int32_t& value) { value = static_cast<std::int32_t>(GetWord("целое число")); }
     // Stored as the int32 1 or 0; any non-zero int32 reads as true.
     void WriteBool(bool value);
     void ReadBool(bool& value);
@@ -122,6 +121,7 @@ class Serializer {
     // Replaces `buffer` with the next `size` bytes.
     void ReadBlock(std::vector<char>& buffer, std::size_t size);
     void ReadBlock(std::vector<std::uint8_t>& buffer, std::size_t size);
+    void ReadBlock(BulkVector<std::uint8_t>& buffer, std::size_t size);
 
     // The length as an int32, then the bytes. Zero bytes inside a text are
     // kept both ways.
@@ -154,6 +154,7 @@ class Serializer {
     // The same, failing at the first element that is NaN or infinite.
     void WriteFiniteFloats(std::span<const float> values);
     void ReadFiniteFloats(std::vector<float>& values);
+    void ReadFiniteFloats(BulkVector<float>& values);
     void WriteFiniteFloatTable(const FloatTable& table);
     void ReadFiniteFloatTable(FloatTable& table);
     // A frame table is stored as a float table.
@@ -232,9 +233,10 @@ class Serializer {
     void WriteFloatVector(std::span<const float> values, bool finite);
     template <class Table>
     void WriteFloatRows(const Table& table, bool finite);
-    void ReadFloatVector(std::vector<float>& values, bool finite);
-    template <class Byte>
-    void ReadBytes(std::vector<Byte>& buffer, std::size_t size);
+    template <class Vector>
+    void ReadFloatVector(Vector& values, bool finite);
+    template <class Vector>
+    void ReadBytes(Vector& buffer, std::size_t size);
     // Fills `values` from the stream, their count not stored.
     void ReadFloatValues(std::span<float> values, bool finite);
     void ReadFloatRows(FloatTable& table, bool finite);
@@ -247,9 +249,7 @@ class Serializer {
     // The offset of the next byte to read or write.
     std::uint64_t Offset() const { return size_ - Unread(); }
     // The bytes of a read stream not read yet.
-    std::uint64_t Unread() const {
-        return unbuffered_ + static_cast<std::uint64_t>(end_ - next_);
-    }
+    std::uint64_t Unread() const { return unbuffered_ + static_cast<std::uint64_t>(end_ - next_); }
     [[noreturn]] void Fail() const;
     // Throws the file name with `reason`, which names the byte `offset`.
     [[noreturn]] void Fail(std::uint64_t offset, const std::string& reason) const;

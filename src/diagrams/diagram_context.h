@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "ui/canvas.h"
@@ -62,9 +63,9 @@ struct DiagramContext {
 };
 
 // A curve of all the values, shown whole, in one colour.
-inline DiagramContext CurveOf(const std::vector<float>& values, DiagramColour colour) {
+inline DiagramContext CurveOf(std::span<const float> values, DiagramColour colour) {
     DiagramContext series;
-    series.values = values;
+    series.values.assign(values.begin(), values.end());
     series.color = colour;
     series.first = 0;
     series.last = static_cast<std::int32_t>(values.size()) - 1;

@@ -87,7 +87,7 @@ bool RunsBackward(const std::vector<TractP>& path) {
            static_cast<std::int64_t>(path[1].column) + path[1].row;
 }
 
-std::vector<float> WarpedSignal(const std::vector<TractP>& path, const std::vector<float>& samples,
+std::vector<float> WarpedSignal(const std::vector<TractP>& path, std::span<const float> samples,
                                 std::int32_t step, std::int32_t wordBegin, std::int32_t wordEnd) {
     const bool backward = RunsBackward(path);
     const auto count = static_cast<std::int64_t>(samples.size());
@@ -101,7 +101,8 @@ std::vector<float> WarpedSignal(const std::vector<TractP>& path, const std::vect
             // k word frames from the first point, each `step` samples; only
             // the samples that exist of the frame's span.
             const std::int64_t k = std::llabs(row - firstRow);
-            const std::int64_t from = backward ? wordEnd - k * step - step + 1 : wordBegin + k * step;
+            const std::int64_t from =
+                backward ? wordEnd - k * step - step + 1 : wordBegin + k * step;
             const std::int64_t first = std::max<std::int64_t>(from, 0);
             const std::int64_t last = std::min<std::int64_t>(from + step, count);
             segment.clear();
@@ -139,7 +140,8 @@ DtwChoices FillDtwChoices(const Workspace& workspace, const DTWVisualized& recor
     // The words of the recording may be fewer than the object's words, and
     // the record may name an object dismissed since.
     if (choices.object < 0 || choices.word < 0) return choices;
-    const auto& words = speechFile->hypotheses[static_cast<std::size_t>(choices.object)]->wordHypotheses;
+    const auto& words =
+        speechFile->hypotheses[static_cast<std::size_t>(choices.object)]->wordHypotheses;
     if (!Inside(words, choices.word)) return choices;
     const std::vector<Assumpt>& hypotheses = words[static_cast<std::size_t>(choices.word)];
     std::string indices = " ";
@@ -152,7 +154,8 @@ DtwChoices FillDtwChoices(const Workspace& workspace, const DTWVisualized& recor
                  a.dictor + " " + a.file;
         choices.hypotheses.push_back(entry);
         commands[static_cast<std::int32_t>(k)] = command + indices + std::to_string(k) + " ";
-        if (static_cast<std::int64_t>(k) == record.hypothesis) choices.hypothesis = static_cast<int>(k);
+        if (static_cast<std::int64_t>(k) == record.hypothesis)
+            choices.hypothesis = static_cast<int>(k);
     }
     return choices;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -55,7 +56,7 @@ bool RunsBackward(const std::vector<TractP>& path);
 // The word's samples along the path: `step` samples of the word frame of
 // each point, from `wordBegin` upward on a forward path and from `wordEnd`
 // downward on a backward one. Samples beyond the recording are left out.
-std::vector<float> WarpedSignal(const std::vector<TractP>& path, const std::vector<float>& samples,
+std::vector<float> WarpedSignal(const std::vector<TractP>& path, std::span<const float> samples,
                                 std::int32_t step, std::int32_t wordBegin, std::int32_t wordEnd);
 
 // The three lists of a DTW page as its filler makes them, each with its

@@ -53,7 +53,7 @@ void Differences(const float* __restrict x, std::size_t begin, std::size_t end, 
 
 void Differentiator::Differentiate(SpeechFile& file, DiffSpeech& result, std::int32_t order,
                                    ProgressController* controller, bool dump) {
-    const std::vector<float>& x = file.samples;
+    const std::span<const float> x = file.samples;
     if (x.empty()) throw Failure("Differentiator: неподходящий формат отсчетов");
     const auto n = static_cast<std::int32_t>(x.size());
     if (order < 0 || order >= n) throw Failure("invalid diff range");

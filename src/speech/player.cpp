@@ -29,7 +29,7 @@ Player::~Player() {
     device.reset();
 }
 
-void Player::Play(const std::vector<float>& samples, std::uint32_t samplesPerSec) {
+void Player::Play(std::span<const float> samples, std::uint32_t samplesPerSec) {
     Signal signal;
     signal.samples = std::make_unique<std::int16_t[]>(samples.size());
     for (std::size_t i = 0; i < samples.size(); ++i)
@@ -99,7 +99,7 @@ void Player::OnWomDone(void* owner, ThreadMessage& message) {
     }
 }
 
-void PlayAtRateOf(Player& player, const std::vector<float>& samples, const SpeechFile& file) {
+void PlayAtRateOf(Player& player, std::span<const float> samples, const SpeechFile& file) {
     const std::int32_t rate = file.tag.sampleRate;
     player.Play(samples,
                 rate > 0 ? static_cast<std::uint32_t>(rate) : kConsoleSoundFormat.samplesPerSec);

@@ -5,6 +5,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,7 @@ class Player {
     // clipped to 16 bits. Returns at once; a signal given while another
     // sounds plays in full after it. Throws "не получается открыть
     // устройство вывода звука по умолчанию" when there is no device.
-    void Play(const std::vector<float>& samples, std::uint32_t samplesPerSec);
+    void Play(std::span<const float> samples, std::uint32_t samplesPerSec);
 
     // The worker's handler of kWomDone: the buffer has been played.
     static void OnWomDone(void* owner, ThreadMessage& message);
@@ -70,6 +71,6 @@ class Player {
 
 // Plays `samples`, the file's own or derived from them, at the file's rate
 // (22050 when it has none).
-void PlayAtRateOf(Player& player, const std::vector<float>& samples, const SpeechFile& file);
+void PlayAtRateOf(Player& player, std::span<const float> samples, const SpeechFile& file);
 // Plays the WAV at `path` as it is on the disk.
 void PlayWavFile(Player& player, const std::string& path);

@@ -35,7 +35,7 @@ void SampleConverter::Convert(SpeechFile& file, std::int32_t source, std::int32_
     progress.AddStage("конвертирование в промежуточный формат", "отсчет");
     progress.AddStage("конвертирование в целевой формат", "отсчет");
 
-    std::vector<float> values;
+    BulkVector<float> values;
     ToIntermediate(file, values, source, controller);
     progress.Stage = 1;
     ToTarget(file, values, target, controller);
@@ -43,7 +43,7 @@ void SampleConverter::Convert(SpeechFile& file, std::int32_t source, std::int32_
     FinishRun(progress, file, controller);
 }
 
-void SampleConverter::ToIntermediate(SpeechFile& file, std::vector<float>& values,
+void SampleConverter::ToIntermediate(SpeechFile& file, BulkVector<float>& values,
                                      std::int32_t source, ProgressController* controller) {
     values.clear();
     if (source == kPcmBytesFormat) {
@@ -77,7 +77,7 @@ void SampleConverter::ToIntermediate(SpeechFile& file, std::vector<float>& value
     }
 }
 
-void SampleConverter::ToTarget(SpeechFile& file, std::vector<float>& values, std::int32_t target,
+void SampleConverter::ToTarget(SpeechFile& file, BulkVector<float>& values, std::int32_t target,
                                ProgressController* controller) {
     const auto count = static_cast<std::int32_t>(values.size());
     if (target == kPcmBytesFormat) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "console/bulk_memory.h"
 #include "console/progress.h"
 
 class ProgressController;
@@ -21,12 +22,12 @@ class SampleConverter {
                  ProgressController* controller);
     // Decodes format `source` into `values` (emptied first). A trailing
     // partial PCM sample is dropped.
-    void ToIntermediate(SpeechFile& file, std::vector<float>& values, std::int32_t source,
+    void ToIntermediate(SpeechFile& file, BulkVector<float>& values, std::int32_t source,
                         ProgressController* controller);
     // Stores `values` as format `target` and marks it present; the sample
     // vector takes the values over. PCM values outside the sample width's
     // range are clipped to it.
-    void ToTarget(SpeechFile& file, std::vector<float>& values, std::int32_t target,
+    void ToTarget(SpeechFile& file, BulkVector<float>& values, std::int32_t target,
                   ProgressController* controller);
 
     // Issues one "convert speech" command per speech file of the list.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "console/bulk_memory.h"
 #include "console/serializer.h"
 #include "speech/stage_objects.h"
 
@@ -83,9 +84,10 @@ class SpeechFile : public CostFields {
     // Holds a recording: raw PCM bytes read from a file, or only the samples
     // of a generated signal.
     bool loaded = false;
-    std::vector<std::uint8_t> rawBytes;  // the PCM bytes of the data chunk, as read
-    std::vector<float> samples;          // integer PCM values, unscaled
-    std::set<std::int32_t> formats;      // SampleFormats codes held
+    // Kept in bulk memory: a long list of recordings is mostly these two.
+    BulkVector<std::uint8_t> rawBytes;  // the PCM bytes of the data chunk, as read
+    BulkVector<float> samples;          // integer PCM values, unscaled
+    std::set<std::int32_t> formats;     // SampleFormats codes held
     std::string name;
     std::string history;  // how the samples were obtained, lines ending in line feeds
 

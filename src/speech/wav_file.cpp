@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
-#include <memory>
+#include <span>
 
 #include "console/failure.h"
 #include "console/files.h"
@@ -24,8 +24,6 @@ constexpr const char* kUnknownFormat = "Неизвестный формат";
 constexpr const char* kWriteFailed = "операция записи провалилась";
 
 constexpr std::uint32_t kMinFormatBlock = 16;
-// The data chunk is read in pieces of this many bytes.
-constexpr std::size_t kReadPiece = std::size_t{1} << 16;
 constexpr std::uint32_t kMaxFormatBlock = 200;
 
 std::uint16_t Load16(const std::uint8_t* in) {
@@ -138,7 +136,7 @@ void Store32(std::uint8_t* out, std::uint32_t value) {
 
 // Samples as PCM of `bits` (8, 16, 24 or 32) bits: truncated toward zero and
 // held to the width's range.
-std::vector<std::uint8_t> EncodePcm(const std::vector<float>& samples, std::int32_t bits) {
+std::vector<std::uint8_t> EncodePcm(std::span<const float> samples, std::int32_t bits) {
     const std::int32_t width = bits / 8;
     std::vector<std::uint8_t> bytes(samples.size() * static_cast<std::size_t>(width));
     for (std::size_t i = 0; i < samples.size(); ++i)
@@ -179,13 +177,9 @@ std::string SpeechFileLoader::ReadWav(const std::string& path, SpeechFile& file)
     const auto size = static_cast<std::size_t>(layout.dataSize);
     ReserveOnHugePages(fresh.rawBytes, size);
     in.Seek(layout.dataStart);
-    // Read piece by piece and appended, so that the bytes are written once.
-    const auto piece = std::make_unique_for_overwrite<std::uint8_t[]>(kReadPiece);
-    while (fresh.rawBytes.size() < size) {
-        const std::size_t count = std::min(kReadPiece, size - fresh.rawBytes.size());
-        in.Read(piece.get(), count);
-        fresh.rawBytes.insert(fresh.rawBytes.end(), piece.get(), piece.get() + count);
-    }
+    // Bulk memory is sized without zeros: the bytes are written once, by the read.
+    fresh.rawBytes.resize(size);
+    in.Read(fresh.rawBytes.data(), size);
     fresh.loaded = true;
     fresh.formats.insert(kPcmBytesFormat);
     file = std::move(fresh);
@@ -195,15 +189,15 @@ std::string SpeechFileLoader::ReadWav(const std::string& path, SpeechFile& file)
 void SpeechFileLoader::SaveWav(const std::string& path, const SpeechFile& file) const {
     std::int32_t bits = file.tag.bitsPerSample;
     std::vector<std::uint8_t> encoded;
-    const std::vector<std::uint8_t>* data = &file.rawBytes;
+    std::span<const std::uint8_t> data = file.rawBytes;
     if (file.rawBytes.empty() && !file.samples.empty()) {
         if (!IsPcmWidth(bits)) bits = 16;
         encoded = EncodePcm(file.samples, bits);
-        data = &encoded;
+        data = encoded;
     }
-    if (data->size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max() - 37))
+    if (data.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max() - 37))
         throw Failure(kWriteFailed);
-    const auto n = static_cast<std::uint32_t>(data->size());
+    const auto n = static_cast<std::uint32_t>(data.size());
     // A chunk of odd size is followed by a pad byte, which the RIFF size counts.
     const bool pad = n % 2 == 1;
     const std::int32_t rate = file.tag.sampleRate;
@@ -224,7 +218,7 @@ void SpeechFileLoader::SaveWav(const std::string& path, const SpeechFile& file) 
 
     ReplacingFile out(path, kWriteFailed);
     std::fwrite(header, 1, sizeof header, out.File());
-    if (n > 0) std::fwrite(data->data(), 1, n, out.File());
+    if (n > 0) std::fwrite(data.data(), 1, n, out.File());
     if (pad) std::fputc(0, out.File());
     out.Commit();
 }

@@ -344,7 +344,8 @@ void TDicForm::RecordSClick() {
     }
     Microphone& microphone = *workspace_.microphone;
     microphone.Stop();
-    file.rawBytes = microphone.Collect();
+    const std::vector<std::uint8_t> recorded = microphone.Collect();
+    file.rawBytes.assign(recorded.begin(), recorded.end());
     microphone.Clear();
     file.samples.clear();
     file.formats = {kPcmBytesFormat};

@@ -43,7 +43,7 @@ ProductorOperation Operator(std::int32_t code, std::int32_t operand1, std::int32
 // A speech file with `samples`, history "h", and one sequence "s".
 SpeechFile FileWith(Floats samples) {
     SpeechFile file;
-    file.samples = std::move(samples);
+    file.samples.assign(samples.begin(), samples.end());
     file.history = "h";
     file.sequences.push_back(std::make_unique<EventSequence>());
     file.sequences[0]->name = "s";
@@ -304,7 +304,7 @@ TEST_F(EventizeCommandsTest, MultieventizeGivesEveryFileASequence) {
     }
     EXPECT_TRUE(File(1).sequences[0]->events.empty());
     // The pairs are the rising crossings of 0 in the recording.
-    const Floats& samples = File(0).samples;
+    const auto& samples = File(0).samples;
     IntPairs expected;
     for (std::size_t i = 0; i + 1 < samples.size(); ++i)
         if (samples[i] < 0 && samples[i + 1] >= 0)

@@ -688,8 +688,11 @@ TEST_F(SerializerTest, ReadFailuresGiveTheReasonOnASecondLine) {
         {"02 00 00 00 00 00 00 00 02 00 00 00 00 00 80 3F 00 00 C0 7F",
          Into(&Serializer::ReadFiniteFrameTable),
          "байт 16: значение nan, ожидалось конечное число"},
-        {"01 00 00 00 00 00 80 7F", Into(&Serializer::ReadFiniteFloats),
+        {"01 00 00 00 00 00 80 7F", Into<std::vector<float>>(&Serializer::ReadFiniteFloats),
          "байт 4: значение inf, ожидалось конечное число"},
+        {"02 00 00 00 00 00 80 3F 00 00 80 7F",
+         Into<BulkVector<float>>(&Serializer::ReadFiniteFloats),
+         "байт 8: значение inf, ожидалось конечное число"},
         {"00 00 80 FF", Into(&Serializer::ReadFiniteFloat),
          "байт 0: значение -inf, ожидалось конечное число"},
     };
@@ -753,7 +756,7 @@ TEST_F(SerializerTest, FiniteWritersRefuseWhatTheirReadersRefuseWithTheSameText)
              const std::vector<float> values{1.0f, x};
              finite ? out.WriteFiniteFloats(values) : out.WriteFloats(values);
          },
-         Into(&Serializer::ReadFiniteFloats), 6 + 4 + 4},
+         Into<std::vector<float>>(&Serializer::ReadFiniteFloats), 6 + 4 + 4},
         {"float table",
          [](Serializer& out, float x, bool finite) {
              const FloatTable table{{1.0f}, {x}};

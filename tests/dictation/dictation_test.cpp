@@ -282,7 +282,8 @@ TEST_F(DictationTest, ADictationFormNotOnScreenFailsTheCommand) {
     modal.On("DicForm", [](ui::Form& form) { form.Close(); });
     RegisterAs("sidor");
     Run("build speech base c 1 0 0 0 0");
-    EXPECT_EQ(modal.shown, (std::vector<std::string>{"DictorForm", "DicForm", "DictorForm", "DicForm"}));
+    EXPECT_EQ(modal.shown,
+              (std::vector<std::string>{"DictorForm", "DicForm", "DictorForm", "DicForm"}));
 }
 
 // The checks of "build speech base", in their order, change nothing.
@@ -371,7 +372,8 @@ TEST_F(DictationTest, PlaySoundsTheSavedTake) {
         EXPECT_EQ(boxes.shown.size(), 1u);
         DicForm().Record.Click();
         DicForm().Record.Click();
-        take = Recorded().files.at(0)->rawBytes;
+        const auto& recorded = Recorded().files.at(0)->rawBytes;
+        take.assign(recorded.begin(), recorded.end());
         DicForm().Play.Click();
         // The player sounds the take while the console goes on.
         for (int wait = 0; wait < 100 && Pcm(played) != take; ++wait)

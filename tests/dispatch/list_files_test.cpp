@@ -53,13 +53,12 @@ struct ListFamily {
     const char* inside;
 };
 
-const ListFamily kSpeechLists = {
-    {"create speechlist n", "serial speechlist", "restore speechlist"},
-    [](const Workspace& w) { return w.speechFileLists.size(); },
-    "create speechfile in speechlist"};
+const ListFamily kSpeechLists = {{"create speechlist n", "serial speechlist", "restore speechlist"},
+                                 [](const Workspace& w) { return w.speechFileLists.size(); },
+                                 "create speechfile in speechlist"};
 const ListFamily kCodebookLists = {{"create APSlist n", "serial APSlist", "restore APSlist"},
-                                     [](const Workspace& w) { return w.apsLists.size(); },
-                                     nullptr};
+                                   [](const Workspace& w) { return w.apsLists.size(); },
+                                   nullptr};
 const ListFamily kPatternLists = {
     {"create patternlist n", "serial patternlist", "restore patternlist"},
     [](const Workspace& w) { return w.patternLists.size(); },
@@ -212,6 +211,7 @@ T& Added(std::vector<std::unique_ptr<T>>& objects) {
     return *objects.emplace_back(std::make_unique<T>());
 }
 float& Only(std::vector<float>& values) { return values.emplace_back(); }
+float& Only(BulkVector<float>& values) { return values.emplace_back(0.0f); }
 float& Only(FloatTable& table) { return table.emplace_back(1, 0.0f)[0]; }
 float& Only(FrameTable& table) { return table.AddRow(1)[0]; }
 

@@ -694,7 +694,7 @@ TEST_F(SpeechCommandsTest, ConvertAndDiffBatches) {
 
     // Back into PCM bytes: the samples came from the file's own bytes, so
     // the bytes are unchanged; the first file already has them and is left.
-    const std::vector<std::uint8_t> bytes = c.rawBytes;
+    const std::vector<std::uint8_t> bytes(c.rawBytes.begin(), c.rawBytes.end());
     List(0).files[2]->rawBytes.clear();
     List(0).files[2]->formats.erase(1);
     EXPECT_EQ(Enter("multiconvert speech 0 2 1"),

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <span>
 #include <thread>
 
 #include "dispatch/console_session.h"
@@ -35,7 +36,7 @@ std::vector<std::int16_t> PlayedSamples(const std::string& wav, std::size_t coun
 }
 
 // The samples as the player sounds them: truncated, held to 16 bits.
-std::vector<std::int16_t> Clipped(const std::vector<float>& values) {
+std::vector<std::int16_t> Clipped(std::span<const float> values) {
     std::vector<std::int16_t> samples;
     for (float value : values)
         samples.push_back(static_cast<std::int16_t>(
@@ -110,7 +111,7 @@ TEST(PlayerTest, WithoutAnOutputDeviceThePlayFails) {
     for (const char* setting : {"file:in=x.wav", "file:out=/nonexistent-folder/out.wav", "bogus"}) {
         ScopedAudio audio(setting);
         Player player;
-        EXPECT_EQ(FailureOf([&] { player.Play({1.0f}, 22050); }),
+        EXPECT_EQ(FailureOf([&] { player.Play(std::vector<float>{1.0f}, 22050); }),
                   "не получается открыть устройство вывода звука по умолчанию")
             << setting;
         EXPECT_FALSE(player.opened);

@@ -27,7 +27,7 @@ using Floats = std::vector<float>;
 SpeechFile PcmFile(std::int32_t bits, Bytes bytes) {
     SpeechFile file;
     file.tag.bitsPerSample = bits;
-    file.rawBytes = std::move(bytes);
+    file.rawBytes.assign(bytes.begin(), bytes.end());
     file.formats = {kPcmBytesFormat};
     return file;
 }
@@ -35,7 +35,7 @@ SpeechFile PcmFile(std::int32_t bits, Bytes bytes) {
 SpeechFile SampleFile(std::int32_t bits, Floats samples) {
     SpeechFile file;
     file.tag.bitsPerSample = bits;
-    file.samples = std::move(samples);
+    file.samples.assign(samples.begin(), samples.end());
     file.formats = {kSampleVectorFormat};
     return file;
 }
@@ -115,9 +115,9 @@ TEST(SampleConverter, EncodesTruncatedAndClippedSamplesAndRoundTrips) {
         EXPECT_EQ(file.history, "сгенерирован");
 
         // Back into samples: what the PCM bytes hold.
-        SpeechFile back = PcmFile(c.bits, file.rawBytes);
+        SpeechFile back = PcmFile(c.bits, Bytes(file.rawBytes.begin(), file.rawBytes.end()));
         converter.Convert(back, kPcmBytesFormat, kSampleVectorFormat, nullptr);
-        SpeechFile again = SampleFile(c.bits, back.samples);
+        SpeechFile again = SampleFile(c.bits, Floats(back.samples.begin(), back.samples.end()));
         converter.Convert(again, kSampleVectorFormat, kPcmBytesFormat, nullptr);
         EXPECT_EQ(again.rawBytes, c.bytes) << "round trip, " << c.bits << " bits";
     }

@@ -46,7 +46,7 @@ class SampleDumps : public ::testing::Test {
         if (!std::filesystem::exists(dir / "a.wav")) WriteBytes(dir / "a.wav", {});
         file.tag = {bits, 22050, bits, 22050, dir / "a.wav"};
         file.loaded = true;
-        file.rawBytes = std::move(bytes);
+        file.rawBytes.assign(bytes.begin(), bytes.end());
         file.formats = {kPcmBytesFormat};
         return file;
     }

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "console/failure.h"
 #include "console/console_window.h"
+#include "console/failure.h"
 #include "console/progress_window.h"
 #include "speech/speech_file.h"
 #include "support/text.h"
@@ -75,7 +75,7 @@ TEST_F(WaveGeneratorTest, SineSamplesAndHistory) {
     EXPECT_FALSE(window.Visible());
 
     // A phase of a whole period is phase 0.
-    const std::vector<float> zeroPhase = file.samples;
+    const std::vector<float> zeroPhase(file.samples.begin(), file.samples.end());
     EXPECT_EQ(Generate("sine", 8000, 10, {1000, 1000, 3000}), "");
     for (std::size_t k = 0; k < zeroPhase.size(); ++k)
         EXPECT_NEAR(file.samples[k], zeroPhase[k], 0.01) << k;
