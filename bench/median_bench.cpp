@@ -36,7 +36,7 @@ void Fill(Workbench& bench) {
                              "create APSlist cb", "create sonicevent in APSlist 0 ev"})
         bench.workspace.console.EnterLine(line);
     SpeechFile& file = *bench.workspace.speechFileLists.at(0)->files.at(0);
-    const std::vector<float> recording = file.samples;
+    const std::vector<float> recording(file.samples.begin(), file.samples.end());
     while (!recording.empty() && file.samples.size() < kSamples)
         file.samples.insert(file.samples.end(), recording.begin(), recording.end());
     file.samples.resize(kSamples);

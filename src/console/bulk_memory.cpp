@@ -83,12 +83,10 @@ void Free(void* block, std::size_t bytes) {
     Chunk* chunk = ChunkOf(block);
     std::lock_guard lock(mutex);
     if (--chunk->liveBlocks > 0) return;
-    // The chunk in use starts again from its first block rather than being
-    // mapped anew for the next recording.
-    if (chunk == current) {
-        chunk->next = kFirstBlock;
-        return;
-    }
+    // Even the chunk in use goes: the huge pages that its freed blocks
+    // shared are split into small ones for good, and the next blocks are
+    // better cut from whole huge pages of a new chunk.
+    if (chunk == current) current = nullptr;
     munmap(chunk, kChunkBytes);
     --mappedChunks;
 }

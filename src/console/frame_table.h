@@ -124,6 +124,7 @@ struct FrameAllocator {
     T* allocate(std::size_t count) {
         const std::size_t bytes = count * sizeof(T);
         if (bytes < kHugePage) return std::allocator<T>().allocate(count);
+        if (count > std::size_t{PTRDIFF_MAX} / sizeof(T) - kHugePage) throw std::bad_alloc();
         const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
         void* block = std::aligned_alloc(kHugePage, rounded);
         if (block == nullptr) throw std::bad_alloc();

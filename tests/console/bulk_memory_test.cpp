@@ -40,10 +40,10 @@ TEST(BulkMemory, BlocksOfEveryKindKeepTheirValues) {
 }
 
 // A freed block's pages go back to the system at once, while the rest of
-// its chunk stays; a chunk goes with its last block, all but the one that
-// blocks are being cut from.
+// its chunk stays; a chunk goes with its last block.
 TEST(BulkMemory, FreedMemoryGoesBack) {
     constexpr std::size_t kBytes = 882000;
+    ASSERT_EQ(bulk_memory::MappedChunks(), 0u) << "no blocks are held here yet";
     auto kept = std::make_unique<BulkVector<std::uint8_t>>(kBytes, 1);
     auto freed = std::make_unique<BulkVector<std::uint8_t>>(kBytes, 2);
     std::uint8_t* const start = freed->data();
@@ -62,7 +62,7 @@ TEST(BulkMemory, FreedMemoryGoesBack) {
     for (auto& block : many) block.assign(kBytes, 3);
     EXPECT_GE(bulk_memory::MappedChunks(), 3u);
     many.clear();
-    EXPECT_LE(bulk_memory::MappedChunks(), 1u);
+    EXPECT_EQ(bulk_memory::MappedChunks(), 0u);
 }
 
 }  // namespace
