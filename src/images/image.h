@@ -4,35 +4,11 @@
 #include <memory>
 #include <set>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "console/frame_table.h"
+#include "console/bulk_memory.h"
 
 class Serializer;
-
-// Leaves new elements of trivial types uninitialised: the picture buffers are
-// written whole right after they are sized, and zeroing hundreds of
-// megabytes first would cost a pass of its own. A large block lies on huge
-// pages, as a frame table's does, so that a picture is not faulted in 4 KB
-// at a time as it is written.
-template <class T>
-struct UninitialisedAllocator : FrameAllocator<T> {
-    template <class U>
-    struct rebind {
-        using other = UninitialisedAllocator<U>;
-    };
-    UninitialisedAllocator() = default;
-    template <class U>
-    UninitialisedAllocator(const UninitialisedAllocator<U>&) {}
-    template <class U, class... Args>
-    void construct(U* at, Args&&... args) {
-        if constexpr (sizeof...(Args) == 0)
-            ::new (static_cast<void*>(at)) U;
-        else
-            ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
-    }
-};
 
 // The pixel format codes of an image.
 inline constexpr std::int32_t kDibFormat = 1;    // the pixel rows as the BMP file stores them
@@ -88,8 +64,10 @@ class Image {
         std::uint8_t blue;
         bool operator==(const RGB&) const = default;
     };
-    using Pixels = std::vector<RGB, UninitialisedAllocator<RGB>>;
-    using Bytes = std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>>;
+    // In bulk memory: a picture's buffers are written whole right after they
+    // are sized, and are not zeroed first.
+    using Pixels = BulkVector<RGB>;
+    using Bytes = BulkVector<std::uint8_t>;
 
     // Drops the pixel data, palette, formats and transforms; the name, the
     // attached file, the size and the costs stay.
