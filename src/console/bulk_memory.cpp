@@ -36,8 +36,8 @@ std::size_t PageRounded(std::size_t bytes) { return (bytes + kPage - 1) / kPage 
 // A chunk aligned to its size, so that a block's chunk is its address with
 // the low bits cleared.
 Chunk* MapChunk() {
-    void* area = mmap(nullptr, 2 * kChunkBytes, PROT_READ | PROT_WRITE,
-                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    void* area =
+        mmap(nullptr, 2 * kChunkBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (area == MAP_FAILED) throw std::bad_alloc();
     const auto start = reinterpret_cast<std::uintptr_t>(area);
     const std::uintptr_t aligned = (start + kChunkBytes - 1) / kChunkBytes * kChunkBytes;
