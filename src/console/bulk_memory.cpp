@@ -59,14 +59,8 @@ Chunk* ChunkOf(void* block) {
 void* Allocate(std::size_t bytes) {
     const std::size_t span = PageRounded(bytes) + kGuard;
     std::lock_guard lock(mutex);
-    if (current == nullptr || current->next + span > kChunkBytes) {
-        // The chunk left behind is unmapped with its last block.
-        if (current != nullptr && current->liveBlocks == 0) {
-            munmap(current, kChunkBytes);
-            --mappedChunks;
-        }
-        current = MapChunk();
-    }
+    // The chunk left behind is unmapped with its last block.
+    if (current == nullptr || current->next + span > kChunkBytes) current = MapChunk();
     char* block = reinterpret_cast<char*>(current) + current->next;
     current->next += span;
     ++current->liveBlocks;
@@ -87,6 +81,9 @@ void Free(void* block, std::size_t bytes) {
     // shared are split into small ones for good, and the next blocks are
     // better cut from whole huge pages of a new chunk.
     if (chunk == current) current = nullptr;
+    // The addresses go back to the system clean: whatever is mapped there
+    // next is not the freed blocks.
+    ASAN_UNPOISON_MEMORY_REGION(chunk, kChunkBytes);
     munmap(chunk, kChunkBytes);
     --mappedChunks;
 }

@@ -4,6 +4,7 @@
 #include <sys/mman.h>
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -63,6 +64,22 @@ TEST(BulkMemory, FreedMemoryGoesBack) {
     EXPECT_GE(bulk_memory::MappedChunks(), 3u);
     many.clear();
     EXPECT_EQ(bulk_memory::MappedChunks(), 0u);
+}
+
+// The addresses of an unmapped chunk go back clean: memory mapped there
+// again is ordinary memory to the address checker, not a freed block.
+TEST(BulkMemory, AddressesGoBackClean) {
+    void* at = nullptr;
+    {
+        BulkVector<std::uint8_t> block(100000, 1);
+        at = block.data();
+    }
+    void* again = mmap(at, kPage, PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
+    ASSERT_EQ(again, at) << "the chunk went with its only block";
+    std::memset(again, 7, kPage);
+    EXPECT_EQ(static_cast<unsigned char*>(again)[kPage - 1], 7);
+    munmap(again, kPage);
 }
 
 }  // namespace
