@@ -56,7 +56,7 @@ void SampleConverter::ToIntermediate(SpeechFile& file, BulkVector<float>& values
         // Only whole samples are read: a partial one at the end is dropped.
         const auto total = static_cast<std::size_t>(count / width);
         ReserveOnHugePages(values, total);
-        // Each block is sized just before it is filled, its zeros still in the cache.
+        // Each block is sized (bulk memory: without zeros) just before it is filled.
         ByBlocks(progress, total, width, controller, [&](std::size_t begin, std::size_t end) {
             values.resize(end);
             DecodePcmSamples(file.rawBytes.data() + begin * static_cast<std::size_t>(width), width,
