@@ -148,8 +148,9 @@ void PixelConverter::ConvertList(Workspace& workspace, const ImageList& list,
     const std::size_t count = list.images.size();
     std::int32_t converted = 0;
     for (std::size_t i = 0; i < count && !workspace.console.StopRequested(); ++i)
-        if (IssueLines(workspace, {">convert image " + std::to_string(listIndex) + " " +
-                                   std::to_string(i) + tail}))
+        if (BatchItemDone(workspace,
+                          IssueCommand(workspace, ">convert image " + std::to_string(listIndex) +
+                                                      " " + std::to_string(i) + tail)))
             ++converted;
     workspace.commConsole->Print("конвертирован формат пикселей у " + std::to_string(converted) +
                                  " изображений");

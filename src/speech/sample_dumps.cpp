@@ -3,11 +3,11 @@
 
 #include <cctype>
 #include <cstdio>
-#include <functional>
 #include <string>
 
 #include "console/failure.h"
 #include "console/files.h"
+#include "console/list_file.h"
 #include "console/serializer.h"
 #include "speech/pcm_samples.h"
 #include "speech/speech_file.h"
@@ -17,22 +17,6 @@ namespace {
 
 constexpr const char* kBadSourceBits = "Binarizing: исходное амплитудное разрешение не годится";
 constexpr const char* kBadRange = "Binarizing: неправильный стартовый отсчет или их количество";
-
-// Writes a serial stream to `path`: into a new file beside it, which replaces
-// it only when the whole stream reached the disk. Failures carry the path.
-void WriteStream(const std::string& path, const std::function<void(Serializer&)>& write) {
-    ReplacingFile out(path, path);
-    try {
-        Serializer stream(out.TakeFile(), path);
-        write(stream);
-        stream.Close();
-    } catch (const FileFailure&) {
-        throw;
-    } catch (const Failure&) {
-        throw Failure(path);
-    }
-    out.Commit();
-}
 
 // Refuses a range that does not lie inside the samples the raw bytes hold.
 // Counted in 64 bits, so that start + count cannot wrap.
@@ -101,7 +85,8 @@ std::string SpeechFile::BinarizeAsm(std::int32_t start, std::int32_t count) cons
         text += i % 8 == 0 ? "\nword " : ",";
         AppendHexWord(static_cast<std::uint16_t>(RawSample(*this, i, 2)), text);
     }
-    WriteStream(path, [&text](Serializer& stream) { stream.WriteString(text); });
+    SaveByReplacing(
+        path, [&text](Serializer& stream) { stream.WriteString(text); }, path);
     return path;
 }
 
@@ -118,20 +103,23 @@ std::string SpeechFile::BinarizeBuffer(std::int32_t start, std::int32_t count,
     const std::string path = BesideRecording(tag.attachedFile + ".sb");
     const int shift = source - bits;
     const std::int64_t end = std::int64_t{start} + count;
-    WriteStream(path, [&](Serializer& stream) {
-        for (std::int64_t i = start; i < end; ++i) {
-            // Shifted in 64 bits: a 32-bit sample may be shifted by all of its 32.
-            const std::int64_t value = std::int64_t{RawSample(*this, i, source / 8)} >> shift;
-            const bool oneByte =
-                source == 8 || (source == 16 && bits == 8) || (source == 32 && bits <= 8);
-            if (oneByte)
-                stream.WriteByte(static_cast<std::uint8_t>(value));
-            else if (source == 16 || bits <= 16)
-                stream.WriteShort(static_cast<std::int16_t>(value));
-            else
-                stream.WriteInt(static_cast<std::int32_t>(value));
-        }
-    });
+    SaveByReplacing(
+        path,
+        [&](Serializer& stream) {
+            for (std::int64_t i = start; i < end; ++i) {
+                // Shifted in 64 bits: a 32-bit sample may be shifted by all of its 32.
+                const std::int64_t value = std::int64_t{RawSample(*this, i, source / 8)} >> shift;
+                const bool oneByte =
+                    source == 8 || (source == 16 && bits == 8) || (source == 32 && bits <= 8);
+                if (oneByte)
+                    stream.WriteByte(static_cast<std::uint8_t>(value));
+                else if (source == 16 || bits <= 16)
+                    stream.WriteShort(static_cast<std::int16_t>(value));
+                else
+                    stream.WriteInt(static_cast<std::int32_t>(value));
+            }
+        },
+        path);
     return path;
 }
 
@@ -192,10 +180,13 @@ void SpeechFile::DebinarizeAsm(const std::string& path) {
 }
 
 void Feature::Binarize(const FrameTable& matrix, const std::string& fileName, std::int32_t stepMs) {
-    WriteStream(fileName, [&](Serializer& stream) {
-        stream.WriteInt(stepMs);
-        stream.WriteFrameTable(matrix);
-    });
+    SaveByReplacing(
+        fileName,
+        [&](Serializer& stream) {
+            stream.WriteInt(stepMs);
+            stream.WriteFrameTable(matrix);
+        },
+        fileName);
 }
 
 void Spectrum::DumpText(const std::string& fileName) const {

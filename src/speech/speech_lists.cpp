@@ -42,9 +42,11 @@ void MultiDismiss(Workspace& workspace, std::int32_t index, const std::string& c
     std::int32_t dismissed = 0;
     for (std::size_t j = 0; j < list.files.size() && !workspace.console.StopRequested(); ++j) {
         const Objects& owned = (*list.files[j]).*objects;
-        for (auto k = static_cast<std::int64_t>(owned.size()) - 1; k >= 0 && !workspace.console.StopRequested(); --k) {
-            if (IssueLines(workspace, {">" + command + " " + l + " " + std::to_string(j) + " " +
-                                       std::to_string(k)}))
+        for (auto k = static_cast<std::int64_t>(owned.size()) - 1;
+             k >= 0 && !workspace.console.StopRequested(); --k) {
+            if (BatchItemDone(workspace, IssueCommand(workspace, ">" + command + " " + l + " " +
+                                                                     std::to_string(j) + " " +
+                                                                     std::to_string(k))))
                 ++dismissed;
         }
     }

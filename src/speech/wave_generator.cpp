@@ -99,8 +99,9 @@ void WaveGenerator::MultiGenerate(Workspace& workspace, const std::string& type,
     for (std::int32_t parameter : parameters) tail += std::to_string(parameter) + " ";
     std::int32_t generated = 0;
     for (std::size_t i = 0; i < list.files.size() && !workspace.console.StopRequested(); ++i) {
-        if (IssueLines(workspace, {">generate signal " + type + " " + std::to_string(listIndex) +
-                                   " " + std::to_string(i) + " " + tail}))
+        if (BatchItemDone(workspace, IssueCommand(workspace, ">generate signal " + type + " " +
+                                                                 std::to_string(listIndex) + " " +
+                                                                 std::to_string(i) + " " + tail)))
             ++generated;
     }
     workspace.commConsole->Print("сгенерированы сигналы в  " + std::to_string(generated) +
