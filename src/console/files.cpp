@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <filesystem>
 #include <string_view>
@@ -33,6 +34,10 @@ constexpr int kPartialSlots = 8;
 constexpr std::size_t kLongestSuffix = 15;
 // The hash that marks a shortened name, in hexadecimal digits.
 constexpr std::size_t kHashDigits = 16;
+// Where the file system refuses locks, a running save cannot be told from a
+// killed one's leftover but by its writes: a file at a slot name that has not
+// changed for this long counts as a leftover.
+constexpr std::chrono::seconds kLeftoverAge{3600};
 
 constexpr const char* kNotRegular = ": это не обычный файл (папка, канал или устройство)";
 constexpr const char* kNoFreeSlot =
@@ -50,9 +55,8 @@ std::size_t NameLimit(const std::filesystem::path& folder) {
 // the longest of them fits the folder's limit on names. Otherwise the start
 // of the target's name, cut before a character, and a hash of the whole
 // name, so that every save of the target finds the same names.
-std::string PartialStem(const std::filesystem::path& target) {
+std::string PartialStem(const std::filesystem::path& target, std::size_t limit) {
     const std::string name = target.filename().string();
-    const std::size_t limit = NameLimit(target.parent_path());
     if (name.size() + kLongestSuffix <= limit) return target.string();
     std::size_t keep = limit > kLongestSuffix + 1 + kHashDigits
                            ? std::min(name.size(), limit - kLongestSuffix - 1 - kHashDigits)
@@ -85,6 +89,18 @@ std::string WriteFailureReason(int descriptor) {
     return kNotAllWritten;
 }
 
+// Whether the file open as `descriptor` has stood unchanged long enough to
+// be a killed save's leftover.
+bool Abandoned(int descriptor) {
+    struct stat status {};
+    if (fstat(descriptor, &status) != 0) return false;
+    const auto changed = std::chrono::system_clock::time_point(
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(
+            std::chrono::seconds(status.st_mtim.tv_sec) +
+            std::chrono::nanoseconds(status.st_mtim.tv_nsec)));
+    return std::chrono::system_clock::now() - changed > kLeftoverAge;
+}
+
 // Whether `name` still gives the file open as `descriptor`.
 bool Names(const std::string& name, int descriptor) {
     struct stat held {}, named {};
@@ -105,17 +121,24 @@ bool LockForASave(int descriptor, bool& locks) {
 // Frees the slot `name` of what a killed save left there: a file of this
 // user that no running save holds locked, or a link (the file it reaches
 // stays). A folder, another user's file and anything else are kept. Where
-// the file system refuses locks, `locks` turns false and no file counts as
-// held. Whether the name is free; `error` keeps why a removal failed.
+// the file system refuses locks, `locks` turns false, and a file counts as a
+// running save's until it has stood unchanged for kLeftoverAge; a hard link
+// (a save's new file has one name) goes at once. Whether the name is free;
+// `error` keeps why the name could not be looked at or removed.
 bool ClearSlot(const std::string& name, bool& locks, int& error) {
     struct stat entry {};
-    if (lstat(name.c_str(), &entry) != 0) return errno == ENOENT;
+    if (lstat(name.c_str(), &entry) != 0) {
+        if (errno == ENOENT) return true;
+        error = errno;
+        return false;
+    }
     if (S_ISREG(entry.st_mode) && entry.st_uid == geteuid()) {
         const int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
         int descriptor = open(name.c_str(), O_RDONLY | flags);
         if (descriptor < 0 && errno == EACCES) descriptor = open(name.c_str(), O_WRONLY | flags);
         if (descriptor < 0) return false;
-        const bool held = !LockForASave(descriptor, locks);
+        bool held = !LockForASave(descriptor, locks);
+        if (!locks) held = entry.st_nlink == 1 && !Abandoned(descriptor);
         // Held locked, the file is removed only while the name gives it.
         bool freed = false;
         if (!held && Names(name, descriptor)) {
@@ -148,12 +171,15 @@ int CreateSlot(const std::string& name, bool& locks, int& error) {
     return -1;
 }
 
-// Takes the first free slot of `stem` for a save's new file and removes the
-// files of the later slots that no running save holds: what saves of the
-// same target left when they were killed before their commit. A save holds
-// the lock on its new file until it has been renamed or removed, so the file
-// of a save another console is running is kept.
-int TakePartialSlot(const std::string& stem, std::string& name, std::string& reason) {
+// Takes the first free slot of `target`'s new files for a save and removes
+// the files of the later slots that no running save holds: what saves of
+// the same target left when they were killed before their commit, also
+// under the names that builds before the shortened names gave them. A save
+// holds the lock on its new file until it has been renamed or removed, so
+// the file of a save another console is running is kept.
+int TakePartialSlot(const std::filesystem::path& target, std::string& name, std::string& reason) {
+    const std::size_t limit = NameLimit(target.parent_path());
+    const std::string stem = PartialStem(target, limit);
     bool locks = true;
     int error = 0;
     int taken = -1;
@@ -163,8 +189,24 @@ int TakePartialSlot(const std::string& stem, std::string& name, std::string& rea
         taken = CreateSlot(slotName, locks, error);
         if (taken >= 0) name = slotName;
     }
+    for (int slot = 0; stem != target.string() && slot < kPartialSlots; ++slot) {
+        const std::filesystem::path old = PartialSlotName(target.string(), slot);
+        int ignored = 0;
+        if (old.filename().string().size() <= limit) ClearSlot(old, locks, ignored);
+    }
     if (taken < 0) reason = error != 0 ? FileErrorReason(error) : kNoFreeSlot;
     return taken;
+}
+
+// Flushes what the folder holds (the names in it) to the disk. A folder
+// that cannot be opened for reading, or a file system that keeps no folder
+// to flush, leaves nothing to do.
+int FlushFolder(const std::string& folder) {
+    const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) return 0;
+    const int error = fsync(descriptor) == 0 || errno == EINVAL || errno == EBADF ? 0 : errno;
+    close(descriptor);
+    return error;
 }
 
 }  // namespace
@@ -231,7 +273,9 @@ ReplacingFile::ReplacingFile(const std::string& path, std::string failure)
     if (path.empty()) Fail("имя файла не задано");
     if (path.find('\0') != std::string::npos) Fail("в имени файла нулевой байт");
     std::error_code error;
-    const fs::path target = fs::weakly_canonical(fs::path(Cp1251ToUtf8(path)), error);
+    // Absolute, so that the folder to flush after the rename is named too.
+    fs::path target = fs::absolute(fs::path(Cp1251ToUtf8(path)), error);
+    if (!error) target = fs::weakly_canonical(target, error);
     if (error) Fail(FileErrorReason(error.value()));
     target_ = target.string();
     // Only what opening the path for writing would allow is replaced.
@@ -244,7 +288,7 @@ ReplacingFile::ReplacingFile(const std::string& path, std::string failure)
     // renamed or removed, so that the file is never seen unlocked while it
     // is needed.
     std::string reason;
-    lock_ = TakePartialSlot(PartialStem(target), partial_, reason);
+    lock_ = TakePartialSlot(target, partial_, reason);
     if (lock_ < 0) Fail(reason);
     partialName_ = Utf8ToCp1251(partial_);
     const mode_t mode =
@@ -285,7 +329,8 @@ FileHandle ReplacingFile::TakeFile() {
     return file;
 }
 
-void ReplacingFile::Commit() {
+void ReplacingFile::Flush() {
+    if (flushed_) return;
     // A writer that took the file has closed it and reported its failures.
     std::FILE* file = file_;
     file_ = nullptr;
@@ -297,12 +342,35 @@ void ReplacingFile::Commit() {
         if (std::fclose(file) != 0) Fail(FileErrorReason(errno));
         if (failed) Fail(WriteFailureReason(lock_));
     }
-    // Where locks fail, another save of the target may have put its own
-    // file at the name.
+    // On the disk before it takes the target's name: renamed while still in
+    // the page cache, a power loss could leave the target empty or cut.
+    if (fdatasync(lock_) != 0) Fail(FileErrorReason(errno));
+    flushed_ = true;
+}
+
+void ReplacingFile::Commit() {
+    Flush();
+    // Where locks fail, a save that took this file for a leftover may have
+    // removed it, and another may have put its own at the name.
     if (!Names(partial_, lock_)) Fail(kTakenByAnother);
-    if (std::rename(partial_.c_str(), target_.c_str()) != 0) Fail(FileErrorReason(errno));
+    if (std::rename(partial_.c_str(), target_.c_str()) != 0) {
+        const int error = errno;
+        // The folder there, only the new file's name can have gone.
+        struct stat folder {};
+        Fail(error == ENOENT && stat(Folder().c_str(), &folder) == 0 && S_ISDIR(folder.st_mode)
+                 ? kTakenByAnother
+                 : FileErrorReason(error));
+    }
     committed_ = true;
     Unlock();
+    // The new name on the disk too, so that the saved file is still there
+    // after a power loss.
+    if (const int error = FlushFolder(Folder()); error != 0)
+        throw FileFailure(failure_, FileErrorReason(error));
+}
+
+std::string ReplacingFile::Folder() const {
+    return std::filesystem::path(target_).parent_path().string();
 }
 
 void ReplacingFile::Fail(const std::string& reason) {

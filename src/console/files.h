@@ -54,8 +54,10 @@ std::string FileErrorReason(int error);
 // opening for writing could not write (a folder, a device or pipe, a file the
 // user may not write) or a folder where no file can be made throws
 // FileFailure(`failure`, why) from the constructor. Commit throws it when a
-// byte did not reach the file or the rename failed; a ReplacingFile
-// destroyed without a commit removes what it wrote.
+// byte did not reach the disk or the rename failed, and then leaves the
+// target as it was; a ReplacingFile destroyed without a commit removes what
+// it wrote. Once the rename is done, only a failed flush of the folder
+// throws: the file is in place, but a power loss could still undo that.
 //
 // The new file is made afresh (never opened where something stood at its
 // name, so nothing is written through a link), under a name of its own beside
@@ -65,10 +67,10 @@ std::string FileErrorReason(int error);
 // The new file is locked with flock while its save lives. A save killed
 // before its commit leaves its new file; the next save of the same target
 // removes it (and a link at such a name), and keeps folders and the files of
-// running saves. Where the folder's file system refuses locks, a save cannot
-// tell a running save's file from a leftover and removes both: of two saves
-// of one target running at once there, the one whose file was removed fails
-// at its commit, and the target holds the other's whole file.
+// running saves. Where the folder's file system refuses locks, a running
+// save's file is told from a leftover only by its age: a file at a slot name
+// goes once it has stood unchanged for an hour, so that saves of one target
+// running at once there each write and rename a file of their own.
 class ReplacingFile {
   public:
     ReplacingFile(const std::string& path, std::string failure);
@@ -86,11 +88,17 @@ class ReplacingFile {
     // stands at it by then.
     const std::string& PartialName() const { return partialName_; }
 
-    // Closes the new file and renames it over the target.
+    // Closes the new file and flushes it to the disk; a save of several
+    // files flushes each before it commits the first. Throws as Commit.
+    void Flush();
+    // Flushes the new file unless done, renames it over the target, then
+    // flushes the folder, so that the saved file outlives a power loss.
     void Commit();
 
   private:
     [[noreturn]] void Fail(const std::string& reason);
+    // The file system's name of the target's folder.
+    std::string Folder() const;
     // Removes the new file, when its name still gives it.
     void RemovePartial();
     // Releases the lock that marks the new file as being written.
@@ -102,6 +110,7 @@ class ReplacingFile {
     std::string partialName_;  // the same in code page 1251
     std::FILE* file_ = nullptr;
     int lock_ = -1;  // a descriptor of the new file, locked while it lives
+    bool flushed_ = false;
     bool committed_ = false;
 };
 

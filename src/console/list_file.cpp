@@ -10,6 +10,7 @@ void SaveByReplacing(const std::string& path, const std::function<void(Serialize
         Serializer stream(out.TakeFile(), path);
         write(stream);
         stream.Close();
+        out.Flush();
     } catch (const RefusedValue& refused) {
         // A value its restore would refuse: the restore's text, naming the
         // file as the user did.

@@ -28,7 +28,7 @@ inline constexpr const char* kSerialFailed =
 // with the reason on a second line (FileFailure). A
 // value that the file's reader would refuse (RefusedValue) throws the text
 // that reader would give for `path`. `beforeCommit`, when given, runs once the
-// file is written whole and before it replaces the target: a save of several
+// file is written whole and on the disk, and before it replaces the target: a save of several
 // files puts the others in place there; what it throws passes unchanged and
 // the target stays as it was.
 void SaveByReplacing(const std::string& path, const std::function<void(Serializer&)>& write,

@@ -1,6 +1,5 @@
 #include "console/script.h"
 
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <string_view>
@@ -100,10 +99,10 @@ std::unique_ptr<ReplacingFile> Script::WriteBeside(const std::string& path) cons
     DescriptionAt(TextLines(bytes));
     const std::string failure = "unable to create " + path;
     auto out = std::make_unique<ReplacingFile>(path, failure);
-    // Flushed here, so that a full disk shows before any file is put in place.
+    // On the disk here, so that a full or failing disk shows before any
+    // file is put in place.
     std::fwrite(bytes.data(), 1, bytes.size(), out->File());
-    if (std::fflush(out->File()) != 0 || std::ferror(out->File()) != 0)
-        throw FileFailure(failure, FileErrorReason(errno));
+    out->Flush();
     return out;
 }
 

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -17,13 +18,17 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <map>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../speech/temp_dir.h"
 #include "console/list_file.h"
 #include "platform/cp1251.h"
 #include "support/failure_of.h"
+#include "support/file_faults.h"
 #include "support/full_folder.h"
 
 namespace {
@@ -34,7 +39,23 @@ const std::vector<std::uint8_t> kOld = {'o', 'l', 'd'};
 
 // Whether this run of the program has a flock that always fails preloaded
 // (ReplacingFile.SavesWhereLocksFail starts it).
-bool LocksFail() { return std::getenv("TAMR_LOCKS_FAIL") != nullptr; }
+bool LocksFail() { return std::getenv("TAMR_FAIL_FLOCK") != nullptr; }
+
+// The name of a save's new file in slot `slot` beside `target`.
+std::string SlotName(const std::string& target, int slot) {
+    std::string name = target + ".tamr-partial";
+    if (slot > 0) name += "-" + std::to_string(slot);
+    return name;
+}
+
+// Dates the file back by two hours: a leftover that even a save where locks
+// fail takes for one.
+void MakeOld(const std::string& path) {
+    struct stat status {};
+    ASSERT_EQ(stat(path.c_str(), &status), 0);
+    const timespec times[2] = {{status.st_atim.tv_sec - 7200, 0}, {status.st_mtim.tv_sec - 7200, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
 
 // A file name of `bytes` bytes on the file system: Cyrillic letters, two
 // bytes each in UTF-8, and a last ASCII letter for an odd length. Code page
@@ -177,6 +198,10 @@ TEST(ReplacingFileSave, TheNewFileOfASaveKilledWhileItWritesGoesWithTheNextSave)
         WriteBytes(Cp1251ToUtf8(target), kOld);
         KillASaveWhileItWrites(target);
         ASSERT_EQ(dir.Entries().size(), 2u);
+        if (LocksFail()) {
+            for (const std::string& entry : dir.Entries())
+                if (entry != Cp1251ToUtf8(name)) MakeOld(dir / entry);
+        }
         ReplacingFile out(target, "bad");
         std::fputs("new", out.File());
         out.Commit();
@@ -222,12 +247,12 @@ TEST(ReplacingFileSave, NeverWritesThroughWhatStandsAtASlotName) {
                 TempDir dir;
                 WriteBytes(dir / "list", kOld);
                 WriteBytes(dir / "thesis.txt", kOld);
-                const std::string slotName =
-                    "list.tamr-partial" + (slot > 0 ? "-" + std::to_string(slot) : "");
+                const std::string slotName = SlotName("list", slot);
                 std::vector<std::string> kept = {"list", "thesis.txt"};
                 switch (kind) {
                     case kLeftover:
                         WriteBytes(dir / slotName, kOld);
+                        if (LocksFail()) MakeOld(dir / slotName);
                         break;
                     case kHardLink:
                         fs::create_hard_link(dir / "thesis.txt", dir / slotName);
@@ -292,9 +317,8 @@ TEST(ReplacingFileSave, AFailedSaveSaysWhyOnASecondLine) {
     TempDir dir;
     fs::create_directory(dir / "folder");
     WriteBytes(dir / "full", kOld);
-    for (int slot = 0; slot < 8; ++slot)
-        fs::create_directory(dir /
-                             ("full.tamr-partial" + (slot > 0 ? "-" + std::to_string(slot) : "")));
+    for (int slot = 0; slot < 8; ++slot) fs::create_directory(dir / SlotName("full", slot));
+    WriteBytes(dir / "afile", kOld);
     const std::vector<std::string> before = dir.Entries();
     struct Case {
         std::string path;
@@ -302,6 +326,7 @@ TEST(ReplacingFileSave, AFailedSaveSaysWhyOnASecondLine) {
     };
     std::vector<Case> cases = {
         {dir / "missing/a", "нет такой папки"},
+        {dir / "afile/x.tsl", "часть пути не папка"},
         {dir / "folder", dir / "folder" + ": это не обычный файл (папка, канал или устройство)"},
         {dir / std::string(256, 'a'), "имя файла длиннее, чем позволяет папка"},
         {dir / CyrillicName(256), "имя файла длиннее, чем позволяет папка"},
@@ -319,10 +344,9 @@ TEST(ReplacingFileSave, AFailedSaveSaysWhyOnASecondLine) {
     EXPECT_EQ(FileBytes(dir / "full"), kOld);
 }
 
-// Two saves of one target at once: with locks each has a new file of its
-// own and both commit. Where locks fail, the later save removes the earlier
-// one's file as a leftover; the earlier fails at its commit, says so, and
-// the target holds the later save's whole file.
+// Two saves of one target at once each have a new file of their own, also
+// where locks fail, and both commit: the target holds the later commit's
+// whole file.
 TEST(ReplacingFileSave, TwoSavesOfOneTargetAtOnce) {
     TempDir dir;
     WriteBytes(dir / "a", kOld);
@@ -330,16 +354,62 @@ TEST(ReplacingFileSave, TwoSavesOfOneTargetAtOnce) {
     std::fputs("first", first->File());
     ReplacingFile second(dir / "a", "bad");
     std::fputs("second", second.File());
-    if (LocksFail()) {
-        EXPECT_EQ(FailureOf([&] { first->Commit(); }),
-                  "bad\nновый файл убрало другое сохранение того же файла");
-    } else {
-        first->Commit();
-    }
+    EXPECT_NE(first->PartialName(), second.PartialName());
+    first->Commit();
+    EXPECT_EQ(FileText(dir / "a"), "first");
     first.reset();
     second.Commit();
     EXPECT_EQ(FileText(dir / "a"), "second");
     EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"a"}));
+}
+
+// Where locks fail, a file at a slot name that changed within the hour may be
+// the new file of a save another console is running: it stays, and the save
+// takes the next name. Once it has stood unchanged for an hour it is a
+// leftover and goes with the next save.
+TEST(ReplacingFileSave, WhereLocksFailOnlyAnOldFileAtASlotNameGoes) {
+    if (!LocksFail()) GTEST_SKIP() << "with locks, a file nobody holds locked is a leftover at once";
+    TempDir dir;
+    WriteBytes(dir / "a", kOld);
+    WriteBytes(dir / SlotName("a", 0), kOld);
+    {
+        ReplacingFile out(dir / "a", "bad");
+        EXPECT_EQ(out.PartialName(), SlotName(dir / "a", 1));
+        std::fputs("new", out.File());
+        out.Commit();
+    }
+    EXPECT_EQ(FileBytes(dir / SlotName("a", 0)), kOld);
+    MakeOld(dir / SlotName("a", 0));
+    kWriters[1].save(dir / "a", "newer");
+    EXPECT_EQ(FileText(dir / "a"), "newer");
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"a"}));
+}
+
+// The new files that saves of long names left go with the next save: under
+// the shortened names of this build and under the full names that builds
+// before it gave names of up to 242 bytes.
+TEST(ReplacingFileSave, LeftoversOfLongNamesGo) {
+    for (std::size_t bytes = 240; bytes <= 255; ++bytes) {
+        for (const std::string& name : {std::string(bytes, 'a'), CyrillicName(bytes)}) {
+            SCOPED_TRACE(std::to_string(bytes) + " bytes " + (name[0] == 'a' ? "ASCII" : "Cyrillic"));
+            TempDir dir;
+            const std::string target = dir.Path() + "/" + name;
+            const std::string onDisk = Cp1251ToUtf8(name);
+            WriteBytes(dir / onDisk, kOld);
+            for (int slot = 0; slot < 8; ++slot) {
+                const std::string old = SlotName(onDisk, slot);
+                if (old.size() > 255) continue;
+                WriteBytes(dir / old, kOld);
+                if (LocksFail()) MakeOld(dir / old);
+            }
+            KillASaveWhileItWrites(target);
+            for (const std::string& entry : dir.Entries())
+                if (LocksFail() && entry != onDisk) MakeOld(dir / entry);
+            kWriters[1].save(target, "new");
+            EXPECT_EQ(dir.Entries(), (std::vector<std::string>{onDisk}));
+            EXPECT_EQ(FileText(dir / onDisk), "new");
+        }
+    }
 }
 
 // The run below has flock fail as the preloaded stand-in makes it; every
@@ -360,33 +430,250 @@ TEST(ReplacingFileSave, LocksFailOnlyWhereThisRunSaysSo) {
     }
 }
 
-// Where flock fails (NFS without its lock service, some FUSE and SMB
-// mounts), every save still saves and leaves nothing behind: the save tests
-// run again in a second run of this program with a flock that always fails.
-TEST(ReplacingFile, SavesWhereLocksFail) {
-    if (LocksFail()) GTEST_SKIP() << "this is the run with failing locks";
-    std::vector<std::string> variables;
-    for (char** variable = environ; *variable != nullptr; ++variable)
-        if (std::strncmp(*variable, "ASAN_OPTIONS=", 13) != 0) variables.emplace_back(*variable);
-    // The sanitizers' runtime would refuse a preloaded library before it.
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    variables.push_back(std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") +
-                        ":verify_asan_link_order=0");
-    variables.push_back(std::string("LD_PRELOAD=") + TAMR_FAILING_FLOCK);
-    variables.push_back("TAMR_LOCKS_FAIL=1");
+// Runs the tests that `filter` names in another run of this program, with
+// the stand-in for a save's file calls preloaded and `variables` set.
+void RunPreloaded(const std::string& filter, const std::vector<std::string>& variables) {
+    std::vector<std::string> variablesKept = FileFaultsEnvironment(variables);
     std::vector<char*> environment;
-    for (std::string& variable : variables) environment.push_back(variable.data());
+    for (std::string& variable : variablesKept) environment.push_back(variable.data());
     environment.push_back(nullptr);
     std::string program = "/proc/self/exe";
-    std::string filter = "--gtest_filter=ReplacingFileSave.*";
-    char* arguments[] = {program.data(), filter.data(), nullptr};
+    std::string filterOption = "--gtest_filter=" + filter;
+    char* arguments[] = {program.data(), filterOption.data(), nullptr};
     pid_t child = 0;
     ASSERT_EQ(posix_spawn(&child, program.c_str(), nullptr, nullptr, arguments, environment.data()),
               0);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        << "the run with failing locks failed";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the run of " << filter << " failed";
+}
+
+// Where flock fails (NFS without its lock service, some FUSE and SMB
+// mounts), every save still saves and leaves nothing behind: the save tests
+// run again in a second run of this program with a flock that always fails.
+TEST(ReplacingFile, SavesWhereLocksFail) {
+    if (FileFaultsPreloaded()) GTEST_SKIP() << "this is a run with the preloaded file calls";
+    RunPreloaded("ReplacingFileSave.*:SteeredSave.*", {"TAMR_FAIL_FLOCK=1"});
+}
+
+// The saves whose file calls a test steers (a failing flush, slow renames, a
+// trace of the calls) run in a run of their own, with locks that work.
+TEST(ReplacingFile, SavesWithSteeredFileCalls) {
+    if (FileFaultsPreloaded()) GTEST_SKIP() << "this is a run with the preloaded file calls";
+    RunPreloaded("SteeredSave.*", {});
+}
+
+// Sets an environment variable of the preloaded file calls while it lives.
+class Steer {
+  public:
+    Steer(const char* variable, const std::string& value) : variable_(variable) {
+        setenv(variable, value.c_str(), 1);
+    }
+    ~Steer() { unsetenv(variable_); }
+    Steer(const Steer&) = delete;
+    Steer& operator=(const Steer&) = delete;
+
+  private:
+    const char* variable_;
+};
+
+class SteeredSave : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!FileFaultsPreloaded())
+            GTEST_SKIP() << "runs in ReplacingFile.SavesWithSteeredFileCalls and SavesWhereLocksFail";
+    }
+};
+
+// The lines of the trace file, each without the process number before it.
+std::vector<std::string> TracedCalls(const std::string& path) {
+    std::vector<std::string> calls;
+    const std::string text = FileText(path);
+    for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
+         start = end + 1) {
+        const std::string line = text.substr(start, end - start);
+        calls.push_back(line.substr(line.find(' ') + 1));
+    }
+    return calls;
+}
+
+// FNV-1a, as the trace gives a renamed file's bytes.
+std::string HashOf(const std::string& bytes) {
+    std::uint64_t hash = 14695981039346656037u;
+    for (const char byte : bytes) hash = (hash ^ static_cast<unsigned char>(byte)) * 1099511628211u;
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return text;
+}
+
+// A save puts its new file on the disk, then renames it over the target,
+// then puts the folder's new name on the disk: both writers, over an old
+// file and where there was none.
+TEST_F(SteeredSave, FlushesTheNewFileThenRenamesThenFlushesTheFolder) {
+    for (const Writer& writer : kWriters) {
+        for (const bool old : {true, false}) {
+            SCOPED_TRACE(std::string(writer.name) + (old ? " over an old file" : " a new file"));
+            TempDir dir, traces;
+            if (old) WriteBytes(dir / "a", kOld);
+            {
+                const Steer trace("TAMR_TRACE", traces / "trace");
+                writer.save(dir / "a", "new");
+            }
+            const std::string folder = fs::canonical(dir.Path());
+            EXPECT_EQ(TracedCalls(traces / "trace"),
+                      (std::vector<std::string>{
+                          "fdatasync " + folder + "/a.tamr-partial",
+                          "rename " + folder + "/a.tamr-partial " + folder + "/a " + HashOf("new"),
+                          "fsync " + folder}));
+        }
+    }
+}
+
+// A flush that fails (a failing disk, a network file system that loses its
+// server) fails the save with the reason; the old file stays byte for byte,
+// and a save of a new file leaves nothing.
+TEST_F(SteeredSave, AFailedFlushFailsTheSaveAndKeepsTheOldFile) {
+    for (const Writer& writer : kWriters) {
+        SCOPED_TRACE(writer.name);
+        TempDir dir;
+        WriteBytes(dir / "a", kOld);
+        const Steer failing("TAMR_FAIL_FSYNC", "1");
+        const std::string failure = FailureOf([&] { writer.save(dir / "a", "new"); });
+        EXPECT_EQ(failure.substr(failure.find('\n') + 1), "ошибка ввода-вывода");
+        EXPECT_NE(failure.find('\n'), std::string::npos);
+        FailureOf([&] { writer.save(dir / "b", "new"); });
+        EXPECT_EQ(FileBytes(dir / "a"), kOld);
+        EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"a"}));
+    }
+}
+
+// A new file that another save removes while its own save waits to rename
+// it: the save fails and says so, rather than that the folder is missing.
+TEST_F(SteeredSave, ANewFileRemovedBeforeItsRenameFailsTheSaveAndSaysSo) {
+    TempDir dir;
+    WriteBytes(dir / "a", kOld);
+    ReplacingFile out(dir / "a", "bad");
+    std::fputs("new", out.File());
+    out.Flush();
+    const Steer slow("TAMR_SLOW_RENAME_MS", "300");
+    std::thread remover([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        unlink(out.PartialName().c_str());
+    });
+    EXPECT_EQ(FailureOf([&] { out.Commit(); }),
+              "bad\nновый файл убрало другое сохранение того же файла");
+    remover.join();
+    EXPECT_EQ(FileBytes(dir / "a"), kOld);
+}
+
+// What writer `writer` saves in round `round`: a line that names them, and
+// bytes that follow from it.
+std::string RacerContent(int writer, int round) {
+    std::string bytes = "writer " + std::to_string(writer) + " round " + std::to_string(round) + "\n";
+    std::uint32_t state = static_cast<std::uint32_t>(writer * 7919 + round * 104729 + 1);
+    bytes.reserve(bytes.size() + 256 * 1024);
+    for (int i = 0; i < 256 * 1024; ++i) {
+        state = state * 1664525u + 1013904223u;
+        bytes.push_back(static_cast<char>(state >> 24));
+    }
+    return bytes;
+}
+
+// Whether `bytes` is the whole content of some writer's round.
+bool WholeContent(const std::string& bytes) {
+    int writer = 0, round = 0;
+    if (std::sscanf(bytes.c_str(), "writer %d round %d", &writer, &round) != 2) return false;
+    return bytes == RacerContent(writer, round);
+}
+
+// Two and eight saves of one target at once, again and again, while each
+// rename waits 20 ms, so that other saves run between a save's last check
+// of its new file and its rename: every save commits the file it wrote, its
+// own whole bytes are what it puts at the target (the trace gives the bytes
+// each rename moved), and a reader of the target never sees a torn file.
+TEST_F(SteeredSave, RacingSavesOfOneTargetEachPutTheirOwnWholeFileInPlace) {
+    constexpr int kRounds = 8;
+    for (const int writers : {2, 8}) {
+        SCOPED_TRACE(std::to_string(writers) + " writers");
+        TempDir dir, traces;
+        const std::string target = dir / "list";
+        const std::string first = RacerContent(99, 0);
+        WriteBytes(target, std::vector<std::uint8_t>(first.begin(), first.end()));
+        std::vector<pid_t> children;
+        {
+            const Steer slow("TAMR_SLOW_RENAME_MS", "20");
+            const Steer trace("TAMR_TRACE", traces / "trace");
+            for (int writer = 0; writer < writers; ++writer) {
+                const pid_t child = fork();
+                if (child == 0) {
+                    // The outcome of each round, one line each, for the test.
+                    std::FILE* outcomes =
+                        std::fopen((traces / ("writer" + std::to_string(writer))).c_str(), "w");
+                    for (int round = 0; round < kRounds; ++round) {
+                        const std::string bytes = RacerContent(writer, round);
+                        try {
+                            SaveByReplacing(target, [&](Serializer& stream) {
+                                stream.WriteBlock(bytes.data(), bytes.size());
+                            });
+                            std::fprintf(outcomes, "saved %d %s\n", getpid(), HashOf(bytes).c_str());
+                        } catch (const Failure& failure) {
+                            std::fprintf(outcomes, "failed %s\n", failure.what());
+                        }
+                    }
+                    std::fclose(outcomes);
+                    _exit(0);
+                }
+                children.push_back(child);
+            }
+        }
+        // Started once the writers are, as a thread forked away could hold a lock.
+        std::atomic<bool> done{false};
+        std::atomic<int> reads{0}, torn{0};
+        std::thread reader([&] {
+            while (!done) {
+                const std::string bytes = FileText(target);
+                ++reads;
+                if (!WholeContent(bytes)) ++torn;
+            }
+        });
+        for (const pid_t child : children) waitpid(child, nullptr, 0);
+        done = true;
+        reader.join();
+
+        // The bytes each process's renames moved onto the target.
+        std::map<std::string, std::multiset<std::string>> renamed;
+        const std::string text = FileText(traces / "trace");
+        for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
+             start = end + 1) {
+            const std::string line = text.substr(start, end - start);
+            const std::string pid = line.substr(0, line.find(' '));
+            if (line.find(" rename ") != std::string::npos)
+                renamed[pid].insert(line.substr(line.rfind(' ') + 1));
+        }
+        int saved = 0;
+        for (int writer = 0; writer < writers; ++writer) {
+            const std::string outcomes = FileText(traces / ("writer" + std::to_string(writer)));
+            for (std::size_t start = 0, end; (end = outcomes.find('\n', start)) != std::string::npos;
+                 start = end + 1) {
+                const std::string line = outcomes.substr(start, end - start);
+                if (line.rfind("saved ", 0) != 0) {
+                    ADD_FAILURE() << "writer " << writer << ": " << Cp1251ToUtf8(line);
+                    continue;
+                }
+                char pid[16] = {}, hash[17] = {};
+                ASSERT_EQ(std::sscanf(line.c_str(), "saved %15s %16s", pid, hash), 2);
+                renamed.try_emplace(pid);
+                EXPECT_EQ(renamed[pid].count(hash), 1u) << "writer " << writer << " saved " << hash
+                                                        << " but renamed other bytes";
+                ++saved;
+            }
+        }
+        EXPECT_EQ(saved, writers * kRounds);
+        EXPECT_GT(reads.load(), 0);
+        EXPECT_EQ(torn.load(), 0) << "of " << reads.load() << " reads";
+        EXPECT_TRUE(WholeContent(FileText(target)));
+        EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"list"}));
+    }
 }
 
 }  // namespace

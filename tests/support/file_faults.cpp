@@ -1,0 +1,107 @@
+// Preloaded into a test's program (LD_PRELOAD), steers the calls a save
+// makes as the environment says. The variables are read at every call, so
+// that a test may set them as it goes (and its forked children inherit them):
+//
+//   TAMR_FAIL_FLOCK=1      flock fails with ENOLCK, as on a file system
+//                          without locks (NFS without its lock service, some
+//                          FUSE and SMB mounts)
+//   TAMR_FAIL_FSYNC=1      fsync and fdatasync fail with EIO, as on a failing
+//                          disk or network file system
+//   TAMR_SLOW_RENAME_MS=N  rename waits N ms before it renames, so that other
+//                          saves run meanwhile
+//   TAMR_TRACE=path        each fsync, fdatasync and rename appends a line to
+//                          the file `path`: "<pid> fsync <file>", "<pid>
+//                          fdatasync <file>", "<pid> rename <from> <to>
+//                          <hash>", the hash (FNV-1a, 16 hexadecimal digits)
+//                          of the bytes `from` held when it was renamed
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+namespace {
+
+template <class Function>
+Function Next(const char* name) {
+    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
+bool Set(const char* variable) { return std::getenv(variable) != nullptr; }
+
+void Trace(const std::string& line) {
+    const char* path = std::getenv("TAMR_TRACE");
+    if (path == nullptr) return;
+    const int saved = errno;
+    const int file = open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    if (file >= 0) {
+        const std::string whole = std::to_string(getpid()) + " " + line + "\n";
+        if (write(file, whole.data(), whole.size()) < 0) {
+        }
+        close(file);
+    }
+    errno = saved;
+}
+
+std::string PathOf(int descriptor) {
+    char link[64];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", descriptor);
+    char path[4096];
+    const ssize_t size = readlink(link, path, sizeof path);
+    return size > 0 ? std::string(path, static_cast<std::size_t>(size)) : "?";
+}
+
+std::string HashOf(const char* path) {
+    std::uint64_t hash = 14695981039346656037u;
+    const int file = open(path, O_RDONLY | O_CLOEXEC);
+    if (file < 0) return "missing";
+    unsigned char block[65536];
+    for (ssize_t size; (size = read(file, block, sizeof block)) > 0;)
+        for (ssize_t i = 0; i < size; ++i) hash = (hash ^ block[i]) * 1099511628211u;
+    close(file);
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return text;
+}
+
+int Flush(const char* name, int descriptor) {
+    Trace(std::string(name) + " " + PathOf(descriptor));
+    if (Set("TAMR_FAIL_FSYNC")) {
+        errno = EIO;
+        return -1;
+    }
+    return Next<int (*)(int)>(name)(descriptor);
+}
+
+}  // namespace
+
+extern "C" int flock(int descriptor, int operation) {
+    if (Set("TAMR_FAIL_FLOCK")) {
+        errno = ENOLCK;
+        return -1;
+    }
+    return Next<int (*)(int, int)>("flock")(descriptor, operation);
+}
+
+extern "C" int fsync(int descriptor) { return Flush("fsync", descriptor); }
+
+extern "C" int fdatasync(int descriptor) { return Flush("fdatasync", descriptor); }
+
+extern "C" int rename(const char* from, const char* to) {
+    if (const char* delay = std::getenv("TAMR_SLOW_RENAME_MS")) {
+        const long ms = std::atol(delay);
+        const timespec pause{ms / 1000, (ms % 1000) * 1000000};
+        nanosleep(&pause, nullptr);
+    }
+    const std::string hash = Set("TAMR_TRACE") ? HashOf(from) : "";
+    const int result = Next<int (*)(const char*, const char*)>("rename")(from, to);
+    if (result == 0) Trace(std::string("rename ") + from + " " + to + " " + hash);
+    return result;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+// The environment of a program a test starts with the stand-in for a save's
+// file calls preloaded (file_faults.cpp; the test target defines
+// TAMR_FILE_FAULTS as its path): this process's environment with `variables`
+// (such as "TAMR_FAIL_FSYNC=1") added. The sanitizers' runtime is told to
+// accept a library loaded before it; TAMR_FILE_FAULTS_PRELOADED tells the
+// program that the stand-in is there.
+inline std::vector<std::string> FileFaultsEnvironment(const std::vector<std::string>& variables) {
+    std::vector<std::string> environment;
+    for (char** variable = environ; *variable != nullptr; ++variable)
+        if (std::strncmp(*variable, "ASAN_OPTIONS=", 13) != 0 &&
+            std::strncmp(*variable, "LD_PRELOAD=", 11) != 0)
+            environment.emplace_back(*variable);
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    environment.push_back(std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") +
+                          ":verify_asan_link_order=0");
+    environment.push_back(std::string("LD_PRELOAD=") + TAMR_FILE_FAULTS);
+    environment.push_back("TAMR_FILE_FAULTS_PRELOADED=1");
+    environment.insert(environment.end(), variables.begin(), variables.end());
+    return environment;
+}
+
+// Whether this program runs with the stand-in preloaded.
+inline bool FileFaultsPreloaded() { return std::getenv("TAMR_FILE_FAULTS_PRELOADED") != nullptr; }
