@@ -44,7 +44,10 @@ bool LocksFail() { return std::getenv("TAMR_FAIL_FLOCK") != nullptr; }
 // The name of a save's new file in slot `slot` beside `target`.
 std::string SlotName(const std::string& target, int slot) {
     std::string name = target + ".tamr-partial";
-    if (slot > 0) name += "-" + std::to_string(slot);
+    if (slot > 0) {
+        name += '-';
+        name += std::to_string(slot);
+    }
     return name;
 }
 
