@@ -63,15 +63,15 @@ for package in "${packages[@]}"; do
   esac
 done
 
-# Updates the package lists (scripts/apt_lists.sh).
+# Updates the package lists and installs packages, waiting for another
+# apt-get or dpkg to let go of its locks rather than fail
+# (scripts/apt_lists.sh).
 source scripts/apt_lists.sh
 
 if ((${#missing[@]})); then
   echo "installing: ${missing[*]}"
-  # Wait for another apt-get or dpkg to let go of its locks rather than fail.
-  wait_for_locks=(-o DPkg::Lock::Timeout=1800)
   update_lists
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get "${wait_for_locks[@]}" install -y -q "${missing[@]}"
+  install_packages "${missing[@]}"
 fi
 
 # The locale is listed in locale.gen, so that a later locale-gen keeps it.

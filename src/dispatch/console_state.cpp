@@ -3,8 +3,8 @@
 #include "dispatch/console_state.h"
 
 #include <algorithm>
-#include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "console/failure.h"
@@ -211,37 +211,53 @@ void ReopenViews(Workspace& w, const ViewIndices& saved) {
            [&] { ShowScript(w, saved.shownScriptIndex); });
 }
 
-// The files of the scripts beside the state file at `path`, each written
-// whole and not yet in place. A script whose file another script or the
-// state file would take is refused before anything is written: the state
-// names each script by its file, so one of them would be lost.
-std::vector<std::unique_ptr<ReplacingFile>> WriteScripts(const ObjectList<Script>& scripts,
-                                                         const std::string& path) {
-    const std::string folder = FolderOf(path);
-    std::map<std::string, std::string> takenBy = {{path.substr(folder.size()), "файл состояния"}};
-    std::vector<std::string> files;
-    for (std::size_t i = 0; i < scripts.size(); ++i) {
-        files.push_back(scripts[i]->FileInDir(folder));
-        const std::string name = scripts[i]->Name + ".txt";
-        const std::string script = "скрипт " + std::to_string(i);
-        const auto [taken, fresh] = takenBy.emplace(name, script);
-        if (!fresh)
-            throw Failure("unable to create " + files.back() + "\n" + taken->second + " и " +
-                          script + " записывались бы в один файл " + name);
+// The file name of each script beside the state file `stateName`: its name
+// followed by ".txt", or, when the state file or an earlier script took
+// that, the first <name>_<n>.txt (n from 2) that neither the state file nor
+// any script takes. The state names each script by its file, so every
+// script keeps a file of its own and comes back under that file's name.
+// Names are compared byte for byte, as the file system compares them.
+std::vector<std::string> ScriptFileNames(const ObjectList<Script>& scripts,
+                                         const std::string& stateName) {
+    std::set<std::string> own;
+    for (const auto& script : scripts) own.insert(script->Name + ".txt");
+    std::set<std::string> given = {stateName};
+    std::vector<std::string> names;
+    for (const auto& script : scripts) {
+        std::string name = script->Name + ".txt";
+        for (int n = 2; given.contains(name); ++n) {
+            const std::string numbered = script->Name + "_" + std::to_string(n) + ".txt";
+            if (!own.contains(numbered)) name = numbered;
+        }
+        given.insert(name);
+        names.push_back(std::move(name));
     }
+    return names;
+}
+
+// The files of the scripts in `folder` under `names`, each written whole
+// and not yet in place. A name that would leave the folder is refused
+// before anything is written.
+std::vector<std::unique_ptr<ReplacingFile>> WriteScripts(const ObjectList<Script>& scripts,
+                                                         const std::string& folder,
+                                                         const std::vector<std::string>& names) {
+    for (const auto& script : scripts) script->FileInDir(folder);
     std::vector<std::unique_ptr<ReplacingFile>> written;
     for (std::size_t i = 0; i < scripts.size(); ++i)
-        written.push_back(scripts[i]->WriteBeside(files[i]));
+        written.push_back(scripts[i]->WriteBeside(folder + names[i]));
     return written;
 }
 
 }  // namespace
 
 void SaveConsoleState(Workspace& w, const std::string& path) {
-    const std::vector<std::unique_ptr<ReplacingFile>> scriptFiles = WriteScripts(w.scripts, path);
+    const std::string folder = FolderOf(path);
+    const std::vector<std::string> names = ScriptFileNames(w.scripts, path.substr(folder.size()));
+    const std::vector<std::unique_ptr<ReplacingFile>> scriptFiles =
+        WriteScripts(w.scripts, folder, names);
     SaveByReplacing(
         path,
-        [&w](Serializer& stream) {
+        [&w, &names](Serializer& stream) {
             stream.WriteInt(kStateVersion);
             stream.WriteSize(w.textLists.size());
             for (const auto& list : w.textLists) list->Save(stream);
@@ -254,9 +270,7 @@ void SaveConsoleState(Workspace& w, const std::string& path) {
             WriteList(stream, w.amlDicts);
             w.workTextList->Save(stream);
             WriteList(stream, w.compatibilityDicts);
-            std::vector<std::string> scriptFiles;
-            for (const auto& script : w.scripts) scriptFiles.push_back(script->Name + ".txt");
-            stream.WriteStrings(scriptFiles);
+            stream.WriteStrings(names);
             stream.WriteStrings(w.console.Console.Lines());
             const ViewIndices& v = w.views;
             for (std::int32_t index :
@@ -276,6 +290,13 @@ void SaveConsoleState(Workspace& w, const std::string& path) {
         [&scriptFiles] {
             for (const auto& file : scriptFiles) file->Commit();
         });
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string own = w.scripts[i]->Name + ".txt";
+        if (names[i] != own)
+            w.commConsole->Print("скрипт " + std::to_string(i) + " (" + w.scripts[i]->Name +
+                                 ") записан в файл " + names[i] + ": файл " + own +
+                                 " уже занят");
+    }
 }
 
 void LoadConsoleState(Workspace& w, const std::string& path) {

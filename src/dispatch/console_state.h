@@ -6,14 +6,16 @@ class Workspace;
 
 // The console state file: the text lists, the view tables of the text
 // window, the word and association dictionaries, the work text list, the
-// compatibility dictionaries, the names of the scripts, the console's lines
-// and the current-view indices, in that order (version 2). Each script is
-// written as name + ".txt" beside the state file and read from there.
+// compatibility dictionaries, the file names of the scripts, the console's
+// lines and the current-view indices, in that order (version 2). Each script
+// is written as name + ".txt" beside the state file and read from there,
+// taking its name from its file.
 
 // Writes the script files and the state file beside their targets and puts
 // them in place only when all are whole, the state file last, so a refused
-// save changes no file. Scripts that would share a file (two of one name, or
-// one named as the state file) are refused before anything is written.
+// save changes no file. A script whose file the state file or an earlier
+// script already takes (two of one name) is written as <name>_<n>.txt, the
+// first such name free, and the console says so once the save is done.
 void SaveConsoleState(Workspace& workspace, const std::string& path);
 // Reads the whole state file, its script files and its texts into fresh
 // objects, and only then replaces every object list, the console's lines and

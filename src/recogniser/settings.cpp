@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <limits>
 #include <string_view>
+#include <type_traits>
 
 #include "console/failure.h"
 #include "console/files.h"
@@ -58,33 +59,25 @@ std::string LimitText(const SettingKey& key, double limit) {
                     : std::to_string(static_cast<std::int64_t>(limit));
 }
 
-// `shown` is the value as the user gave it. Values past the width of the
-// setting (typed ones) name both ends of the range.
+// `value` is the value as the user gave it, typed or in a file.
+[[noreturn]] void Refuse(const SettingKey& key, const std::string& value, const std::string& why) {
+    throw Failure(std::string("недопустимое значение настройки ") + key.key + ": " + value + " (" +
+                  why + ")");
+}
+
+// Values past the width of the setting name both ends of the range.
 void CheckLimit(const SettingKey& key, double value, const std::string& shown) {
     if (value >= key.least && value <= key.most) return;
     const bool unbounded = key.most == (key.real ? kRealMost : kIntegerMost);
-    std::string range = unbounded && value < key.least
-                            ? "не меньше " + LimitText(key, key.least)
-                            : "от " + LimitText(key, key.least) + " до " + LimitText(key, key.most);
-    throw Failure(std::string("недопустимое значение настройки ") + key.key + ": " + shown +
-                  " (допустимо " + range + ")");
+    Refuse(key, shown,
+           "допустимо " + (unbounded && value < key.least
+                               ? "не меньше " + LimitText(key, key.least)
+                               : "от " + LimitText(key, key.least) + " до " +
+                                     LimitText(key, key.most)));
 }
 
-// The first integer of the key's entry, checked; false when the text has no
-// integer under that key (a missing key keeps its setting).
-template <class Setting>
-bool TakeInteger(const TaggedEntries& entries, std::string_view keyName, Setting& setting) {
-    const SettingKey& key = *FindKey(keyName);
-    const auto found = entries.find(key.key);
-    if (found == entries.end() || found->second.ints.empty()) return false;
-    const std::int32_t value = found->second.ints.front();
-    CheckLimit(key, value, std::to_string(value));
-    setting = static_cast<Setting>(value);
-    return true;
-}
-
-// A typed value without the blanks around it and without a plus sign
-// before its first digit.
+// A value without the blanks around it and without a plus sign before its
+// first digit.
 std::string_view TypedNumber(const std::string& value) {
     std::string_view text = value;
     text.remove_prefix(std::min(text.find_first_not_of(" \t"), text.size()));
@@ -93,54 +86,74 @@ std::string_view TypedNumber(const std::string& value) {
     return text;
 }
 
-// A typed value of an integer key: a whole decimal number in the key's range.
-// A settings file keeps the reader's reading (its first integer).
-void CheckTypedInteger(const SettingKey& key, const std::string& value) {
+// Whether the text is a decimal number (a sign, digits with an optional
+// point and fraction, an optional exponent), of whatever size: "inf" and
+// "nan" are none.
+bool IsDecimal(std::string_view text) {
+    const std::size_t digit = text.starts_with('-') ? 1 : 0;
+    if (digit >= text.size() || !((text[digit] >= '0' && text[digit] <= '9') || text[digit] == '.'))
+        return false;
+    double number = 0;
+    return std::from_chars(text.data(), text.data() + text.size(), number).ptr ==
+           text.data() + text.size();
+}
+
+// A value of an integer key, typed or in a file: a whole decimal number in
+// the key's range.
+std::int32_t ReadInteger(const SettingKey& key, const std::string& value) {
     const std::string_view text = TypedNumber(value);
     const char* const end = text.data() + text.size();
     std::int64_t number = 0;
     const auto [stop, error] = std::from_chars(text.data(), end, number);
-    if (text.empty() || stop != end) {
-        double real = 0;
-        const bool isNumber = !text.empty() && std::from_chars(text.data(), end, real).ptr == end;
-        throw Failure(std::string("недопустимое значение настройки ") + key.key + ": " + value +
-                      (isNumber ? " (не целое число)" : " (не число)"));
-    }
+    if (text.empty() || stop != end)
+        Refuse(key, value, IsDecimal(text) ? "не целое число" : "не число");
     if (error == std::errc::result_out_of_range)
         number = text[0] == '-' ? std::numeric_limits<std::int64_t>::min()
                                 : std::numeric_limits<std::int64_t>::max();
     CheckLimit(key, static_cast<double>(number), value);
+    return static_cast<std::int32_t>(number);
 }
 
-// A typed value of a real key that is a decimal number as the reader takes
-// it (no "inf" or "nan") is checked against the key's range, also past the
-// float's range, where the reader would see no number. Other text, and a
-// number too close to 0 for a float, is left to the reader.
-void CheckTypedReal(const SettingKey& key, const std::string& value) {
-    const std::string_view text = TypedNumber(value);
-    const std::size_t digit = text.starts_with('-') ? 1 : 0;
-    if (digit >= text.size() || !((text[digit] >= '0' && text[digit] <= '9') || text[digit] == '.'))
-        return;
-    const char* const end = text.data() + text.size();
+// Whether the text is a decimal number past the float's range, where
+// ReadFloat sees no number.
+bool PastFloatRange(std::string_view text) {
     float number = 0;
-    const auto [stop, error] = std::from_chars(text.data(), end, number);
-    if (stop != end) return;
-    if (error == std::errc::result_out_of_range) {
-        const std::size_t e = text.find_first_of("eE");
-        if (e != std::string_view::npos && text.substr(e + 1).starts_with('-')) return;
-        number = digit == 1 ? -HUGE_VALF : HUGE_VALF;
+    const std::size_t e = text.find_first_of("eE");
+    return IsDecimal(text) &&
+           std::from_chars(text.data(), text.data() + text.size(), number).ec ==
+               std::errc::result_out_of_range &&
+           (e == std::string_view::npos || !text.substr(e + 1).starts_with('-'));
+}
+
+// A value of a real key, typed or in a file: a decimal number as ReadFloat
+// takes it, in the key's range. A number past the float's range is refused
+// for the key's range; one too close to 0 for a float is no number.
+float ReadReal(const SettingKey& key, const std::string& value) {
+    const std::string_view text = TypedNumber(value);
+    float number = 0;
+    try {
+        number = ReadFloat(std::string(text));
+    } catch (const Failure&) {
+        if (PastFloatRange(text))
+            CheckLimit(key, text.starts_with('-') ? -HUGE_VALF : HUGE_VALF, value);
+        Refuse(key, value, "не число");
     }
     CheckLimit(key, number, value);
+    return number;
 }
 
-bool TakeReal(const TaggedEntries& entries, std::string_view keyName, float& setting) {
+// The setting of the key's entry read, when the text has one (a missing key
+// keeps its setting).
+template <class Setting>
+void Take(const TaggedEntries& entries, std::string_view keyName, Setting& setting) {
     const SettingKey& key = *FindKey(keyName);
     const auto found = entries.find(key.key);
-    if (found == entries.end() || found->second.reals.empty()) return false;
-    const float value = found->second.reals.front();
-    CheckLimit(key, value, ShortestReal(value));
-    setting = value;
-    return true;
+    if (found == entries.end() || found->second.texts.empty()) return;
+    const std::string& value = found->second.texts.front();
+    if constexpr (std::is_floating_point_v<Setting>)
+        setting = ReadReal(key, value);
+    else
+        setting = static_cast<Setting>(ReadInteger(key, value));
 }
 
 // `current` with the keys the reader found applied.
@@ -148,17 +161,17 @@ RecogniserSettings TakeSettings(const TaggedEntries& entries, RecogniserSettings
     // Everything is taken into a copy first, so a refused value leaves the
     // settings as they were.
     RecogniserSettings s = current;
-    TakeInteger(entries, "BUF_A_LEN", s.BUF_A_LEN);
-    TakeReal(entries, "SUM_TRESHOLD", s.SUM_TRESHOLD);
-    TakeInteger(entries, "ZERO_CROSS_TRESHOLD", s.ZERO_CROSS_TRESHOLD);
-    TakeInteger(entries, "BORDER_EXTEND", s.BORDER_EXTEND);
-    TakeInteger(entries, "MIN_SPEECH_LEN", s.MIN_SPEECH_LEN);
-    TakeInteger(entries, "MAX_PAUSE_LEN", s.MAX_PAUSE_LEN);
-    TakeInteger(entries, "detectmean", s.detectmean);
-    TakeInteger(entries, "FRAME_STEP", s.FRAME_STEP);
-    TakeInteger(entries, "REAL_BORDER", s.REAL_BORDER);
-    TakeReal(entries, "REJECT_TRESHOLD", s.REJECT_TRESHOLD);
-    TakeInteger(entries, "BORDER_VARIATION", s.BORDER_VARIATION);
+    Take(entries, "BUF_A_LEN", s.BUF_A_LEN);
+    Take(entries, "SUM_TRESHOLD", s.SUM_TRESHOLD);
+    Take(entries, "ZERO_CROSS_TRESHOLD", s.ZERO_CROSS_TRESHOLD);
+    Take(entries, "BORDER_EXTEND", s.BORDER_EXTEND);
+    Take(entries, "MIN_SPEECH_LEN", s.MIN_SPEECH_LEN);
+    Take(entries, "MAX_PAUSE_LEN", s.MAX_PAUSE_LEN);
+    Take(entries, "detectmean", s.detectmean);
+    Take(entries, "FRAME_STEP", s.FRAME_STEP);
+    Take(entries, "REAL_BORDER", s.REAL_BORDER);
+    Take(entries, "REJECT_TRESHOLD", s.REJECT_TRESHOLD);
+    Take(entries, "BORDER_VARIATION", s.BORDER_VARIATION);
     return s;
 }
 
@@ -214,29 +227,13 @@ RecogniserSettings ParseSettings(const std::vector<std::string>& lines,
 
 RecogniserSettings SetSetting(const std::string& key, const std::string& value,
                               const RecogniserSettings& current) {
-    // The file's own line for the key gives its kind.
-    for (const std::string& line : SettingsLines(current)) {
-        if (line.compare(0, key.size() + 1, key + "#") != 0) continue;
-        // A line without its value would be dropped by the reader and change
-        // nothing.
-        std::vector<std::string> tokens;
-        SplitTokens(tokens, value);
-        if (tokens.empty()) throw Failure("не задано значение настройки " + key);
-        const SettingKey& settingKey = *FindKey(key);
-        if (settingKey.real)
-            CheckTypedReal(settingKey, value);
-        else
-            CheckTypedInteger(settingKey, value);
-        // Built from the key's own line, the entry can fail the reader only
-        // by its value; the reader's text would not say whose value it is.
-        TaggedEntries entries;
-        try {
-            ParseTaggedText({line.substr(0, line.find(' ') + 1) + value}, entries, "",
-                            TaggedKinds::kRecogniser);
-        } catch (const Failure&) {
-            throw Failure("недопустимое значение настройки " + key + ": " + value + " (не число)");
-        }
-        return TakeSettings(entries, current);
-    }
-    throw Failure("неизвестная настройка: " + key);
+    if (FindKey(key) == nullptr) throw Failure("неизвестная настройка: " + key);
+    // A line without its value would be dropped by the file's reader and
+    // change nothing.
+    std::vector<std::string> tokens;
+    SplitTokens(tokens, value);
+    if (tokens.empty()) throw Failure("не задано значение настройки " + key);
+    TaggedEntries entries;
+    entries[key].texts.push_back(value);
+    return TakeSettings(entries, current);
 }

@@ -41,14 +41,16 @@ void SaveSettings(const std::string& path, const RecogniserSettings& settings);
 
 // `current` with the keys of the tagged text `lines` applied. A key missing
 // from the text keeps its value, a later line of a key wins. The reader's
-// failure texts pass through, and a value outside the range that the engine
-// computes with soundly is refused with a text that names the key and the
-// range; in either case nothing of the text is applied.
+// failure texts (of the text's form) pass through. Each value is read whole,
+// as SetSetting reads a typed one: a value that is not a number (for an
+// integer key, not a whole number; "5abc", "1e39", "nan") or lies outside
+// the range that the engine computes with soundly is refused with a text that
+// names the key and the value; in either case nothing of the text is applied.
 RecogniserSettings ParseSettings(const std::vector<std::string>& lines, RecogniserSettings current);
 
 // `current` with one setting given by its file key and value text, checked
-// as a line of the file would be. An unknown key, a value without a token
-// and one the reader does not take for a number are refused; so is a number
+// as a line of the file is. An unknown key, a value without a token and one
+// that is not a decimal number of the key's kind are refused; so is a number
 // outside the key's range, also one past the setting's width.
 RecogniserSettings SetSetting(const std::string& key, const std::string& value,
                               const RecogniserSettings& current);

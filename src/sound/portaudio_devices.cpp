@@ -25,6 +25,12 @@ namespace {
 // there is no device.
 void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
 
+// JACK, which PortAudio probes for a server each time it starts, reports on
+// standard error that none runs, five lines each time. The devices used here
+// are the default ones, and PortAudio reports their failures itself.
+void QuietJack(const char*) {}
+using JackMessageHook = void (*)(void (*)(const char*));
+
 // PortAudio probes ALSA's and JACK's plugins when it starts, and they keep
 // allocations of their own for the life of the process (some in plugins
 // unloaded at the end). Under the leak checker they are not ours to report.
@@ -38,8 +44,8 @@ class ForeignAllocations {
 #endif
 };
 
-// PortAudio and ALSA's error hook, taken from the system's libraries when a
-// device is first opened: a program that plays and records nothing loads
+// PortAudio, ALSA's error hook and JACK's message hooks, taken from the
+// system's libraries when a device is first opened: a program that plays and records nothing loads
 // neither of them, nor the sound servers' libraries they bring in. The
 // names are those of the library versions whose headers are compiled here.
 struct PortAudio {
@@ -55,6 +61,9 @@ struct PortAudio {
     decltype(&Pa_CloseStream) CloseStream;
     decltype(&Pa_IsStreamStopped) IsStreamStopped;
     decltype(&snd_lib_error_set_handler) SetAlsaErrorHandler;
+    // Null where PortAudio is built without JACK.
+    JackMessageHook SetJackErrorFunction;
+    JackMessageHook SetJackInfoFunction;
 };
 
 template <class Entry>
@@ -85,6 +94,9 @@ const PortAudio* LoadPortAudio() {
             Bind(portAudio, "Pa_IsStreamStopped", pa.IsStreamStopped) &&
             Bind(alsa, "snd_lib_error_set_handler", pa.SetAlsaErrorHandler);
         if (!bound) return std::nullopt;
+        // Found among the libraries PortAudio brought in.
+        Bind(portAudio, "jack_set_error_function", pa.SetJackErrorFunction);
+        Bind(portAudio, "jack_set_info_function", pa.SetJackInfoFunction);
         return pa;
     }();
     return loaded ? &*loaded : nullptr;
@@ -106,6 +118,8 @@ class PortAudioDevice final : public SoundDevice {
         pa_ = LoadPortAudio();
         if (pa_ == nullptr) return false;
         pa_->SetAlsaErrorHandler(&QuietAlsa);
+        if (pa_->SetJackErrorFunction) pa_->SetJackErrorFunction(&QuietJack);
+        if (pa_->SetJackInfoFunction) pa_->SetJackInfoFunction(&QuietJack);
         initialised_ = pa_->Initialize() == paNoError;
         if (!initialised_) return false;
         const PaDeviceIndex device =

@@ -139,6 +139,27 @@ TEST(TamrConsoleProgram, OnlyAPictureLoadsTheWindowLibraries) {
         << picture.Output();
 }
 
+// A play on the system's default device, where PortAudio probes the sound
+// servers (JACK among them) whether or not any runs, prints nothing on
+// standard error: the command itself says whether it played.
+TEST(TamrConsoleProgram, APlayOnTheSystemDevicePrintsNothingOnStandardError) {
+    if (std::getenv("TAMR_AUDIO") != nullptr) GTEST_SKIP() << "TAMR_AUDIO chooses the devices";
+    TempDir dir;
+    const std::string wav = std::string(TAMR_TEST_DATA) + "/speech/speech16.wav";
+    std::ofstream(dir / "play.in") << "create speechlist l\n"
+                                      "create speechfile in speechlist 0 a\n"
+                                      "load speech " + wav + " 0 0\n"
+                                      "convert speech 0 0 1 2\n"
+                                      "play speechfile 0 0\n"
+                                      "exit\n";
+    Program play(dir, {"--terminal"}, {}, dir / "play.in");
+    ASSERT_EQ(play.Wait(), 0);
+    EXPECT_NE(play.Output().find(AsUtf8(">play speechfile 0 0\nпараметры корректны.\n")),
+              std::string::npos)
+        << play.Output();
+    EXPECT_EQ(play.Errors(), "");
+}
+
 // Where a display is and the input is no pipe, the program opens its
 // windows: Qt reports painting the console window onto the screen (at the
 // info level of its painting category, so every level is switched on).

@@ -34,7 +34,6 @@ void ExpectEntries(const TaggedEntries& entries, const std::vector<Expected>& ex
         EXPECT_EQ(entry->first, e.key);
         EXPECT_EQ(entry->second.ints, e.ints) << e.key;
         EXPECT_EQ(AsUtf8(entry->second.texts), AsUtf8(e.texts)) << e.key;
-        EXPECT_TRUE(entry->second.reals.empty()) << e.key;
         ++entry;
     }
 }
@@ -154,8 +153,8 @@ TEST(TaggedText, ErrorsKeepEarlierEntries) {
 
 TEST(TaggedText, EntriesOfOtherKeysStay) {
     TaggedEntries entries;
-    entries["old"] = Data{{1}, {"x"}, {}};
-    entries["k"] = Data{{9}, {"y"}, {2.0f}};
+    entries["old"] = Data{{1}, {"x"}};
+    entries["k"] = Data{{9}, {"y"}};
     ParseTaggedText({"k#number 3"}, entries, "");
     ExpectEntries(entries, {{"k", {}, {"3"}}, {"old", {1}, {"x"}}});
 }
@@ -205,19 +204,22 @@ TEST(TaggedText, SplitTokensAppends) {
     EXPECT_EQ(tokens, (std::vector<std::string>{"kept", "a", "bc\t", "d"}));
 }
 
-// The recogniser's reader: the same grammar and one more kind, `parameter`,
-// whose real is written and read with a point whatever the locale.
-TEST(TaggedText, RecogniserReals) {
+// The recogniser's reader: the same grammar and one more kind, `parameter`;
+// a `parameter` or `value` entry keeps its token whole, for the settings to
+// read. A real is written and read with a point whatever the locale.
+TEST(TaggedText, RecogniserValuesAndReals) {
     TaggedEntries entries;
-    ParseTaggedText({"a#parameter 1.5", "b#parameter -2.5e1", "BUF_A_LEN#value 7",
-                     "BUF_A_LEN#value 8", "n#name x endname"},
+    ParseTaggedText({"a#parameter 1.5", "b#parameter nan", "BUF_A_LEN#value 7",
+                     "BUF_A_LEN#value 5abc", "n#name x endname"},
                     entries, "", TaggedKinds::kRecogniser);
-    ASSERT_EQ(entries.size(), 4u);
-    EXPECT_EQ(entries.at("a").reals, std::vector<float>{1.5f});
-    EXPECT_EQ(entries.at("b").reals, std::vector<float>{-25.0f});
-    EXPECT_TRUE(entries.at("BUF_A_LEN").reals.empty());
-    EXPECT_EQ(entries.at("BUF_A_LEN").ints, std::vector<std::int32_t>{8});
-    EXPECT_EQ(entries.at("n").texts, std::vector<std::string>{" x"});
+    ExpectEntries(entries, {{"BUF_A_LEN", {}, {"5abc"}},
+                            {"a", {}, {"1.5"}},
+                            {"b", {}, {"nan"}},
+                            {"n", {}, {" x"}}});
+    // To the console a value is an integer as ever.
+    TaggedEntries console;
+    ParseTaggedText({"v#value 5abc"}, console, "");
+    ExpectEntries(console, {{"v", {5}, {}}});
 
     for (const char* bad : {"x", "1,5", "1.5x", "inf", "nan", "", ".", "+-1", "1e99"}) {
         SCOPED_TRACE(bad);

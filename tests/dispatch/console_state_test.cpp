@@ -198,34 +198,66 @@ TEST_F(ConsoleStateTest, DamagedFilesAreRefusedAndChangeNothing) {
     EXPECT_TRUE(Saved() == after);
 }
 
-// Two scripts of one name would share one file, and so would a script and
-// the state file named as its file: the save is refused, naming the file,
-// and the folder stays as it was (an earlier dup.txt whole, no state file).
-TEST_F(ConsoleStateTest, ScriptsSharingAFileAreRefusedAndNothingIsWritten) {
+// Scripts whose file another script or the state file takes are written as
+// <name>_<n>.txt, the first such name that no script and not the state file
+// takes, and the console says so; a restore in a new session brings every
+// script back, named by its file, with its own lines.
+TEST_F(ConsoleStateTest, ScriptsOfOneFileNameAreSavedUnderNamesOfTheirOwn) {
     std::filesystem::create_directory(dir.File("d"));
-    const std::string earlier = dir.Write("d/dup.txt", "description earlier\r\n");
+    const std::string s1 = dir.File("s1.txt");
     const struct {
         const char* name;
-        std::vector<std::string> scripts;
+        std::vector<std::string> lines;  // typed before the save
         std::string state;
-        std::string reason;
+        std::vector<std::string> files;  // the scripts' files, in their order
+        std::vector<std::string> printed;
     } cases[] = {
-        {"two scripts named dup",
-         {"create script dup first_description", "create script dup second_description"},
-         "d/d.con", "скрипт 0 и скрипт 1 записывались бы в один файл dup.txt"},
-        {"the state named as the script's file",
-         {"create script other x", "create script dup first_description"}, "d/dup.txt",
-         "файл состояния и скрипт 1 записывались бы в один файл dup.txt"},
+        // The file restored, edited outside the program and restored again.
+        {"one file restored twice",
+         {"restore script " + s1, "restore script " + s1},
+         "d/st.con",
+         {"s1.txt", "s1_2.txt"},
+         {"скрипт 1 (s1) записан в файл s1_2.txt: файл s1.txt уже занят"}},
+        {"a script named as the state file",
+         {"create script other x", "create script dup y"},
+         "d/dup.txt",
+         {"other.txt", "dup_2.txt"},
+         {"скрипт 1 (dup) записан в файл dup_2.txt: файл dup.txt уже занят"}},
+        {"a later script named as the first free name",
+         {"create script s1 a", "create script s1 b", "create script s1_2 c",
+          "create script s1 d"},
+         "d/st.con",
+         {"s1.txt", "s1_3.txt", "s1_2.txt", "s1_4.txt"},
+         {"скрипт 1 (s1) записан в файл s1_3.txt: файл s1.txt уже занят",
+          "скрипт 3 (s1) записан в файл s1_4.txt: файл s1.txt уже занят"}},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(dir.File("d"));
+        std::filesystem::create_directory(dir.File("d"));
         NewSession();
-        for (const std::string& line : c.scripts) Run(line);
-        const auto before = FolderBytes(dir.File("d"));
-        EXPECT_EQ(Enter("serial console " + dir.File(c.state)),
-                  AsUtf8({"параметры корректны.", "что-то не вышло",
-                          "unable to create " + earlier, c.reason}))
-            << c.name;
-        EXPECT_EQ(FolderBytes(dir.File("d")), before) << c.name;
+        for (std::size_t i = 0; i < c.lines.size(); ++i) {
+            dir.Write("s1.txt", "description version" + std::to_string(i) + "\r\necho " +
+                                    std::to_string(i) + "\r\n");
+            Run(c.lines[i]);
+        }
+        std::vector<std::vector<std::string>> saved;
+        for (const auto& script : w().scripts) saved.push_back(script->Lines);
+        EXPECT_EQ(Run("serial console " + dir.File(c.state)), AsUtf8(c.printed));
+
+        std::set<std::string> written(c.files.begin(), c.files.end());
+        written.insert(c.state.substr(2));
+        std::set<std::string> found;
+        for (const auto& [file, bytes] : FolderBytes(dir.File("d"))) found.insert(file);
+        EXPECT_EQ(found, written);
+
+        NewSession();
+        w().console.EnterLine("restore console " + dir.File(c.state));
+        ASSERT_EQ(w().scripts.size(), c.files.size());
+        for (std::size_t i = 0; i < c.files.size(); ++i) {
+            EXPECT_EQ(w().scripts[i]->Name + ".txt", c.files[i]);
+            EXPECT_EQ(w().scripts[i]->Lines, saved[i]) << c.files[i];
+        }
     }
 }
 
@@ -257,8 +289,6 @@ TEST_F(ConsoleStateTest, ARefusedSaveChangesNoFile) {
          "description section isn't founded"},
         {"a folder at a script's file", state, [&] { Run("create script x d"); },
          "unable to create " + dir.File("st/x.txt")},
-        {"a second script of the same name", state, [&] { Run("create script keep again"); },
-         "unable to create " + dir.File("st/keep.txt")},
         {"a folder at the state file", dir.File("st/folder.con"), [] {},
          dir.File("st/folder.con")},
     };

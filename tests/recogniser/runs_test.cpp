@@ -425,6 +425,9 @@ TEST(ArdelProgram, EveryRefusalEndsWithStatusOneAndItsText) {
     const std::string work = dir / "work";
     std::filesystem::create_directories(work + "/curdic.txt");
     const std::string none = dir / "none.txt";
+    // A settings file whose integer begins as a number.
+    const std::string badSettings = dir / "bad.txt";
+    std::ofstream(badSettings, std::ios::binary) << "BUF_A_LEN#value 5abc\r\n";
     // Word lists with a word of 256 characters, and with 1001 words.
     const std::string longWord = dir / "long.txt";
     std::ofstream(longWord) << "да " << std::string(256, 'x') << " нет";
@@ -453,6 +456,8 @@ TEST(ArdelProgram, EveryRefusalEndsWithStatusOneAndItsText) {
         {"--recognise" + Quoted({one, dir / "r44100.wav"}), rate("44100")},
         {"--patterns" + Quoted({dir / "r8000.wav"}), rate("8000")},
         {"--settings " + none, readFailed + none},
+        {"--settings " + badSettings,
+         "недопустимое значение настройки BUF_A_LEN: 5abc (не число)\n" + badSettings},
         {"--set BUF_A_LEN=", "не задано значение настройки BUF_A_LEN"},
         {"--set BUF_A_LEN=abc", "недопустимое значение настройки BUF_A_LEN: abc (не число)"},
         {"--set SUM_TRESHOLD=7,5", "недопустимое значение настройки SUM_TRESHOLD: 7,5 (не число)"},

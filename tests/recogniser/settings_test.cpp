@@ -95,25 +95,46 @@ TEST(RecogniserSettings, MissingKeysKeepTheirValuesAndALaterLineWins) {
     EXPECT_EQ(s.SUM_TRESHOLD, 5.0f);
 }
 
-// A refused text applies nothing, also the keys before the refused one.
-TEST(RecogniserSettings, RefusedValuesApplyNothing) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"BUF_A_LEN#value 00", "incorrect number: 00"},
+// A refused file applies nothing, also the keys before the refused one. A
+// value is read whole and refused in the words `--set` uses for it.
+TEST(RecogniserSettings, RefusedFilesApplyNothing) {
+    const std::pair<const char*, const char*> forms[] = {
         {"BUF_A_LEN 256", "data out of param definition: BUF_A_LEN"},
-        {"BUF_A_LEN#value 70000",
-         "недопустимое значение настройки BUF_A_LEN: 70000 (допустимо от 1 до 16384)"},
-        {"BUF_A_LEN#value -1",
-         "недопустимое значение настройки BUF_A_LEN: -1 (допустимо от 1 до 16384)"},
-        {"FRAME_STEP#value 0",
-         "недопустимое значение настройки FRAME_STEP: 0 (допустимо от 1 до 32767)"},
-        {"REAL_BORDER#value 0",
-         "недопустимое значение настройки REAL_BORDER: 0 (допустимо не меньше 1)"},
-        {"detectmean#value 260",
-         "недопустимое значение настройки detectmean: 260 (допустимо от 1 до 4)"},
-        {"MAX_PAUSE_LEN#value -5",
-         "недопустимое значение настройки MAX_PAUSE_LEN: -5 (допустимо не меньше 0)"},
-        {"SUM_TRESHOLD#parameter 7,5", "incorrect number: 7,5"},
+        {"BUF_A_LEN#section 1@2", "parser error: unterminated definition: BUF_A_LEN#section"},
     };
+    // A value in a file under its key's own header, and why it is refused.
+    const struct {
+        const char* header;
+        const char* value;
+        const char* why;
+    } values[] = {
+        {"BUF_A_LEN#value", "1e39", "не целое число"},
+        {"BUF_A_LEN#value", "5abc", "не число"},
+        {"BUF_A_LEN#value", "2.0", "не целое число"},
+        {"BUF_A_LEN#value", "nan", "не число"},
+        {"BUF_A_LEN#value", "inf", "не число"},
+        {"BUF_A_LEN#value", "00", "допустимо от 1 до 16384"},
+        {"BUF_A_LEN#value", "70000", "допустимо от 1 до 16384"},
+        {"ZERO_CROSS_TRESHOLD#value", "2147483648", "допустимо от 0 до 2147483647"},
+        {"detectmean#value", "260", "допустимо от 1 до 4"},
+        {"MAX_PAUSE_LEN#value", "-5", "допустимо не меньше 0"},
+        {"SUM_TRESHOLD#parameter", "1e39", "допустимо от 0 до 3.4028235e+38"},
+        {"SUM_TRESHOLD#parameter", "5abc", "не число"},
+        {"SUM_TRESHOLD#parameter", "nan", "не число"},
+        {"SUM_TRESHOLD#parameter", "inf", "не число"},
+        {"SUM_TRESHOLD#parameter", "7,5", "не число"},
+        {"REJECT_TRESHOLD#parameter", "1e-50", "не число"},
+        {"REJECT_TRESHOLD#parameter", "-0.5", "допустимо не меньше 0"},
+    };
+    std::vector<std::pair<std::string, std::string>> cases(std::begin(forms), std::end(forms));
+    for (const auto& v : values) {
+        const std::string header = v.header;
+        const std::string key = header.substr(0, header.find('#'));
+        const std::string refusal =
+            "недопустимое значение настройки " + key + ": " + v.value + " (" + v.why + ")";
+        cases.emplace_back(header + " " + v.value, refusal);
+        EXPECT_EQ(FailureOf([&] { SetSetting(key, v.value, RecogniserSettings{}); }), refusal);
+    }
     for (const auto& [line, failure] : cases) {
         SCOPED_TRACE(line);
         TempDir dir;
@@ -122,10 +143,13 @@ TEST(RecogniserSettings, RefusedValuesApplyNothing) {
             out << "ZERO_CROSS_TRESHOLD#value 44\r\n" << line << "\r\n";
         }
         EngineFixture f;
+        f.engine->SetPageSetting("FRAME_STEP", "99");
+        f.engine->SetState(1);
+        const std::vector<std::string> before = SettingsLines(f.engine->settings);
         EXPECT_FALSE(f.engine->LoadSettingsFile(dir / "s.txt"));
         EXPECT_EQ(f.sink.Message(), failure);
-        EXPECT_EQ(f.engine->settings.ZERO_CROSS_TRESHOLD, 30);
-        EXPECT_EQ(f.engine->settings.BUF_A_LEN, 256);
+        EXPECT_EQ(SettingsLines(f.engine->settings), before);
+        EXPECT_EQ(f.engine->PageSettings().FRAME_STEP, 99);
     }
 }
 
@@ -267,36 +291,34 @@ INSTANTIATE_TEST_SUITE_P(
                       "ZERO_CROSS_TRESHOLD=0"));
 
 // One step past either end of a range is refused naming the key and the
-// range, typed and from a file; a number past the setting's width is out of
-// range when typed, and one the file's reader does not take.
+// range, typed and from a file, in the same words; so is a number past the
+// setting's width.
 TEST(RecogniserSettings, OnePastEveryLimitIsRefusedNamingTheRange) {
     struct Case {
         const char* key;
         const char* value;
-        const char* range;     // of the refusal, typed and from a file
-        const char* fileText;  // the file's refusal when it differs, or nullptr
+        const char* range;
     };
-    const char* const readerText = "incorrect number: ";
     const Case cases[] = {
-        {"BUF_A_LEN", "0", "от 1 до 16384", nullptr},
-        {"BUF_A_LEN", "16385", "от 1 до 16384", nullptr},
-        {"SUM_TRESHOLD", "-0.001", "не меньше 0", nullptr},
-        {"SUM_TRESHOLD", "1e39", "от 0 до 3.4028235e+38", readerText},
-        {"ZERO_CROSS_TRESHOLD", "-1", "не меньше 0", nullptr},
-        {"ZERO_CROSS_TRESHOLD", "2147483648", "от 0 до 2147483647", readerText},
-        {"BORDER_EXTEND", "-1", "от 0 до 399", nullptr},
-        {"BORDER_EXTEND", "400", "от 0 до 399", nullptr},
-        {"BORDER_EXTEND", "2147483647", "от 0 до 399", nullptr},
-        {"MIN_SPEECH_LEN", "-1", "не меньше 0", nullptr},
-        {"MAX_PAUSE_LEN", "-1", "не меньше 0", nullptr},
-        {"detectmean", "0", "от 1 до 4", nullptr},
-        {"detectmean", "5", "от 1 до 4", nullptr},
-        {"FRAME_STEP", "0", "от 1 до 32767", nullptr},
-        {"FRAME_STEP", "32768", "от 1 до 32767", nullptr},
-        {"REAL_BORDER", "0", "не меньше 1", nullptr},
-        {"REJECT_TRESHOLD", "-1e-6", "не меньше 0", nullptr},
-        {"REJECT_TRESHOLD", "-1e39", "не меньше 0", readerText},
-        {"BORDER_VARIATION", "-1", "не меньше 0", nullptr},
+        {"BUF_A_LEN", "0", "от 1 до 16384"},
+        {"BUF_A_LEN", "16385", "от 1 до 16384"},
+        {"SUM_TRESHOLD", "-0.001", "не меньше 0"},
+        {"SUM_TRESHOLD", "1e39", "от 0 до 3.4028235e+38"},
+        {"ZERO_CROSS_TRESHOLD", "-1", "не меньше 0"},
+        {"ZERO_CROSS_TRESHOLD", "2147483648", "от 0 до 2147483647"},
+        {"BORDER_EXTEND", "-1", "от 0 до 399"},
+        {"BORDER_EXTEND", "400", "от 0 до 399"},
+        {"BORDER_EXTEND", "2147483647", "от 0 до 399"},
+        {"MIN_SPEECH_LEN", "-1", "не меньше 0"},
+        {"MAX_PAUSE_LEN", "-1", "не меньше 0"},
+        {"detectmean", "0", "от 1 до 4"},
+        {"detectmean", "5", "от 1 до 4"},
+        {"FRAME_STEP", "0", "от 1 до 32767"},
+        {"FRAME_STEP", "32768", "от 1 до 32767"},
+        {"REAL_BORDER", "0", "не меньше 1"},
+        {"REJECT_TRESHOLD", "-1e-6", "не меньше 0"},
+        {"REJECT_TRESHOLD", "-1e39", "не меньше 0"},
+        {"BORDER_VARIATION", "-1", "не меньше 0"},
     };
     const RecogniserSettings defaults;
     for (const Case& c : cases) {
@@ -308,12 +330,7 @@ TEST(RecogniserSettings, OnePastEveryLimitIsRefusedNamingTheRange) {
         const bool real =
             c.key == std::string("SUM_TRESHOLD") || c.key == std::string("REJECT_TRESHOLD");
         const std::string line = std::string(c.key) + (real ? "#parameter " : "#value ") + c.value;
-        std::string fileRefusal = c.fileText ? c.fileText + std::string(c.value) : refusal;
-        // The file shows a real as it reads it.
-        if (real && !c.fileText)
-            fileRefusal = std::string("недопустимое значение настройки ") + c.key + ": " +
-                          ShortestReal(std::stof(c.value)) + " (допустимо " + c.range + ")";
-        EXPECT_EQ(FailureOf([&] { ParseSettings({line}, defaults); }), fileRefusal);
+        EXPECT_EQ(FailureOf([&] { ParseSettings({line}, defaults); }), refusal);
     }
 }
 
