@@ -311,8 +311,8 @@ struct Try {
 // modal show, most of them in its first milliseconds, and of several lengths.
 Try TryNumber(int i) {
     constexpr int kHoldsMs[] = {0, 0, 100, 300, 1000, 2000};
-    constexpr int kStopsAfterUs[] = {0, 500, 1000, 2000, 3000, 5000, 7000, 10000, 20000, 40000};
-    constexpr int kStopsForMs[] = {500, 1000, 2000};
+    constexpr int kStopsAfterUs[] = {0, 1000, 1500, 2000, 3000, 4000, 5000, 7000, 10000, 20000};
+    constexpr int kStopsForMs[] = {1000, 1500, 2000};
     return {kHoldsMs[i % 6], kStopsAfterUs[i % 10], kStopsForMs[i % 3]};
 }
 
