@@ -164,6 +164,7 @@ void TDictorForm::NextClick() {
         // A handler runs inside the window's events: the command fails
         // with it once this form's modal show has ended.
         notShown_ = std::current_exception();
+        Hide();
     }
 }
 
@@ -251,13 +252,21 @@ TDicForm::TDicForm(Workspace& workspace, ui::Image& speech)
 }
 
 void TDicForm::Guarded(const std::function<void()>& handler) {
-    ShowingFailures(workspace_, handler);
+    try {
+        ShowingFailures(workspace_, handler);
+    } catch (const ui::NotOnScreen&) {
+        // As on the speaker form: the dictation ends, and the command fails
+        // once the modal shows have ended.
+        notShown_ = std::current_exception();
+        CloseBoth();
+    }
 }
 
 void TDicForm::ShowModal() {
     Show();
     Guarded([this] { FormShow(); });
     if (Visible()) RunModal(workspace_, *this);
+    if (notShown_) std::rethrow_exception(std::exchange(notShown_, nullptr));
 }
 
 void TDicForm::FormShow() {

@@ -27,7 +27,8 @@ class TDictorForm : public ui::Form {
   public:
     explicit TDictorForm(Workspace& workspace);
 
-    // Shows the form modally; returns when it is closed.
+    // Shows the form modally; returns when it is closed. Fails with
+    // NotOnScreen when a window of the dictation did not come on screen.
     void ShowModal();
     // Appends the data of every registered speaker to the boxes' items.
     void FormShow();
@@ -82,7 +83,8 @@ class TDicForm : public ui::Form {
     // `speech` is the diagram place 11, which this form shows.
     TDicForm(Workspace& workspace, ui::Image& speech);
 
-    // Shows the form modally; returns when it is closed.
+    // Shows the form modally; returns when it is closed. Fails with
+    // NotOnScreen when a window of the dictation did not come on screen.
     void ShowModal();
     // Fills the word list afresh, each word with the repeat count, and shows
     // the first word.
@@ -129,11 +131,14 @@ class TDicForm : public ui::Form {
     void ClosePlayer() { playerFileName.clear(); }
     void PaintWhite();
     void Issue(const std::string& line);
-    // Runs a handler; a failure shows in the "ошибка" box.
+    // Runs a handler; a failure shows in the "ошибка" box. A window that
+    // does not come on screen ends the dictation.
     void Guarded(const std::function<void()>& handler);
     void CloseBoth();
 
     Workspace& workspace_;
+    // A window of the dictation did not come on screen.
+    std::exception_ptr notShown_;
 };
 
 // The captions of the box of a failure and of the boxes of a refused input.

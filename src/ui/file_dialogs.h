@@ -28,7 +28,8 @@ struct SaveFileDialog {
 };
 
 // Runs the file dialogs of the forms. A front end that shows windows
-// implements it with its toolkit's dialogs; tests answer from a script. Paths
+// implements it with its toolkit's dialogs (a dialog that does not come on
+// screen fails with NotOnScreen); tests answer from a script. Paths
 // are full paths in code page 1251, like every text of the programs.
 class FileDialogs {
   public:

@@ -9,16 +9,17 @@ namespace ui {
 
 // Message boxes with an OK button: the text and the window's caption, both
 // in code page 1251. A front end that shows windows puts them up with its
-// toolkit and returns when the user has pressed OK; tests record them.
+// toolkit and returns when the user has pressed OK (or fails with
+// NotOnScreen); tests record them.
 class MessageBoxes {
   public:
     virtual ~MessageBoxes() = default;
     virtual void Inform(const std::string& text, const std::string& caption) = 0;
 };
 
-// A modal form whose window did not come on screen: rather than wait for
-// input that the user cannot give, the show fails, and so does the command
-// that showed the form.
+// A modal window (a form, a message box, a file dialog) that did not come on
+// screen: rather than wait for input that the user cannot give, the show
+// fails, and so does the command that showed the window.
 class NotOnScreen : public std::runtime_error {
   public:
     explicit NotOnScreen(const std::string& caption)

@@ -285,6 +285,9 @@ TEST_F(X11DesktopTest, TheProgressWindowStandsOnTopDuringABatch) {
 
 // A close of the console during a long batch without progress reports
 // stops the batch before its next file: the program's loop ends at once.
+// Each file's open is made 20 ms slow (x11_slow_open.cpp), so that the list
+// takes a minute whatever the build and the machine, and the close comes
+// well inside it.
 TEST_F(X11DesktopTest, ClosingDuringALongBatchEndsTheProgramAtOnce) {
     Workspace& w = bench.workspace;
     TempDir dir;
@@ -293,11 +296,15 @@ TEST_F(X11DesktopTest, ClosingDuringALongBatchEndsTheProgramAtOnce) {
                                    dir / std::string("f").append(std::to_string(i)).append(".wav"));
     }
     w.console.EnterLine("create speechlist l");
+    setenv("TAMR_SLOW_OPEN_FOLDER", dir.Path().c_str(), 1);
+    setenv("TAMR_SLOW_OPEN_MS", "20", 1);
     // Typed, then the console closed with the window manager's key a second
     // later; the shell line prints when it asked for the close.
     RunWhile(QString("xdotool type --delay 5 'multiload speech %1 *.wav 0'; xdotool key Return; "
                      "sleep 1; xdotool key alt+F4; date +%s%3N")
                  .arg(QString::fromStdString(dir.Path())));
+    unsetenv("TAMR_SLOW_OPEN_FOLDER");
+    unsetenv("TAMR_SLOW_OPEN_MS");
     const qint64 closed = std::atoll(output.c_str());
     EXPECT_FALSE(w.console.Visible());
     const std::size_t loaded = w.speechFileLists.at(0)->files.size();

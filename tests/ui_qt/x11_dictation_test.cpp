@@ -1,10 +1,12 @@
 // "build speech base" on a real X server with a window manager (Xvfb and
-// openbox) while other processes keep every core busy: a user fills the
-// speaker form, holds the folder dialog open for a while, chooses the
-// folder, and the dictation form comes on screen above every other window;
-// a take recorded and Next pressed, the closing message comes up above the
-// dictation form. The clicks are the X server's (xdotool), as a user's are.
-// Skipped with a message where those programs are missing.
+// openbox): a user fills the speaker form, holds the folder dialog open for a
+// while, chooses the folder, and the dictation form comes on screen above
+// every other window; a take recorded and Next pressed, the closing message
+// comes up above the dictation form. The window manager is stopped and let
+// go on around the shows, as a machine too busy to run it would, so that it
+// handles the program's requests late and all at once. The clicks are the X
+// server's (xdotool), as a user's are. Skipped with a message where those
+// programs are missing.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -20,9 +22,11 @@
 #include <QWindow>
 #include <QtTest/QTest>
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -37,6 +41,7 @@
 #include "ui/qt/file_dialogs.h"
 #include "ui/qt/modal.h"
 #include "ui/qt/qt_text.h"
+#include "ui/qt/subscription.h"
 #include "program_windows.h"
 #include "x11_session.h"
 
@@ -133,18 +138,10 @@ QWidget* ModalOf(const char* className) {
     return modal && modal->inherits(className) && modal->isVisible() ? modal : nullptr;
 }
 
-// The machine busy on every core for all the tests of the program.
-std::unique_ptr<BusyCores> busy;
-
 // The console's windows made as the program makes them, with Qt's dialogs;
 // a speaker and a dictionary to build a speech base with.
 class X11DictationTest : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        if (X11Session::Get().Missing().empty()) busy = std::make_unique<BusyCores>();
-    }
-    static void TearDownTestSuite() { busy.reset(); }
-
     void SetUp() override {
         if (!X11Session::Get().Missing().empty()) GTEST_SKIP() << X11Session::Get().Missing();
         setenv("TAMR_AUDIO",
@@ -186,7 +183,7 @@ class X11DictationTest : public ::testing::Test {
              [this] {
                  dictor.SurnameEdit.UserType("Иванов");
                  dictor.PseudonymeEdit.UserType("ivan");
-                 Click(*View(dictor, dictor.Next));
+                 Press(*View(dictor, dictor.Next));
              }},
             {"the folder dialog on screen",
              [this] {
@@ -199,9 +196,25 @@ class X11DictationTest : public ::testing::Test {
              }},
             {"the end of the hold", [this, holdMs] { return held.elapsed() >= holdMs; },
              [this] {
-                 Click(*folderDialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open));
+                 Press(*folderDialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open));
              }},
         };
+    }
+
+    // The whole dictation of one word: the folder dialog held open for
+    // `holdMs`, a take recorded, Next pressed and the closing message closed.
+    std::vector<User::Step> Dictate(int holdMs) {
+        std::vector<User::Step> steps = Register(holdMs);
+        steps.insert(steps.end(),
+                     {{"the dictation form on screen above every other window",
+                       [this] { return dic.Visible() && Managed(*Window(dic)) && OnTop(*Window(dic)); },
+                       [this] { Press(*View(dic, dic.Record)); }, 500},
+                      {"the recording", [this] { return dic.Record.Caption() == "Стоп"; },
+                       [this] { Press(*View(dic, dic.Record)); }},
+                      {"the take stored", [this] { return dic.Next.Enabled(); },
+                       [this] { Press(*View(dic, dic.Next)); }},
+                      CloseTheMessage()});
+        return steps;
     }
 
     // The closing message on screen above every other window; OK pressed.
@@ -212,7 +225,20 @@ class X11DictationTest : public ::testing::Test {
                     return message && message->windowTitle() == Q("Ввод базы закончен") &&
                            Managed(*message) && Managed(*Window(dic)) && OnTop(*message);
                 },
-                [this] { Click(*message->button(QMessageBox::Ok)); }, 500};
+                [this] { Press(*message->button(QMessageBox::Ok)); }, 500};
+    }
+
+    // A click on a button: the X server's, as a user's, while the window
+    // manager runs; else one of the program's own. Openbox takes every
+    // press on a window, to focus and raise it, and lets it through to the
+    // window only once it has done so: the X server's click would wait for
+    // the stopped manager.
+    void Press(QWidget& button) {
+        if (managerStopped) {
+            QTest::mouseClick(&button, Qt::LeftButton);
+        } else {
+            Click(button);
+        }
     }
 
     // Whatever modal window is up is closed, the forms too.
@@ -267,39 +293,56 @@ class X11DictationTest : public ::testing::Test {
     QFileDialog* folderDialog = nullptr;
     QElapsedTimer held;
     QMessageBox* message = nullptr;
+    bool managerStopped = false;
 };
 
-// Tries with the folder dialog held open for the parameter's milliseconds:
-// the dictation form comes on screen above every other window; a take
+// A try: the folder dialog held open for `holdMs`; the window manager
+// stopped `stopAfterUs` after the dictation form is first shown, for
+// `stopForMs`, so that it finds the requests of the form's modal show queued
+// behind that first show, or behind a part of its own handling of it, and
+// the user may see a state that it has yet to change.
+struct Try {
+    int holdMs;
+    int stopAfterUs;
+    int stopForMs;
+};
+
+// The tries mix short and long holds with stops at many moments of the
+// modal show, most of them in its first milliseconds, and of several lengths.
+Try TryNumber(int i) {
+    constexpr int kHoldsMs[] = {0, 0, 100, 300, 1000, 2000};
+    constexpr int kStopsAfterUs[] = {0, 1000, 1500, 2000, 3000, 4000, 5000, 7000, 10000, 20000};
+    constexpr int kStopsForMs[] = {1000, 1500, 2000};
+    return {kHoldsMs[i % 6], kStopsAfterUs[i % 10], kStopsForMs[i % 3]};
+}
+
+// The dictation form comes on screen above every other window; a take
 // recorded and Next pressed, the closing message comes above it.
 class X11DictationTries : public X11DictationTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(X11DictationTries, TheDictationFormComesOnScreenAndTheClosingMessageAboveIt) {
+    const Try at = TryNumber(GetParam());
     AddWord();
-    std::vector<User::Step> steps = Register(GetParam());
-    steps.insert(steps.end(),
-                 {{"the dictation form on screen above every other window",
-                   [this] { return dic.Visible() && Managed(*Window(dic)) && OnTop(*Window(dic)); },
-                   [this] { Click(*View(dic, dic.Record)); }, 500},
-                  {"the recording", [this] { return dic.Record.Caption() == "Стоп"; },
-                   [this] { Click(*View(dic, dic.Record)); }},
-                  {"the take stored", [this] { return dic.Next.Enabled(); },
-                   [this] { Click(*View(dic, dic.Next)); }},
-                  CloseTheMessage()});
-    Build(std::move(steps));
+    std::unique_ptr<WindowManagerPause> pause;
+    const ui::qt::Subscription shown(dic, [&](ui::Control&, ui::Change change) {
+        if (change == ui::Change::Visibility && dic.Visible() && !pause)
+            pause = std::make_unique<WindowManagerPause>(std::chrono::microseconds(at.stopAfterUs),
+                                                         std::chrono::milliseconds(at.stopForMs));
+    });
+    Build(Dictate(at.holdMs));
+    EXPECT_TRUE(pause);
     EXPECT_TRUE(std::filesystem::exists(folder / Cp1251ToUtf8("ivan_d1/два0_ivan.wav")));
     EXPECT_EQ(LastLines(2), AsUtf8(std::vector<std::string>{"команда выполнена", ">"}));
     ExpectTheConsoleHasTheKeyboard();
 }
 
-// Many short holds, some of seconds and a few long ones, up to 30 s.
-INSTANTIATE_TEST_SUITE_P(FolderDialogHeldFor, X11DictationTries,
-                         ::testing::Values(0, 0, 0, 0, 50, 100, 100, 200, 200, 300, 300, 400, 500,
-                                           500, 700, 800, 1000, 1000, 1200, 1500, 2000, 2000, 3000,
-                                           4000, 5000, 8000, 12000, 16000, 20000, 30000),
+INSTANTIATE_TEST_SUITE_P(Tries, X11DictationTries, ::testing::Range(0, 30),
                          [](const ::testing::TestParamInfo<int>& info) {
-                             return std::to_string(info.index) + "_" +
-                                    std::to_string(info.param) + "ms";
+                             const Try at = TryNumber(info.param);
+                             return std::to_string(info.param) + "_hold" +
+                                    std::to_string(at.holdMs) + "ms_stop" +
+                                    std::to_string(at.stopAfterUs) + "us_for" +
+                                    std::to_string(at.stopForMs) + "ms";
                          });
 
 // A dictionary without words: the closing message comes while the dictation
@@ -312,26 +355,71 @@ TEST_F(X11DictationTest, TheMessageOfAnEmptyDictionaryStandsAboveTheDictationFor
     ExpectTheConsoleTakesTheNextLine();
 }
 
-// A window manager that maps no window, as one too busy to run: the speaker
-// form never comes on screen, and rather than wait in a modal loop for it,
-// the command fails with a text; the console keeps the keyboard.
-TEST_F(X11DictationTest, AFormThatDoesNotComeOnScreenFailsTheCommand) {
-    XDoTool({"windowactivate", "--sync", QString::fromStdString(IdOf(*Window(w.console)))});
-    X11Session::Get().FreezeWindowManager(true);
+// The window manager stops just before the user's act that brings up a
+// window of the command (before the command itself for the first window):
+// that window cannot come on screen, and rather than wait in a modal loop
+// for it, the command fails with a text that names it, soon; the console
+// takes the next line once the manager runs again.
+struct StoppedBefore {
+    const char* name;
+    int act;  // the step of Dictate(0) whose act is done stopped; -1: the command
+    const char* caption;
+};
+
+void PrintTo(const StoppedBefore& stopped, std::ostream* out) { *out << stopped.name; }
+
+class X11StoppedManagerTest : public X11DictationTest,
+                              public ::testing::WithParamInterface<StoppedBefore> {};
+
+TEST_P(X11StoppedManagerTest, TheWindowThatDoesNotComeOnScreenFailsTheCommandSoon) {
+    const StoppedBefore& stopped = GetParam();
+    AddWord();
+    QElapsedTimer sinceStop;
+    const auto stop = [this, &sinceStop] {
+        X11Session::Get().FreezeWindowManager(true);
+        managerStopped = true;
+        sinceStop.start();
+    };
+    std::vector<User::Step> steps = Dictate(0);
+    steps.resize(static_cast<std::size_t>(stopped.act + 1));
+    if (stopped.act < 0) {
+        XDoTool({"windowactivate", "--sync", QString::fromStdString(IdOf(*Window(w.console)))});
+        stop();
+    } else {
+        steps.back().act = [act = steps.back().act, stop] {
+            stop();
+            act();
+        };
+    }
     // Ends a modal loop that would run on for ever.
     bool waitedInVain = false;
     QObject watchdog;
-    QTimer::singleShot(60000, &watchdog, [&] {
+    QTimer::singleShot(30000, &watchdog, [&] {
         waitedInVain = true;
         GiveUp();
     });
-    w.console.EnterLine("build speech base base 1 0 0 0 0");
+    Build(std::move(steps));
+    const qint64 failedAfter = sinceStop.elapsed();
     X11Session::Get().FreezeWindowManager(false);
+    managerStopped = false;
     EXPECT_FALSE(waitedInVain);
-    EXPECT_EQ(LastLines(3), AsUtf8(std::vector<std::string>{
-                                "что-то не вышло", "не удается показать окно \"Данные диктора\"", ">"}));
+    EXPECT_LE(failedAfter, 12000);
+    EXPECT_EQ(LastLines(3),
+              AsUtf8(std::vector<std::string>{
+                  "что-то не вышло",
+                  "не удается показать окно \"" + std::string(stopped.caption) + "\"", ">"}));
     EXPECT_FALSE(dictor.Visible());
+    EXPECT_FALSE(dic.Visible());
     ExpectTheConsoleTakesTheNextLine();
 }
+
+INSTANTIATE_TEST_SUITE_P(Windows, X11StoppedManagerTest,
+                         ::testing::Values(StoppedBefore{"SpeakerForm", -1, "Данные диктора"},
+                                           StoppedBefore{"FolderDialog", 0, "Папка речевой базы"},
+                                           StoppedBefore{"DictationForm", 2, "Диктовка базы"},
+                                           StoppedBefore{"ClosingMessage", 5, "Ввод базы закончен"}),
+                         [](const ::testing::TestParamInfo<StoppedBefore>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,7 +10,6 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QtTest/QTest>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -91,30 +89,14 @@ int StackingPosition(const std::vector<std::string>& order, const QWidget& windo
     return -1;
 }
 
-BusyCores::BusyCores() {
-    for (long core = sysconf(_SC_NPROCESSORS_ONLN); core > 0; --core) {
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            // Also when the test program is killed.
-            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-            std::atomic<unsigned> spin{0};
-            for (;;) spin.fetch_add(1, std::memory_order_relaxed);
-        }
-        if (pid > 0) pids_.push_back(pid);
-    }
-}
-
-BusyCores::~BusyCores() {
-    for (const pid_t pid : pids_) ::kill(pid, SIGKILL);
-    for (const pid_t pid : pids_) ::waitpid(pid, nullptr, 0);
-}
-
 X11Session& X11Session::Get() {
     static X11Session session;
     return session;
 }
 
 X11Session::~X11Session() {
+    // A stopped window manager would not end.
+    FreezeWindowManager(false);
     for (pid_t pid : {wm_, server_}) {
         if (pid > 0) {
             ::kill(pid, SIGTERM);
@@ -187,4 +169,18 @@ X11Session::X11Session() {
     // destructors.
     new ui::qt::GuardedApplication(argc, argv);
     QCoreApplication::setApplicationName("Tamr_Console");
+}
+
+WindowManagerPause::WindowManagerPause(std::chrono::microseconds after,
+                                       std::chrono::milliseconds length)
+    : thread_([after, length] {
+          std::this_thread::sleep_for(after);
+          X11Session::Get().FreezeWindowManager(true);
+          std::this_thread::sleep_for(length);
+          X11Session::Get().FreezeWindowManager(false);
+      }) {}
+
+WindowManagerPause::~WindowManagerPause() {
+    thread_.join();
+    X11Session::Get().FreezeWindowManager(false);
 }

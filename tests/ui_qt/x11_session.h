@@ -8,7 +8,9 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 // A program's absolute path on PATH, or "" when it is not installed.
@@ -36,18 +38,6 @@ std::vector<std::string> Stacking();
 // first; -1 when it is not there.
 int StackingPosition(const std::vector<std::string>& order, const QWidget& window);
 
-// Processes that keep every core busy for as long as the object lives.
-class BusyCores {
-  public:
-    BusyCores();
-    ~BusyCores();
-    BusyCores(const BusyCores&) = delete;
-    BusyCores& operator=(const BusyCores&) = delete;
-
-  private:
-    std::vector<pid_t> pids_;
-};
-
 // Xvfb with openbox on a display of their own, for the whole test program;
 // the application is made on it once the window manager runs.
 class X11Session {
@@ -67,4 +57,18 @@ class X11Session {
     std::string missing_;
     pid_t server_ = 0;
     pid_t wm_ = 0;
+};
+
+// Stops the session's window manager once `after` has passed and lets it go
+// on `length` later, on a thread of its own, whatever the test's thread is
+// doing meanwhile; the manager goes on at the object's end at the latest.
+class WindowManagerPause {
+  public:
+    WindowManagerPause(std::chrono::microseconds after, std::chrono::milliseconds length);
+    ~WindowManagerPause();
+    WindowManagerPause(const WindowManagerPause&) = delete;
+    WindowManagerPause& operator=(const WindowManagerPause&) = delete;
+
+  private:
+    std::thread thread_;
 };

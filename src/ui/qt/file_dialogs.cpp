@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "ui/qt/form_window.h"
+#include "ui/qt/modal.h"
 #include "ui/qt/qt_text.h"
 
 namespace ui::qt {
@@ -41,7 +42,7 @@ std::vector<std::string> QtFileDialogs::Open(const OpenFileDialog& request) {
         dialog.setFileMode(request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     }
     std::vector<std::string> chosen;
-    if (dialog.exec() != QDialog::Accepted) return chosen;
+    if (ExecOnScreen(dialog) != QDialog::Accepted) return chosen;
     for (const QString& path : dialog.selectedFiles()) chosen.push_back(ToCp1251(path));
     return chosen;
 }
@@ -53,7 +54,7 @@ std::string QtFileDialogs::Save(const SaveFileDialog& request) {
     dialog.setFileMode(QFileDialog::AnyFile);
     if (!request.defaultExtension.empty())
         dialog.setDefaultSuffix(FromCp1251(request.defaultExtension));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    if (ExecOnScreen(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return ToCp1251(dialog.selectedFiles().front());
 }
 
@@ -63,7 +64,7 @@ std::string QtFileDialogs::ChooseFolder(const std::string& caption) {
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    if (ExecOnScreen(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return ToCp1251(dialog.selectedFiles().front());
 }
 

@@ -349,14 +349,18 @@ bool FormWindow::ShowModal(std::chrono::milliseconds limit) {
     show();
     Raise();
     Activate();
+    return AwaitOnScreen(*this, limit);
+}
+
+bool AwaitOnScreen(const QWidget& window, std::chrono::milliseconds limit) {
     QElapsedTimer waited;
     waited.start();
     // Wakes the waiting at least this often, events or not.
     QTimer tick;
     tick.start(10);
-    while (isVisible() && !OnScreen(*this) && waited.elapsed() < limit.count())
+    while (window.isVisible() && !OnScreen(window) && waited.elapsed() < limit.count())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    return OnScreen(*this);
+    return OnScreen(window);
 }
 
 void PlaceAboveTheProgram(QDialog& dialog) {

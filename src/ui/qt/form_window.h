@@ -68,6 +68,10 @@ class FormWindow : public QMainWindow {
     Subscription subscription_;
 };
 
+// Processes events until the window is on screen, or `limit` has passed, or
+// the window was hidden meanwhile; whether it is on screen.
+bool AwaitOnScreen(const QWidget& window, std::chrono::milliseconds limit);
+
 // Makes a dialog of the program (a message box, a file dialog) stand above
 // every window of the program, those that stay on top too: it is the dialog
 // of the modal window that takes input, else of the program's window on top,

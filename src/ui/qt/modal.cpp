@@ -20,11 +20,26 @@ constexpr std::chrono::milliseconds kOnScreenLimit{5000};
 
 }  // namespace
 
+int ExecOnScreen(QDialog& dialog) {
+    QEventLoop loop;
+    QObject::connect(&dialog, &QDialog::finished, &loop, &QEventLoop::quit);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.show();
+    // A dialog is shown once, on a new X window: it waits as long as a form's
+    // two tries together.
+    if (!AwaitOnScreen(dialog, 2 * kOnScreenLimit) && dialog.isVisible()) {
+        dialog.hide();
+        throw NotOnScreen(ToCp1251(dialog.windowTitle()));
+    }
+    if (dialog.isVisible()) loop.exec(QEventLoop::DialogExec);
+    return dialog.result();
+}
+
 void QtMessageBoxes::Inform(const std::string& text, const std::string& caption) {
     QMessageBox box(QMessageBox::Information, FromCp1251(caption), FromCp1251(text),
                     QMessageBox::Ok);
     PlaceAboveTheProgram(box);
-    box.exec();
+    ExecOnScreen(box);
 }
 
 void QtModalShows::ShowModal(Form& form) {

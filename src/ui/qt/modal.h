@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDialog>
 #include <string>
 
 #include "ui/modal.h"
@@ -12,6 +13,12 @@ class QtMessageBoxes : public MessageBoxes {
   public:
     void Inform(const std::string& text, const std::string& caption) override;
 };
+
+// Runs a dialog of the program (a message box, a file dialog) as
+// QDialog::exec does, application-modal, once the dialog is on screen: one
+// that does not come on screen is closed and fails with NotOnScreen, rather
+// than wait for input that the user cannot give. Answers the dialog's result.
+int ExecOnScreen(QDialog& dialog);
 
 // A modal show of one of the desktop's forms: its window stands in the
 // middle of the screen, application-modal, above every window of the
