@@ -256,9 +256,16 @@ class X11DictationTest : public ::testing::Test {
         EXPECT_EQ(user.Failure(), "") << "waited in vain for " << user.Failure();
     }
 
-    // The command has ended and the console has the keyboard back.
+    // The command has ended and the console has the keyboard back: the
+    // program takes it for the active window, and the X server sends it the
+    // keys (a window manager that was stopped may still be handling what it
+    // was sent meanwhile).
     void ExpectTheConsoleHasTheKeyboard() {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == Window(w.console); }));
+        const std::string console = std::to_string(Window(w.console)->winId());
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return QApplication::activeWindow() == Window(w.console) &&
+                   Output("xdotool", {"getwindowfocus"}) == console;
+        }));
     }
     // The same, and the line typed next runs.
     void ExpectTheConsoleTakesTheNextLine() {
