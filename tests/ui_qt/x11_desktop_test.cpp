@@ -298,11 +298,21 @@ TEST_F(X11DesktopTest, ClosingDuringALongBatchEndsTheProgramAtOnce) {
     w.console.EnterLine("create speechlist l");
     setenv("TAMR_SLOW_OPEN_FOLDER", dir.Path().c_str(), 1);
     setenv("TAMR_SLOW_OPEN_MS", "20", 1);
-    // Typed, then the console closed with the window manager's key a second
-    // later; the shell line prints when it asked for the close.
+    // Typed, then the console closed with the window manager's key once the
+    // batch has loaded a file (the marker says so; the polls run inside the
+    // batch's event pumps); the shell line prints when it asked for the close.
+    TempDir marks;
+    const std::string marker = marks / "loading";
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!w.speechFileLists.at(0)->files.empty()) std::ofstream(marker).put('x');
+    });
+    poll.start(20);
     RunWhile(QString("xdotool type --delay 5 'multiload speech %1 *.wav 0'; xdotool key Return; "
-                     "sleep 1; xdotool key alt+F4; date +%s%3N")
-                 .arg(QString::fromStdString(dir.Path())));
+                     "for i in $(seq 1200); do [ -e %2 ] && break; sleep 0.05; done; "
+                     "xdotool key alt+F4; date +%s%3N")
+                 .arg(QString::fromStdString(dir.Path()), QString::fromStdString(marker)));
+    poll.stop();
     unsetenv("TAMR_SLOW_OPEN_FOLDER");
     unsetenv("TAMR_SLOW_OPEN_MS");
     const qint64 closed = std::atoll(output.c_str());
