@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <ctime>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
@@ -89,16 +90,10 @@ std::string WriteFailureReason(int descriptor) {
     return kNotAllWritten;
 }
 
-// Whether the file open as `descriptor` has stood unchanged long enough to
-// be a killed save's leftover.
-bool Abandoned(int descriptor) {
-    struct stat status {};
-    if (fstat(descriptor, &status) != 0) return false;
-    const auto changed = std::chrono::system_clock::time_point(
-        std::chrono::duration_cast<std::chrono::system_clock::duration>(
-            std::chrono::seconds(status.st_mtim.tv_sec) +
-            std::chrono::nanoseconds(status.st_mtim.tv_nsec)));
-    return std::chrono::system_clock::now() - changed > kLeftoverAge;
+// Whether the file whose status is `entry` has stood unchanged long enough
+// to be a killed save's leftover.
+bool Abandoned(const struct stat& entry) {
+    return std::time(nullptr) - entry.st_mtim.tv_sec > kLeftoverAge.count();
 }
 
 // Whether `name` still gives the file open as `descriptor`.
@@ -138,7 +133,7 @@ bool ClearSlot(const std::string& name, bool& locks, int& error) {
         if (descriptor < 0 && errno == EACCES) descriptor = open(name.c_str(), O_WRONLY | flags);
         if (descriptor < 0) return false;
         bool held = !LockForASave(descriptor, locks);
-        if (!locks) held = entry.st_nlink == 1 && !Abandoned(descriptor);
+        if (!locks) held = entry.st_nlink == 1 && !Abandoned(entry);
         // Held locked, the file is removed only while the name gives it.
         bool freed = false;
         if (!held && Names(name, descriptor)) {

@@ -488,15 +488,20 @@ class SteeredSave : public ::testing::Test {
     }
 };
 
+// The lines of the file at `path`.
+std::vector<std::string> Lines(const std::string& path) {
+    std::vector<std::string> lines;
+    const std::string text = FileText(path);
+    for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
+         start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    return lines;
+}
+
 // The lines of the trace file, each without the process number before it.
 std::vector<std::string> TracedCalls(const std::string& path) {
     std::vector<std::string> calls;
-    const std::string text = FileText(path);
-    for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
-         start = end + 1) {
-        const std::string line = text.substr(start, end - start);
-        calls.push_back(line.substr(line.find(' ') + 1));
-    }
+    for (const std::string& line : Lines(path)) calls.push_back(line.substr(line.find(' ') + 1));
     return calls;
 }
 
@@ -645,20 +650,14 @@ TEST_F(SteeredSave, RacingSavesOfOneTargetEachPutTheirOwnWholeFileInPlace) {
 
         // The bytes each process's renames moved onto the target.
         std::map<std::string, std::multiset<std::string>> renamed;
-        const std::string text = FileText(traces / "trace");
-        for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
-             start = end + 1) {
-            const std::string line = text.substr(start, end - start);
+        for (const std::string& line : Lines(traces / "trace")) {
             const std::string pid = line.substr(0, line.find(' '));
             if (line.find(" rename ") != std::string::npos)
                 renamed[pid].insert(line.substr(line.rfind(' ') + 1));
         }
         int saved = 0;
         for (int writer = 0; writer < writers; ++writer) {
-            const std::string outcomes = FileText(traces / ("writer" + std::to_string(writer)));
-            for (std::size_t start = 0, end; (end = outcomes.find('\n', start)) != std::string::npos;
-                 start = end + 1) {
-                const std::string line = outcomes.substr(start, end - start);
+            for (const std::string& line : Lines(traces / ("writer" + std::to_string(writer)))) {
                 if (line.rfind("saved ", 0) != 0) {
                     ADD_FAILURE() << "writer " << writer << ": " << Cp1251ToUtf8(line);
                     continue;
