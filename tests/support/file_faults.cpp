@@ -1,6 +1,7 @@
-// Preloaded into a test's program (LD_PRELOAD), steers the calls a save
-// makes as the environment says. The variables are read at every call, so
-// that a test may set them as it goes (and its forked children inherit them):
+// Preloaded into a test's program (LD_PRELOAD), steers the file calls of
+// saves and batches as the environment says. The variables are read at every
+// call, so that a test may set them as it goes (and its forked children
+// inherit them):
 //
 //   TAMR_FAIL_FLOCK=1      flock fails with ENOLCK, as on a file system
 //                          without locks (NFS without its lock service, some
@@ -14,12 +15,21 @@
 //                          fdatasync <file>", "<pid> rename <from> <to>
 //                          <hash>", the hash (FNV-1a, 16 hexadecimal digits)
 //                          of the bytes `from` held when it was renamed
+//   TAMR_SLOW_OPEN_FOLDER=path, TAMR_SLOW_OPEN_MS=N
+//                          every open of a file inside the folder `path`
+//                          waits N ms first, as on a slow disk, so that a
+//                          batch over its files takes a known least time per
+//                          file however fast the build and the machine are
+//
+// Test programs that run the console in their own process compile this file
+// in; their own definitions come before the C library's.
 
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -80,7 +90,32 @@ int Flush(const char* name, int descriptor) {
     return Next<int (*)(int)>(name)(descriptor);
 }
 
+void WaitForSlowFolder(const char* path) {
+    const char* folder = std::getenv("TAMR_SLOW_OPEN_FOLDER");
+    const char* ms = std::getenv("TAMR_SLOW_OPEN_MS");
+    if (!folder || !ms || !path) return;
+    const std::size_t length = std::strlen(folder);
+    if (std::strncmp(path, folder, length) != 0 || path[length] != '/') return;
+    const long delay = std::atol(ms);
+    timespec wait{delay / 1000, (delay % 1000) * 1000000};
+    while (nanosleep(&wait, &wait) != 0) {
+    }
+}
+
 }  // namespace
+
+// The mode argument is there only for a call that creates a file.
+extern "C" int open(const char* path, int flags, ...) {
+    mode_t mode = 0;
+    if ((flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE) {
+        va_list arguments;
+        va_start(arguments, flags);
+        mode = va_arg(arguments, mode_t);
+        va_end(arguments);
+    }
+    WaitForSlowFolder(path);
+    return Next<int (*)(const char*, int, ...)>("open")(path, flags, mode);
+}
 
 extern "C" int flock(int descriptor, int operation) {
     if (Set("TAMR_FAIL_FLOCK")) {

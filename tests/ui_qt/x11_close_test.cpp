@@ -141,7 +141,7 @@ class X11CloseTest : public ::testing::Test {
 };
 
 // The close during a batch that loads 1000 files, one command pair per file,
-// each file's open made 20 ms slow (x11_slow_open.cpp), so that the whole list
+// each file's open made 20 ms slow (support/file_faults.cpp), so that the whole list
 // takes 20 s at the least, whatever the build and the machine. The close
 // reaches the batch late (the window manager forwards it, the program reads
 // it at its next pump), and the files opened meanwhile are no fault; but the
@@ -165,7 +165,7 @@ TEST_F(X11CloseTest, ClosingDuringABatchEndsTheProgramSoonWithTheListUnfinished)
     const QString asan = QProcessEnvironment::systemEnvironment().value("ASAN_OPTIONS");
     settings.insert("ASAN_OPTIONS", asan + (asan.isEmpty() ? "" : ":") +
                                         "detect_leaks=0:verify_asan_link_order=0");
-    settings.insert("LD_PRELOAD", TAMR_SLOW_OPEN);
+    settings.insert("LD_PRELOAD", TAMR_FILE_FAULTS);
     settings.insert("TAMR_SLOW_OPEN_FOLDER", QString::fromStdString(folder.Path()));
     settings.insert("TAMR_SLOW_OPEN_MS", QString::number(kOpenMs));
 

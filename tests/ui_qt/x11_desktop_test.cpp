@@ -285,7 +285,7 @@ TEST_F(X11DesktopTest, TheProgressWindowStandsOnTopDuringABatch) {
 
 // A close of the console during a long batch without progress reports
 // stops the batch before its next file: the program's loop ends at once.
-// Each file's open is made 20 ms slow (x11_slow_open.cpp), so that the list
+// Each file's open is made 20 ms slow (support/file_faults.cpp), so that the list
 // takes a minute whatever the build and the machine, and the close comes
 // well inside it.
 TEST_F(X11DesktopTest, ClosingDuringALongBatchEndsTheProgramAtOnce) {
