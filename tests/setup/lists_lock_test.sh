@@ -7,9 +7,15 @@
 source "$(dirname "$0")/hold_lock.sh"
 hold_lock /var/lib/apt/lists/lock
 
+# The deadline leaves room for a second try however long one apt-get takes
+# to read its lists on this machine (seconds, on a busy one).
+start=$SECONDS
+LC_ALL=C apt-get update -q >/dev/null 2>&1 || true
+deadline=$((SECONDS - start + 6))
+
 start=$SECONDS
 status=0
-output=$(lists_wait=6 bash -c '
+output=$(lists_wait=$deadline bash -c '
   sudo=""
   source scripts/apt_lists.sh
   update_lists' 2>&1) || status=$?
@@ -19,7 +25,7 @@ echo "$output"
 ((status != 0)) || fail "the update succeeded while the lists were locked"
 waits=$(grep -c 'waiting for another apt-get to let go of the package lists' <<<"$output" || true)
 ((waits >= 1)) || fail "gave up at once, without waiting for the lock"
-((elapsed >= 6)) || fail "gave up after $elapsed s, before its deadline of 6 s"
+((elapsed >= deadline)) || fail "gave up after $elapsed s, before its deadline of $deadline s"
 [[ "$(tail -n 1 <<<"$output")" =~ ^"setup stopped: it waited "[0-9]+" s for apt's package lists, which another apt-get or dpkg, or the system's automatic updates (apt-daily, unattended-upgrades), still hold; once that is done, run this command again"$ ]] ||
   fail "the last line does not say what the setup waited for"
 echo "waited $elapsed s, $waits tries"

@@ -10,18 +10,21 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 #include <QApplication>
 #include <QDateTime>
-#include <QScreen>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextBlock>
 #include <QTimer>
 #include <QtTest/QTest>
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -34,6 +37,7 @@
 
 #include "diagrams/dia_form.h"
 #include "dispatch/workbench.h"
+#include "program_windows.h"
 #include "speech/speech_file_list.h"
 #include "speech/temp_dir.h"
 #include "speech/voice_file_data.h"
@@ -42,10 +46,83 @@
 #include "ui/qt/desktop.h"
 #include "ui/qt/exception_box.h"
 #include "ui/qt/qt_text.h"
-#include "program_windows.h"
 #include "x11_session.h"
 
 namespace {
+
+// Plays a window manager that activates every new window, whatever it asks,
+// as it maps the window: a connection of its own to the X server waits for
+// the window to map, then asks the manager to activate it, as xdotool's
+// windowactivate does. It starts no process, so on a busy machine it keeps
+// up as a window manager would.
+class ActivatingManager {
+  public:
+    ActivatingManager() = default;
+    ActivatingManager(const ActivatingManager&) = delete;
+    ActivatingManager& operator=(const ActivatingManager&) = delete;
+    ~ActivatingManager() {
+        stop_ = true;
+        if (watcher_.joinable()) watcher_.join();
+        if (connection_) xcb_disconnect(connection_);
+    }
+
+    // Watches `window`, whose X window is made here, before its show; the
+    // server has taken the watch when this returns true.
+    bool ActivateOnceMapped(const QWidget& window) {
+        const auto id = static_cast<xcb_window_t>(window.winId());
+        connection_ = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(connection_)) return false;
+        const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        std::free(xcb_request_check(connection_, xcb_change_window_attributes_checked(
+                                                     connection_, id, XCB_CW_EVENT_MASK, &mask)));
+        const char name[] = "_NET_ACTIVE_WINDOW";
+        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+            connection_, xcb_intern_atom(connection_, 0, sizeof name - 1, name), nullptr);
+        if (!atom) return false;
+        const xcb_atom_t activeWindow = atom->atom;
+        std::free(atom);
+        watcher_ = std::thread([this, id, activeWindow] { Watch(id, activeWindow); });
+        return true;
+    }
+
+    // Whether the activation was asked for, or none is to come.
+    bool Done() const { return !watcher_.joinable() || done_; }
+
+  private:
+    void Watch(xcb_window_t id, xcb_atom_t activeWindow) {
+        pollfd readable{xcb_get_file_descriptor(connection_), POLLIN, 0};
+        while (!stop_ && !xcb_connection_has_error(connection_)) {
+            while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+                const bool mapped = (event->response_type & 0x7f) == XCB_MAP_NOTIFY &&
+                                    reinterpret_cast<xcb_map_notify_event_t*>(event)->window == id;
+                std::free(event);
+                if (!mapped) continue;
+                xcb_client_message_event_t message{};
+                message.response_type = XCB_CLIENT_MESSAGE;
+                message.format = 32;
+                message.window = id;
+                message.type = activeWindow;
+                message.data.data32[0] = 2;  // asked by a pager: the manager obeys
+                message.data.data32[1] = XCB_CURRENT_TIME;
+                const xcb_window_t root =
+                    xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+                xcb_send_event(
+                    connection_, 0, root,
+                    XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                    reinterpret_cast<const char*>(&message));
+                xcb_flush(connection_);
+                done_ = true;
+                return;
+            }
+            poll(&readable, 1, 50);
+        }
+    }
+
+    xcb_connection_t* connection_ = nullptr;
+    std::thread watcher_;
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> done_{false};
+};
 
 // The console program's windows on the X server, made as the program makes
 // them.
@@ -70,9 +147,8 @@ class X11DesktopTest : public ::testing::Test {
     void RunWhile(const QString& script) {
         QProcess driver;
         driver.start("sh", {"-c", script});
-        QTimer::singleShot(20000, Window(bench.workspace.console), [this] {
-            bench.workspace.console.Hide();
-        });
+        QTimer::singleShot(20000, Window(bench.workspace.console),
+                           [this] { bench.workspace.console.Hide(); });
         desktop->Run();
         ended = QDateTime::currentMSecsSinceEpoch();
         driver.waitForFinished(5000);
@@ -101,16 +177,6 @@ class X11DesktopTest : public ::testing::Test {
             if (printed == line) return true;
         return false;
     }
-    // Plays a window manager that activates every new window, whatever it
-    // asks: xdotool activates `window` as soon as it maps.
-    void ActivateOnceMapped(QProcess& manager, QWidget& window) {
-        // The window's X window is made here, before its show, for its id.
-        const QString id = QString::fromStdString(IdOf(window));
-        manager.start("sh",
-                      {"-c", QString("until xwininfo -id %1 | grep -q IsViewable; do sleep 0.01; "
-                                     "done; xdotool windowactivate %1")
-                                 .arg(id)});
-    }
     // The line typed next reaches the console and runs.
     void ExpectTheNextLineRuns() {
         TypeLine("create speechlist next");
@@ -138,8 +204,9 @@ TEST_F(X11StartTest, TypingRightAfterStartReachesTheConsole) {
     XDoTool({"search", "--sync", "--onlyvisible", "--name", "^xmessage$", "mousemove", "--window",
              "%1", "10", "10", "click", "1"});
     Open();
-    RunWhile("sleep 0.5; xdotool type --delay 5 'create speechlist l'; xdotool key Return; "
-             "sleep 0.5; xdotool key alt+F4");
+    RunWhile(
+        "sleep 0.5; xdotool type --delay 5 'create speechlist l'; xdotool key Return; "
+        "sleep 0.5; xdotool key alt+F4");
     EXPECT_TRUE(Printed(">create speechlist l")) << AsUtf8(std::string(Lines().back()));
     EXPECT_EQ(bench.workspace.speechFileLists.size(), 1u);
 }
@@ -173,14 +240,16 @@ TEST_P(X11ShownWindowTest, TheNextTypedLineReachesTheConsole) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(Window(w.console)));
     QWidget* shown = Window(shownWindow.form(w));
     ASSERT_FALSE(shown->isVisible());
-    QProcess manager;
-    if (managerActivatesNewWindows) ActivateOnceMapped(manager, *shown);
+    ActivatingManager manager;
+    if (managerActivatesNewWindows) {
+        ASSERT_TRUE(manager.ActivateOnceMapped(*shown));
+    }
     const std::string line = shownWindow.line;
     TypeLine(line);
     ASSERT_TRUE(Printed(">" + line)) << AsUtf8(std::string(Lines().back()));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
     if (managerActivatesNewWindows) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return manager.state() == QProcess::NotRunning; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return manager.Done(); }));
         QTest::qWait(300);
     }
     ExpectTheNextLineRuns();
@@ -192,7 +261,8 @@ INSTANTIATE_TEST_SUITE_P(
         ::testing::Values(
             ShownWindow{"showtext 0", [](Workspace& w) -> ui::Form& { return w.textForm; }},
             ShownWindow{"edit script 0", [](Workspace& w) -> ui::Form& { return w.textForm; }},
-            ShownWindow{"diagram speech up 0 0", [](Workspace& w) -> ui::Form& { return *w.diaForm; }}),
+            ShownWindow{"diagram speech up 0 0",
+                        [](Workspace& w) -> ui::Form& { return *w.diaForm; }}),
         ::testing::Bool()));
 
 // A window that a command showed takes the keyboard when the user clicks it.
@@ -204,8 +274,8 @@ TEST_F(X11DesktopTest, AWindowTheUserClicksTakesTheKeyboard) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(text));
     QTest::qWait(700);
     // A point of the text window that the console does not cover.
-    XDoTool({"mousemove", "--window", QString::fromStdString(IdOf(*text)), "900", "600", "click",
-             "1"});
+    XDoTool(
+        {"mousemove", "--window", QString::fromStdString(IdOf(*text)), "900", "600", "click", "1"});
     EXPECT_EQ(QApplication::activeWindow(), text);
 }
 
@@ -224,7 +294,9 @@ TEST_F(X11DesktopTest, DraggingOutputOntoThePromptCopiesIt) {
     const QPoint to = memo.viewport()->mapToGlobal(third.center() - QPoint(0, third.height()));
     const QPoint inside = memo.viewport()->mapToGlobal(first.center() + QPoint(10, 0));
     const QPoint drop = memo.viewport()->mapToGlobal(prompt.center() + QPoint(40, 0));
-    auto xy = [](const QPoint& p) { return QStringList{QString::number(p.x()), QString::number(p.y())}; };
+    auto xy = [](const QPoint& p) {
+        return QStringList{QString::number(p.x()), QString::number(p.y())};
+    };
     XDoTool(QStringList{"mousemove"} + xy(from) + QStringList{"mousedown", "1"});
     XDoTool(QStringList{"mousemove"} + xy(to) + QStringList{"mouseup", "1"});
     ASSERT_TRUE(memo.textCursor().hasSelection());
@@ -232,7 +304,8 @@ TEST_F(X11DesktopTest, DraggingOutputOntoThePromptCopiesIt) {
     // own until the button is released.
     QStringList drag = QStringList{"mousemove"} + xy(inside) + QStringList{"mousedown", "1"};
     for (int step = 1; step <= 10; ++step) {
-        drag += QStringList{"sleep", "0.05", "mousemove"} + xy(inside + (drop - inside) * step / 10);
+        drag +=
+            QStringList{"sleep", "0.05", "mousemove"} + xy(inside + (drop - inside) * step / 10);
     }
     XDoTool(drag + QStringList{"sleep", "0.2", "mouseup", "1"});
 
@@ -271,8 +344,7 @@ TEST_F(X11DesktopTest, TheProgressWindowStandsOnTopDuringABatch) {
         const std::vector<std::string> order = Stacking();
         onTop = StackingPosition(order, *progress) > StackingPosition(order, *console);
         auto* stop = progress->findChild<QPushButton*>("StopB");
-        stopVisible = stop && stop->isVisible() &&
-                      progress->rect().contains(stop->geometry()) &&
+        stopVisible = stop && stop->isVisible() && progress->rect().contains(stop->geometry()) &&
                       QApplication::primaryScreen()->geometry().contains(progress->frameGeometry());
         consoleActive = QApplication::activeWindow() == console;
     });
@@ -361,10 +433,11 @@ std::string NameOf(const std::string& id) {
     const int position = StackingPosition(order, window);
     if (position < 0 || position < StackingPosition(order, console))
         return ::testing::AssertionFailure()
-               << window.objectName().toStdString() << " under the console; stacking, bottom first:"
-               << bottomUp;
+               << window.objectName().toStdString()
+               << " under the console; stacking, bottom first:" << bottomUp;
     const QRect place = OuterGeometry(IdOf(window));
-    for (std::size_t i = static_cast<std::size_t>(position) + 1; uncovered && i < order.size(); ++i) {
+    for (std::size_t i = static_cast<std::size_t>(position) + 1; uncovered && i < order.size();
+         ++i) {
         if (OuterGeometry(order[i]).intersects(place))
             return ::testing::AssertionFailure()
                    << window.objectName().toStdString() << " covered by " << NameOf(order[i])
@@ -401,8 +474,7 @@ void PrintTo(const RaisedWindow& raised, std::ostream* out) {
 }
 
 class X11RaisedWindowTest : public X11DesktopTest,
-                            public ::testing::WithParamInterface<std::tuple<RaisedWindow, bool>> {
-};
+                            public ::testing::WithParamInterface<std::tuple<RaisedWindow, bool>> {};
 
 TEST_P(X11RaisedWindowTest, ComesUpAboveTheConsoleWhichKeepsTheKeyboard) {
     const auto& [raised, managerActivatesNewWindows] = GetParam();
@@ -428,8 +500,10 @@ TEST_P(X11RaisedWindowTest, ComesUpAboveTheConsoleWhichKeepsTheKeyboard) {
         SCOPED_TRACE(typed.line);
         QWidget* shown = Window(typed.form(w));
         const bool last = &typed == &raised.lines.back();
-        QProcess manager;
-        if (managerActivatesNewWindows && !shown->isVisible()) ActivateOnceMapped(manager, *shown);
+        ActivatingManager manager;
+        if (managerActivatesNewWindows && !shown->isVisible()) {
+            ASSERT_TRUE(manager.ActivateOnceMapped(*shown));
+        }
         bool seen = false;
         ::testing::AssertionResult onTop = ::testing::AssertionFailure() << "not looked at";
         std::vector<::testing::AssertionResult> earlierOnTop;
@@ -440,11 +514,7 @@ TEST_P(X11RaisedWindowTest, ComesUpAboveTheConsoleWhichKeepsTheKeyboard) {
             // on a busy machine that can take seconds.
             QTest::qWait(500);
             (void)QTest::qWaitFor(
-                [&] {
-                    return manager.state() == QProcess::NotRunning &&
-                           QApplication::activeWindow() == console;
-                },
-                20000);
+                [&] { return manager.Done() && QApplication::activeWindow() == console; }, 20000);
             seen = true;
             onTop = AboveTheConsole(*shown, *console, true);
             // A window the user clicked meanwhile is the user's to stack.
@@ -460,7 +530,8 @@ TEST_P(X11RaisedWindowTest, ComesUpAboveTheConsoleWhichKeepsTheKeyboard) {
         // every file.
         bool reached = false;
         const int watch = w.progress.Prediction.Subscribe([&](ui::Control&, ui::Change) {
-            reached = reached || (raised.during && w.progress.Prediction.Caption() == raised.during);
+            reached =
+                reached || (raised.during && w.progress.Prediction.Caption() == raised.during);
         });
         w.application.SetEventPump([&] {
             QCoreApplication::processEvents();
@@ -493,9 +564,7 @@ TEST_P(X11RaisedWindowTest, ComesUpAboveTheConsoleWhichKeepsTheKeyboard) {
         EXPECT_TRUE(onTop);
         for (const ::testing::AssertionResult& above : earlierOnTop) EXPECT_TRUE(above);
         EXPECT_TRUE(consoleActive);
-        if (manager.state() != QProcess::NotRunning) {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return manager.state() == QProcess::NotRunning; }));
-        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return manager.Done(); }));
         earlier.push_back(shown);
     }
     ExpectTheNextLineRuns();
@@ -516,16 +585,16 @@ INSTANTIATE_TEST_SUITE_P(
             RaisedWindow{200, {{"multidiff speech 0 1", ProgressForm}}, "файл 5 из 200", nullptr},
             // Also after the user has clicked the diagram window, which
             // comes up above the progress window and the console.
-            RaisedWindow{200,
-                         {{"diagram speech up 0 0", DiagramForm},
-                          {"multidiff speech 0 1", ProgressForm}},
-                         "файл 5 из 200",
-                         DiagramWindow},
-            RaisedWindow{1,
-                         {{"edit attach 0 0",
-                           [](Workspace& w) -> ui::Form& { return *w.voiceFileData; }}},
-                         nullptr,
-                         nullptr},
+            RaisedWindow{
+                200,
+                {{"diagram speech up 0 0", DiagramForm}, {"multidiff speech 0 1", ProgressForm}},
+                "файл 5 из 200",
+                DiagramWindow},
+            RaisedWindow{
+                1,
+                {{"edit attach 0 0", [](Workspace& w) -> ui::Form& { return *w.voiceFileData; }}},
+                nullptr,
+                nullptr},
             RaisedWindow{1, {{"showtext 0", TextForm}}, nullptr, nullptr},
             RaisedWindow{1, {{"diagram speech up 0 0", DiagramForm}}, nullptr, nullptr},
             // The command list comes up above the text window, the diagram
@@ -552,9 +621,10 @@ INSTANTIATE_TEST_SUITE_P(
 // at its stated place and size, also when shown again after a close.
 TEST_F(X11DesktopTest, WindowsStandAtTheirStatedOuterBounds) {
     Workspace& w = bench.workspace;
-    for (ui::Form* form : {static_cast<ui::Form*>(&w.console), static_cast<ui::Form*>(&w.fileListForm),
-                           static_cast<ui::Form*>(&w.wordForm), static_cast<ui::Form*>(&w.textForm),
-                           static_cast<ui::Form*>(&w.treeForm), static_cast<ui::Form*>(w.diaForm.get())}) {
+    for (ui::Form* form :
+         {static_cast<ui::Form*>(&w.console), static_cast<ui::Form*>(&w.fileListForm),
+          static_cast<ui::Form*>(&w.wordForm), static_cast<ui::Form*>(&w.textForm),
+          static_cast<ui::Form*>(&w.treeForm), static_cast<ui::Form*>(w.diaForm.get())}) {
         SCOPED_TRACE(form->Name());
         const QRect stated(form->Left(), form->Top(), form->Width(), form->Height());
         QWidget* window = Window(*form);
@@ -569,8 +639,10 @@ TEST_F(X11DesktopTest, WindowsStandAtTheirStatedOuterBounds) {
             form->Show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
             QRect outer;
-            EXPECT_TRUE(QTest::qWaitFor([&] { return (outer = OuterGeometry(IdOf(*window))) == stated; }))
-                << outer.x() << "," << outer.y() << " " << outer.width() << "x" << outer.height();
+            EXPECT_TRUE(QTest::qWaitFor([&] {
+                return (outer = OuterGeometry(IdOf(*window))) == stated;
+            })) << outer.x()
+                << "," << outer.y() << " " << outer.width() << "x" << outer.height();
         }
     }
 }

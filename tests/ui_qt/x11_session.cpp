@@ -131,8 +131,11 @@ X11Session::X11Session() {
         missing_ = "no pipe for Xvfb";
         return;
     }
+    // No reset when the last client leaves: a client of an earlier server of
+    // that display number, still running on a busy machine, must not make
+    // this one reset while the window manager connects.
     server_ = Spawn({xvfb, "-displayfd", std::to_string(ready[1]), "-screen", "0",
-                     "1280x1024x24", "-nolisten", "tcp"});
+                     "1280x1024x24", "-nolisten", "tcp", "-noreset"});
     ::close(ready[1]);
     std::string number;
     pollfd wait{ready[0], POLLIN, 0};
@@ -147,15 +150,19 @@ X11Session::X11Session() {
     }
     const std::string display = ":" + number;
     ::setenv("DISPLAY", display.c_str(), 1);
-    wm_ = Spawn({openbox, "--sm-disable"});
     // The window manager runs once it has named itself on the root window;
-    // on a machine busy with other builds and tests that can take long.
+    // on a machine busy with other builds and tests that can take long. One
+    // that could not connect (it ends at once) is started again.
+    wm_ = Spawn({openbox, "--sm-disable"});
     bool managing = false;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
     while (!managing && std::chrono::steady_clock::now() < deadline) {
         managing = Output("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") !=
                    std::string::npos;
-        if (!managing) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (managing) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (wm_ <= 0 || ::waitpid(wm_, nullptr, WNOHANG) == wm_)
+            wm_ = Spawn({openbox, "--sm-disable"});
     }
     if (!managing) {
         missing_ = "openbox did not start on " + display;

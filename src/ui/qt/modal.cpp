@@ -16,7 +16,7 @@ namespace {
 // How long a modal window may take to come on screen: ample for a window
 // manager on a machine busy with other work, short enough that a user who
 // sees nothing is soon told.
-constexpr std::chrono::milliseconds kOnScreenLimit{5000};
+constexpr std::chrono::milliseconds kOnScreenLimit{4000};
 
 }  // namespace
 
