@@ -271,8 +271,10 @@ TEST_F(X11DesktopTest, AWindowTheUserClicksTakesTheKeyboard) {
     w.console.EnterLine("load " + std::string(TAMR_TEST_DATA) + "/texts/people.txt");
     TypeLine("showtext 0");
     QWidget* text = Window(w.textForm);
+    // Clicked once an activation by the window manager would no longer be
+    // taken for one.
     ASSERT_TRUE(QTest::qWaitForWindowExposed(text));
-    QTest::qWait(700);
+    QTest::qWait(1700);
     // A point of the text window that the console does not cover.
     XDoTool(
         {"mousemove", "--window", QString::fromStdString(IdOf(*text)), "900", "600", "click", "1"});

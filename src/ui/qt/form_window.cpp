@@ -120,9 +120,11 @@ bool settlePending = false;
 // or that the user activates goes on top.
 std::vector<QPointer<FormWindow>> stacking;
 // How long after it came on screen a window that the window manager
-// activates unasked hands the keyboard back; see FormWindow::event. Too
-// short for a user to have clicked the new window.
-constexpr qint64 kUnaskedActivationMs = 500;
+// activates unasked hands the keyboard back; see FormWindow::event. On a
+// machine busy with other work the manager's activation reaches the program
+// some hundreds of milliseconds after the window's exposure; still short for
+// a user to have clicked a window that has just come.
+constexpr qint64 kUnaskedActivationMs = 1500;
 
 bool OnScreen(const QWidget& window) {
     return window.windowHandle() && window.windowHandle()->isExposed();
