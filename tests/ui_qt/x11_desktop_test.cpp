@@ -341,7 +341,14 @@ TEST_F(X11DesktopTest, TheProgressWindowStandsOnTopDuringABatch) {
     w.application.SetEventPump([&] {
         QCoreApplication::processEvents();
         if (seen || !w.progress.Visible()) return;
-        QTest::qWait(300);
+        // The window manager stacks the new window in its own time; on a
+        // busy machine that can take seconds.
+        (void)QTest::qWaitFor(
+            [&] {
+                const std::vector<std::string> order = Stacking();
+                return StackingPosition(order, *progress) > StackingPosition(order, *console);
+            },
+            10000);
         seen = true;
         const std::vector<std::string> order = Stacking();
         onTop = StackingPosition(order, *progress) > StackingPosition(order, *console);
