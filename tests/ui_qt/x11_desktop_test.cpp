@@ -131,8 +131,13 @@ class X11DesktopTest : public ::testing::Test {
     void SetUp() override {
         if (!X11Session::Get().Missing().empty()) GTEST_SKIP() << X11Session::Get().Missing();
         Open();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Window(bench.workspace.console)));
+        QWidget* console = Window(bench.workspace.console);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(console));
         QTest::qWait(300);
+        // The user's keys go to the console, as after a click on it; on a busy
+        // machine the window manager may not have given it the keyboard yet.
+        XDoTool({"windowactivate", "--sync", QString::fromStdString(IdOf(*console))});
+        ASSERT_TRUE(QTest::qWaitForWindowActive(console));
     }
 
     // The windows come up as the program's start brings them up.
