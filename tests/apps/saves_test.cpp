@@ -81,15 +81,6 @@ void SaveEverything(const TempDir& work, const std::vector<std::string>& variabl
     RunPreloaded({TAMR_ARDEL, "--save-settings", "s"}, variables, work / "folder", work / "ardel");
 }
 
-std::vector<std::string> Lines(const std::string& path) {
-    std::vector<std::string> lines;
-    const std::string text = FileText(path);
-    for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
-         start = end + 1)
-        lines.push_back(text.substr(start, end - start));
-    return lines;
-}
-
 // Where the call (a line of the trace after its process number) stands in
 // the trace; -1 when it is not there.
 long Position(const std::vector<std::string>& trace, const std::string& call) {
@@ -105,7 +96,7 @@ TEST(Saves, FlushTheNewFileThenRenameItThenFlushTheFolder) {
     TempDir work;
     SaveEverything(work, {"TAMR_TRACE=" + (work / "trace")});
     const std::string folder = std::filesystem::canonical(work / "folder");
-    const std::vector<std::string> trace = Lines(work / "trace");
+    const std::vector<std::string> trace = TraceLines(work / "trace");
     long lastFlush = -1, firstRename = -1;
     for (const std::string& name : kSaved) {
         SCOPED_TRACE(name);

@@ -488,20 +488,10 @@ class SteeredSave : public ::testing::Test {
     }
 };
 
-// The lines of the file at `path`.
-std::vector<std::string> Lines(const std::string& path) {
-    std::vector<std::string> lines;
-    const std::string text = FileText(path);
-    for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
-         start = end + 1)
-        lines.push_back(text.substr(start, end - start));
-    return lines;
-}
-
 // The lines of the trace file, each without the process number before it.
 std::vector<std::string> TracedCalls(const std::string& path) {
     std::vector<std::string> calls;
-    for (const std::string& line : Lines(path)) calls.push_back(line.substr(line.find(' ') + 1));
+    for (const std::string& line : TraceLines(path)) calls.push_back(line.substr(line.find(' ') + 1));
     return calls;
 }
 
@@ -650,14 +640,14 @@ TEST_F(SteeredSave, RacingSavesOfOneTargetEachPutTheirOwnWholeFileInPlace) {
 
         // The bytes each process's renames moved onto the target.
         std::map<std::string, std::multiset<std::string>> renamed;
-        for (const std::string& line : Lines(traces / "trace")) {
+        for (const std::string& line : TraceLines(traces / "trace")) {
             const std::string pid = line.substr(0, line.find(' '));
             if (line.find(" rename ") != std::string::npos)
                 renamed[pid].insert(line.substr(line.rfind(' ') + 1));
         }
         int saved = 0;
         for (int writer = 0; writer < writers; ++writer) {
-            for (const std::string& line : Lines(traces / ("writer" + std::to_string(writer)))) {
+            for (const std::string& line : TraceLines(traces / ("writer" + std::to_string(writer)))) {
                 if (line.rfind("saved ", 0) != 0) {
                     ADD_FAILURE() << "writer " << writer << ": " << Cp1251ToUtf8(line);
                     continue;

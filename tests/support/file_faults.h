@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -30,3 +31,13 @@ inline std::vector<std::string> FileFaultsEnvironment(const std::vector<std::str
 
 // Whether this program runs with the stand-in preloaded.
 inline bool FileFaultsPreloaded() { return std::getenv("TAMR_FILE_FAULTS_PRELOADED") != nullptr; }
+
+// The whole lines of a trace file (TAMR_TRACE), in the order they were
+// written; a line still being written is left out.
+inline std::vector<std::string> TraceLines(const std::string& path) {
+    std::ifstream file(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(file, line);)
+        if (!file.eof()) lines.push_back(line);
+    return lines;
+}
