@@ -140,8 +140,11 @@ void Engine::SetState(std::uint8_t state) {
     }
     sink_.ShowStateNumber(state, replacePattern == 1);
     sink_.ShowState(text);
+    // The words are read before the new state is stored: once another
+    // thread sees a run stopped, the run's thread no longer reads the slots.
+    const std::vector<std::string> words = PatternWords();
     recogniserState = state;
-    ShowWordList();
+    sink_.ShowWordList(words);
 }
 
 void Engine::TakePageSettings() {
@@ -169,10 +172,11 @@ void Engine::ShowSettings() {
     sink_.ShowSettings(settings);
 }
 
-void Engine::ShowWordList() {
-    sink_.ShowWordList(std::vector<std::string>(speechLoader.slotWords.begin(),
-                                                speechLoader.slotWords.begin() + patternCount));
+std::vector<std::string> Engine::PatternWords() const {
+    return {speechLoader.slotWords.begin(), speechLoader.slotWords.begin() + patternCount};
 }
+
+void Engine::ShowWordList() { sink_.ShowWordList(PatternWords()); }
 
 void Engine::ShowMessageText(const std::string& text) { sink_.ShowMessage(text); }
 

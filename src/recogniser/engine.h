@@ -94,6 +94,8 @@ class Engine {
     // Empties every slot and the pattern word set; patternCount is left to
     // the caller.
     void ClearPatterns();
+    // The words of the patterns, in slot order, as the word list shows them.
+    std::vector<std::string> PatternWords() const;
 
     // ---- Microphone runs --------------------------------------------------
     // "Прослушивание": outside state 1 (or while a file run is on) nothing,

@@ -40,14 +40,20 @@ class CaptureSink : public RecogniserSink {
   public:
     void ShowState(const std::string&) override {}
     void ShowStateNumber(std::uint8_t state, bool) override {
-        Keep([&] { states.push_back(state); });
+        Keep([&] {
+            states.push_back(state);
+            listShownSinceState = false;
+        });
     }
     void ShowMessage(const std::string& text) override {
         Keep([&] { messages.push_back(text); });
         if (onMessage) onMessage(text);
     }
     void ShowWordList(const std::vector<std::string>& words) override {
-        Keep([&] { wordList = words; });
+        Keep([&] {
+            wordList = words;
+            listShownSinceState = true;
+        });
     }
     void ShowHypotheses(const std::vector<std::string>& lines) override {
         Keep([&] { hypotheses.push_back(lines); });
@@ -69,6 +75,9 @@ class CaptureSink : public RecogniserSink {
         std::lock_guard lock(mutex);
         return read();
     }
+    // Whether a run has ended and all of its end is shown: a state change
+    // shows the state first and the word list last.
+    bool RunEnded() const { return !states.empty() && states.back() == 1 && listShownSinceState; }
     int CountOf(const std::string& message) const {
         return static_cast<int>(std::count(messages.begin(), messages.end(), message));
     }
@@ -78,6 +87,7 @@ class CaptureSink : public RecogniserSink {
     std::vector<int> states;
     std::vector<std::string> messages;
     std::vector<std::string> wordList;
+    bool listShownSinceState = false;
     std::vector<std::vector<std::string>> hypotheses;
     std::vector<RecogniserSettings> settings;
     std::function<void(const std::string&)> onMessage;
@@ -103,6 +113,8 @@ struct Recogniser {
         engine->speechLoader.nickname = "spk1";
         return engine->StartDictation(folder);
     }
+    // Waits until the run on the capture thread has ended and shown its end.
+    bool WaitForRunEnd() { return sink.WaitFor([&] { return sink.RunEnded(); }); }
     // Dictates `words` for spk1 from the fixture, at once, into `folder`;
     // true once the last word is stored.
     bool Dictate(const std::string& folder, const std::vector<std::string>& words) {
@@ -132,7 +144,7 @@ TEST(RecogniserDictation, TheWordsOfTheListBecomeRecordingsThatRecogniseEachOthe
     TempDir dir;
     Recogniser r;
     ASSERT_TRUE(r.Dictate(dir.Path(), kDaNetDa));
-    ASSERT_TRUE(r.sink.WaitFor([&] { return r.engine->recogniserState == 1; }));
+    ASSERT_TRUE(r.WaitForRunEnd());
 
     EXPECT_TRUE(InOrder(AsUtf8(r.sink.Read([&] { return r.sink.messages; })),
                         AsUtf8(std::vector<std::string>{
@@ -286,7 +298,7 @@ TEST(RecogniserDictation, TheListEditedMeanwhileLeavesTheRunAlone) {
     Recogniser r;
     ASSERT_TRUE(r.StartDictation(dir.Path(), kDaNetDa));
     r.engine->speechLoader.currentDictionary = {"раз"};
-    ASSERT_TRUE(r.sink.WaitFor([&] { return r.engine->recogniserState == 1; }));
+    ASSERT_TRUE(r.WaitForRunEnd());
     EXPECT_EQ(r.sink.Read([&] { return r.sink.messages.back(); }), "надиктовка эталонов окончена");
     EXPECT_EQ(r.engine->patternCount, 3);
     EXPECT_EQ(AsUtf8(r.sink.Read([&] { return r.sink.wordList; })), AsUtf8(kDaNetDa));
@@ -302,7 +314,7 @@ TEST(RecogniserPatternRecording, AddingNeverOverwritesAndReplacingKeepsTheSlot) 
     TempDir dir;
     Recogniser r;
     ASSERT_TRUE(r.Dictate(dir.Path(), kDaNetDa));
-    ASSERT_TRUE(r.sink.WaitFor([&] { return r.engine->recogniserState == 1; }));
+    ASSERT_TRUE(r.WaitForRunEnd());
     const std::string folder = dir / "default_spk1";
     const auto da2 = FileBytes(Utf8(folder + "/да2_spk1.wav"));
     WriteBytes(Utf8(folder + "/да3_spk1.wav"), {1, 2, 3});
@@ -314,7 +326,7 @@ TEST(RecogniserPatternRecording, AddingNeverOverwritesAndReplacingKeepsTheSlot) 
     e.speechLoader.slotWords[e.currentPattern] = "да";
     ASSERT_TRUE(e.StartPatternRecording());
     ASSERT_TRUE(r.sink.WaitFor([&] { return r.sink.CountOf("Эталон дополнен к списку") == 1; }));
-    ASSERT_TRUE(r.sink.WaitFor([&] { return e.recogniserState == 1; }));
+    ASSERT_TRUE(r.WaitForRunEnd());
     EXPECT_TRUE(
         InOrder(AsUtf8(r.sink.Read([&] { return r.sink.messages; })),
                 AsUtf8(std::vector<std::string>{"скажите \"да\"", "Эталон дополнен к списку"})));
@@ -335,7 +347,7 @@ TEST(RecogniserPatternRecording, AddingNeverOverwritesAndReplacingKeepsTheSlot) 
     e.replacePattern = 1;
     ASSERT_TRUE(e.StartPatternRecording());
     ASSERT_TRUE(r.sink.WaitFor([&] { return r.sink.CountOf("слово заменено: \"нет\"") == 1; }));
-    ASSERT_TRUE(r.sink.WaitFor([&] { return e.recogniserState == 1; }));
+    ASSERT_TRUE(r.WaitForRunEnd());
     EXPECT_EQ(e.patternCount, 3);
     EXPECT_EQ(e.speechLoader.slotWavPaths[0], folder + "/нет1_spk1.wav");
     EXPECT_EQ(Soxi("-s", Utf8(folder + "/нет1_spk1.wav")),

@@ -67,15 +67,15 @@ class WindowTest : public ::testing::Test {
     }
 
     // Runs the updates the capture thread queues until the window shows
-    // state 1 again; false after a minute without it.
+    // state 1 again and the word list of the stopped run, which comes last;
+    // false after a minute without it.
     bool PumpUntilStopped() {
         const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(1);
         while (std::chrono::steady_clock::now() < limit) {
             application.RunPosted();
-            if (engine().recogniserState == 1 && form->State.Caption() == "остановлено") {
-                application.RunPosted();
+            if (engine().recogniserState == 1 && form->State.Caption() == "остановлено" &&
+                form->WordList.Items() == engine().PatternWords())
                 return true;
-            }
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         return false;
