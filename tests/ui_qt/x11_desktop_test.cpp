@@ -51,9 +51,9 @@
 namespace {
 
 // Plays a window manager that activates every new window, whatever it asks,
-// as it maps the window: a connection of its own to the X server waits for
-// the window to map, then asks the manager to activate it, as xdotool's
-// windowactivate does. It starts no process, so on a busy machine it keeps
+// as it takes the window on: a connection of its own to the X server waits
+// for the manager to put the next window into a frame, then asks the manager
+// to activate it, as xdotool's windowactivate does. It starts no process, so on a busy machine it keeps
 // up as a window manager would.
 class ActivatingManager {
   public:
@@ -66,22 +66,23 @@ class ActivatingManager {
         if (connection_) xcb_disconnect(connection_);
     }
 
-    // Watches `window`, whose X window is made here, before its show; the
-    // server has taken the watch when this returns true.
-    bool ActivateOnceMapped(const QWidget& window) {
-        const auto id = static_cast<xcb_window_t>(window.winId());
+    // Watches the screen for the next window the manager takes on, before
+    // the show of a window; the server has taken the watch when this returns
+    // true.
+    bool ActivateTheNextWindow() {
         connection_ = xcb_connect(nullptr, nullptr);
         if (xcb_connection_has_error(connection_)) return false;
-        const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+        const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
         std::free(xcb_request_check(connection_, xcb_change_window_attributes_checked(
-                                                     connection_, id, XCB_CW_EVENT_MASK, &mask)));
+                                                     connection_, root, XCB_CW_EVENT_MASK, &mask)));
         const char name[] = "_NET_ACTIVE_WINDOW";
         xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
             connection_, xcb_intern_atom(connection_, 0, sizeof name - 1, name), nullptr);
         if (!atom) return false;
         const xcb_atom_t activeWindow = atom->atom;
         std::free(atom);
-        watcher_ = std::thread([this, id, activeWindow] { Watch(id, activeWindow); });
+        watcher_ = std::thread([this, root, activeWindow] { Watch(root, activeWindow); });
         return true;
     }
 
@@ -89,14 +90,17 @@ class ActivatingManager {
     bool Done() const { return !watcher_.joinable() || done_; }
 
   private:
-    void Watch(xcb_window_t id, xcb_atom_t activeWindow) {
+    void Watch(xcb_window_t root, xcb_atom_t activeWindow) {
         pollfd readable{xcb_get_file_descriptor(connection_), POLLIN, 0};
         while (!stop_ && !xcb_connection_has_error(connection_)) {
             while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
-                const bool mapped = (event->response_type & 0x7f) == XCB_MAP_NOTIFY &&
-                                    reinterpret_cast<xcb_map_notify_event_t*>(event)->window == id;
+                // A window moved from the root into a frame.
+                const auto* moved = reinterpret_cast<xcb_reparent_notify_event_t*>(event);
+                const bool framed =
+                    (event->response_type & 0x7f) == XCB_REPARENT_NOTIFY && moved->parent != root;
+                const xcb_window_t id = moved->window;
                 std::free(event);
-                if (!mapped) continue;
+                if (!framed) continue;
                 xcb_client_message_event_t message{};
                 message.response_type = XCB_CLIENT_MESSAGE;
                 message.format = 32;
@@ -104,8 +108,6 @@ class ActivatingManager {
                 message.type = activeWindow;
                 message.data.data32[0] = 2;  // asked by a pager: the manager obeys
                 message.data.data32[1] = XCB_CURRENT_TIME;
-                const xcb_window_t root =
-                    xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
                 xcb_send_event(
                     connection_, 0, root,
                     XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
@@ -247,7 +249,7 @@ TEST_P(X11ShownWindowTest, TheNextTypedLineReachesTheConsole) {
     ASSERT_FALSE(shown->isVisible());
     ActivatingManager manager;
     if (managerActivatesNewWindows) {
-        ASSERT_TRUE(manager.ActivateOnceMapped(*shown));
+        ASSERT_TRUE(manager.ActivateTheNextWindow());
     }
     const std::string line = shownWindow.line;
     TypeLine(line);
@@ -516,7 +518,7 @@ TEST_P(X11RaisedWindowTest, ComesUpAboveTheConsoleWhichKeepsTheKeyboard) {
         const bool last = &typed == &raised.lines.back();
         ActivatingManager manager;
         if (managerActivatesNewWindows && !shown->isVisible()) {
-            ASSERT_TRUE(manager.ActivateOnceMapped(*shown));
+            ASSERT_TRUE(manager.ActivateTheNextWindow());
         }
         bool seen = false;
         ::testing::AssertionResult onTop = ::testing::AssertionFailure() << "not looked at";

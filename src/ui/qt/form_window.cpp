@@ -244,6 +244,7 @@ void FormWindow::showEvent(QShowEvent* event) {
     windowHandle()->removeEventFilter(this);
     windowHandle()->installEventFilter(this);
     if (!event->spontaneous()) {
+        shownBefore_ = true;
         exposedAt_.invalidate();
         shownSinceSettled = true;
     }
@@ -334,11 +335,17 @@ bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
 // the window manager withdraws a hidden window in its own time, and when it
 // finishes the withdrawal of the first showing only after the second show
 // has begun, it leaves the window unmapped, unmanaged, while the program
-// takes it for shown. So the window lets its X window go here, and its next
-// show is on a new one, which the window manager has never seen.
-void FormWindow::Renew(bool modal) {
+// takes it for shown; and until the withdrawal reaches the program, Qt
+// takes the window for still mapped and shows it again without its request
+// to stay on top. So the window lets its X window go here, and its next show
+// is on a new one, which the window manager has never seen.
+void FormWindow::LetXWindowGo() {
     hide();
     if (testAttribute(Qt::WA_WState_Created)) destroy();
+}
+
+void FormWindow::Renew(bool modal) {
+    LetXWindowGo();
     setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
     // Above every window of the program while it is modal, the progress
     // window too.
@@ -393,6 +400,8 @@ void FormWindow::Show(Change change) {
     switch (change) {
         case Change::Visibility:
             if (form_.Visible()) {
+                // A window shown again after a hide is shown on a new X window.
+                if (shownBefore_ && !isVisible()) LetXWindowGo();
                 show();
                 Raise();
             } else {
