@@ -114,7 +114,9 @@ struct Recogniser {
         return engine->StartDictation(folder);
     }
     // Waits until the run on the capture thread has ended and shown its end.
-    bool WaitForRunEnd() { return sink.WaitFor([&] { return sink.RunEnded(); }); }
+    bool WaitForRunEnd() {
+        return sink.WaitFor([&] { return sink.RunEnded(); });
+    }
     // Dictates `words` for spk1 from the fixture, at once, into `folder`;
     // true once the last word is stored.
     bool Dictate(const std::string& folder, const std::vector<std::string>& words) {

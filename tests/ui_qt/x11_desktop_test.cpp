@@ -53,8 +53,8 @@ namespace {
 // Plays a window manager that activates every new window, whatever it asks,
 // as it takes the window on: a connection of its own to the X server waits
 // for the manager to put the next window into a frame, then asks the manager
-// to activate it, as xdotool's windowactivate does. It starts no process, so on a busy machine it keeps
-// up as a window manager would.
+// to activate it, as xdotool's windowactivate does. It starts no process,
+// so on a busy machine it keeps up as a window manager would.
 class ActivatingManager {
   public:
     ActivatingManager() = default;

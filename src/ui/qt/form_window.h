@@ -64,8 +64,8 @@ class FormWindow : public QMainWindow {
     // on screen; none before that.
     QMargins frame_;
     bool raiseOnScreen_ = false;  // raised before it was on screen
-    bool shownBefore_ = false;  // shown once: a hidden X window may still be being withdrawn
-    QElapsedTimer exposedAt_;  // since the window came on screen after its last show
+    bool shownBefore_ = false;    // shown once: a hidden X window may still be being withdrawn
+    QElapsedTimer exposedAt_;     // since the window came on screen after its last show
     std::vector<std::unique_ptr<Subscription>> menuSubscriptions_;
     Subscription subscription_;
 };
