@@ -133,13 +133,19 @@ class X11DesktopTest : public ::testing::Test {
     void SetUp() override {
         if (!X11Session::Get().Missing().empty()) GTEST_SKIP() << X11Session::Get().Missing();
         Open();
-        QWidget* console = Window(bench.workspace.console);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(console));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Window(bench.workspace.console)));
         QTest::qWait(300);
-        // The user's keys go to the console, as after a click on it; on a busy
-        // machine the window manager may not have given it the keyboard yet.
+        // On a busy machine the window manager may not have given the
+        // console the keyboard yet.
+        ASSERT_TRUE(ActivateConsole());
+    }
+
+    // The user's keys go to the console, as after a click on it; true once
+    // the console has the keyboard.
+    bool ActivateConsole() {
+        QWidget* console = Window(bench.workspace.console);
         XDoTool({"windowactivate", "--sync", QString::fromStdString(IdOf(*console))});
-        ASSERT_TRUE(QTest::qWaitForWindowActive(console));
+        return QTest::qWaitForWindowActive(console);
     }
 
     // The windows come up as the program's start brings them up.
@@ -242,9 +248,7 @@ TEST_P(X11ShownWindowTest, TheNextTypedLineReachesTheConsole) {
     w.console.EnterLine("create speechfile in speechlist 0 f");
     w.console.EnterLine("load speech " + std::string(TAMR_TEST_DATA) + "/speech/speech16.wav 0 0");
     w.console.EnterLine("convert speech 0 0 1 2");
-    // The user has the console active, as after a click on it.
-    XDoTool({"windowactivate", "--sync", QString::fromStdString(IdOf(*Window(w.console)))});
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Window(w.console)));
+    ASSERT_TRUE(ActivateConsole());
     QWidget* shown = Window(shownWindow.form(w));
     ASSERT_FALSE(shown->isVisible());
     ActivatingManager manager;
@@ -350,15 +354,13 @@ TEST_F(X11DesktopTest, TheProgressWindowStandsOnTopDuringABatch) {
         if (seen || !w.progress.Visible()) return;
         // The window manager stacks the new window in its own time; on a
         // busy machine that can take seconds.
-        (void)QTest::qWaitFor(
+        onTop = QTest::qWaitFor(
             [&] {
                 const std::vector<std::string> order = Stacking();
                 return StackingPosition(order, *progress) > StackingPosition(order, *console);
             },
             10000);
         seen = true;
-        const std::vector<std::string> order = Stacking();
-        onTop = StackingPosition(order, *progress) > StackingPosition(order, *console);
         auto* stop = progress->findChild<QPushButton*>("StopB");
         stopVisible = stop && stop->isVisible() && progress->rect().contains(stop->geometry()) &&
                       QApplication::primaryScreen()->geometry().contains(progress->frameGeometry());
@@ -509,8 +511,7 @@ TEST_P(X11RaisedWindowTest, ComesUpAboveTheConsoleWhichKeepsTheKeyboard) {
           std::string("convert spectrum 0 0 0 1 2")})
         w.console.EnterLine(line);
     QWidget* console = Window(w.console);
-    XDoTool({"windowactivate", "--sync", QString::fromStdString(IdOf(*console))});
-    ASSERT_TRUE(QTest::qWaitForWindowActive(console));
+    ASSERT_TRUE(ActivateConsole());
     std::vector<QWidget*> earlier;
     for (const TypedLine& typed : raised.lines) {
         SCOPED_TRACE(typed.line);

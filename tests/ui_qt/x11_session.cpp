@@ -156,7 +156,7 @@ X11Session::X11Session() {
     wm_ = Spawn({openbox, "--sm-disable"});
     bool managing = false;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-    while (!managing && std::chrono::steady_clock::now() < deadline) {
+    while (std::chrono::steady_clock::now() < deadline) {
         managing = Output("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") !=
                    std::string::npos;
         if (managing) break;
