@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <climits>
 #include <ctime>
 #include <filesystem>
+#include <set>
 #include <string_view>
 #include <system_error>
 
@@ -43,6 +45,9 @@ constexpr std::chrono::seconds kLeftoverAge{3600};
 constexpr const char* kNotRegular = ": это не обычный файл (папка, канал или устройство)";
 constexpr const char* kNoFreeSlot =
     "все имена для нового файла рядом с ним заняты: папками или другими сохранениями";
+constexpr const char* kInPlaceNotOnDisk =
+    ": сохранено, но папка не записана на диск, и после отключения питания сохраненного может "
+    "не быть";
 constexpr const char* kTakenByAnother = "новый файл убрало другое сохранение того же файла";
 constexpr const char* kNotAllWritten = "не все байты дошли до файла";
 
@@ -98,7 +103,8 @@ bool Abandoned(const struct stat& entry) {
 
 // Whether `name` still gives the file open as `descriptor`.
 bool Names(const std::string& name, int descriptor) {
-    struct stat held {}, named {};
+    struct stat held {
+    }, named{};
     return fstat(descriptor, &held) == 0 && lstat(name.c_str(), &named) == 0 &&
            named.st_ino == held.st_ino && named.st_dev == held.st_dev;
 }
@@ -113,14 +119,27 @@ bool LockForASave(int descriptor, bool& locks) {
     return true;
 }
 
+// What keeps the slot names of a target from a new save where locks fail:
+// files at them that changed within kLeftoverAge, which may be the new files
+// of saves running in other consoles or left by saves that did not finish.
+struct UnfinishedSaves {
+    std::string first;       // the first such file's name
+    std::time_t newest = 0;  // when the last of them changed
+    void Add(const std::string& name, std::time_t changed) {
+        if (first.empty()) first = name;
+        newest = std::max(newest, changed);
+    }
+};
+
 // Frees the slot `name` of what a killed save left there: a file of this
 // user that no running save holds locked, or a link (the file it reaches
 // stays). A folder, another user's file and anything else are kept. Where
 // the file system refuses locks, `locks` turns false, and a file counts as a
-// running save's until it has stood unchanged for kLeftoverAge; a hard link
-// (a save's new file has one name) goes at once. Whether the name is free;
-// `error` keeps why the name could not be looked at or removed.
-bool ClearSlot(const std::string& name, bool& locks, int& error) {
+// running save's until it has stood unchanged for kLeftoverAge (it is noted
+// in `unfinished`); a hard link (a save's new file has one name) goes at
+// once. Whether the name is free; `error` keeps why the name could not be
+// looked at or removed.
+bool ClearSlot(const std::string& name, bool& locks, int& error, UnfinishedSaves& unfinished) {
     struct stat entry {};
     if (lstat(name.c_str(), &entry) != 0) {
         if (errno == ENOENT) return true;
@@ -133,7 +152,10 @@ bool ClearSlot(const std::string& name, bool& locks, int& error) {
         if (descriptor < 0 && errno == EACCES) descriptor = open(name.c_str(), O_WRONLY | flags);
         if (descriptor < 0) return false;
         bool held = !LockForASave(descriptor, locks);
-        if (!locks) held = entry.st_nlink == 1 && !Abandoned(entry);
+        if (!locks) {
+            held = entry.st_nlink == 1 && !Abandoned(entry);
+            if (held) unfinished.Add(name, entry.st_mtim.tv_sec);
+        }
         // Held locked, the file is removed only while the name gives it.
         bool freed = false;
         if (!held && Names(name, descriptor)) {
@@ -166,6 +188,23 @@ int CreateSlot(const std::string& name, bool& locks, int& error) {
     return -1;
 }
 
+// Why no slot was free where locks fail and files of unfinished saves hold
+// the names: which files, when the last of them counts as a leftover and
+// goes with the next save, and that the user may remove them.
+std::string UnfinishedSavesReason(const UnfinishedSaves& unfinished) {
+    const std::time_t gone = unfinished.newest + kLeftoverAge.count() + 1;
+    std::tm local{};
+    localtime_r(&gone, &local);
+    char when[32];
+    std::strftime(when, sizeof when, "%d.%m.%Y %H:%M:%S", &local);
+    return "все имена для нового файла рядом с ним заняты файлами сохранений, которые не "
+           "закончились (" +
+           Utf8ToCp1251(std::filesystem::path(unfinished.first).filename().string()) +
+           " и другие рядом с ним): файловая система не дает блокировок, поэтому они считаются "
+           "брошенными и уходят со следующим сохранением не раньше " +
+           when + "; если этот файл сейчас не сохраняет никто другой, их можно удалить";
+}
+
 // Takes the first free slot of `target`'s new files for a save and removes
 // the files of the later slots that no running save holds: what saves of
 // the same target left when they were killed before their commit, also
@@ -178,30 +217,49 @@ int TakePartialSlot(const std::filesystem::path& target, std::string& name, std:
     bool locks = true;
     int error = 0;
     int taken = -1;
+    UnfinishedSaves unfinished;
     for (int slot = 0; slot < kPartialSlots; ++slot) {
         const std::string slotName = PartialSlotName(stem, slot);
-        if (!ClearSlot(slotName, locks, error) || taken >= 0) continue;
+        if (!ClearSlot(slotName, locks, error, unfinished) || taken >= 0) continue;
         taken = CreateSlot(slotName, locks, error);
         if (taken >= 0) name = slotName;
     }
     for (int slot = 0; stem != target.string() && slot < kPartialSlots; ++slot) {
         const std::filesystem::path old = PartialSlotName(target.string(), slot);
         int ignored = 0;
-        if (old.filename().string().size() <= limit) ClearSlot(old, locks, ignored);
+        UnfinishedSaves alsoIgnored;
+        if (old.filename().string().size() <= limit) ClearSlot(old, locks, ignored, alsoIgnored);
     }
-    if (taken < 0) reason = error != 0 ? FileErrorReason(error) : kNoFreeSlot;
+    if (taken < 0)
+        reason = error != 0                  ? FileErrorReason(error)
+                 : !unfinished.first.empty() ? UnfinishedSavesReason(unfinished)
+                                             : kNoFreeSlot;
     return taken;
 }
 
-// Flushes what the folder holds (the names in it) to the disk. A folder
-// that cannot be opened for reading, or a file system that keeps no folder
-// to flush, leaves nothing to do.
-int FlushFolder(const std::string& folder) {
+// Flushes what the folder holds (the names in it) to the disk; 0 or why it
+// failed. A folder its user may not read cannot be opened to flush: then
+// the whole file system is flushed, through `inside`, a descriptor of a
+// file in it. A file system that keeps no folder to flush leaves nothing
+// to do.
+int FlushFolder(const std::string& folder, int inside) {
     const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor < 0) return 0;
+    if (descriptor < 0) return syncfs(inside) == 0 ? 0 : errno;
     const int error = fsync(descriptor) == 0 || errno == EINVAL || errno == EBADF ? 0 : errno;
     close(descriptor);
     return error;
+}
+
+// A group of saves holds a descriptor for each of its files until all are
+// in place: the process may open as many files as the system lets it.
+void AllowManyOpenFiles() {
+    static const bool raised = [] {
+        rlimit limit{};
+        if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == limit.rlim_max) return false;
+        limit.rlim_cur = limit.rlim_max;
+        return setrlimit(RLIMIT_NOFILE, &limit) == 0;
+    }();
+    (void)raised;
 }
 
 }  // namespace
@@ -259,6 +317,18 @@ std::string FileErrorReason(int error) {
             return "открыто слишком много файлов";
         default:
             return "системная ошибка " + std::to_string(error);
+    }
+}
+
+std::string ReadErrorReason(int error) {
+    switch (error) {
+        case ENOENT:
+            return "нет такого файла";
+        case EACCES:
+        case EPERM:
+            return "нет права на чтение";
+        default:
+            return FileErrorReason(error);
     }
 }
 
@@ -324,19 +394,22 @@ FileHandle ReplacingFile::TakeFile() {
     return file;
 }
 
-void ReplacingFile::Flush() {
-    if (flushed_) return;
+void ReplacingFile::Close() {
     // A writer that took the file has closed it and reported its failures.
     std::FILE* file = file_;
     file_ = nullptr;
-    if (file != nullptr) {
-        // A write that failed earlier leaves the stream's error flag; the
-        // close tries what is still buffered again and says why it fails.
-        const bool failed = std::ferror(file) != 0;
-        errno = 0;
-        if (std::fclose(file) != 0) Fail(FileErrorReason(errno));
-        if (failed) Fail(WriteFailureReason(lock_));
-    }
+    if (file == nullptr) return;
+    // A write that failed earlier leaves the stream's error flag; the close
+    // tries what is still buffered again and says why it fails.
+    const bool failed = std::ferror(file) != 0;
+    errno = 0;
+    if (std::fclose(file) != 0) Fail(FileErrorReason(errno));
+    if (failed) Fail(WriteFailureReason(lock_));
+}
+
+void ReplacingFile::Flush() {
+    if (flushed_) return;
+    Close();
     // On the disk before it takes the target's name: renamed while still in
     // the page cache, a power loss could leave the target empty or cut.
     if (fdatasync(lock_) != 0) Fail(FileErrorReason(errno));
@@ -345,6 +418,15 @@ void ReplacingFile::Flush() {
 
 void ReplacingFile::Commit() {
     Flush();
+    PutInPlace();
+    // The new name on the disk too, so that the saved file is still there
+    // after a power loss.
+    const int error = FlushFolder(Folder(), lock_);
+    Unlock();
+    if (error != 0) throw FileFailure(failure_, FileErrorReason(error) + kInPlaceNotOnDisk);
+}
+
+void ReplacingFile::PutInPlace() {
     // Where locks fail, a save that took this file for a leftover may have
     // removed it, and another may have put its own at the name.
     if (!Names(partial_, lock_)) Fail(kTakenByAnother);
@@ -357,11 +439,45 @@ void ReplacingFile::Commit() {
                  : FileErrorReason(error));
     }
     committed_ = true;
-    Unlock();
-    // The new name on the disk too, so that the saved file is still there
-    // after a power loss.
-    if (const int error = FlushFolder(Folder()); error != 0)
-        throw FileFailure(failure_, FileErrorReason(error));
+}
+
+ReplacingFiles::ReplacingFiles() { AllowManyOpenFiles(); }
+
+ReplacingFile& ReplacingFiles::Add(const std::string& path, std::string failure) {
+    files_.push_back(std::make_unique<ReplacingFile>(path, std::move(failure)));
+    return *files_.back();
+}
+
+void ReplacingFiles::Commit() {
+    for (const auto& file : files_) file->Close();
+    // One flush of each file system puts every new file on the disk: a flush
+    // a file costs a wait for the disk each, which a batch of many small
+    // files would pay many times over.
+    std::set<dev_t> flushed;
+    for (const auto& file : files_) {
+        struct stat status {};
+        if (fstat(file->lock_, &status) != 0) file->Fail(FileErrorReason(errno));
+        if (!flushed.insert(status.st_dev).second) continue;
+        if (syncfs(file->lock_) != 0) file->Fail(FileErrorReason(errno));
+    }
+    for (const auto& file : files_) file->flushed_ = true;
+    for (const auto& file : files_) file->PutInPlace();
+    // Each folder once, after every rename, so that a failure here leaves
+    // every file of the group in place.
+    std::set<std::string> folders;
+    int error = 0;
+    const ReplacingFile* failed = nullptr;
+    for (const auto& file : files_) {
+        if (!folders.insert(file->Folder()).second) continue;
+        const int flushError = FlushFolder(file->Folder(), file->lock_);
+        if (flushError != 0 && failed == nullptr) {
+            error = flushError;
+            failed = file.get();
+        }
+    }
+    for (const auto& file : files_) file->Unlock();
+    if (failed != nullptr)
+        throw FileFailure(failed->failure_, FileErrorReason(error) + kInPlaceNotOnDisk);
 }
 
 std::string ReplacingFile::Folder() const {
@@ -374,6 +490,11 @@ void ReplacingFile::Fail(const std::string& reason) {
     RemovePartial();
     Unlock();
     throw FileFailure(failure_, reason);
+}
+
+std::size_t FileNameLimit(const std::string& folder) {
+    return NameLimit(folder.empty() ? std::filesystem::path(".")
+                                    : std::filesystem::path(Cp1251ToUtf8(folder)));
 }
 
 bool IsRegularFile(const std::string& path) {

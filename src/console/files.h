@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "console/failure.h"
 
@@ -40,6 +41,8 @@ class FileFailure : public Failure {
 
 // Why a file call failed with `error` (an errno value), in Russian.
 std::string FileErrorReason(int error);
+// The same for a file opened to be read.
+std::string ReadErrorReason(int error);
 
 // A file written beside its target and put in its place only when it is
 // whole, so that a failed save (a full disk, a removed medium) leaves the
@@ -57,7 +60,8 @@ std::string FileErrorReason(int error);
 // byte did not reach the disk or the rename failed, and then leaves the
 // target as it was; a ReplacingFile destroyed without a commit removes what
 // it wrote. Once the rename is done, only a failed flush of the folder
-// throws: the file is in place, but a power loss could still undo that.
+// throws, saying that the file is in place but a power loss could still
+// undo that.
 //
 // The new file is made afresh (never opened where something stood at its
 // name, so nothing is written through a link), under a name of its own beside
@@ -70,7 +74,9 @@ std::string FileErrorReason(int error);
 // running saves. Where the folder's file system refuses locks, a running
 // save's file is told from a leftover only by its age: a file at a slot name
 // goes once it has stood unchanged for an hour, so that saves of one target
-// running at once there each write and rename a file of their own.
+// running at once there each write and rename a file of their own; when
+// such files hold every slot name, the failure names them and says when
+// they go.
 class ReplacingFile {
   public:
     ReplacingFile(const std::string& path, std::string failure);
@@ -88,15 +94,20 @@ class ReplacingFile {
     // stands at it by then.
     const std::string& PartialName() const { return partialName_; }
 
-    // Closes the new file and flushes it to the disk; a save of several
-    // files flushes each before it commits the first. Throws as Commit.
+    // Closes the new file, so that a write that failed (a full disk) shows
+    // now. Throws as Commit.
+    void Close();
+    // Closes the new file and flushes it to the disk. Throws as Commit.
     void Flush();
     // Flushes the new file unless done, renames it over the target, then
     // flushes the folder, so that the saved file outlives a power loss.
     void Commit();
 
   private:
+    friend class ReplacingFiles;
     [[noreturn]] void Fail(const std::string& reason);
+    // Renames the new file over the target.
+    void PutInPlace();
     // The file system's name of the target's folder.
     std::string Folder() const;
     // Removes the new file, when its name still gives it.
@@ -113,6 +124,34 @@ class ReplacingFile {
     bool flushed_ = false;
     bool committed_ = false;
 };
+
+// Files saved together, each as a ReplacingFile, for a command that writes
+// many files (a batch of reports, the console state with its scripts):
+//
+//     ReplacingFiles group;
+//     for (...) { ReplacingFile& out = group.Add(path, failure); ... write ... }
+//     group.Commit();
+//
+// Commit closes every new file, flushes each file system they lie on once,
+// renames every file over its target, then flushes each folder once, so the
+// disk is waited for twice, not twice a file. A failure before the renames
+// (a full or failing disk) throws that file's FileFailure and leaves every
+// target as it was; a failed folder flush after the renames says that the
+// files are in place but a power loss could undo that. Without a commit,
+// every new file is removed.
+class ReplacingFiles {
+  public:
+    ReplacingFiles();
+    ReplacingFile& Add(const std::string& path, std::string failure);
+    void Commit();
+
+  private:
+    std::vector<std::unique_ptr<ReplacingFile>> files_;
+};
+
+// The longest file name, in bytes of the file system's encoding, that the
+// folder `folder` (code page 1251; "" for the current one) takes.
+std::size_t FileNameLimit(const std::string& folder);
 
 // Whether `path` names an existing regular file (following links). Files
 // whose names come from a stored path (the attach file beside a recording)

@@ -19,21 +19,24 @@ inline constexpr const char* kSerialFailed =
 // families share: each list class has Write, Read (which replaces what the
 // list holds) and GridRow.
 
+class ReplacingFile;
+
 // Writes the file at `path` through `write`. The stream goes to a new file
 // beside the target first, which replaces the target (the file a link names)
 // with its permissions only when everything was written, so a failed save
 // leaves an earlier file whole and no partial file behind. A target that is
 // not a regular file the user may write, or a folder where no file can be
 // made, throws `path`; a failed write or replacement throws `failure`; both
-// with the reason on a second line (FileFailure). A
-// value that the file's reader would refuse (RefusedValue) throws the text
-// that reader would give for `path`. `beforeCommit`, when given, runs once the
-// file is written whole and on the disk, and before it replaces the target: a save of several
-// files puts the others in place there; what it throws passes unchanged and
-// the target stays as it was.
+// with the reason on a second line (FileFailure). A value that the file's
+// reader would refuse (RefusedValue) throws the text that reader would give
+// for `path`.
 void SaveByReplacing(const std::string& path, const std::function<void(Serializer&)>& write,
-                     const std::string& failure = kSerialFailed,
-                     const std::function<void()>& beforeCommit = {});
+                     const std::string& failure = kSerialFailed);
+// Writes `write`'s stream into `out`, the new file of a save of `path`
+// (one of a group of files saved together), and closes it; throws as
+// SaveByReplacing.
+void WriteStream(ReplacingFile& out, const std::string& path,
+                 const std::function<void(Serializer&)>& write, const std::string& failure);
 
 // Writes the trace file `name` of an algorithm's run (its input, window or
 // output) the same way; any failure throws the name.

@@ -87,23 +87,39 @@ std::string Script::FileInDir(const std::string& directory) const {
 
 void Script::SaveToDir(const std::string& directory) const { SaveAs(FileInDir(directory)); }
 
-void Script::SaveAs(const std::string& path) const { WriteBeside(path)->Commit(); }
+namespace {
 
-std::unique_ptr<ReplacingFile> Script::WriteBeside(const std::string& path) const {
+// The bytes of a script's file: every line ends with CR LF. Lines that
+// LoadFromFile would refuse throw its text.
+std::string FileBytes(const std::vector<std::string>& lines) {
     std::string bytes;
-    for (const std::string& line : Lines) {
+    for (const std::string& line : lines) {
         bytes += line;
         bytes += "\r\n";
     }
-    // A file that LoadFromFile would refuse is not written.
     DescriptionAt(TextLines(bytes));
-    const std::string failure = "unable to create " + path;
-    auto out = std::make_unique<ReplacingFile>(path, failure);
-    // On the disk here, so that a full or failing disk shows before any
-    // file is put in place.
-    std::fwrite(bytes.data(), 1, bytes.size(), out->File());
-    out->Flush();
-    return out;
+    return bytes;
+}
+
+// Writes `bytes` into `out` and closes it, so that a full or failing disk
+// shows before any file is put in place.
+void WriteBytes(ReplacingFile& out, const std::string& bytes) {
+    std::fwrite(bytes.data(), 1, bytes.size(), out.File());
+    out.Close();
+}
+
+}  // namespace
+
+void Script::SaveAs(const std::string& path) const {
+    const std::string bytes = FileBytes(Lines);
+    ReplacingFile out(path, "unable to create " + path);
+    WriteBytes(out, bytes);
+    out.Commit();
+}
+
+void Script::SaveWith(ReplacingFiles& group, const std::string& path) const {
+    const std::string bytes = FileBytes(Lines);
+    WriteBytes(group.Add(path, "unable to create " + path), bytes);
 }
 
 void Script::LoadFromFile(const std::string& path) {

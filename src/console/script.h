@@ -1,10 +1,9 @@
 #pragma once
 
-#include <memory>
 #include <string>
 #include <vector>
 
-class ReplacingFile;
+class ReplacingFiles;
 
 // A console script: command lines with a name and a one-line description,
 // stored as a plain text file (the one family not saved through Serializer).
@@ -28,10 +27,9 @@ class Script {
     // refuse throw its text, "description section isn't founded", and no
     // file is touched.
     void SaveAs(const std::string& path) const;
-    // The same write, left uncommitted: the new file beside `path`, written
-    // whole, replaces it at Commit() and is removed when the object goes
-    // without one, so that several files can be put in place together.
-    std::unique_ptr<ReplacingFile> WriteBeside(const std::string& path) const;
+    // The same write as one file of `group`, which puts it in place with
+    // the others at its Commit() (or removes it without one).
+    void SaveWith(ReplacingFiles& group, const std::string& path) const;
     // Replaces name, lines and description by what the file holds (lines end
     // at LF, a CR before it dropped); the name is the file name without its
     // last four characters. Throws "unable to open " followed by the path, or

@@ -2,7 +2,10 @@
 
 #include "dispatch/console_state.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 #include <set>
 #include <vector>
@@ -15,6 +18,7 @@
 #include "console/workspace.h"
 #include "dispatch/dispatcher.h"
 #include "dispatch/families.h"
+#include "platform/cp1251.h"
 #include "texts/dictionary_views.h"
 #include "texts/ml_associative.h"
 #include "texts/tamr_agregate.h"
@@ -84,7 +88,7 @@ struct State {
     ObjectList<WordDict> wordDicts;
     ObjectList<MLAssociativeAgregate> amlDicts;
     ObjectList<CompatibilityDict> compatibilityDicts;
-    ObjectList<Script> scripts;
+    std::vector<std::string> scriptFiles;  // beside the state file
     std::vector<std::string> lines;
     ViewIndices views;
 };
@@ -109,7 +113,7 @@ void ShareTexts(State& state, Tamr_Agregate& ownTexts,
     }
 }
 
-State ReadState(Serializer& stream, const std::string& folder) {
+State ReadState(Serializer& stream) {
     std::int32_t version = 0;
     stream.ReadInt(version);
     if (version <= 0) throw Failure("файл состояния имеет нулевую версию");
@@ -138,16 +142,11 @@ State ReadState(Serializer& stream, const std::string& folder) {
     ShareTexts(state, ownTexts, readLists);
     state.compatibilityDicts = ReadList<CompatibilityDict>(stream, 8);
 
-    std::vector<std::string> scriptFiles;
-    stream.ReadStrings(scriptFiles);
-    for (const std::string& name : scriptFiles) {
+    stream.ReadStrings(state.scriptFiles);
+    for (const std::string& name : state.scriptFiles)
         if (name.find_first_of("/\\") != std::string::npos)
             throw Failure("ошибки в файле состояния\nимя файла скрипта " + name +
                           " содержит \"/\" или \"\\\"");
-        auto script = MakeOwned<Script>();
-        script->LoadFromFile(folder + name);
-        state.scripts.push_back(std::move(script));
-    }
     stream.ReadStrings(state.lines);
 
     ViewIndices& v = state.views;
@@ -211,58 +210,111 @@ void ReopenViews(Workspace& w, const ViewIndices& saved) {
            [&] { ShowScript(w, saved.shownScriptIndex); });
 }
 
-// The file name of each script beside the state file `stateName`: its name
-// followed by ".txt", or, when the state file or an earlier script took
-// that, the first <name>_<n>.txt (n from 2) that neither the state file nor
-// any script takes. The state names each script by its file, so every
-// script keeps a file of its own and comes back under that file's name.
-// Names are compared byte for byte, as the file system compares them.
-std::vector<std::string> ScriptFileNames(const ObjectList<Script>& scripts,
-                                         const std::string& stateName) {
+// The script files that the state file at `path` names, which an earlier
+// save of this state wrote; none when there is no such file or it does not
+// read.
+std::set<std::string> EarlierScriptFiles(const std::string& path) {
+    if (!IsRegularFile(path)) return {};
+    try {
+        Serializer stream(path, false);
+        const State earlier = ReadState(stream);
+        return {earlier.scriptFiles.begin(), earlier.scriptFiles.end()};
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+// Where a script's lines go beside the state file, and why, when that is not
+// the file its name gives.
+struct ScriptFile {
+    std::string name;
+    std::string why;  // empty when the file is the script's own name + ".txt"
+};
+
+// The file of each script in `folder`, beside the state file `stateName`.
+// A script's own file is its name followed by ".txt", replaced as it
+// stands. A script whose own file cannot be its file there gets a name of
+// its own, and the reason: another script or the state file took the own
+// file first, something that is not a file stands there, the name holds
+// "/" or "\" (each turned into "_" for its file), or the name is too long
+// for the folder (the name is cut). Such a name is the first of <name>.txt,
+// <name>_2.txt, <name>_3.txt, ... that no script's own file and no file the
+// save gives already take, and where no file stands but one that the
+// earlier save of this state (`earlier`) wrote, so that no file of the
+// user's is replaced. The state names each script by its file, so a restore
+// brings every script back, named by its file. Names are compared byte for
+// byte, as the file system compares them.
+std::vector<ScriptFile> ScriptFiles(const ObjectList<Script>& scripts, const std::string& folder,
+                                    const std::string& stateName,
+                                    const std::set<std::string>& earlier) {
+    const std::size_t limit = FileNameLimit(folder);
+    const auto fits = [limit](const std::string& name) {
+        return Cp1251ToUtf8(name).size() <= limit;
+    };
+    const auto stands = [&folder](const std::string& name) {
+        struct stat status {};
+        return lstat(Cp1251ToUtf8(folder + name).c_str(), &status) == 0;
+    };
     std::set<std::string> own;
     for (const auto& script : scripts) own.insert(script->Name + ".txt");
     std::set<std::string> given = {stateName};
-    std::vector<std::string> names;
+    std::vector<ScriptFile> files;
     for (const auto& script : scripts) {
-        std::string name = script->Name + ".txt";
-        for (int n = 2; given.contains(name); ++n) {
-            const std::string numbered = script->Name + "_" + std::to_string(n) + ".txt";
-            if (!own.contains(numbered)) name = numbered;
+        const std::string ownFile = script->Name + ".txt";
+        std::string why;
+        int first = 1;
+        if (script->Name.find_first_of("/\\") != std::string::npos) {
+            why = "в имени скрипта есть \"/\" или \"\\\"";
+        } else if (!fits(ownFile)) {
+            why = FileErrorReason(ENAMETOOLONG);
+        } else if (given.contains(ownFile) ||
+                   (stands(ownFile) && !IsRegularFile(folder + ownFile))) {
+            why = "файл " + ownFile + " уже занят";
+            first = 2;
+        }
+        std::string name = ownFile;
+        if (!why.empty()) {
+            std::string stem = script->Name;
+            std::replace_if(
+                stem.begin(), stem.end(), [](char c) { return c == '/' || c == '\\'; }, '_');
+            for (int n = first;; ++n) {
+                const std::string ending = (n == 1 ? "" : "_" + std::to_string(n)) + ".txt";
+                std::string cut = stem;
+                while (!cut.empty() && !fits(cut + ending)) cut.pop_back();
+                name = cut + ending;
+                if (fits(name) && !given.contains(name) && !own.contains(name) &&
+                    (!stands(name) || (earlier.contains(name) && IsRegularFile(folder + name))))
+                    break;
+            }
         }
         given.insert(name);
-        names.push_back(std::move(name));
+        files.push_back({std::move(name), std::move(why)});
     }
-    return names;
-}
-
-// The files of the scripts in `folder` under `names`, each written whole
-// and not yet in place. A name that would leave the folder is refused
-// before anything is written.
-std::vector<std::unique_ptr<ReplacingFile>> WriteScripts(const ObjectList<Script>& scripts,
-                                                         const std::string& folder,
-                                                         const std::vector<std::string>& names) {
-    for (const auto& script : scripts) script->FileInDir(folder);
-    std::vector<std::unique_ptr<ReplacingFile>> written;
-    for (std::size_t i = 0; i < scripts.size(); ++i)
-        written.push_back(scripts[i]->WriteBeside(folder + names[i]));
-    return written;
+    return files;
 }
 
 }  // namespace
 
 void SaveConsoleState(Workspace& w, const std::string& path) {
     const std::string folder = FolderOf(path);
-    const std::vector<std::string> names = ScriptFileNames(w.scripts, path.substr(folder.size()));
-    const std::vector<std::unique_ptr<ReplacingFile>> scriptFiles =
-        WriteScripts(w.scripts, folder, names);
-    SaveByReplacing(
-        path,
+    const std::vector<ScriptFile> files =
+        ScriptFiles(w.scripts, folder, path.substr(folder.size()), EarlierScriptFiles(path));
+    // Every file is written and put on the disk before any is put in place,
+    // the state file last, so that it never names a script file that is not
+    // there, and a failure leaves the earlier state whole.
+    ReplacingFiles group;
+    for (std::size_t i = 0; i < files.size(); ++i)
+        w.scripts[i]->SaveWith(group, folder + files[i].name);
+    std::vector<std::string> names;
+    for (const ScriptFile& file : files) names.push_back(file.name);
+    WriteStream(
+        group.Add(path, path), path,
         [&w, &names](Serializer& stream) {
             stream.WriteInt(kStateVersion);
             stream.WriteSize(w.textLists.size());
             for (const auto& list : w.textLists) list->Save(stream);
-            for (const auto* starts : {&w.textViewLineStarts, &w.engViewLineStarts,
-                                       &w.rusViewLineStarts})
+            for (const auto* starts :
+                 {&w.textViewLineStarts, &w.engViewLineStarts, &w.rusViewLineStarts})
                 stream.WriteInts(*starts);
             stream.WriteIntTable(w.engParagraphMatches);
             stream.WriteIntTable(w.rusParagraphMatches);
@@ -284,27 +336,29 @@ void SaveConsoleState(Workspace& w, const std::string& path) {
             stream.WriteInt(v.shownCompDictIndex);
             stream.WriteInt(v.shownScriptIndex);
         },
-        path,
-        // Every file is written before any is put in place, the state file
-        // last, so that it never names a script file that is not there.
-        [&scriptFiles] {
-            for (const auto& file : scriptFiles) file->Commit();
-        });
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        const std::string own = w.scripts[i]->Name + ".txt";
-        if (names[i] != own)
+        path);
+    group.Commit();
+    for (std::size_t i = 0; i < files.size(); ++i)
+        if (!files[i].why.empty())
             w.commConsole->Print("скрипт " + std::to_string(i) + " (" + w.scripts[i]->Name +
-                                 ") записан в файл " + names[i] + ": файл " + own +
-                                 " уже занят");
-    }
+                                 ") записан в файл " + files[i].name + ": " + files[i].why);
 }
 
 void LoadConsoleState(Workspace& w, const std::string& path) {
+    // A file that cannot be opened says why, as a failed save does.
+    if (struct stat status{}; stat(Cp1251ToUtf8(path).c_str(), &status) != 0)
+        throw FileFailure(path, ReadErrorReason(errno));
     State state;
     {
         Serializer stream(path, false);
-        state = ReadState(stream, FolderOf(path));
+        state = ReadState(stream);
         stream.ReadEnd();
+    }
+    ObjectList<Script> scripts;
+    for (const std::string& name : state.scriptFiles) {
+        auto script = MakeOwned<Script>();
+        script->LoadFromFile(FolderOf(path) + name);
+        scripts.push_back(std::move(script));
     }
     w.ClearAllLists();
     w.workTextList = std::move(state.workTexts);
@@ -317,7 +371,7 @@ void LoadConsoleState(Workspace& w, const std::string& path) {
     w.wordDicts = std::move(state.wordDicts);
     w.amlDicts = std::move(state.amlDicts);
     w.compatibilityDicts = std::move(state.compatibilityDicts);
-    w.scripts = std::move(state.scripts);
+    w.scripts = std::move(scripts);
     for (const std::string& line : state.lines) w.commConsole->Print(line);
     w.views.shownAmlRussian = state.views.shownAmlRussian;
     w.views.shownNormedAmlRussian = state.views.shownNormedAmlRussian;

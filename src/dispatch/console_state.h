@@ -11,11 +11,13 @@ class Workspace;
 // is written as name + ".txt" beside the state file and read from there,
 // taking its name from its file.
 
-// Writes the script files and the state file beside their targets and puts
-// them in place only when all are whole, the state file last, so a refused
-// save changes no file. A script whose file the state file or an earlier
-// script already takes (two of one name) is written as <name>_<n>.txt, the
-// first such name free, and the console says so once the save is done.
+// Writes the script files and the state file beside their targets, puts
+// them all on the disk, and only then puts them in place, the state file
+// last, and flushes the folder once: a refused or failed save changes no
+// file. A script whose own file cannot be its file there (another script or
+// the state file took it, its name holds "/" or "\", or is too long) gets a
+// file name of its own that replaces no file of the user's, and the console
+// says so once the save is done.
 void SaveConsoleState(Workspace& workspace, const std::string& path);
 // Reads the whole state file, its script files and its texts into fresh
 // objects, and only then replaces every object list, the console's lines and

@@ -85,14 +85,29 @@ void FormatReportTable(Report& report) {
     }
 }
 
-void WriteLinesToFile(const Report& report, const std::string& path) {
-    const std::string failure = "невозможно создать " + path;
-    ReplacingFile out(path, failure);
+namespace {
+
+// Writes the report's lines into `out`, each ending in CR LF, and closes it.
+void WriteLines(const Report& report, ReplacingFile& out, const std::string& failure) {
     for (const std::string& line : report.lines) {
         if (std::fwrite(line.data(), 1, line.size(), out.File()) != line.size() ||
             std::fputs("\r\n", out.File()) == EOF)
             throw Failure(failure);
     }
+    out.Close();
+}
+
+std::string WriteFailure(const std::string& path) { return "невозможно создать " + path; }
+
+// A batch of reports is saved in groups of this many files: each group waits
+// for the disk twice, and holds a descriptor for each of its files.
+constexpr std::size_t kReportsAGroup = 256;
+
+}  // namespace
+
+void WriteLinesToFile(const Report& report, const std::string& path) {
+    ReplacingFile out(path, WriteFailure(path));
+    WriteLines(report, out, WriteFailure(path));
     out.Commit();
 }
 
@@ -101,9 +116,16 @@ void SaveListReports(Workspace& workspace, std::int32_t listIndex, const std::st
     for (const auto& report : list.reports)
         if (!IsFileNamePart(report->name))
             throw Failure("имя отчета не может быть частью имени файла: " + report->name);
-    for (std::size_t i = 0; i < list.reports.size(); ++i)
-        WriteLinesToFile(*list.reports[i],
-                         folder + "/" + list.reports[i]->name + "_" + std::to_string(i) + ".txt");
+    for (std::size_t first = 0; first < list.reports.size(); first += kReportsAGroup) {
+        ReplacingFiles group;
+        for (std::size_t i = first; i < std::min(first + kReportsAGroup, list.reports.size());
+             ++i) {
+            const std::string path =
+                folder + "/" + list.reports[i]->name + "_" + std::to_string(i) + ".txt";
+            WriteLines(*list.reports[i], group.Add(path, WriteFailure(path)), WriteFailure(path));
+        }
+        group.Commit();
+    }
 }
 
 void ShowReport(Workspace& workspace, std::int32_t listIndex, std::int32_t reportIndex) {

@@ -23,14 +23,15 @@ namespace {
 // Runs `arguments` in `folder` with the stand-in preloaded and `variables`
 // set, standard input from `input`, output and errors into `outputs` with
 // ".out" and ".err"; its exit status, -1 when it did not end normally.
-int RunPreloaded(const std::vector<std::string>& arguments, const std::vector<std::string>& variables,
-                 const std::string& folder, const std::string& outputs,
-                 const std::string& input = "/dev/null") {
+int RunPreloaded(const std::vector<std::string>& arguments,
+                 const std::vector<std::string>& variables, const std::string& folder,
+                 const std::string& outputs, const std::string& input = "/dev/null") {
     std::vector<std::string> environmentKept = FileFaultsEnvironment(variables);
     std::vector<char*> environment, argv;
     for (std::string& variable : environmentKept) environment.push_back(variable.data());
     environment.push_back(nullptr);
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     const std::string out = outputs + ".out", err = outputs + ".err";
     posix_spawn_file_actions_t actions;
@@ -61,11 +62,13 @@ const char* const kSession =
     "serial console st.con\n"
     "create speechlist s\n"
     "create speechfile in speechlist 0 a\n"
-    "load speech " TAMR_TEST_DATA "/speech/speech16.wav 0 0\n"
+    "load speech " TAMR_TEST_DATA
+    "/speech/speech16.wav 0 0\n"
     "save speechfile 0 0 copy.wav\n";
 
 // Each file the session and ardel save, in the folder.
-const std::vector<std::string> kSaved = {"list", "one.txt", "two.txt", "st.con", "copy.wav", "s.txt"};
+const std::vector<std::string> kSaved = {"list",   "one.txt",  "two.txt",
+                                         "st.con", "copy.wav", "s.txt"};
 
 // The session in the folder `work` (beside it the session's input and
 // output), then ardel's settings saved there.
@@ -85,35 +88,88 @@ void SaveEverything(const TempDir& work, const std::vector<std::string>& variabl
 // the trace; -1 when it is not there.
 long Position(const std::vector<std::string>& trace, const std::string& call) {
     for (std::size_t i = 0; i < trace.size(); ++i)
-        if (trace[i].substr(trace[i].find(' ') + 1).rfind(call, 0) == 0) return static_cast<long>(i);
+        if (trace[i].substr(trace[i].find(' ') + 1).rfind(call, 0) == 0)
+            return static_cast<long>(i);
     return -1;
 }
 
+// The trace's call at `position`, without its process number.
+std::string CallAt(const std::vector<std::string>& trace, long position) {
+    if (position < 0 || position >= static_cast<long>(trace.size())) return "";
+    const std::string& line = trace[static_cast<std::size_t>(position)];
+    return line.substr(line.find(' ') + 1);
+}
+
+// The files of the console state, saved as one group.
+const std::vector<std::string> kStateFiles = {"one.txt", "two.txt", "st.con"};
+
 // Every save flushes its new file, renames it over the target, then flushes
-// the folder; the console state flushes both scripts and itself before it
-// renames the first of them.
+// the folder. The console state flushes its file system once for both
+// scripts and itself, renames the three, then flushes the folder once.
 TEST(Saves, FlushTheNewFileThenRenameItThenFlushTheFolder) {
     TempDir work;
     SaveEverything(work, {"TAMR_TRACE=" + (work / "trace")});
     const std::string folder = std::filesystem::canonical(work / "folder");
     const std::vector<std::string> trace = TraceLines(work / "trace");
-    long lastFlush = -1, firstRename = -1;
     for (const std::string& name : kSaved) {
         SCOPED_TRACE(name);
         const std::string target = folder + "/" + name, partial = target + ".tamr-partial";
         ASSERT_TRUE(std::filesystem::exists(target)) << FileText(work / "console.out");
+        if (std::find(kStateFiles.begin(), kStateFiles.end(), name) != kStateFiles.end()) continue;
         const long flush = Position(trace, "fdatasync " + partial);
         const long rename = Position(trace, "rename " + partial + " " + target + " ");
         ASSERT_GE(flush, 0);
         ASSERT_GT(rename, flush);
-        ASSERT_LT(rename + 1, static_cast<long>(trace.size()));
-        EXPECT_EQ(trace[rename + 1].substr(trace[rename + 1].find(' ') + 1), "fsync " + folder);
-        if (name == "one.txt" || name == "two.txt" || name == "st.con") {
-            lastFlush = std::max(lastFlush, flush);
-            firstRename = firstRename < 0 ? rename : std::min(firstRename, rename);
-        }
+        EXPECT_EQ(CallAt(trace, rename + 1), "fsync " + folder);
     }
-    EXPECT_LT(lastFlush, firstRename);
+    const long flush = Position(trace, "syncfs " + folder + "/one.txt.tamr-partial");
+    ASSERT_GE(flush, 0);
+    for (std::size_t i = 0; i < kStateFiles.size(); ++i) {
+        const std::string target = folder + "/" + kStateFiles[i];
+        EXPECT_EQ(CallAt(trace, flush + 1 + static_cast<long>(i))
+                      .rfind("rename " + target + ".tamr-partial " + target + " ", 0),
+                  0u)
+            << kStateFiles[i];
+    }
+    EXPECT_EQ(CallAt(trace, flush + 1 + static_cast<long>(kStateFiles.size())), "fsync " + folder);
+}
+
+// A folder flush that fails after the console state's renames leaves the
+// whole new state in place, never the new file of one save beside the old
+// files of another, and says that a power loss could still undo it; a
+// restore in a new session runs the new scripts with the new state.
+TEST(Saves, AFailingFolderFlushLeavesTheWholeNewState) {
+    TempDir work;
+    std::filesystem::create_directory(work / "folder");
+    const auto session = [&](const std::string& version, const std::vector<std::string>& steer) {
+        std::FILE* input = std::fopen((work / "input").c_str(), "w");
+        for (const char* script : {"s1", "s2"})
+            std::fprintf(input, "create script %s %s\n", script, version.c_str());
+        std::fputs("serial console st.con\n", input);
+        std::fclose(input);
+        RunPreloaded({TAMR_CONSOLE, "--terminal"}, steer, work / "folder", work / "console",
+                     work / "input");
+    };
+    session("old", {});
+    session("new", {"TAMR_FAIL_FOLDER_FSYNC=1"});
+    const std::string console = FileText(work / "console.out");
+    EXPECT_NE(
+        console.find(Cp1251ToUtf8("ошибка ввода-вывода: сохранено, но папка не записана на "
+                                  "диск, и после отключения питания сохраненного может не быть")),
+        std::string::npos)
+        << console;
+    for (const char* script : {"s1.txt", "s2.txt"})
+        EXPECT_EQ(FileText(work / (std::string("folder/") + script)), "description new\r\n")
+            << script;
+
+    std::FILE* input = std::fopen((work / "input").c_str(), "w");
+    std::fputs("restore console st.con\n", input);
+    std::fclose(input);
+    RunPreloaded({TAMR_CONSOLE, "--terminal"}, {}, work / "folder", work / "restored",
+                 work / "input");
+    const std::string restored = FileText(work / "restored.out");
+    EXPECT_EQ(restored.find(Cp1251ToUtf8("что-то не вышло")), std::string::npos) << restored;
+    EXPECT_NE(restored.find("create script s2 new"), std::string::npos) << restored;
 }
 
 // A disk whose flush fails fails every save with its reason; each old file

@@ -1,3 +1,5 @@
+#include "dispatch/console_state.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -11,7 +13,6 @@
 
 #include "console/failure.h"
 #include "console/script.h"
-#include "dispatch/console_state.h"
 #include "support/full_folder.h"
 #include "support/scripted_file_dialogs.h"
 #include "text_session.h"
@@ -60,13 +61,12 @@ class ConsoleStateTest : public TextSessionTest {
     void MakeSession() {
         Run("load " + Copy("pair_english.txt", "english.txt"));
         Run("load " + Copy("pair_russian.txt", "russian.txt"));
-        for (const char* line : {"structurize para 0", "structurize para 1",
-                                 "structurize sentence 1", "show eng 0", "show rus 1",
-                                 "create AML пары", "associate AML 0", "norm AML 0",
-                                 "create textlist список", "assign textlist 0 1 1",
-                                 "create set 1 выборка", "create human 1 люди", "check structure 1",
-                                 "create compdict сочетания", "show AML rusnorm 0", "showtext 1",
-                                 "create script s проверка", "show set 1 1"})
+        for (const char* line :
+             {"structurize para 0", "structurize para 1", "structurize sentence 1", "show eng 0",
+              "show rus 1", "create AML пары", "associate AML 0", "norm AML 0",
+              "create textlist список", "assign textlist 0 1 1", "create set 1 выборка",
+              "create human 1 люди", "check structure 1", "create compdict сочетания",
+              "show AML rusnorm 0", "showtext 1", "create script s проверка", "show set 1 1"})
             Run(line);
         NewDict("слова", {"не", "ли"});
         Run("produce compdict 1 0 0");
@@ -183,6 +183,8 @@ TEST_F(ConsoleStateTest, DamagedFilesAreRefusedAndChangeNothing) {
               AsUtf8("файл состояния имеет версию более новую, чем консоль"));
     EXPECT_EQ(Fail("restore console " + dir.File("negative.sta")),
               AsUtf8("ошибки в файле состояния"));
+    EXPECT_EQ(Fail("restore console " + dir.File("missing.sta")),
+              AsUtf8(dir.File("missing.sta") + "\nнет такого файла"));
 
     // A script file or a text file gone, and a script named outside the folder.
     const std::string after = Saved();
@@ -198,43 +200,92 @@ TEST_F(ConsoleStateTest, DamagedFilesAreRefusedAndChangeNothing) {
     EXPECT_TRUE(Saved() == after);
 }
 
-// Scripts whose file another script or the state file takes are written as
-// <name>_<n>.txt, the first such name that no script and not the state file
-// takes, and the console says so; a restore in a new session brings every
-// script back, named by its file, with its own lines.
-TEST_F(ConsoleStateTest, ScriptsOfOneFileNameAreSavedUnderNamesOfTheirOwn) {
-    std::filesystem::create_directory(dir.File("d"));
+// A script whose own file (its name and ".txt") cannot be its file beside the
+// state gets a name of its own, and the console says why: another script or
+// the state file took the own file, a folder stands there, the name holds
+// "/" or "\", or it is too long for the folder. A picked name never replaces
+// a file of the user's, and a second save of the same state takes the names
+// the first one picked. A restore in a new session brings every script back,
+// named by its file, with its own lines.
+TEST_F(ConsoleStateTest, EveryScriptIsSavedUnderAFileOfItsOwn) {
     const std::string s1 = dir.File("s1.txt");
+    const std::string long251(251, 'L'), cut249(249, 'L');
+    const std::string cyrillic(130, '\xE6');  // 2 bytes each in the file system
+    const std::string taken = "файл s1.txt уже занят";
+    const std::string separator = "в имени скрипта есть \"/\" или \"\\\"";
+    const std::string tooLong = "имя файла длиннее, чем позволяет папка";
     const struct {
         const char* name;
-        std::vector<std::string> lines;  // typed before the save
+        std::vector<std::string> lines;             // typed before the save
+        std::map<std::string, std::string> before;  // the user's files beside the state
         std::string state;
         std::vector<std::string> files;  // the scripts' files, in their order
         std::vector<std::string> printed;
     } cases[] = {
-        // The file restored, edited outside the program and restored again.
         {"one file restored twice",
          {"restore script " + s1, "restore script " + s1},
+         {},
          "d/st.con",
          {"s1.txt", "s1_2.txt"},
-         {"скрипт 1 (s1) записан в файл s1_2.txt: файл s1.txt уже занят"}},
+         {"скрипт 1 (s1) записан в файл s1_2.txt: " + taken}},
+        {"the user's own file at the first numbered name",
+         {"restore script " + s1, "restore script " + s1},
+         {{"s1_2.txt", "MY OWN FILE\n"}, {"s1_3.txt", "MINE TOO\n"}},
+         "d/st.con",
+         {"s1.txt", "s1_4.txt"},
+         {"скрипт 1 (s1) записан в файл s1_4.txt: " + taken}},
         {"a script named as the state file",
          {"create script other x", "create script dup y"},
+         {},
          "d/dup.txt",
          {"other.txt", "dup_2.txt"},
          {"скрипт 1 (dup) записан в файл dup_2.txt: файл dup.txt уже занят"}},
         {"a later script named as the first free name",
-         {"create script s1 a", "create script s1 b", "create script s1_2 c",
-          "create script s1 d"},
+         {"create script s1 a", "create script s1 b", "create script s1_2 c", "create script s1 d"},
+         {},
          "d/st.con",
          {"s1.txt", "s1_3.txt", "s1_2.txt", "s1_4.txt"},
-         {"скрипт 1 (s1) записан в файл s1_3.txt: файл s1.txt уже занят",
-          "скрипт 3 (s1) записан в файл s1_4.txt: файл s1.txt уже занят"}},
+         {"скрипт 1 (s1) записан в файл s1_3.txt: " + taken,
+          "скрипт 3 (s1) записан в файл s1_4.txt: " + taken}},
+        {"a folder at the own file",
+         {"create script x d"},
+         {{"x.txt", ""}},
+         "d/st.con",
+         {"x_2.txt"},
+         {"скрипт 0 (x) записан в файл x_2.txt: файл x.txt уже занят"}},
+        {"separators in the name",
+         {"create script a_b d", "create script a/b d", "create script a\\b d"},
+         {},
+         "d/st.con",
+         {"a_b.txt", "a_b_2.txt", "a_b_3.txt"},
+         {"скрипт 1 (a/b) записан в файл a_b_2.txt: " + separator,
+          "скрипт 2 (a\\b) записан в файл a_b_3.txt: " + separator}},
+        {"two scripts of one 251-byte name",
+         {"create script " + long251 + " d", "create script " + long251 + " d"},
+         {},
+         "d/st.con",
+         {long251 + ".txt", cut249 + "_2.txt"},
+         {"скрипт 1 (" + long251 + ") записан в файл " + cut249 + "_2.txt: файл " + long251 +
+          ".txt уже занят"}},
+        {"names too long for the folder",
+         {"create script " + long251 + "xy d", "create script " + cyrillic + " d"},
+         {},
+         "d/st.con",
+         {long251 + ".txt", std::string(125, '\xE6') + ".txt"},
+         {"скрипт 0 (" + long251 + "xy) записан в файл " + long251 + ".txt: " + tooLong,
+          "скрипт 1 (" + cyrillic + ") записан в файл " + std::string(125, '\xE6') +
+              ".txt: " + tooLong}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove_all(dir.File("d"));
         std::filesystem::create_directory(dir.File("d"));
+        for (const auto& [file, bytes] : c.before) {
+            if (bytes.empty())
+                std::filesystem::create_directory(dir.File("d/" + file));
+            else
+                dir.Write("d/" + file, bytes);
+        }
         NewSession();
         for (std::size_t i = 0; i < c.lines.size(); ++i) {
             dir.Write("s1.txt", "description version" + std::to_string(i) + "\r\necho " +
@@ -243,13 +294,25 @@ TEST_F(ConsoleStateTest, ScriptsOfOneFileNameAreSavedUnderNamesOfTheirOwn) {
         }
         std::vector<std::vector<std::string>> saved;
         for (const auto& script : w().scripts) saved.push_back(script->Lines);
-        EXPECT_EQ(Run("serial console " + dir.File(c.state)), AsUtf8(c.printed));
-
-        std::set<std::string> written(c.files.begin(), c.files.end());
-        written.insert(c.state.substr(2));
+        std::vector<std::string> printed;
+        for (const std::string& line : c.printed) printed.push_back(AsUtf8(line));
+        EXPECT_EQ(Run("serial console " + dir.File(c.state)), printed);
+        std::map<std::string, std::string> written = FolderBytes(dir.File("d"));
+        for (const auto& [file, bytes] : c.before)
+            EXPECT_EQ(written.at(file), bytes.empty() ? "(folder)" : bytes) << file;
+        // The folder's names are in the file system's encoding.
+        std::set<std::string> expected = {c.state.substr(2)};
+        for (const std::string& file : c.files) expected.insert(Cp1251ToUtf8(file));
+        for (const auto& [file, bytes] : c.before) expected.insert(file);
         std::set<std::string> found;
-        for (const auto& [file, bytes] : FolderBytes(dir.File("d"))) found.insert(file);
-        EXPECT_EQ(found, written);
+        for (const auto& [file, bytes] : written) found.insert(file);
+        EXPECT_EQ(found, expected);
+
+        // Saved again, the state keeps to its files.
+        EXPECT_EQ(Run("serial console " + dir.File(c.state)), printed);
+        std::set<std::string> again;
+        for (const auto& [file, bytes] : FolderBytes(dir.File("d"))) again.insert(file);
+        EXPECT_EQ(again, expected);
 
         NewSession();
         w().console.EnterLine("restore console " + dir.File(c.state));
@@ -265,7 +328,6 @@ TEST_F(ConsoleStateTest, ScriptsOfOneFileNameAreSavedUnderNamesOfTheirOwn) {
 // scripts of an earlier save keep their bytes. Once the fault is gone the
 // save replaces them and leaves nothing beside its files.
 TEST_F(ConsoleStateTest, ARefusedSaveChangesNoFile) {
-    std::filesystem::create_directories(dir.File("st/x.txt"));
     std::filesystem::create_directories(dir.File("st/folder.con"));
     const std::string state = dir.File("st/st.con");
     Run("create script keep version_one");
@@ -279,18 +341,13 @@ TEST_F(ConsoleStateTest, ARefusedSaveChangesNoFile) {
         std::function<void()> fault;
         std::string failure;
     } cases[] = {
-        {"a name with a separator", state, [&] { Run("create script a/b d"); },
-         "unable to create " + dir.File("st/a/b.txt")},
         {"a script without its description", state,
          [&] {
              Run("create script bare d");
              w().scripts.back()->Lines = {"echo без описания"};
          },
          "description section isn't founded"},
-        {"a folder at a script's file", state, [&] { Run("create script x d"); },
-         "unable to create " + dir.File("st/x.txt")},
-        {"a folder at the state file", dir.File("st/folder.con"), [] {},
-         dir.File("st/folder.con")},
+        {"a folder at the state file", dir.File("st/folder.con"), [] {}, dir.File("st/folder.con")},
     };
     for (const auto& c : cases) {
         NewSession();
@@ -384,8 +441,8 @@ TEST_F(ConsoleStateTest, ADebianManualPageAlignedSavedAndRestored) {
 TEST_F(ConsoleStateTest, HunspellWordsAsAWordDictionary) {
     const std::string words = dir.File("words.txt"), sorted = dir.File("sorted.txt");
     if (!Shell("sed -n '2~8p' /usr/share/hunspell/ru_RU.dic 2>/dev/null | cut -d/ -f1 | "
-               "iconv -c -f UTF-8 -t CP1251 > " + words + " && LC_ALL=C sort -u " + words +
-               " > " + sorted) ||
+               "iconv -c -f UTF-8 -t CP1251 > " +
+               words + " && LC_ALL=C sort -u " + words + " > " + sorted) ||
         std::filesystem::file_size(words) < 100000)
         GTEST_SKIP() << "hunspell-ru is missing";
     ScriptedFileDialogs dialogs;
@@ -404,10 +461,10 @@ TEST_F(ConsoleStateTest, HunspellWordsAsAWordDictionary) {
     std::string listed;
     std::size_t at = 4 + 8 + 4 + 4;  // the name "hunspell", the type, the count
     while (at + 4 <= dic.size()) {
-        const std::uint32_t size = static_cast<unsigned char>(dic[at]) |
-                                   static_cast<unsigned char>(dic[at + 1]) << 8 |
-                                   static_cast<unsigned char>(dic[at + 2]) << 16 |
-                                   static_cast<std::uint32_t>(static_cast<unsigned char>(dic[at + 3])) << 24;
+        const std::uint32_t size =
+            static_cast<unsigned char>(dic[at]) | static_cast<unsigned char>(dic[at + 1]) << 8 |
+            static_cast<unsigned char>(dic[at + 2]) << 16 |
+            static_cast<std::uint32_t>(static_cast<unsigned char>(dic[at + 3])) << 24;
         listed += dic.substr(at + 4, size) + "\n";
         at += 4 + size;
     }

@@ -6,13 +6,17 @@
 //   TAMR_FAIL_FLOCK=1      flock fails with ENOLCK, as on a file system
 //                          without locks (NFS without its lock service, some
 //                          FUSE and SMB mounts)
-//   TAMR_FAIL_FSYNC=1      fsync and fdatasync fail with EIO, as on a failing
-//                          disk or network file system
+//   TAMR_FAIL_FSYNC=1      fsync, fdatasync and syncfs fail with EIO, as on a
+//                          failing disk or network file system
+//   TAMR_FAIL_FOLDER_FSYNC=1
+//                          fsync of a folder fails with EIO: the files are
+//                          on the disk, their new names may not be
 //   TAMR_SLOW_RENAME_MS=N  rename waits N ms before it renames, so that other
 //                          saves run meanwhile
-//   TAMR_TRACE=path        each fsync, fdatasync and rename appends a line to
-//                          the file `path`: "<pid> fsync <file>", "<pid>
-//                          fdatasync <file>", "<pid> rename <from> <to>
+//   TAMR_TRACE=path        each fsync, fdatasync, syncfs and rename appends a
+//                          line to the file `path`: "<pid> fsync <file>",
+//                          "<pid> fdatasync <file>", "<pid> syncfs <file>",
+//                          "<pid> rename <from> <to>
 //                          <hash>", the hash (FNV-1a, 16 hexadecimal digits)
 //                          of the bytes `from` held when it was renamed
 //   TAMR_SLOW_OPEN_FOLDER=path, TAMR_SLOW_OPEN_MS=N
@@ -26,6 +30,7 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -81,9 +86,14 @@ std::string HashOf(const char* path) {
     return text;
 }
 
+bool IsFolder(int descriptor) {
+    struct stat status {};
+    return fstat(descriptor, &status) == 0 && S_ISDIR(status.st_mode);
+}
+
 int Flush(const char* name, int descriptor) {
     Trace(std::string(name) + " " + PathOf(descriptor));
-    if (Set("TAMR_FAIL_FSYNC")) {
+    if (Set("TAMR_FAIL_FSYNC") || (Set("TAMR_FAIL_FOLDER_FSYNC") && IsFolder(descriptor))) {
         errno = EIO;
         return -1;
     }
@@ -128,6 +138,8 @@ extern "C" int flock(int descriptor, int operation) {
 extern "C" int fsync(int descriptor) { return Flush("fsync", descriptor); }
 
 extern "C" int fdatasync(int descriptor) { return Flush("fdatasync", descriptor); }
+
+extern "C" int syncfs(int descriptor) { return Flush("syncfs", descriptor); }
 
 extern "C" int rename(const char* from, const char* to) {
     if (const char* delay = std::getenv("TAMR_SLOW_RENAME_MS")) {
