@@ -17,8 +17,8 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
-#include <memory>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <thread>
@@ -56,7 +56,8 @@ std::string SlotName(const std::string& target, int slot) {
 void MakeOld(const std::string& path) {
     struct stat status {};
     ASSERT_EQ(stat(path.c_str(), &status), 0);
-    const timespec times[2] = {{status.st_atim.tv_sec - 7200, 0}, {status.st_mtim.tv_sec - 7200, 0}};
+    const timespec times[2] = {{status.st_atim.tv_sec - 7200, 0},
+                               {status.st_mtim.tv_sec - 7200, 0}};
     ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
 }
 
@@ -371,7 +372,8 @@ TEST(ReplacingFileSave, TwoSavesOfOneTargetAtOnce) {
 // takes the next name. Once it has stood unchanged for an hour it is a
 // leftover and goes with the next save.
 TEST(ReplacingFileSave, WhereLocksFailOnlyAnOldFileAtASlotNameGoes) {
-    if (!LocksFail()) GTEST_SKIP() << "with locks, a file nobody holds locked is a leftover at once";
+    if (!LocksFail())
+        GTEST_SKIP() << "with locks, a file nobody holds locked is a leftover at once";
     TempDir dir;
     WriteBytes(dir / "a", kOld);
     WriteBytes(dir / SlotName("a", 0), kOld);
@@ -388,13 +390,41 @@ TEST(ReplacingFileSave, WhereLocksFailOnlyAnOldFileAtASlotNameGoes) {
     EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"a"}));
 }
 
+// Where locks fail, files of saves that have not finished at every slot name
+// keep the target from being saved: the failure says which files hold the
+// names, when they count as left over, and that the user may remove them.
+TEST(ReplacingFileSave, WhereLocksFailTheFilesOfUnfinishedSavesAreNamed) {
+    if (!LocksFail())
+        GTEST_SKIP() << "with locks, a file nobody holds locked is a leftover at once";
+    TempDir dir;
+    WriteBytes(dir / "a", kOld);
+    for (int slot = 0; slot < 8; ++slot) WriteBytes(dir / SlotName("a", slot), kOld);
+    const std::string failure = FailureOf([&] { kWriters[0].save(dir / "a", "new"); });
+    EXPECT_EQ(
+        failure.rfind("bad\nвсе имена для нового файла рядом с ним заняты файлами сохранений, "
+                      "которые не закончились (a.tamr-partial и другие рядом с ним): "
+                      "файловая система не дает блокировок, поэтому они считаются "
+                      "брошенными и уходят со следующим сохранением не раньше ",
+                      0),
+        0u)
+        << failure;
+    EXPECT_NE(failure.find("; если этот файл сейчас не сохраняет никто другой, их можно удалить"),
+              std::string::npos)
+        << failure;
+    EXPECT_EQ(FileBytes(dir / "a"), kOld);
+    for (int slot = 0; slot < 8; ++slot) MakeOld(dir / SlotName("a", slot));
+    kWriters[0].save(dir / "a", "new");
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"a"}));
+}
+
 // The new files that saves of long names left go with the next save: under
 // the shortened names of this build and under the full names that builds
 // before it gave names of up to 242 bytes.
 TEST(ReplacingFileSave, LeftoversOfLongNamesGo) {
     for (std::size_t bytes = 240; bytes <= 255; ++bytes) {
         for (const std::string& name : {std::string(bytes, 'a'), CyrillicName(bytes)}) {
-            SCOPED_TRACE(std::to_string(bytes) + " bytes " + (name[0] == 'a' ? "ASCII" : "Cyrillic"));
+            SCOPED_TRACE(std::to_string(bytes) + " bytes " +
+                         (name[0] == 'a' ? "ASCII" : "Cyrillic"));
             TempDir dir;
             const std::string target = dir.Path() + "/" + name;
             const std::string onDisk = Cp1251ToUtf8(name);
@@ -448,7 +478,8 @@ void RunPreloaded(const std::string& filter, const std::vector<std::string>& var
               0);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the run of " << filter << " failed";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "the run of " << filter << " failed";
 }
 
 // Where flock fails (NFS without its lock service, some FUSE and SMB
@@ -484,14 +515,16 @@ class SteeredSave : public ::testing::Test {
   protected:
     void SetUp() override {
         if (!FileFaultsPreloaded())
-            GTEST_SKIP() << "runs in ReplacingFile.SavesWithSteeredFileCalls and SavesWhereLocksFail";
+            GTEST_SKIP()
+                << "runs in ReplacingFile.SavesWithSteeredFileCalls and SavesWhereLocksFail";
     }
 };
 
 // The lines of the trace file, each without the process number before it.
 std::vector<std::string> TracedCalls(const std::string& path) {
     std::vector<std::string> calls;
-    for (const std::string& line : TraceLines(path)) calls.push_back(line.substr(line.find(' ') + 1));
+    for (const std::string& line : TraceLines(path))
+        calls.push_back(line.substr(line.find(' ') + 1));
     return calls;
 }
 
@@ -545,6 +578,74 @@ TEST_F(SteeredSave, AFailedFlushFailsTheSaveAndKeepsTheOldFile) {
     }
 }
 
+// Files saved together, in two folders: the file system is flushed once
+// for all, then every file is renamed, then each folder is flushed once. A
+// flush that fails keeps every old file and leaves nothing beside them; a
+// folder flush that fails after the renames leaves every new file in place
+// and says so.
+TEST_F(SteeredSave, FilesSavedTogetherFlushOnceAndStandOrFallTogether) {
+    TempDir dir, other, traces;
+    const std::vector<std::string> targets = {dir / "a", dir / "b", other / "c"};
+    for (const std::string& target : targets) WriteBytes(target, kOld);
+    const auto save = [&](const std::string& text) {
+        ReplacingFiles group;
+        for (const std::string& target : targets)
+            std::fputs(text.c_str(), group.Add(target, "bad " + target).File());
+        group.Commit();
+    };
+    {
+        const Steer trace("TAMR_TRACE", traces / "trace");
+        save("new");
+    }
+    const std::string d = fs::canonical(dir.Path()), o = fs::canonical(other.Path());
+    const std::string hash = HashOf("new");
+    EXPECT_EQ(TracedCalls(traces / "trace"),
+              (std::vector<std::string>{"syncfs " + d + "/a.tamr-partial",
+                                        "rename " + d + "/a.tamr-partial " + d + "/a " + hash,
+                                        "rename " + d + "/b.tamr-partial " + d + "/b " + hash,
+                                        "rename " + o + "/c.tamr-partial " + o + "/c " + hash,
+                                        "fsync " + d, "fsync " + o}));
+    {
+        const Steer failing("TAMR_FAIL_FSYNC", "1");
+        EXPECT_EQ(FailureOf([&] { save("newer"); }), "bad " + targets[0] + "\nошибка ввода-вывода");
+    }
+    for (const std::string& target : targets) EXPECT_EQ(FileText(target), "new") << target;
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(other.Entries(), (std::vector<std::string>{"c"}));
+    {
+        const Steer failing("TAMR_FAIL_FOLDER_FSYNC", "1");
+        EXPECT_EQ(FailureOf([&] { save("newest"); }),
+                  "bad " + targets[0] +
+                      "\nошибка ввода-вывода: сохранено, но папка не записана на диск, и после "
+                      "отключения питания сохраненного может не быть");
+    }
+    for (const std::string& target : targets) EXPECT_EQ(FileText(target), "newest") << target;
+}
+
+// A folder its user may write but not read cannot be opened to flush: the
+// whole file system is flushed instead, after the rename, so the saved file
+// still outlives a power loss.
+TEST_F(SteeredSave, AFolderThatCannotBeReadIsFlushedWithItsFileSystem) {
+    TempDir dir, traces;
+    {
+        const Steer deny("TAMR_DENY_FOLDER_OPEN", "1");
+        const Steer trace("TAMR_TRACE", traces / "trace");
+        kWriters[0].save(dir / "a", "new");
+        ReplacingFiles group;
+        std::fputs("new", group.Add(dir / "b", "bad").File());
+        group.Commit();
+    }
+    const std::string folder = fs::canonical(dir.Path());
+    const std::string hash = HashOf("new");
+    EXPECT_EQ(
+        TracedCalls(traces / "trace"),
+        (std::vector<std::string>{"fdatasync " + folder + "/a.tamr-partial",
+                                  "rename " + folder + "/a.tamr-partial " + folder + "/a " + hash,
+                                  "syncfs " + folder + "/a", "syncfs " + folder + "/b.tamr-partial",
+                                  "rename " + folder + "/b.tamr-partial " + folder + "/b " + hash,
+                                  "syncfs " + folder + "/b"}));
+}
+
 // A new file that another save removes while its own save waits to rename
 // it: the save fails and says so, rather than that the folder is missing.
 TEST_F(SteeredSave, ANewFileRemovedBeforeItsRenameFailsTheSaveAndSaysSo) {
@@ -567,7 +668,8 @@ TEST_F(SteeredSave, ANewFileRemovedBeforeItsRenameFailsTheSaveAndSaysSo) {
 // What writer `writer` saves in round `round`: a line that names them, and
 // bytes that follow from it.
 std::string RacerContent(int writer, int round) {
-    std::string bytes = "writer " + std::to_string(writer) + " round " + std::to_string(round) + "\n";
+    std::string bytes =
+        "writer " + std::to_string(writer) + " round " + std::to_string(round) + "\n";
     std::uint32_t state = static_cast<std::uint32_t>(writer * 7919 + round * 104729 + 1);
     bytes.reserve(bytes.size() + 256 * 1024);
     for (int i = 0; i < 256 * 1024; ++i) {
@@ -613,7 +715,8 @@ TEST_F(SteeredSave, RacingSavesOfOneTargetEachPutTheirOwnWholeFileInPlace) {
                             SaveByReplacing(target, [&](Serializer& stream) {
                                 stream.WriteBlock(bytes.data(), bytes.size());
                             });
-                            std::fprintf(outcomes, "saved %d %s\n", getpid(), HashOf(bytes).c_str());
+                            std::fprintf(outcomes, "saved %d %s\n", getpid(),
+                                         HashOf(bytes).c_str());
                         } catch (const Failure& failure) {
                             std::fprintf(outcomes, "failed %s\n", failure.what());
                         }
@@ -647,7 +750,8 @@ TEST_F(SteeredSave, RacingSavesOfOneTargetEachPutTheirOwnWholeFileInPlace) {
         }
         int saved = 0;
         for (int writer = 0; writer < writers; ++writer) {
-            for (const std::string& line : TraceLines(traces / ("writer" + std::to_string(writer)))) {
+            for (const std::string& line :
+                 TraceLines(traces / ("writer" + std::to_string(writer)))) {
                 if (line.rfind("saved ", 0) != 0) {
                     ADD_FAILURE() << "writer " << writer << ": " << Cp1251ToUtf8(line);
                     continue;
@@ -655,8 +759,8 @@ TEST_F(SteeredSave, RacingSavesOfOneTargetEachPutTheirOwnWholeFileInPlace) {
                 char pid[16] = {}, hash[17] = {};
                 ASSERT_EQ(std::sscanf(line.c_str(), "saved %15s %16s", pid, hash), 2);
                 renamed.try_emplace(pid);
-                EXPECT_EQ(renamed[pid].count(hash), 1u) << "writer " << writer << " saved " << hash
-                                                        << " but renamed other bytes";
+                EXPECT_EQ(renamed[pid].count(hash), 1u)
+                    << "writer " << writer << " saved " << hash << " but renamed other bytes";
                 ++saved;
             }
         }

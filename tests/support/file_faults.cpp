@@ -11,6 +11,9 @@
 //   TAMR_FAIL_FOLDER_FSYNC=1
 //                          fsync of a folder fails with EIO: the files are
 //                          on the disk, their new names may not be
+//   TAMR_DENY_FOLDER_OPEN=1
+//                          opening a folder fails with EACCES, as for a
+//                          folder its user may write but not read (0300)
 //   TAMR_SLOW_RENAME_MS=N  rename waits N ms before it renames, so that other
 //                          saves run meanwhile
 //   TAMR_TRACE=path        each fsync, fdatasync, syncfs and rename appends a
@@ -124,6 +127,10 @@ extern "C" int open(const char* path, int flags, ...) {
         va_end(arguments);
     }
     WaitForSlowFolder(path);
+    if ((flags & O_DIRECTORY) && Set("TAMR_DENY_FOLDER_OPEN")) {
+        errno = EACCES;
+        return -1;
+    }
     return Next<int (*)(const char*, int, ...)>("open")(path, flags, mode);
 }
 
