@@ -24,7 +24,9 @@ using BufferDone = std::function<void(SoundBuffer*)>;
 class SoundDevice {
   public:
     virtual ~SoundDevice() = default;
-    // Input: a buffer to fill. Output: a buffer to play.
+    // Input: a buffer to fill. Output: a buffer to play. Throws Failure,
+    // and keeps nothing, when the device cannot take it (the file device:
+    // no room in its file).
     virtual void Queue(SoundBuffer* buffer) = 0;
     // Input: records into the queued buffers. An output device plays as soon
     // as it is open; Start resumes it after Stop.
