@@ -3,14 +3,22 @@
 
 #include "sound/file_devices.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <array>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "console/failure.h"
@@ -74,26 +82,66 @@ std::optional<std::vector<std::uint8_t>> ReadPcm(const std::string& path,
     return std::nullopt;
 }
 
-// Writes `pcm` as a 16-bit mono PCM WAV at `samplesPerSec`.
-void WriteWav(const std::string& path, std::uint32_t samplesPerSec,
-              const std::vector<std::uint8_t>& pcm) {
-    std::uint8_t header[kHeaderBytes] = {};
-    std::memcpy(header, "RIFF", 4);
-    Store32(header + 4, static_cast<std::uint32_t>(kHeaderBytes - 8 + pcm.size()));
-    std::memcpy(header + 8, "WAVEfmt ", 8);
-    Store32(header + 16, 16);
-    Store16(header + 20, 1);
-    Store16(header + 22, 1);
-    Store32(header + 24, samplesPerSec);
-    Store32(header + 28, samplesPerSec * 2);
-    Store16(header + 32, 2);
-    Store16(header + 34, 16);
-    std::memcpy(header + 36, "data", 4);
-    Store32(header + 40, static_cast<std::uint32_t>(pcm.size()));
-    ReplacingFile out(Utf8ToCp1251(path), "операция записи провалилась");
-    std::fwrite(header, 1, kHeaderBytes, out.File());
-    if (!pcm.empty()) std::fwrite(pcm.data(), 1, pcm.size(), out.File());
-    out.Commit();
+// The 44-byte header of a 16-bit mono PCM WAV at `samplesPerSec` whose
+// data chunk holds `dataBytes`.
+std::array<std::uint8_t, kHeaderBytes> WavHeader(std::uint32_t samplesPerSec,
+                                                 std::uint32_t dataBytes) {
+    std::array<std::uint8_t, kHeaderBytes> header{};
+    std::memcpy(header.data(), "RIFF", 4);
+    Store32(header.data() + 4, kHeaderBytes - 8 + dataBytes);
+    std::memcpy(header.data() + 8, "WAVEfmt ", 8);
+    Store32(header.data() + 16, 16);
+    Store16(header.data() + 20, 1);
+    Store16(header.data() + 22, 1);
+    Store32(header.data() + 24, samplesPerSec);
+    Store32(header.data() + 28, samplesPerSec * 2);
+    Store16(header.data() + 32, 2);
+    Store16(header.data() + 34, 16);
+    std::memcpy(header.data() + 36, "data", 4);
+    Store32(header.data() + 40, dataBytes);
+    return header;
+}
+
+// Writes all `size` bytes at `offset`; the errno of the failure, or 0.
+int WriteAt(int descriptor, const std::uint8_t* bytes, std::size_t size, off_t offset) {
+    while (size > 0) {
+        const ssize_t done = pwrite(descriptor, bytes, size, offset);
+        if (done < 0 && errno == EINTR) continue;
+        if (done < 0) return errno;
+        if (done == 0) return ENOSPC;
+        bytes += done;
+        size -= static_cast<std::size_t>(done);
+        offset += done;
+    }
+    return 0;
+}
+
+// Starts a WAV of its own at `path` (a link there is followed), with
+// nothing in its data chunk; `name` receives the file system's name of the
+// file. The file is made beside and renamed over the earlier one, so that a
+// device still writing into that one, opened before, cannot reach the new
+// file, and a start that fails leaves the earlier file as it was. The
+// descriptor, or -1 with `error` set.
+int StartFile(const std::string& path, std::uint32_t samplesPerSec, std::string& name, int& error) {
+    std::error_code ignored;
+    name = std::filesystem::weakly_canonical(path, ignored).string();
+    if (name.empty()) name = path;
+    // A name of this program's own: what a killed start left there goes.
+    const std::string starting = name + ".tamr-starting";
+    unlink(starting.c_str());
+    const int descriptor =
+        open(starting.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (descriptor < 0) {
+        error = errno;
+        return -1;
+    }
+    const auto header = WavHeader(samplesPerSec, 0);
+    error = WriteAt(descriptor, header.data(), header.size(), 0);
+    if (error == 0 && rename(starting.c_str(), name.c_str()) != 0) error = errno;
+    if (error == 0) return descriptor;
+    close(descriptor);
+    unlink(starting.c_str());
+    return -1;
 }
 
 // What both file devices share: the buffer queue, the device's own thread
@@ -108,6 +156,7 @@ class FileDevice : public SoundDevice {
 
     void Queue(SoundBuffer* buffer) override {
         std::lock_guard lock(mutex_);
+        Admit(*buffer);
         buffer->recorded = 0;
         queue_.push_back(buffer);
         wake_.notify_all();
@@ -142,6 +191,8 @@ class FileDevice : public SoundDevice {
     virtual std::optional<Clock::time_point> Advance(Clock::time_point now) = 0;
     // Under the lock: what Stop and Reset do before buffers go back.
     virtual void Halt() = 0;
+    // Under the lock: throws when the device cannot take `buffer`.
+    virtual void Admit(const SoundBuffer& /*buffer*/) {}
 
     Clock::time_point AfterBytes(Clock::time_point from, std::int64_t bytes) const {
         return from +
@@ -245,14 +296,29 @@ class FileInput final : public FileDevice {
 
 class FileOutput final : public FileDevice {
   public:
-    FileOutput(std::string path, std::uint32_t samplesPerSec, bool realtime, BufferDone done)
+    // `descriptor`: the file at `path`, started with its header.
+    FileOutput(int descriptor, std::string path, std::uint32_t samplesPerSec, bool realtime,
+               BufferDone done)
         : FileDevice(samplesPerSec, realtime, std::move(done)),
+          descriptor_(descriptor),
           path_(std::move(path)),
           samplesPerSec_(samplesPerSec) {
-        WriteWav(path_, samplesPerSec_, played_);
         Run();
     }
-    ~FileOutput() override { Finish(); }
+
+    // Closing puts the file on the disk, unless a later device has started
+    // a file of its own at its name.
+    ~FileOutput() override {
+        Finish();
+        if (StillAtItsName()) {
+            // Gives back the room taken for buffers that never played.
+            if (ftruncate(descriptor_, kHeaderBytes + static_cast<off_t>(written_)) != 0) {
+            }
+            if (fdatasync(descriptor_) != 0) {
+            }
+        }
+        close(descriptor_);
+    }
 
     void Start() override {
         std::lock_guard lock(mutex_);
@@ -267,12 +333,28 @@ class FileOutput final : public FileDevice {
     }
 
   private:
+    // Takes the room for the buffer in the file now, so that a full disk
+    // fails the play that gives it, not the sound later on. A write that
+    // failed since the last buffer came is told here too, once.
+    void Admit(const SoundBuffer& buffer) override {
+        std::uint64_t ahead = 0;  // bytes queued and not yet played
+        for (const SoundBuffer* queued : queue_) ahead += queued->length - queued->recorded;
+        const off_t at = kHeaderBytes + static_cast<off_t>(written_ + ahead);
+        if (error_ == 0 && buffer.length > 0 &&
+            fallocate(descriptor_, FALLOC_FL_KEEP_SIZE, at, buffer.length) != 0 &&
+            errno != EOPNOTSUPP && errno != ENOSYS)
+            error_ = errno;
+        const int error = std::exchange(error_, 0);
+        if (error != 0) throw FileFailure("операция записи провалилась", FileErrorReason(error));
+    }
+
     // Plays what is due at `now`: at real-time pace the front buffer from
     // where it stood when it reached the front (or the device resumed) for
     // the time passed since, a buffer after the other; at once otherwise.
     // What has played is in the file before a buffer goes back.
     std::optional<Clock::time_point> Advance(Clock::time_point now) override {
         std::optional<Clock::time_point> next;
+        const std::uint64_t before = written_;
         while (!paused_ && !queue_.empty()) {
             SoundBuffer* buffer = queue_.front();
             if (!frontSet_) {
@@ -285,8 +367,7 @@ class FileOutput final : public FileDevice {
                 due = static_cast<std::uint32_t>(
                     std::min<std::int64_t>(due, frontOffset_ + BytesSince(frontStart_, now)));
             }
-            played_.insert(played_.end(), buffer->data.get() + buffer->recorded,
-                           buffer->data.get() + due);
+            Append(buffer->data.get() + buffer->recorded, due - buffer->recorded);
             buffer->recorded = due;
             if (due < buffer->length) {
                 next = AfterBytes(frontStart_, buffer->length - frontOffset_);
@@ -294,10 +375,10 @@ class FileOutput final : public FileDevice {
             }
             queue_.pop_front();
             frontSet_ = false;
-            Write();
+            MendHeader();
             done_(buffer);
         }
-        Write();
+        if (written_ != before) MendHeader();
         return next;
     }
 
@@ -308,22 +389,44 @@ class FileOutput final : public FileDevice {
         frontSet_ = false;
     }
 
-    // Puts what has played into the file, when something new has.
-    void Write() {
-        if (written_ == played_.size()) return;
-        written_ = played_.size();
-        try {
-            WriteWav(path_, samplesPerSec_, played_);
-        } catch (const Failure&) {
-            // The file could not be written: the sound is lost, as when a
-            // loudspeaker is unplugged.
-        }
+    // Puts played bytes after those in the file. After a failed write the
+    // file keeps what came before it; the next play is told.
+    void Append(const std::uint8_t* bytes, std::uint32_t size) {
+        const int error =
+            WriteAt(descriptor_, bytes, size, kHeaderBytes + static_cast<off_t>(written_));
+        if (error == 0)
+            written_ += size;
+        else if (error_ == 0)
+            error_ = error;
     }
 
-    const std::string path_;
+    // Makes the header tell the bytes in the file, so that a reader sees a
+    // whole WAV of what has played, and so does one after the program was
+    // killed.
+    void MendHeader() {
+        if (mended_ == written_) return;
+        const auto header = WavHeader(samplesPerSec_, static_cast<std::uint32_t>(written_));
+        const int error = WriteAt(descriptor_, header.data(), header.size(), 0);
+        if (error == 0)
+            mended_ = written_;
+        else if (error_ == 0)
+            error_ = error;
+    }
+
+    // Whether the name still gives this device's file.
+    bool StillAtItsName() const {
+        struct stat held {
+        }, named{};
+        return fstat(descriptor_, &held) == 0 && stat(path_.c_str(), &named) == 0 &&
+               held.st_ino == named.st_ino && held.st_dev == named.st_dev;
+    }
+
+    const int descriptor_;
+    const std::string path_;  // the file system's name of the file
     const std::uint32_t samplesPerSec_;
-    std::vector<std::uint8_t> played_;  // everything played since the device opened
-    std::size_t written_ = 0;           // bytes of played_ in the file
+    std::uint64_t written_ = 0;  // bytes of PCM in the file
+    std::uint64_t mended_ = 0;   // bytes of PCM the header tells
+    int error_ = 0;              // the errno of a write that failed, until the next play hears it
     bool paused_ = false;
     bool frontSet_ = false;          // frontStart_ and frontOffset_ hold for the front buffer
     Clock::time_point frontStart_;   // when it reached the front or the device resumed
@@ -367,10 +470,10 @@ std::unique_ptr<SoundDevice> OpenFileInput(const FileAudio& audio, std::uint32_t
 std::unique_ptr<SoundDevice> OpenFileOutput(const FileAudio& audio, std::uint32_t samplesPerSec,
                                             BufferDone done) {
     if (audio.out.empty()) return nullptr;
-    try {
-        return std::make_unique<FileOutput>(audio.out, samplesPerSec, audio.realtime,
-                                            std::move(done));
-    } catch (const Failure&) {
-        return nullptr;
-    }
+    std::string name;
+    int error = 0;
+    const int descriptor = StartFile(audio.out, samplesPerSec, name, error);
+    if (descriptor < 0) throw FileFailure("операция записи провалилась", FileErrorReason(error));
+    return std::make_unique<FileOutput>(descriptor, name, samplesPerSec, audio.realtime,
+                                        std::move(done));
 }

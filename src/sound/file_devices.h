@@ -23,10 +23,14 @@ std::optional<FileAudio> ParseFileAudio(const std::string& text);
 // Null when `in` is no 16-bit mono PCM WAV at `samplesPerSec`.
 std::unique_ptr<SoundDevice> OpenFileInput(const FileAudio& audio, std::uint32_t samplesPerSec,
                                            BufferDone done);
-// Playback into `out`: the device starts the file empty and appends what it
-// plays, rewriting the header each time: every buffer played, and on Stop
-// and Reset what has played of the front one (the whole of every queued
-// buffer at instant pace). Null when `out` cannot be written.
+// Playback into `out`: the device starts a file of its own there, with
+// nothing in it, and appends what it plays, mending the header each time:
+// every buffer played, and on Stop and Reset what has played of the front
+// one (the whole of every queued buffer at instant pace). The room for a
+// buffer is taken when it is queued: Queue throws FileFailure when there is
+// none, or when a write has failed since the last buffer came. The file goes
+// to the disk when the device closes. Null when there is no `out`; throws
+// FileFailure when the file cannot be started.
 std::unique_ptr<SoundDevice> OpenFileOutput(const FileAudio& audio, std::uint32_t samplesPerSec,
                                             BufferDone done);
 

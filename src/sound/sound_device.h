@@ -24,7 +24,9 @@ using BufferDone = std::function<void(SoundBuffer*)>;
 class SoundDevice {
   public:
     virtual ~SoundDevice() = default;
-    // Input: a buffer to fill. Output: a buffer to play.
+    // Input: a buffer to fill. Output: a buffer to play. Throws Failure,
+    // and keeps nothing, when the device cannot take it (the file device:
+    // no room in its file).
     virtual void Queue(SoundBuffer* buffer) = 0;
     // Input: records into the queued buffers. An output device plays as soon
     // as it is open; Start resumes it after Stop.
@@ -44,6 +46,7 @@ class SoundDevice {
 // capture reads a 22050 Hz 16-bit mono WAV; playback writes what it plays to
 // a WAV whose header is right after every buffer and after Stop and Reset. Without TAMR_AUDIO the
 // system's default devices are used through PortAudio. Both return null
-// when there is no such device.
+// when there is no such device; the output throws FileFailure when its file
+// cannot be started.
 std::unique_ptr<SoundDevice> OpenSoundInput(std::uint32_t samplesPerSec, BufferDone done);
 std::unique_ptr<SoundDevice> OpenSoundOutput(std::uint32_t samplesPerSec, BufferDone done);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "console/failure.h"
+#include "console/files.h"
 #include "speech/pcm_samples.h"
 #include "speech/sample_converter.h"
 #include "speech/speech_file.h"
@@ -19,83 +20,76 @@ Player::~Player() {
     {
         std::lock_guard lock(mutex);
         closing = true;
-        waiting.clear();
-        // The device takes in what has played up to now (the file device
-        // writes it) and hands back every buffer.
-        if (device) device->Reset();
+        // Each device in turn takes in what it has played by now and hands
+        // back every buffer; one that waited starts as the one before it is
+        // reset, so that at instant pace the file device holds every signal
+        // given (the last device's).
+        for (Output& output : outputs) {
+            output.device->Start();
+            output.device->Reset();
+        }
     }
     // The worker releases the buffers handed back before it ends.
     worker.Quit();
-    device.reset();
+    outputs.clear();
 }
 
 void Player::Play(std::span<const float> samples, std::uint32_t samplesPerSec) {
-    Signal signal;
-    signal.samples = std::make_unique<std::int16_t[]>(samples.size());
+    auto converted = std::make_unique<std::int16_t[]>(samples.size());
     for (std::size_t i = 0; i < samples.size(); ++i)
-        signal.samples[i] = static_cast<std::int16_t>(ClippedPcmValue(samples[i], 2));
-    signal.bytes = static_cast<std::int32_t>(2 * samples.size());
-    signal.samplesPerSec = samplesPerSec;
+        converted[i] = static_cast<std::int16_t>(ClippedPcmValue(samples[i], 2));
     std::lock_guard lock(mutex);
-    // At the rate of the buffers at the device, the signal joins them there
-    // at once: whatever the device has played when the program ends, it has
-    // been given in order.
-    if (!waiting.empty() || (!buffers.empty() && samplesPerSec != format.samplesPerSec)) {
-        waiting.push_back(std::move(signal));
-        return;
-    }
-    OpenDevice(samplesPerSec);
-    Sound(std::move(signal));
+    if (outputs.empty() || outputs.back().samplesPerSec != samplesPerSec) OpenDevice(samplesPerSec);
+    data = std::move(converted);
+    dataBytes = static_cast<std::int32_t>(2 * samples.size());
+    auto buffer = std::make_unique<SoundBuffer>();
+    buffer->length = static_cast<std::uint32_t>(dataBytes);
+    buffer->data = std::make_unique<std::uint8_t[]>(buffer->length);
+    std::memcpy(buffer->data.get(), data.get(), buffer->length);
+    Output& output = outputs.back();
+    output.device->Queue(buffer.get());
+    position = dataBytes;
+    ++queued;
+    output.buffers.push_back(std::move(buffer));
 }
 
 void Player::OpenDevice(std::uint32_t samplesPerSec) {
-    if (device && format.samplesPerSec == samplesPerSec) return;
-    device.reset();
-    device = OpenSoundOutput(samplesPerSec,
-                             [this](SoundBuffer* played) { worker.Post(kWomDone, played); });
-    if (!device) throw Failure("не получается открыть устройство вывода звука по умолчанию");
+    constexpr const char* kNoDevice = "не получается открыть устройство вывода звука по умолчанию";
+    std::unique_ptr<SoundDevice> device;
+    try {
+        device = OpenSoundOutput(samplesPerSec,
+                                 [this](SoundBuffer* played) { worker.Post(kWomDone, played); });
+    } catch (const FileFailure& failure) {
+        throw FileFailure(kNoDevice, failure.Reason());
+    }
+    if (!device) throw Failure(kNoDevice);
+    // Closed only now, so that a file device that has played out finds its
+    // file taken over by the new one and leaves it alone.
+    std::erase_if(outputs, [](const Output& output) { return output.buffers.empty(); });
+    if (!outputs.empty()) device->Stop();
+    outputs.push_back(Output{std::move(device), samplesPerSec, {}});
     format.samplesPerSec = samplesPerSec;
     format.avgBytesPerSec = samplesPerSec * format.blockAlign;
     opened = true;
 }
 
-void Player::Sound(Signal signal) {
-    data = std::move(signal.samples);
-    dataBytes = signal.bytes;
-    auto buffer = std::make_unique<SoundBuffer>();
-    buffer->length = static_cast<std::uint32_t>(dataBytes);
-    buffer->data = std::make_unique<std::uint8_t[]>(buffer->length);
-    std::memcpy(buffer->data.get(), data.get(), buffer->length);
-    position = dataBytes;
-    ++queued;
-    buffers.push_back(std::move(buffer));
-    device->Queue(buffers.back().get());
-}
-
 void Player::OnWomDone(void* owner, ThreadMessage& message) {
     auto& player = *static_cast<Player*>(owner);
     std::lock_guard lock(player.mutex);
-    std::erase_if(player.buffers, [&](const std::unique_ptr<SoundBuffer>& buffer) {
-        return buffer.get() == message.buffer;
-    });
-    --player.queued;
-    if (!player.buffers.empty()) return;
-    player.data.reset();
-    player.dataBytes = 0;
-    player.position = 0;
-    // The waiting signals at the rate of the first; one whose rate no
-    // device takes is dropped, as it would have failed its command had it
-    // not waited.
-    while (!player.closing && !player.waiting.empty() &&
-           (player.buffers.empty() ||
-            player.waiting.front().samplesPerSec == player.format.samplesPerSec)) {
-        Signal next = std::move(player.waiting.front());
-        player.waiting.pop_front();
-        try {
-            player.OpenDevice(next.samplesPerSec);
-            player.Sound(std::move(next));
-        } catch (const Failure&) {
-        }
+    for (Output& output : player.outputs)
+        std::erase_if(output.buffers, [&](const std::unique_ptr<SoundBuffer>& buffer) {
+            return buffer.get() == message.buffer;
+        });
+    if (--player.queued == 0) {
+        player.data.reset();
+        player.dataBytes = 0;
+        player.position = 0;
+    }
+    if (player.closing) return;
+    // A device that has played out gives way to the next one.
+    while (player.outputs.size() > 1 && player.outputs.front().buffers.empty()) {
+        player.outputs.pop_front();
+        player.outputs.front().device->Start();
     }
 }
 

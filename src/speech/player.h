@@ -18,7 +18,8 @@ class SpeechFile;
 // Plays signals through the default output device, each in one buffer of
 // 16-bit mono PCM at its own sample rate, without holding up the console.
 // The device is chosen as the microphone's is (TAMR_AUDIO, see README); one
-// device serves every play and is opened anew only for another rate.
+// device serves every play at its rate, and a play at another rate opens a
+// new one, which sounds once those opened before it have played out.
 class Player {
   public:
     // Throws "невозможно создать нить" when the worker cannot be started.
@@ -31,7 +32,9 @@ class Player {
     // Plays `samples` at `samplesPerSec`: each truncated toward zero and
     // clipped to 16 bits. Returns at once; a signal given while another
     // sounds plays in full after it. Throws "не получается открыть
-    // устройство вывода звука по умолчанию" when there is no device.
+    // устройство вывода звука по умолчанию" when there is no device, and
+    // the device's failure when it cannot take the signal (the file
+    // device: "операция записи провалилась" and why).
     void Play(std::span<const float> samples, std::uint32_t samplesPerSec);
 
     // The worker's handler of kWomDone: the buffer has been played.
@@ -46,26 +49,24 @@ class Player {
     std::int32_t position = 0;             // bytes of data handed to the device so far
 
   private:
-    struct Signal {
-        std::unique_ptr<std::int16_t[]> samples;
-        std::int32_t bytes = 0;
+    // A device and the buffers at it, in the order queued.
+    struct Output {
+        std::unique_ptr<SoundDevice> device;
         std::uint32_t samplesPerSec = 0;
+        std::deque<std::unique_ptr<SoundBuffer>> buffers;
     };
 
-    // Under the lock: a device at the signal's rate, the one there is when
-    // it fits. Throws when there is none.
+    // Under the lock: opens a device at `samplesPerSec` behind the others,
+    // stopped while one of them has buffers still to play, and closes those
+    // that have played out. Throws when there is none.
     void OpenDevice(std::uint32_t samplesPerSec);
-    // Under the lock: hands the signal to the device in one buffer, behind
-    // those it holds.
-    void Sound(Signal signal);
 
     CTThread<Player> worker{this};
     std::mutex mutex;  // guards everything below, data, dataBytes and position
-    std::unique_ptr<SoundDevice> device;
-    // Signals that wait for the buffers at the device to play out: from the
-    // first one at another rate than theirs on.
-    std::deque<Signal> waiting;
-    std::deque<std::unique_ptr<SoundBuffer>> buffers;  // at the device, in the order queued
+    // The devices in the order opened: the first sounds, those behind it
+    // wait stopped, and the last takes every signal at its rate. A device
+    // that has played out closes when the next one takes over.
+    std::deque<Output> outputs;
     bool closing = false;
 };
 

@@ -16,6 +16,7 @@
 #include "speech/stage_objects.h"
 #include "speech/voice_file_data.h"
 #include "support/failure_of.h"
+#include "support/full_folder.h"
 
 namespace {
 
@@ -33,6 +34,26 @@ std::vector<std::int16_t> PlayedSamples(const std::string& wav, std::size_t coun
     std::vector<std::int16_t> samples(bytes.size() < 44 ? 0 : (bytes.size() - 44) / 2);
     if (!samples.empty()) std::memcpy(samples.data(), bytes.data() + 44, 2 * samples.size());
     return samples;
+}
+
+// What the file output's WAV says it holds: its rate and the samples of its
+// data chunk, as a reader that trusts the header takes them.
+struct PlayedWav {
+    std::uint32_t rate = 0;
+    std::vector<std::int16_t> samples;
+};
+
+PlayedWav ReadPlayedWav(const std::string& wav) {
+    const std::vector<std::uint8_t> bytes = FileBytes(wav);
+    PlayedWav played;
+    if (bytes.size() < 44) return played;
+    std::uint32_t dataBytes = 0;
+    std::memcpy(&played.rate, bytes.data() + 24, 4);
+    std::memcpy(&dataBytes, bytes.data() + 40, 4);
+    played.samples.resize(std::min<std::size_t>(dataBytes, bytes.size() - 44) / 2);
+    if (!played.samples.empty())
+        std::memcpy(played.samples.data(), bytes.data() + 44, 2 * played.samples.size());
+    return played;
 }
 
 // The samples as the player sounds them: truncated, held to 16 bits.
@@ -107,12 +128,45 @@ TEST(PlayerTest, DestroyingThePlayerLeavesWhatHasPlayed) {
     EXPECT_EQ(Soxi("-s", dir / "realtime.wav"), std::to_string(played.size()));
 }
 
+// A play at another rate opens a device of its own, which starts the file
+// anew: it holds the last device's play every time, whether the program
+// ends at once (instant pace: everything given has played) or after both
+// have sounded one after the other (real-time pace).
+TEST(PlayerTest, AfterPlaysAtTwoRatesTheFileHoldsTheLast) {
+    TempDir dir;
+    const std::vector<float> first(441, 1000.0f), second(441, -2000.0f);
+    const std::vector<std::int16_t> expected(second.size(), -2000);
+    for (const std::string pace : {"instant", "realtime"}) {
+        ScopedAudio audio("file:out=" + dir / "out.wav" + ",pace=" + pace);
+        for (int run = 0; run < 30; ++run) {
+            {
+                Player player;
+                player.Play(first, 44100);
+                player.Play(second, 22050);
+                for (const auto end = std::chrono::steady_clock::now() + 10s;
+                     pace == "realtime" && std::chrono::steady_clock::now() < end &&
+                     ReadPlayedWav(dir / "out.wav").samples.size() < expected.size();
+                     std::this_thread::sleep_for(2ms)) {
+                }
+            }
+            const PlayedWav played = ReadPlayedWav(dir / "out.wav");
+            EXPECT_EQ(played.rate, 22050u) << pace << " run " << run;
+            EXPECT_EQ(played.samples, expected) << pace << " run " << run;
+        }
+    }
+}
+
 TEST(PlayerTest, WithoutAnOutputDeviceThePlayFails) {
-    for (const char* setting : {"file:in=x.wav", "file:out=/nonexistent-folder/out.wav", "bogus"}) {
+    const std::string noDevice = "не получается открыть устройство вывода звука по умолчанию";
+    const std::pair<const char*, std::string> cases[] = {
+        {"file:in=x.wav", noDevice},
+        {"file:out=/nonexistent-folder/out.wav", noDevice + "\nнет такой папки"},
+        {"bogus", noDevice},
+    };
+    for (const auto& [setting, failure] : cases) {
         ScopedAudio audio(setting);
         Player player;
-        EXPECT_EQ(FailureOf([&] { player.Play(std::vector<float>{1.0f}, 22050); }),
-                  "не получается открыть устройство вывода звука по умолчанию")
+        EXPECT_EQ(FailureOf([&] { player.Play(std::vector<float>{1.0f}, 22050); }), failure)
             << setting;
         EXPECT_FALSE(player.opened);
     }
@@ -171,6 +225,41 @@ TEST_F(PlayCommandsTest, TwoQuickPlaysSoundInFullOneAfterTheOther) {
     const std::vector<std::int16_t> second = Clipped(files[1]->samples);
     expected.insert(expected.end(), second.begin(), second.end());
     EXPECT_EQ(PlayedSamples(dir / "out.wav", expected.size()), expected);
+}
+
+// A full disk fails the play that meets it, with the reason: when the
+// device would start its file, and when the file has no room for the signal.
+// A device that failed to start leaves the file to the one before, and a
+// play after room is made works again.
+TEST_F(PlayCommandsTest, APlayIntoAFullFileSystemFails) {
+    FullFolder folder;
+    if (!folder.Ready()) GTEST_SKIP() << folder.Why();
+    ScopedAudio audio("file:out=" + folder / "out.wav" + ",pace=instant");
+    Run("create speechlist l");
+    Run("create speechfile in speechlist 0 a");
+    Run("create speechfile in speechlist 0 b");
+    Run("generate signal sine 0 0 22050 100 1000 0 10000");
+    Run("generate signal sine 0 1 44100 1000 1000 0 10000");
+    const std::vector<std::int16_t> first =
+        Clipped(bench.workspace.speechFileLists[0]->files[0]->samples);
+
+    EXPECT_EQ(Run("play speechfile 0 0"), std::vector<std::string>{});
+    folder.Fill();
+    EXPECT_EQ(Fail("play speechfile 0 0"),
+              AsUtf8("операция записи провалилась\nна диске нет места"));
+    EXPECT_EQ(Fail("play speechfile 0 1"),
+              AsUtf8("не получается открыть устройство вывода звука по умолчанию\n"
+                     "на диске нет места"));
+
+    std::filesystem::remove(folder / "filler");
+    EXPECT_EQ(Run("play speechfile 0 0"), std::vector<std::string>{});
+    bench.workspace.player.reset();
+    std::vector<std::int16_t> twice = first;
+    twice.insert(twice.end(), first.begin(), first.end());
+    const PlayedWav played = ReadPlayedWav(folder / "out.wav");
+    EXPECT_EQ(played.rate, 22050u);
+    EXPECT_EQ(played.samples, twice);
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"out.wav"});
 }
 
 TEST_F(PlayCommandsTest, BadIndicesAndAMissingDeviceFailTheCommand) {
