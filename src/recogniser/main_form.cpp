@@ -147,9 +147,8 @@ TMainForm::TMainForm(ui::Application& application)
 
     const std::vector<ui::Button*> buttons = RunButtons();
     std::vector<ui::Control*> operations(buttons.begin(), buttons.end());
-    operations.insert(operations.end(),
-                      {&StateLabel, &State, &MsgLabel, &Msg, &HypLabel, &HypMemo,
-                       &StatisticOut, &Image1, &Image2, &WordList});
+    operations.insert(operations.end(), {&StateLabel, &State, &MsgLabel, &Msg, &HypLabel, &HypMemo,
+                                         &StatisticOut, &Image1, &Image2, &WordList});
     Pager.AddPage("TabSheet1", "Операции", operations);
     Pager.AddPage("TabSheet2", "Настройки",
                   {&PreprocessingBox, &DetectorBox, &FeaturesBox, &RecognitionBox, &TestingBox});
@@ -375,9 +374,14 @@ void TMainForm::N8Click() {
 void TMainForm::N2Click() { application_.Terminate(); }
 
 // The pattern words change on the capture thread while a run records, so
-// they are written only once the recogniser has stopped.
+// they are written only once the recogniser has stopped. The window reports
+// no failed save.
 void TMainForm::CurDicSaveBtnClick() {
-    if (engine_->Stopped()) engine_->speechLoader.SaveCurrentDictionary();
+    if (!engine_->Stopped()) return;
+    try {
+        engine_->speechLoader.SaveCurrentDictionary();
+    } catch (const Failure&) {
+    }
 }
 
 void TMainForm::BitBtn1Click() { ShowModal(DForm); }

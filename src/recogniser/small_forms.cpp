@@ -114,7 +114,11 @@ void TDForm::BitBtn1Click() {
     const std::string chosen = dialogs_ ? dialogs_->Save(SaveDic) : std::string();
     if (chosen.empty()) return;
     CopyDicListToDictionary();
-    engine_.speechLoader.WriteWordList(chosen);
+    // The editor reports no failed save.
+    try {
+        engine_.speechLoader.WriteWordList(chosen);
+    } catch (const Failure&) {
+    }
 }
 
 void TDForm::CurDicSaveBtnClick() {
@@ -122,9 +126,7 @@ void TDForm::CurDicSaveBtnClick() {
     Hide();
 }
 
-void TDForm::CopyDicListToDictionary() {
-    engine_.speechLoader.currentDictionary = DicList.Lines();
-}
+void TDForm::CopyDicListToDictionary() { engine_.speechLoader.currentDictionary = DicList.Lines(); }
 
 TEnterWordForm::TEnterWordForm(Engine& engine, ui::MessageBoxes*& boxes)
     : ui::Form("EnterWordForm", "", 0, 0, 423, 117), engine_(engine), boxes_(boxes) {
