@@ -256,8 +256,8 @@ std::string LineOf(const RecogniserSettings& settings, const std::string& key) {
 }
 
 // Every setting at either end of its range, given as `ardel --set` gives it
-// (the page, then a state change) and from a settings file, runs the engine
-// on a real word: the word loaded as a reference, recognised, and its
+// (the page, then a state change), saved and loaded, runs the engine on a
+// real word: the word loaded as a reference, recognised, and its
 // borders tested against marked borders at the ends of 32 bits. Under the
 // sanitizers an overflow or a float converted out of range ends the test.
 // One case per row of settings.
@@ -283,13 +283,16 @@ TEST_P(SettingsAtTheirLimits, RunTheEngineOnAWord) {
     for (const auto& [key, value] : Pairs(GetParam()))
         EXPECT_EQ(LineOf(loaded.engine->settings, key), value);
 
-    for (EngineFixture* f : {&typed, &loaded}) {
-        EXPECT_TRUE(f->engine->LoadPatterns({word})) << f->sink.Message();
-        EXPECT_EQ(f->engine->patternCount, 1);
-        EXPECT_TRUE(f->engine->RecogniseFiles({word})) << f->sink.Message();
-        EXPECT_TRUE(f->engine->BorderTest()) << f->sink.Message();
-        EXPECT_EQ(f->sink.state, "остановлено");
-    }
+    // The two engines hold the same settings, so the loaded one runs for
+    // both; its runs' state changes take the page, which shows the loaded
+    // values, and keep the settings typed.
+    Engine& engine = *loaded.engine;
+    EXPECT_TRUE(engine.LoadPatterns({word})) << loaded.sink.Message();
+    EXPECT_EQ(engine.patternCount, 1);
+    EXPECT_TRUE(engine.RecogniseFiles({word})) << loaded.sink.Message();
+    EXPECT_TRUE(engine.BorderTest()) << loaded.sink.Message();
+    EXPECT_EQ(loaded.sink.state, "остановлено");
+    EXPECT_EQ(SettingsLines(engine.settings), SettingsLines(typed.engine->settings));
 }
 
 INSTANTIATE_TEST_SUITE_P(
