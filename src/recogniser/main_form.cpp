@@ -147,8 +147,9 @@ TMainForm::TMainForm(ui::Application& application)
 
     const std::vector<ui::Button*> buttons = RunButtons();
     std::vector<ui::Control*> operations(buttons.begin(), buttons.end());
-    operations.insert(operations.end(), {&StateLabel, &State, &MsgLabel, &Msg, &HypLabel, &HypMemo,
-                                         &StatisticOut, &Image1, &Image2, &WordList});
+    operations.insert(operations.end(),
+                      {&StateLabel, &State, &MsgLabel, &Msg, &HypLabel, &HypMemo,
+                       &StatisticOut, &Image1, &Image2, &WordList});
     Pager.AddPage("TabSheet1", "Операции", operations);
     Pager.AddPage("TabSheet2", "Настройки",
                   {&PreprocessingBox, &DetectorBox, &FeaturesBox, &RecognitionBox, &TestingBox});

@@ -71,9 +71,10 @@ void CheckLimit(const SettingKey& key, double value, const std::string& shown) {
     if (value >= key.least && value <= key.most) return;
     const bool unbounded = key.most == (key.real ? kRealMost : kIntegerMost);
     Refuse(key, shown,
-           "допустимо " + (unbounded && value < key.least ? "не меньше " + LimitText(key, key.least)
-                                                          : "от " + LimitText(key, key.least) +
-                                                                " до " + LimitText(key, key.most)));
+           "допустимо " + (unbounded && value < key.least
+                               ? "не меньше " + LimitText(key, key.least)
+                               : "от " + LimitText(key, key.least) + " до " +
+                                     LimitText(key, key.most)));
 }
 
 // A value without the blanks around it and without a plus sign before its

@@ -126,7 +126,9 @@ void TDForm::CurDicSaveBtnClick() {
     Hide();
 }
 
-void TDForm::CopyDicListToDictionary() { engine_.speechLoader.currentDictionary = DicList.Lines(); }
+void TDForm::CopyDicListToDictionary() {
+    engine_.speechLoader.currentDictionary = DicList.Lines();
+}
 
 TEnterWordForm::TEnterWordForm(Engine& engine, ui::MessageBoxes*& boxes)
     : ui::Form("EnterWordForm", "", 0, 0, 423, 117), engine_(engine), boxes_(boxes) {

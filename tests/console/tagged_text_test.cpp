@@ -207,6 +207,17 @@ TEST(TaggedText, SplitTokensAppends) {
     EXPECT_EQ(tokens, (std::vector<std::string>{"kept", "a", "bc\t", "d"}));
 }
 
+// The Russian locale, whose decimal mark is a comma, while the guard lives.
+class RussianLocale {
+  public:
+    RussianLocale() : previous_(std::setlocale(LC_ALL, nullptr)) {}
+    ~RussianLocale() { std::setlocale(LC_ALL, previous_.c_str()); }
+    bool Set() const { return std::setlocale(LC_ALL, "ru_RU.UTF-8") != nullptr; }
+
+  private:
+    std::string previous_;
+};
+
 // The recogniser's reader: the same grammar and one more kind, `parameter`,
 // whose real is read with a point whatever the locale; here under the
 // Russian one, whose decimal mark is a comma. A `value` is read as every
@@ -236,39 +247,44 @@ TEST(TaggedText, RecogniserValuesAndParameters) {
         {"-2.5e1", {-2}, "", {-25.0f}, ""},
         {"1,5", {1}, "", {}, "incorrect number: 1,5"},
         {"5abc", {5}, "", {}, "incorrect number: 5abc"},
+        {"1.5x", {1}, "", {}, "incorrect number: 1.5x"},
         {".", {}, "incorrect number: .", {}, "incorrect number: ."},
         {"nan", {}, "incorrect number: nan", {}, "incorrect number: nan"},
         {"inf", {}, "incorrect number: inf", {}, "incorrect number: inf"},
         {"-2147483648", {-2147483647 - 1}, "", {-2147483648.0f}, ""},
         {"2147483648", {}, "incorrect number: 2147483648", {2147483648.0f}, ""},
         {"1e39", {1}, "", {}, "incorrect number: 1e39"},
+        {"1e99", {1}, "", {}, "incorrect number: 1e99"},
         {"1e-50", {1}, "", {}, "incorrect number: 1e-50"},
     };
-    const std::string previous = std::setlocale(LC_ALL, nullptr);
-    ASSERT_NE(std::setlocale(LC_ALL, "ru_RU.UTF-8"), nullptr)
-        << "scripts/setup.sh makes the locale ru_RU.UTF-8";
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.token);
-        for (const bool parameter : {false, true}) {
-            const std::string line =
-                (parameter ? "p#parameter " : "v#value ") + std::string(c.token);
-            TaggedEntries entries;
-            const std::string failure = FailureText([&] {
-                ParseTaggedText({"a#parameter 2.5", line}, entries, "", TaggedKinds::kRecogniser);
-            });
-            EXPECT_EQ(failure, parameter ? c.parameterFailure : c.valueFailure) << line;
-            ASSERT_EQ(entries.size(), failure.empty() ? 2u : 1u) << line;
-            EXPECT_EQ(entries.at("a").reals, std::vector<float>{2.5f});
-            if (!failure.empty()) continue;
-            const Data& read = entries.at(parameter ? "p" : "v");
-            EXPECT_EQ(read.valueToken, c.token) << line;
-            EXPECT_EQ(read.ints, parameter ? Ints{} : c.ints) << line;
-            EXPECT_EQ(read.reals, parameter ? c.reals : std::vector<float>{}) << line;
-            EXPECT_TRUE(read.texts.empty()) << line;
+    {
+        const RussianLocale russian;
+        ASSERT_TRUE(russian.Set()) << "scripts/setup.sh makes the locale ru_RU.UTF-8";
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.token);
+            for (const bool parameter : {false, true}) {
+                const std::string line =
+                    (parameter ? "p#parameter " : "v#value ") + std::string(c.token);
+                TaggedEntries entries;
+                const std::string failure = FailureText([&] {
+                    ParseTaggedText({"a#parameter 2.5", line}, entries, "",
+                                    TaggedKinds::kRecogniser);
+                });
+                EXPECT_EQ(failure, parameter ? c.parameterFailure : c.valueFailure) << line;
+                ASSERT_EQ(entries.size(), failure.empty() ? 2u : 1u) << line;
+                EXPECT_EQ(entries.at("a").reals, std::vector<float>{2.5f});
+                if (!failure.empty()) continue;
+                const Data& read = entries.at(parameter ? "p" : "v");
+                EXPECT_EQ(read.valueToken, c.token) << line;
+                EXPECT_EQ(read.ints, parameter ? Ints{} : c.ints) << line;
+                EXPECT_EQ(read.reals, parameter ? c.reals : std::vector<float>{}) << line;
+                EXPECT_TRUE(read.texts.empty()) << line;
+            }
         }
     }
-    std::setlocale(LC_ALL, previous.c_str());
     EXPECT_EQ(FailureText([] { ReadFloat(""); }), "incorrect number: ");
+    EXPECT_EQ(ReadFloat("+.25"), 0.25f);
+    EXPECT_EQ(ReadFloat("3."), 3.0f);
     // To the console `parameter` is no kind: its value is read as a header.
     TaggedEntries console;
     EXPECT_EQ(FailureText([&] { ParseTaggedText({"p#parameter 1.5"}, console, ""); }),
