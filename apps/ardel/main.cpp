@@ -122,6 +122,14 @@ int Run(const std::vector<std::string>& args) {
                               std::to_string(engine->patternCount) + ", номера с 0)");
             return static_cast<int>(n);
         };
+        // Runs a file's read or write; its failure names the file.
+        const auto naming = [](const std::string& path, const auto& work) {
+            try {
+                work();
+            } catch (const Failure& failure) {
+                throw Failure(NamingFile(failure.what(), path));
+            }
+        };
         sink.fileFailure.clear();
         bool done = true;
         if (option == "--help") {
@@ -138,11 +146,7 @@ int Run(const std::vector<std::string>& args) {
             engine->SetState(1);
         } else if (option == "--save-settings") {
             const std::string chosen = value();
-            try {
-                engine->SaveSettingsFile(chosen);
-            } catch (const Failure& failure) {
-                throw Failure(NamingFile(failure.what(), SettingsFileName(chosen)));
-            }
+            naming(SettingsFileName(chosen), [&] { engine->SaveSettingsFile(chosen); });
         } else if (option == "--patterns") {
             done = engine->LoadPatterns(files());
         } else if (option == "--recognise") {
@@ -153,17 +157,14 @@ int Run(const std::vector<std::string>& args) {
             done = engine->AccuracyTest();
         } else if (option == "--word-list") {
             const std::string path = value();
-            try {
+            naming(path, [&] {
                 if (!store.ReadWordList(path)) throw Failure(kReadFailed);
-            } catch (const Failure& failure) {
-                throw Failure(NamingFile(failure.what(), path));
-            }
+            });
         } else if (option == "--write-word-list") {
             const std::string path = value();
-            if (!store.WriteWordList(path)) throw Failure(NamingFile(kWriteFailed, path));
+            naming(path, [&] { store.WriteWordList(path); });
         } else if (option == "--curdic") {
-            if (!store.SaveCurrentDictionary())
-                throw Failure(NamingFile(kWriteFailed, kCurdicFile));
+            naming(kCurdicFile, [&] { store.SaveCurrentDictionary(); });
         } else if (option == "--delete-word") {
             done = engine->DeleteWord(slot());
         } else if (option == "--show-word") {

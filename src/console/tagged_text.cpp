@@ -131,18 +131,18 @@ class Reader {
             case State::kNumber:
             case State::kChar:
             case State::kString:
-            case State::kParameter:
                 current_.texts.push_back(token);
                 return Store();
-            case State::kValue:
-                // The recogniser's settings read their values whole.
-                if (kinds_ == TaggedKinds::kRecogniser) {
-                    current_.texts.push_back(token);
-                    return Store();
-                }
-                [[fallthrough]];
             case State::kRole:
                 current_.ints.push_back(ReadNumber(token));
+                return Store();
+            case State::kValue:
+                current_.ints.push_back(ReadNumber(token));
+                current_.valueToken = token;
+                return Store();
+            case State::kParameter:
+                current_.reals.push_back(ReadFloat(token));
+                current_.valueToken = token;
                 return Store();
         }
     }

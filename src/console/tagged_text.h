@@ -12,11 +12,17 @@
 // takes; a reader fills a map from key to Data. Every error is thrown as a
 // Failure with the format's message text.
 
-// The value of one entry of a #-tagged text: the integers and the texts that
-// the entry's kind collects, each in token order.
+// The value of one entry of a #-tagged text: the integers, the texts and the
+// real numbers that the entry's kind collects, each in token order. Only the
+// recogniser's kind `parameter` fills `reals`.
 struct Data {
     std::vector<std::int32_t> ints;
     std::vector<std::string> texts;
+    std::vector<float> reals;
+    // The token of a `value` or `parameter` entry as written: the recogniser's
+    // settings take only a value that is wholly a number, where the reader
+    // reads an integer as atol does ("5abc" gives 5).
+    std::string valueToken;
 };
 
 // Entries of a #-tagged text by key, in byte order of the keys.
@@ -24,9 +30,6 @@ using TaggedEntries = std::map<std::string, Data>;
 
 // Which kinds a reader knows. The recogniser's files add `parameter`, an
 // entry of one real number; to the console program that kind is unknown.
-// There a `parameter` or `value` entry keeps its token as its text: the
-// settings reader reads each value whole and names the key when it refuses
-// one.
 enum class TaggedKinds { kConsole, kRecogniser };
 
 // A token as an error text quotes it: its first 200 characters and "..."

@@ -375,9 +375,14 @@ void TMainForm::N8Click() {
 void TMainForm::N2Click() { application_.Terminate(); }
 
 // The pattern words change on the capture thread while a run records, so
-// they are written only once the recogniser has stopped.
+// they are written only once the recogniser has stopped. The window reports
+// no failed save.
 void TMainForm::CurDicSaveBtnClick() {
-    if (engine_->Stopped()) engine_->speechLoader.SaveCurrentDictionary();
+    if (!engine_->Stopped()) return;
+    try {
+        engine_->speechLoader.SaveCurrentDictionary();
+    } catch (const Failure&) {
+    }
 }
 
 void TMainForm::BitBtn1Click() { ShowModal(DForm); }

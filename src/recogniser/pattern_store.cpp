@@ -43,17 +43,13 @@ std::vector<std::string> SplitLines(const std::string& text) {
 
 namespace {
 
-// Writes `text` to `path`; false, with the file left as it was, when it
-// cannot be written.
-bool WriteQuietly(const std::string& path, const std::string& text) {
-    try {
-        ReplacingFile out(path, kWriteFailed);
-        if (std::fwrite(text.data(), 1, text.size(), out.File()) != text.size()) return false;
-        out.Commit();
-        return true;
-    } catch (const Failure&) {
-        return false;
-    }
+// Writes `text` to `path`. A file that cannot be written throws FileFailure
+// (kWriteFailed and why) and leaves the earlier file as it was; the commit
+// also finds a write that failed.
+void WriteText(const std::string& path, const std::string& text) {
+    ReplacingFile out(path, kWriteFailed);
+    std::fwrite(text.data(), 1, text.size(), out.File());
+    out.Commit();
 }
 
 }  // namespace
@@ -114,7 +110,7 @@ std::string DescriptionPathForWriting(const std::string& wavPath) {
     return (point == std::string::npos ? "" : wavPath.substr(0, point)) + ".txt";
 }
 
-bool SpeechLoader::WritePatternDescription(const std::string& wavPath, int rate, int s) const {
+void SpeechLoader::WritePatternDescription(const std::string& wavPath, int rate, int s) const {
     const std::string path = DescriptionPathForWriting(wavPath);
     std::string text;
     if (!dictionaryName.empty()) text += "dictor#name " + dictionaryName + " endname\r\n";
@@ -123,7 +119,7 @@ bool SpeechLoader::WritePatternDescription(const std::string& wavPath, int rate,
             std::to_string(slotEnds[s]) + "\r\nendsection\r\n";
     text += "freq#number " + std::to_string(rate) + "\r\n";
     text += "bps#number 16\r\n";
-    return WriteQuietly(path, text);
+    WriteText(path, text);
 }
 
 bool SpeechLoader::ReadWordList(const std::string& path) {
@@ -146,17 +142,17 @@ bool SpeechLoader::ReadWordList(const std::string& path) {
     return true;
 }
 
-bool SpeechLoader::WriteWordList(const std::string& path) const {
+void SpeechLoader::WriteWordList(const std::string& path) const {
     std::string text;
     for (std::size_t i = 0; i < currentDictionary.size(); ++i) {
         if (i > 0) text += ' ';
         text += currentDictionary[i];
     }
-    return WriteQuietly(path, text);
+    WriteText(path, text);
 }
 
-bool SpeechLoader::SaveCurrentDictionary() const {
+void SpeechLoader::SaveCurrentDictionary() const {
     std::string text;
     for (const std::string& word : patternWordSet) text += " " + word;
-    return WriteQuietly(kCurdicFile, text);
+    WriteText(kCurdicFile, text);
 }

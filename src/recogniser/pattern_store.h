@@ -34,20 +34,20 @@ class SpeechLoader {
     // word that holds a path separator or is "." or "..": recordings are
     // named after the word inside the speaker's folder.
     Description ReadPatternDescription(const std::string& path, int i, bool takeWord);
-    // Writes the description of slot s beside the WAV file `wavPath`; false
-    // when the file cannot be written, which the window does not report.
-    bool WritePatternDescription(const std::string& wavPath, int rate, int s) const;
+    // Writes the description of slot s beside the WAV file `wavPath`. The
+    // writers of files throw FileFailure (the failure text, then why) when
+    // the file cannot be written; the window does not report it.
+    void WritePatternDescription(const std::string& wavPath, int rate, int s) const;
 
     // Word-list files: words separated by white space. A list that cannot be
     // opened changes nothing and gives false; a word over 255 bytes or a list
     // over 1000 words is refused and changes nothing.
     bool ReadWordList(const std::string& path);
-    // Writes the current dictionary, words separated by one blank; false
-    // when the file cannot be written.
-    bool WriteWordList(const std::string& path) const;
+    // Writes the current dictionary, words separated by one blank.
+    void WriteWordList(const std::string& path) const;
     // Writes the pattern words, each after one blank, to kCurdicFile in the
-    // current directory; false when it cannot be written.
-    bool SaveCurrentDictionary() const;
+    // current directory.
+    void SaveCurrentDictionary() const;
 
     std::array<std::vector<float>, kSlotCount> slotFrames;  // frame after frame, 20 bands each
     std::array<std::int16_t, kSlotCount> slotFrameCounts{};

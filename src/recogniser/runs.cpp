@@ -357,7 +357,10 @@ bool Engine::MarkBorders() {
     speechLoader.slotBegins[shownPattern] = closedWordStart;
     speechLoader.slotEnds[shownPattern] = closedWordEnd;
     const std::string& wav = speechLoader.slotWavPaths[shownPattern];
-    if (!speechLoader.WritePatternDescription(wav, kSampleRate, shownPattern))
-        sink_.ShowFileFailure(kWriteFailed, DescriptionPathForWriting(wav));
+    try {
+        speechLoader.WritePatternDescription(wav, kSampleRate, shownPattern);
+    } catch (const Failure& failure) {
+        sink_.ShowFileFailure(failure.what(), DescriptionPathForWriting(wav));
+    }
     return true;
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <map>
 #include <string_view>
 #include <type_traits>
 
@@ -142,36 +143,57 @@ float ReadReal(const SettingKey& key, const std::string& value) {
     return number;
 }
 
-// The setting of the key's entry read, when the text has one (a missing key
-// keeps its setting).
-template <class Setting>
-void Take(const TaggedEntries& entries, std::string_view keyName, Setting& setting) {
-    const SettingKey& key = *FindKey(keyName);
-    const auto found = entries.find(key.key);
-    if (found == entries.end() || found->second.texts.empty()) return;
-    const std::string& value = found->second.texts.front();
-    if constexpr (std::is_floating_point_v<Setting>)
-        setting = ReadReal(key, value);
-    else
-        setting = static_cast<Setting>(ReadInteger(key, value));
+// Setting values by key, as a settings text or a typed option gives them.
+using SettingValues = std::map<std::string, std::string, std::less<>>;
+
+// The value texts of the keys that a settings text holds. A key whose entry
+// is of another kind than its setting's (an integer setting written as
+// `parameter`, a real one as `value`, or any other kind) is refused: taking
+// what such an entry happens to hold would change a setting the user did not
+// write.
+SettingValues ValuesOf(const TaggedEntries& entries) {
+    SettingValues values;
+    for (const SettingKey& key : kSettingKeys) {
+        const auto found = entries.find(key.key);
+        if (found == entries.end()) continue;
+        const Data& data = found->second;
+        if (data.valueToken.empty() || (key.real ? data.reals.empty() : data.ints.empty()))
+            throw Failure(std::string("неверный вид настройки ") + key.key + ": нужно " + key.key +
+                          (key.real ? "#parameter" : "#value"));
+        values[key.key] = data.valueToken;
+    }
+    return values;
 }
 
-// `current` with the keys the reader found applied.
-RecogniserSettings TakeSettings(const TaggedEntries& entries, RecogniserSettings current) {
+// The setting of the key read from its value text, when there is one (a
+// missing key keeps its setting).
+template <class Setting>
+void Take(const SettingValues& values, std::string_view keyName, Setting& setting) {
+    const SettingKey& key = *FindKey(keyName);
+    const auto found = values.find(keyName);
+    if (found == values.end()) return;
+    if constexpr (std::is_floating_point_v<Setting>)
+        setting = ReadReal(key, found->second);
+    else
+        setting = static_cast<Setting>(ReadInteger(key, found->second));
+}
+
+// `current` with the given values applied.
+RecogniserSettings TakeSettings(const SettingValues& values, RecogniserSettings current) {
     // Everything is taken into a copy first, so a refused value leaves the
     // settings as they were.
     RecogniserSettings s = current;
-    Take(entries, "BUF_A_LEN", s.BUF_A_LEN);
-    Take(entries, "SUM_TRESHOLD", s.SUM_TRESHOLD);
-    Take(entries, "ZERO_CROSS_TRESHOLD", s.ZERO_CROSS_TRESHOLD);
-    Take(entries, "BORDER_EXTEND", s.BORDER_EXTEND);
-    Take(entries, "MIN_SPEECH_LEN", s.MIN_SPEECH_LEN);
-    Take(entries, "MAX_PAUSE_LEN", s.MAX_PAUSE_LEN);
-    Take(entries, "detectmean", s.detectmean);
-    Take(entries, "FRAME_STEP", s.FRAME_STEP);
-    Take(entries, "REAL_BORDER", s.REAL_BORDER);
-    Take(entries, "REJECT_TRESHOLD", s.REJECT_TRESHOLD);
-    Take(entries, "BORDER_VARIATION", s.BORDER_VARIATION);
+    Take(values, "BUF_A_LEN", s.BUF_A_LEN);
+    Take(values, "SUM_TRESHOLD", s.SUM_TRESHOLD);
+    Take(values, "ZERO_CROSS_TRESHOLD", s.ZERO_CROSS_TRESHOLD);
+    Take(values, "BORDER_EXTEND", s.BORDER_EXTEND);
+    Take(values, "MIN_SPEECH_LEN", s.MIN_SPEECH_LEN);
+    Take(values, "MAX_PAUSE_LEN", s.MAX_PAUSE_LEN);
+    Take(values, "detectmean", s.detectmean);
+    Take(values, "FRAME_STEP", s.FRAME_STEP);
+    Take(values, "REAL_BORDER", s.REAL_BORDER);
+    Take(values, "REJECT_TRESHOLD", s.REJECT_TRESHOLD);
+    Take(values, "BORDER_VARIATION", s.BORDER_VARIATION);
     return s;
 }
 
@@ -211,9 +233,10 @@ std::string SettingsFileName(const std::string& chosen) {
 
 void SaveSettings(const std::string& path, const RecogniserSettings& settings) {
     ReplacingFile out(path, kWriteFailed);
+    // The commit finds a write that failed and says why.
     for (const std::string& line : SettingsLines(settings)) {
-        if (std::fputs(line.c_str(), out.File()) < 0 || std::fputs("\r\n", out.File()) < 0)
-            throw Failure(kWriteFailed);
+        std::fputs(line.c_str(), out.File());
+        std::fputs("\r\n", out.File());
     }
     out.Commit();
 }
@@ -222,7 +245,9 @@ RecogniserSettings ParseSettings(const std::vector<std::string>& lines,
                                  RecogniserSettings current) {
     TaggedEntries entries;
     ParseTaggedText(lines, entries, "", TaggedKinds::kRecogniser);
-    return TakeSettings(entries, current);
+    // The reader has taken each value as its kind reads it; on top of that a
+    // value must be wholly a number in its key's range.
+    return TakeSettings(ValuesOf(entries), current);
 }
 
 RecogniserSettings SetSetting(const std::string& key, const std::string& value,
@@ -233,7 +258,5 @@ RecogniserSettings SetSetting(const std::string& key, const std::string& value,
     std::vector<std::string> tokens;
     SplitTokens(tokens, value);
     if (tokens.empty()) throw Failure("не задано значение настройки " + key);
-    TaggedEntries entries;
-    entries[key].texts.push_back(value);
-    return TakeSettings(entries, current);
+    return TakeSettings({{key, value}}, current);
 }

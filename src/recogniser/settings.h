@@ -41,11 +41,13 @@ void SaveSettings(const std::string& path, const RecogniserSettings& settings);
 
 // `current` with the keys of the tagged text `lines` applied. A key missing
 // from the text keeps its value, a later line of a key wins. The reader's
-// failure texts (of the text's form) pass through. Each value is read whole,
-// as SetSetting reads a typed one: a value that is not a number (for an
-// integer key, not a whole number; "5abc", "1e39", "nan") or lies outside
-// the range that the engine computes with soundly is refused with a text that
-// names the key and the value; in either case nothing of the text is applied.
+// failure texts pass through ("incorrect number: 00"). On top of the
+// reader, a key's entry must be of its setting's kind (`value` for an
+// integer, `parameter` for a real), else it is refused naming the key; and
+// its value must be wholly a number ("5abc" and "1.5" are no integers) in
+// the range that the engine computes with soundly, else it is refused with a
+// text that names the key and the value. Whatever is refused, nothing of the
+// text is applied.
 RecogniserSettings ParseSettings(const std::vector<std::string>& lines, RecogniserSettings current);
 
 // `current` with one setting given by its file key and value text, checked

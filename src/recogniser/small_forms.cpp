@@ -114,7 +114,11 @@ void TDForm::BitBtn1Click() {
     const std::string chosen = dialogs_ ? dialogs_->Save(SaveDic) : std::string();
     if (chosen.empty()) return;
     CopyDicListToDictionary();
-    engine_.speechLoader.WriteWordList(chosen);
+    // The editor reports no failed save.
+    try {
+        engine_.speechLoader.WriteWordList(chosen);
+    } catch (const Failure&) {
+    }
 }
 
 void TDForm::CurDicSaveBtnClick() {

@@ -113,7 +113,7 @@ void WriteWav(const std::string& path, const std::int16_t* samples, std::size_t 
     for (std::size_t i = 0; i < count; ++i) PutLe(out, static_cast<std::uint16_t>(samples[i]), 2);
 
     ReplacingFile file(path, kWriteFailed);
-    if (std::fwrite(out.data(), 1, out.size(), file.File()) != out.size())
-        throw Failure(kWriteFailed);
+    // The commit finds a write that failed and says why.
+    std::fwrite(out.data(), 1, out.size(), file.File());
     file.Commit();
 }

@@ -21,6 +21,15 @@ bool Exists(const std::string& path) {
     return std::filesystem::exists(Cp1251ToUtf8(path), ignored);
 }
 
+// The description of a word just recorded; one that cannot be written is
+// skipped without a message, as the window always has.
+void WriteDescription(const SpeechLoader& store, const std::string& wavPath, int slot) {
+    try {
+        store.WritePatternDescription(wavPath, kSampleRate, slot);
+    } catch (const Failure&) {
+    }
+}
+
 }  // namespace
 
 void Engine::OnWordDetected() {
@@ -132,7 +141,7 @@ void Engine::RecordDictatedWord() {
     StorePatternFrames();
     s.slotWavPaths[currentPattern] = path;
     shownPattern = currentPattern;
-    s.WritePatternDescription(path, kSampleRate, currentPattern);
+    WriteDescription(s, path, currentPattern);
     ++currentPattern;
     const auto size = static_cast<std::int16_t>(list.size());
     if (currentPattern == size) {
@@ -160,7 +169,7 @@ void Engine::RecordAddedWord() {
     }
     shownPattern = currentPattern;
     s.slotWavPaths[currentPattern] = path;
-    s.WritePatternDescription(path, kSampleRate, currentPattern);
+    WriteDescription(s, path, currentPattern);
     StorePatternFrames();
     if (replacePattern == 1) {
         ShowMessageText("слово заменено: \"" + s.slotWords[currentPattern] + "\"");

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <string>
 #include <vector>
 
 #include "console/failure.h"
+#include "support/failure_of.h"
 #include "support/text.h"
 
 namespace {
@@ -34,6 +36,7 @@ void ExpectEntries(const TaggedEntries& entries, const std::vector<Expected>& ex
         EXPECT_EQ(entry->first, e.key);
         EXPECT_EQ(entry->second.ints, e.ints) << e.key;
         EXPECT_EQ(AsUtf8(entry->second.texts), AsUtf8(e.texts)) << e.key;
+        EXPECT_TRUE(entry->second.reals.empty()) << e.key;
         ++entry;
     }
 }
@@ -153,8 +156,8 @@ TEST(TaggedText, ErrorsKeepEarlierEntries) {
 
 TEST(TaggedText, EntriesOfOtherKeysStay) {
     TaggedEntries entries;
-    entries["old"] = Data{{1}, {"x"}};
-    entries["k"] = Data{{9}, {"y"}};
+    entries["old"] = Data{{1}, {"x"}, {}, ""};
+    entries["k"] = Data{{9}, {"y"}, {2.0f}, "9"};
     ParseTaggedText({"k#number 3"}, entries, "");
     ExpectEntries(entries, {{"k", {}, {"3"}}, {"old", {1}, {"x"}}});
 }
@@ -204,34 +207,88 @@ TEST(TaggedText, SplitTokensAppends) {
     EXPECT_EQ(tokens, (std::vector<std::string>{"kept", "a", "bc\t", "d"}));
 }
 
-// The recogniser's reader: the same grammar and one more kind, `parameter`;
-// a `parameter` or `value` entry keeps its token whole, for the settings to
-// read. A real is written and read with a point whatever the locale.
-TEST(TaggedText, RecogniserValuesAndReals) {
-    TaggedEntries entries;
-    ParseTaggedText({"a#parameter 1.5", "b#parameter nan", "BUF_A_LEN#value 7",
-                     "BUF_A_LEN#value 5abc", "n#name x endname"},
-                    entries, "", TaggedKinds::kRecogniser);
-    ExpectEntries(entries, {{"BUF_A_LEN", {}, {"5abc"}},
-                            {"a", {}, {"1.5"}},
-                            {"b", {}, {"nan"}},
-                            {"n", {}, {" x"}}});
-    // To the console a value is an integer as ever.
-    TaggedEntries console;
-    ParseTaggedText({"v#value 5abc"}, console, "");
-    ExpectEntries(console, {{"v", {5}, {}}});
+// The Russian locale, whose decimal mark is a comma, while the guard lives.
+class RussianLocale {
+  public:
+    RussianLocale() : previous_(std::setlocale(LC_ALL, nullptr)) {}
+    ~RussianLocale() { std::setlocale(LC_ALL, previous_.c_str()); }
+    bool Set() const { return std::setlocale(LC_ALL, "ru_RU.UTF-8") != nullptr; }
 
-    for (const char* bad : {"x", "1,5", "1.5x", "inf", "nan", "", ".", "+-1", "1e99"}) {
-        SCOPED_TRACE(bad);
-        try {
-            ReadFloat(bad);
-            ADD_FAILURE() << "accepted";
-        } catch (const Failure& failure) {
-            EXPECT_EQ(std::string(failure.what()), std::string("incorrect number: ") + bad);
+  private:
+    std::string previous_;
+};
+
+// The recogniser's reader: the same grammar and one more kind, `parameter`,
+// whose real is read with a point whatever the locale; here under the
+// Russian one, whose decimal mark is a comma. A `value` is read as every
+// integer of the format is. Each entry holds only its own numbers, and the
+// token as written; an entry stored before a refusal stays.
+TEST(TaggedText, RecogniserValuesAndParameters) {
+    struct Case {
+        const char* token;
+        Ints ints;                 // of "v#value <token>"
+        const char* valueFailure;  // "" when read
+        std::vector<float> reals;  // of "p#parameter <token>"
+        const char* parameterFailure;
+    };
+    const Case cases[] = {
+        {"0", {0}, "", {0.0f}, ""},
+        {"00", {}, "incorrect number: 00", {0.0f}, ""},
+        {"+0", {}, "incorrect number: +0", {0.0f}, ""},
+        {"-0", {}, "incorrect number: -0", {-0.0f}, ""},
+        {"x", {}, "incorrect number: x", {}, "incorrect number: x"},
+        {"007", {7}, "", {7.0f}, ""},
+        {"+5", {5}, "", {5.0f}, ""},
+        {"-5", {-5}, "", {-5.0f}, ""},
+        {"-", {}, "incorrect number: -", {}, "incorrect number: -"},
+        {"+", {}, "incorrect number: +", {}, "incorrect number: +"},
+        {"+-1", {}, "incorrect number: +-1", {}, "incorrect number: +-1"},
+        {"1.5", {1}, "", {1.5f}, ""},
+        {"-2.5e1", {-2}, "", {-25.0f}, ""},
+        {"1,5", {1}, "", {}, "incorrect number: 1,5"},
+        {"5abc", {5}, "", {}, "incorrect number: 5abc"},
+        {"1.5x", {1}, "", {}, "incorrect number: 1.5x"},
+        {".", {}, "incorrect number: .", {}, "incorrect number: ."},
+        {"nan", {}, "incorrect number: nan", {}, "incorrect number: nan"},
+        {"inf", {}, "incorrect number: inf", {}, "incorrect number: inf"},
+        {"-2147483648", {-2147483647 - 1}, "", {-2147483648.0f}, ""},
+        {"2147483648", {}, "incorrect number: 2147483648", {2147483648.0f}, ""},
+        {"1e39", {1}, "", {}, "incorrect number: 1e39"},
+        {"1e99", {1}, "", {}, "incorrect number: 1e99"},
+        {"1e-50", {1}, "", {}, "incorrect number: 1e-50"},
+    };
+    {
+        const RussianLocale russian;
+        ASSERT_TRUE(russian.Set()) << "scripts/setup.sh makes the locale ru_RU.UTF-8";
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.token);
+            for (const bool parameter : {false, true}) {
+                const std::string line =
+                    (parameter ? "p#parameter " : "v#value ") + std::string(c.token);
+                TaggedEntries entries;
+                const std::string failure = FailureText([&] {
+                    ParseTaggedText({"a#parameter 2.5", line}, entries, "",
+                                    TaggedKinds::kRecogniser);
+                });
+                EXPECT_EQ(failure, parameter ? c.parameterFailure : c.valueFailure) << line;
+                ASSERT_EQ(entries.size(), failure.empty() ? 2u : 1u) << line;
+                EXPECT_EQ(entries.at("a").reals, std::vector<float>{2.5f});
+                if (!failure.empty()) continue;
+                const Data& read = entries.at(parameter ? "p" : "v");
+                EXPECT_EQ(read.valueToken, c.token) << line;
+                EXPECT_EQ(read.ints, parameter ? Ints{} : c.ints) << line;
+                EXPECT_EQ(read.reals, parameter ? c.reals : std::vector<float>{}) << line;
+                EXPECT_TRUE(read.texts.empty()) << line;
+            }
         }
     }
+    EXPECT_EQ(FailureText([] { ReadFloat(""); }), "incorrect number: ");
     EXPECT_EQ(ReadFloat("+.25"), 0.25f);
     EXPECT_EQ(ReadFloat("3."), 3.0f);
+    // To the console `parameter` is no kind: its value is read as a header.
+    TaggedEntries console;
+    EXPECT_EQ(FailureText([&] { ParseTaggedText({"p#parameter 1.5"}, console, ""); }),
+              "data out of param definition: 1.5");
 
     // A one-value header without its value at the end of the lines is
     // dropped; the entries before it stay.

@@ -391,73 +391,81 @@ std::string Quoted(const std::vector<std::string>& files) {
     return text;
 }
 
-// Every option that is refused or fails ends the program with status 1, its
-// text on standard error with the file it concerns on a line of its own,
-// and no state line; also where the window skips the file without a message.
-TEST(ArdelProgram, EveryRefusalEndsWithStatusOneAndItsText) {
-    const Output help = RunArdel("--help");
-    EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find("--accuracy-test"), std::string::npos);
+// The files that the program's refusals concern, under `folder`.
+struct RefusalFiles {
+    explicit RefusalFiles(const std::string& folder)
+        : one(folder + "/one.wav"),
+          two(folder + "/two.wav"),
+          quiet(folder + "/quiet.wav"),
+          blocked(folder + "/blocked.wav"),
+          work(folder + "/work"),
+          none(folder + "/none.txt"),
+          badSettings(folder + "/bad.txt"),
+          longWord(folder + "/long.txt"),
+          manyWords(folder + "/many.txt"),
+          folder_(folder) {}
 
-    TempDir dir;
-    const std::string one = dir / "one.wav";
-    const std::string two = dir / "two.wav";
-    CopyRecording(Voice(0)[0], one);
-    CopyRecording(Voice(0)[1], two);
-    // A reference without a word, one whose description cannot be written
-    // (a folder holds its name), and copies at other rates.
-    const std::string quiet = dir / "quiet.wav";
-    const std::vector<std::int16_t> silence(22050, 0);
-    WriteWav(quiet, silence.data(), silence.size(), kSampleRate);
-    std::ofstream(dir / "quiet.txt", std::ios::binary) << "words#list\r\nq\r\nendlist\r\n";
-    const std::string blocked = dir / "blocked.wav";
-    std::filesystem::copy_file(one, blocked);
-    std::filesystem::create_directory(dir / "blocked.txt");
-    std::vector<std::int16_t> samples;
-    ReadWavSamples(one, [&](const std::int16_t* s, std::size_t n) {
-        samples.insert(samples.end(), s, s + n);
-    });
-    for (const int rate : {44100, 8000}) {
-        const std::string copy = dir / ("r" + std::to_string(rate) + ".wav");
-        WriteWav(copy, samples.data(), samples.size(), rate);
-    }
-    // The curdic file's name is taken by a folder in the folder it runs in.
-    const std::string work = dir / "work";
-    std::filesystem::create_directories(work + "/curdic.txt");
-    const std::string none = dir / "none.txt";
-    // A settings file whose integer begins as a number.
-    const std::string badSettings = dir / "bad.txt";
-    std::ofstream(badSettings, std::ios::binary) << "BUF_A_LEN#value 5abc\r\n";
-    // Word lists with a word of 256 characters, and with 1001 words.
-    const std::string longWord = dir / "long.txt";
-    std::ofstream(longWord) << "да " << std::string(256, 'x') << " нет";
-    const std::string manyWords = dir / "many.txt";
-    {
+    // A copy at another rate than the recogniser's.
+    std::string AtRate(int rate) const { return folder_ + "/r" + std::to_string(rate) + ".wav"; }
+
+    void Make() const {
+        CopyRecording(Voice(0)[0], one);
+        CopyRecording(Voice(0)[1], two);
+        // A reference without a word, and one whose description cannot be
+        // written (a folder holds its name).
+        const std::vector<std::int16_t> silence(22050, 0);
+        WriteWav(quiet, silence.data(), silence.size(), kSampleRate);
+        std::ofstream(folder_ + "/quiet.txt", std::ios::binary) << "words#list\r\nq\r\nendlist\r\n";
+        std::filesystem::copy_file(one, blocked);
+        std::filesystem::create_directory(folder_ + "/blocked.txt");
+        std::vector<std::int16_t> samples;
+        ReadWavSamples(one, [&](const std::int16_t* s, std::size_t n) {
+            samples.insert(samples.end(), s, s + n);
+        });
+        for (const int rate : {44100, 8000})
+            WriteWav(AtRate(rate), samples.data(), samples.size(), rate);
+        // The curdic file's name is taken by a folder in the folder it runs in.
+        std::filesystem::create_directories(work + "/curdic.txt");
+        // A settings file whose integer begins as a number.
+        std::ofstream(badSettings, std::ios::binary) << "BUF_A_LEN#value 5abc\r\n";
+        // Word lists with a word of 256 characters, and with 1001 words.
+        std::ofstream(longWord) << "да " << std::string(256, 'x') << " нет";
         std::ofstream many(manyWords);
         for (int i = 0; i <= 1000; ++i) many << "w" << i << '\n';
     }
-    const char* const readFailed = "операция чтения провалилась\n";
-    const char* const writeFailed = "операция записи провалилась\n";
-    const auto rate = [&](const std::string& hertz) {
-        return "частота дискретизации записи " + hertz +
-               " Гц не подходит: распознаватель слушает записи 22050 Гц\n" +
-               dir / ("r" + hertz + ".wav");
-    };
 
-    struct Case {
-        std::string arguments;
-        std::string err;
+    std::string one, two, quiet, blocked, work, none, badSettings, longWord, manyWords;
+
+  private:
+    std::string folder_;
+};
+
+struct Refusal {
+    std::string arguments;
+    std::string err;  // without its last line feed
+};
+
+// Every option that is refused or fails, with what it prints on standard
+// error: its text, with the file it concerns on a line of its own.
+std::vector<Refusal> Refusals(const RefusalFiles& f) {
+    const std::string readFailed = "операция чтения провалилась\n";
+    const std::string writeFailed = "операция записи провалилась\n";
+    const std::string notAFile = ": это не обычный файл (папка, канал или устройство)";
+    const auto rate = [&](int hertz) {
+        return "частота дискретизации записи " + std::to_string(hertz) +
+               " Гц не подходит: распознаватель слушает записи 22050 Гц\n" + f.AtRate(hertz);
     };
-    const Case cases[] = {
+    const std::string blockedText = f.blocked.substr(0, f.blocked.size() - 3) + "txt";
+    return {
         {"--listen", "неизвестная опция: --listen (список: --help)"},
         {"--patterns", "не задано значение опции --patterns"},
-        {"--patterns" + Quoted({one}) + " --recognise", "не задано значение опции --recognise"},
-        {"--recognise /no/such.wav", readFailed + std::string("/no/such.wav")},
-        {"--recognise" + Quoted({one, dir / "r44100.wav"}), rate("44100")},
-        {"--patterns" + Quoted({dir / "r8000.wav"}), rate("8000")},
-        {"--settings " + none, readFailed + none},
-        {"--settings " + badSettings,
-         "недопустимое значение настройки BUF_A_LEN: 5abc (не число)\n" + badSettings},
+        {"--patterns" + Quoted({f.one}) + " --recognise", "не задано значение опции --recognise"},
+        {"--recognise /no/such.wav", readFailed + "/no/such.wav"},
+        {"--recognise" + Quoted({f.one, f.AtRate(44100)}), rate(44100)},
+        {"--patterns" + Quoted({f.AtRate(8000)}), rate(8000)},
+        {"--settings " + f.none, readFailed + f.none},
+        {"--settings " + f.badSettings,
+         "недопустимое значение настройки BUF_A_LEN: 5abc (не число)\n" + f.badSettings},
         {"--set BUF_A_LEN=", "не задано значение настройки BUF_A_LEN"},
         {"--set BUF_A_LEN=abc", "недопустимое значение настройки BUF_A_LEN: abc (не число)"},
         {"--set SUM_TRESHOLD=7,5", "недопустимое значение настройки SUM_TRESHOLD: 7,5 (не число)"},
@@ -470,46 +478,73 @@ TEST(ArdelProgram, EveryRefusalEndsWithStatusOneAndItsText) {
          "недопустимое значение настройки SUM_TRESHOLD: 1e39 (допустимо от 0 до 3.4028235e+38)"},
         {"--set BORDER_EXTEND=2147483647",
          "недопустимое значение настройки BORDER_EXTEND: 2147483647 (допустимо от 0 до 399)"},
-        {"--save-settings /nonexistent/s",
-         writeFailed + std::string("/nonexistent/s.txt\nнет такой папки")},
-        {"--word-list " + none, readFailed + none},
-        {"--word-list " + longWord,
-         "слово в списке длиннее 255 знаков: " + std::string(32, 'x') + "...\n" + longWord},
-        {"--word-list " + manyWords, "в списке слов больше 1000 слов: " + manyWords},
-        {"--write-word-list /nonexistent/x.txt", writeFailed + std::string("/nonexistent/x.txt")},
-        {"--curdic", writeFailed + std::string("curdic.txt")},
-        {"--patterns" + Quoted({one, two}) + " --delete-word 25",
+        {"--save-settings /nonexistent/s", writeFailed + "/nonexistent/s.txt\nнет такой папки"},
+        {"--word-list " + f.none, readFailed + f.none},
+        {"--word-list " + f.longWord,
+         "слово в списке длиннее 255 знаков: " + std::string(32, 'x') + "...\n" + f.longWord},
+        {"--word-list " + f.manyWords, "в списке слов больше 1000 слов: " + f.manyWords},
+        {"--write-word-list /nonexistent/x.txt",
+         writeFailed + "/nonexistent/x.txt\nнет такой папки"},
+        {"--curdic", writeFailed + "curdic.txt" + notAFile},
+        {"--patterns" + Quoted({f.one, f.two}) + " --delete-word 25",
          "нет эталона с номером 25 (эталонов 2, номера с 0)"},
-        {"--patterns" + Quoted({one, two}) + " --show-word -1",
+        {"--patterns" + Quoted({f.one, f.two}) + " --show-word -1",
          "нет эталона с номером -1 (эталонов 2, номера с 0)"},
         {"--mark-borders", "нет эталона с границами на диаграмме"},
-        {"--patterns" + Quoted({quiet}) + " --show-word 0 --mark-borders",
+        {"--patterns" + Quoted({f.quiet}) + " --show-word 0 --mark-borders",
          "в показанной записи не найдено слово: границы не изменены"},
-        {"--patterns" + Quoted({blocked}) + " --show-word 0 --mark-borders",
-         "нет описания эталона, у эталона не будет слова: " + (dir / "blocked.txt") + "\n" +
-             writeFailed + (dir / "blocked.txt")},
+        {"--patterns" + Quoted({f.blocked}) + " --show-word 0 --mark-borders",
+         "нет описания эталона, у эталона не будет слова: " + blockedText + "\n" + writeFailed +
+             blockedText + notAFile},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(Cp1251ToUtf8(c.arguments));
-        const Output run = RunArdel(c.arguments, work);
-        EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(Cp1251ToUtf8(run.err), Cp1251ToUtf8(c.err + "\n"));
-        EXPECT_EQ(run.out.find("Состояние: "), std::string::npos) << Cp1251ToUtf8(run.out);
-    }
+}
 
-    // A warning alone does not fail.
-    const Output warned = RunArdel("--patterns" + Quoted({blocked}));
+// Every option that is refused or fails ends the program with status 1, its
+// text on standard error with the file it concerns on a line of its own,
+// and no state line; also where the window skips the file without a
+// message. One case per refusal, so that the program's starts run side by
+// side.
+class EveryRefusal : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(EveryRefusal, EndsWithStatusOneAndItsText) {
+    TempDir dir;
+    const RefusalFiles files(dir.Path());
+    files.Make();
+    const Refusal c = Refusals(files).at(GetParam());
+    SCOPED_TRACE(Cp1251ToUtf8(c.arguments));
+    const Output run = RunArdel(c.arguments, files.work);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(Cp1251ToUtf8(run.err), Cp1251ToUtf8(c.err + "\n"));
+    EXPECT_EQ(run.out.find("Состояние: "), std::string::npos) << Cp1251ToUtf8(run.out);
+}
+
+INSTANTIATE_TEST_SUITE_P(ArdelProgram, EveryRefusal,
+                         ::testing::Range<std::size_t>(0, Refusals(RefusalFiles("")).size()));
+
+// Help, a warning alone, and a recording cut short of what its header
+// promises end with status 0.
+TEST(ArdelProgram, HelpAndWarningsEndWithStatusZero) {
+    const Output help = RunArdel("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("--accuracy-test"), std::string::npos);
+
+    TempDir dir;
+    const RefusalFiles files(dir.Path());
+    files.Make();
+    const Output warned = RunArdel("--patterns" + Quoted({files.blocked}));
     EXPECT_EQ(warned.status, 0);
     EXPECT_EQ(warned.err,
               "нет описания эталона, у эталона не будет слова: " + (dir / "blocked.txt") + "\n");
-    // Nor does a recording cut short of what its header promises.
-    std::vector<std::uint8_t> cut = FileBytes(one);
+
+    std::size_t samples = 0;
+    ReadWavSamples(files.one, [&](const std::int16_t*, std::size_t n) { samples += n; });
+    std::vector<std::uint8_t> cut = FileBytes(files.one);
     cut.resize(cut.size() - 1000);
     const std::string cutPath = dir / "cut.wav";
     WriteBytes(cutPath, cut);
     const Output heard = RunArdel("--recognise" + Quoted({cutPath}));
     EXPECT_EQ(heard.status, 0);
-    EXPECT_EQ(heard.err, "заголовок обещает " + std::to_string(samples.size() * 2) +
+    EXPECT_EQ(heard.err, "заголовок обещает " + std::to_string(samples * 2) +
                              " байт данных, прочитано " + std::to_string(cut.size() - 44) + ": " +
                              cutPath + "\n");
 }

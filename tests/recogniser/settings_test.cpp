@@ -95,12 +95,32 @@ TEST(RecogniserSettings, MissingKeysKeepTheirValuesAndALaterLineWins) {
     EXPECT_EQ(s.SUM_TRESHOLD, 5.0f);
 }
 
-// A refused file applies nothing, also the keys before the refused one. A
-// value is read whole and refused in the words `--set` uses for it.
+// A refused file applies nothing, also the keys before the refused one: the
+// reader's refusals of the text's form and of its numbers, a key written as
+// the other kind, and a value that the reader took but that is not wholly a
+// number in its key's range, refused in the words `--set` uses for it.
 TEST(RecogniserSettings, RefusedFilesApplyNothing) {
     const std::pair<const char*, const char*> forms[] = {
         {"BUF_A_LEN 256", "data out of param definition: BUF_A_LEN"},
         {"BUF_A_LEN#section 1@2", "parser error: unterminated definition: BUF_A_LEN#section"},
+        {"BORDER_VARIATION#value 00", "incorrect number: 00"},
+        {"BORDER_VARIATION#value +0", "incorrect number: +0"},
+        {"BORDER_VARIATION#value -0", "incorrect number: -0"},
+        {"BUF_A_LEN#value 00", "incorrect number: 00"},
+        {"BUF_A_LEN#value nan", "incorrect number: nan"},
+        {"BUF_A_LEN#value inf", "incorrect number: inf"},
+        {"ZERO_CROSS_TRESHOLD#value 2147483648", "incorrect number: 2147483648"},
+        {"SUM_TRESHOLD#parameter x", "incorrect number: x"},
+        {"SUM_TRESHOLD#parameter 5abc", "incorrect number: 5abc"},
+        {"SUM_TRESHOLD#parameter nan", "incorrect number: nan"},
+        {"SUM_TRESHOLD#parameter inf", "incorrect number: inf"},
+        {"SUM_TRESHOLD#parameter 7,5", "incorrect number: 7,5"},
+        {"SUM_TRESHOLD#parameter 1e39", "incorrect number: 1e39"},
+        {"REJECT_TRESHOLD#parameter 1e-50", "incorrect number: 1e-50"},
+        {"BUF_A_LEN#parameter 100", "неверный вид настройки BUF_A_LEN: нужно BUF_A_LEN#value"},
+        {"SUM_TRESHOLD#value 2",
+         "неверный вид настройки SUM_TRESHOLD: нужно SUM_TRESHOLD#parameter"},
+        {"detectmean#number 2", "неверный вид настройки detectmean: нужно detectmean#value"},
     };
     // A value in a file under its key's own header, and why it is refused.
     const struct {
@@ -111,19 +131,9 @@ TEST(RecogniserSettings, RefusedFilesApplyNothing) {
         {"BUF_A_LEN#value", "1e39", "не целое число"},
         {"BUF_A_LEN#value", "5abc", "не число"},
         {"BUF_A_LEN#value", "2.0", "не целое число"},
-        {"BUF_A_LEN#value", "nan", "не число"},
-        {"BUF_A_LEN#value", "inf", "не число"},
-        {"BUF_A_LEN#value", "00", "допустимо от 1 до 16384"},
         {"BUF_A_LEN#value", "70000", "допустимо от 1 до 16384"},
-        {"ZERO_CROSS_TRESHOLD#value", "2147483648", "допустимо от 0 до 2147483647"},
         {"detectmean#value", "260", "допустимо от 1 до 4"},
         {"MAX_PAUSE_LEN#value", "-5", "допустимо не меньше 0"},
-        {"SUM_TRESHOLD#parameter", "1e39", "допустимо от 0 до 3.4028235e+38"},
-        {"SUM_TRESHOLD#parameter", "5abc", "не число"},
-        {"SUM_TRESHOLD#parameter", "nan", "не число"},
-        {"SUM_TRESHOLD#parameter", "inf", "не число"},
-        {"SUM_TRESHOLD#parameter", "7,5", "не число"},
-        {"REJECT_TRESHOLD#parameter", "1e-50", "не число"},
         {"REJECT_TRESHOLD#parameter", "-0.5", "допустимо не меньше 0"},
     };
     std::vector<std::pair<std::string, std::string>> cases(std::begin(forms), std::end(forms));
@@ -151,6 +161,20 @@ TEST(RecogniserSettings, RefusedFilesApplyNothing) {
         EXPECT_EQ(SettingsLines(f.engine->settings), before);
         EXPECT_EQ(f.engine->PageSettings().FRAME_STEP, 99);
     }
+}
+
+// Numbers that both the reader and the settings take whole: leading zeros,
+// signs, a real written as an integer.
+TEST(RecogniserSettings, WholeNumbersLoadWithZerosAndSigns) {
+    const RecogniserSettings s = ParseSettings(
+        {"BORDER_VARIATION#value 0150", "ZERO_CROSS_TRESHOLD#value +41", "MIN_SPEECH_LEN#value 0",
+         "SUM_TRESHOLD#parameter 007.25", "REJECT_TRESHOLD#parameter 2"},
+        RecogniserSettings{});
+    EXPECT_EQ(s.BORDER_VARIATION, 150);
+    EXPECT_EQ(s.ZERO_CROSS_TRESHOLD, 41);
+    EXPECT_EQ(s.MIN_SPEECH_LEN, 0);
+    EXPECT_EQ(s.SUM_TRESHOLD, 7.25f);
+    EXPECT_EQ(s.REJECT_TRESHOLD, 2.0f);
 }
 
 TEST(RecogniserSettings, OneSettingIsSetByItsKeyWithTheFileChecks) {
@@ -188,8 +212,9 @@ TEST(RecogniserSettings, ATypedIntegerIsAWholeNumberInItsRange) {
     };
     for (const auto& [pair, failure] : refused) {
         const std::size_t equals = pair.find('=');
-        EXPECT_EQ(FailureOf([&] { SetSetting(pair.substr(0, equals), pair.substr(equals + 1), s); }),
-                  head + failure);
+        EXPECT_EQ(
+            FailureOf([&] { SetSetting(pair.substr(0, equals), pair.substr(equals + 1), s); }),
+            head + failure);
     }
 }
 
@@ -234,8 +259,8 @@ std::string LineOf(const RecogniserSettings& settings, const std::string& key) {
 }
 
 // Every setting at either end of its range, given as `ardel --set` gives it
-// (the page, then a state change) and from a settings file, runs the engine
-// on a real word: the word loaded as a reference, recognised, and its
+// (the page, then a state change), saved and loaded, runs the engine on a
+// real word: the word loaded as a reference, recognised, and its
 // borders tested against marked borders at the ends of 32 bits. Under the
 // sanitizers an overflow or a float converted out of range ends the test.
 // One case per row of settings.
@@ -261,13 +286,16 @@ TEST_P(SettingsAtTheirLimits, RunTheEngineOnAWord) {
     for (const auto& [key, value] : Pairs(GetParam()))
         EXPECT_EQ(LineOf(loaded.engine->settings, key), value);
 
-    for (EngineFixture* f : {&typed, &loaded}) {
-        EXPECT_TRUE(f->engine->LoadPatterns({word})) << f->sink.Message();
-        EXPECT_EQ(f->engine->patternCount, 1);
-        EXPECT_TRUE(f->engine->RecogniseFiles({word})) << f->sink.Message();
-        EXPECT_TRUE(f->engine->BorderTest()) << f->sink.Message();
-        EXPECT_EQ(f->sink.state, "остановлено");
-    }
+    // The two engines hold the same settings, so the loaded one runs for
+    // both; its runs' state changes take the page, which shows the loaded
+    // values, and keep the settings typed.
+    Engine& engine = *loaded.engine;
+    EXPECT_TRUE(engine.LoadPatterns({word})) << loaded.sink.Message();
+    EXPECT_EQ(engine.patternCount, 1);
+    EXPECT_TRUE(engine.RecogniseFiles({word})) << loaded.sink.Message();
+    EXPECT_TRUE(engine.BorderTest()) << loaded.sink.Message();
+    EXPECT_EQ(loaded.sink.state, "остановлено");
+    EXPECT_EQ(SettingsLines(engine.settings), SettingsLines(typed.engine->settings));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -292,20 +320,23 @@ INSTANTIATE_TEST_SUITE_P(
 
 // One step past either end of a range is refused naming the key and the
 // range, typed and from a file, in the same words; so is a number past the
-// setting's width.
+// setting's width, unless the file's reader refuses it first.
 TEST(RecogniserSettings, OnePastEveryLimitIsRefusedNamingTheRange) {
     struct Case {
         const char* key;
         const char* value;
         const char* range;
+        // In a file: the reader's refusal of a number past 32 bits or past
+        // the float's range, where it refuses one first.
+        const char* readerFailure = nullptr;
     };
     const Case cases[] = {
         {"BUF_A_LEN", "0", "от 1 до 16384"},
         {"BUF_A_LEN", "16385", "от 1 до 16384"},
         {"SUM_TRESHOLD", "-0.001", "не меньше 0"},
-        {"SUM_TRESHOLD", "1e39", "от 0 до 3.4028235e+38"},
+        {"SUM_TRESHOLD", "1e39", "от 0 до 3.4028235e+38", "incorrect number: 1e39"},
         {"ZERO_CROSS_TRESHOLD", "-1", "не меньше 0"},
-        {"ZERO_CROSS_TRESHOLD", "2147483648", "от 0 до 2147483647"},
+        {"ZERO_CROSS_TRESHOLD", "2147483648", "от 0 до 2147483647", "incorrect number: 2147483648"},
         {"BORDER_EXTEND", "-1", "от 0 до 399"},
         {"BORDER_EXTEND", "400", "от 0 до 399"},
         {"BORDER_EXTEND", "2147483647", "от 0 до 399"},
@@ -317,7 +348,7 @@ TEST(RecogniserSettings, OnePastEveryLimitIsRefusedNamingTheRange) {
         {"FRAME_STEP", "32768", "от 1 до 32767"},
         {"REAL_BORDER", "0", "не меньше 1"},
         {"REJECT_TRESHOLD", "-1e-6", "не меньше 0"},
-        {"REJECT_TRESHOLD", "-1e39", "не меньше 0"},
+        {"REJECT_TRESHOLD", "-1e39", "не меньше 0", "incorrect number: -1e39"},
         {"BORDER_VARIATION", "-1", "не меньше 0"},
     };
     const RecogniserSettings defaults;
@@ -330,7 +361,8 @@ TEST(RecogniserSettings, OnePastEveryLimitIsRefusedNamingTheRange) {
         const bool real =
             c.key == std::string("SUM_TRESHOLD") || c.key == std::string("REJECT_TRESHOLD");
         const std::string line = std::string(c.key) + (real ? "#parameter " : "#value ") + c.value;
-        EXPECT_EQ(FailureOf([&] { ParseSettings({line}, defaults); }), refusal);
+        EXPECT_EQ(FailureOf([&] { ParseSettings({line}, defaults); }),
+                  c.readerFailure ? c.readerFailure : refusal);
     }
 }
 
