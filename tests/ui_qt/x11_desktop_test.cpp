@@ -21,7 +21,9 @@
 #include <QScreen>
 #include <QTextBlock>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest/QTest>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -291,6 +293,105 @@ TEST_F(X11DesktopTest, AWindowTheUserClicksTakesTheKeyboard) {
         {"mousemove", "--window", QString::fromStdString(IdOf(*text)), "900", "600", "click", "1"});
     EXPECT_EQ(QApplication::activeWindow(), text);
 }
+
+// The top-level windows that the X server's key presses reached, in order.
+class KeyWatch : public QObject {
+  public:
+    KeyWatch() { QCoreApplication::instance()->installEventFilter(this); }
+    int Reached(const QWidget& window) const {
+        return static_cast<int>(
+            std::count(reached_.begin(), reached_.end(), window.windowHandle()));
+    }
+    int All() const { return static_cast<int>(reached_.size()); }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress && watched->isWindowType())
+            reached_.push_back(static_cast<QWindow*>(watched));
+        return false;
+    }
+
+  private:
+    std::vector<QWindow*> reached_;
+};
+
+// A window that a typed line shows, clicked a while after it came on screen;
+// the keys typed next reach that window, none the console, also when the
+// click comes while an activation by the window manager may still be taken
+// for one that nobody asked for. Each with openbox as it is and with a
+// window manager that activates every new window.
+struct ClickedWindow {
+    const char* line;
+    ui::Form& (*form)(Workspace&);
+    const char* view;  // the control clicked, in its middle; null: the point below
+    QPoint at;         // in the window, where the console does not cover it
+};
+
+void PrintTo(const ClickedWindow& clicked, std::ostream* out) { *out << clicked.line; }
+
+class X11ClickedWindowTest
+    : public X11DesktopTest,
+      public ::testing::WithParamInterface<std::tuple<ClickedWindow, int, bool>> {};
+
+TEST_P(X11ClickedWindowTest, KeysTypedAfterTheClickReachTheWindow) {
+    const auto& [clicked, afterMs, managerActivatesNewWindows] = GetParam();
+    Workspace& w = bench.workspace;
+    for (const std::string& line :
+         {"load " + std::string(TAMR_TEST_DATA) + "/texts/people.txt",
+          std::string("create speechlist l"), std::string("create speechfile in speechlist 0 f"),
+          "load speech " + std::string(TAMR_TEST_DATA) + "/speech/speech16.wav 0 0",
+          std::string("convert speech 0 0 1 2"), std::string("create sdictlist dl"),
+          std::string("create sdict in sdictlist 0 d1")})
+        w.console.EnterLine(line);
+    ASSERT_TRUE(ActivateConsole());
+    ui::qt::FormWindow* shown = desktop->Window(clicked.form(w));
+    ASSERT_FALSE(shown->isVisible());
+    ActivatingManager manager;
+    if (managerActivatesNewWindows) {
+        ASSERT_TRUE(manager.ActivateTheNextWindow());
+    }
+    XDoTool({"type", "--delay", "5", clicked.line});
+    QProcess enter;
+    enter.start("xdotool", {"key", "Return"});
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return shown->windowHandle() && shown->windowHandle()->isExposed(); }, 20000));
+    QElapsedTimer sinceShown;
+    sinceShown.start();
+    const std::size_t lines = Lines().size();
+    QPoint at = clicked.at;
+    if (clicked.view) {
+        const QWidget* view = shown->findChild<QWidget*>(clicked.view);
+        ASSERT_TRUE(view);
+        at = view->mapTo(shown, view->rect().center());
+    }
+    while (sinceShown.elapsed() < afterMs) QTest::qWait(5);
+    const KeyWatch keys;
+    XDoTool({"mousemove", "--window", QString::fromStdString(IdOf(*shown)), QString::number(at.x()),
+             QString::number(at.y()), "click", "1"});
+    TypeLine("qqq");
+    EXPECT_EQ(keys.Reached(*shown), 4);
+    EXPECT_EQ(keys.All(), 4);
+    EXPECT_EQ(QApplication::activeWindow(), shown);
+    EXPECT_TRUE(Printed(">" + std::string(clicked.line)));
+    EXPECT_EQ(Lines().size(), lines) << AsUtf8(std::string(Lines().back()));
+    if (enter.state() != QProcess::NotRunning) enter.waitForFinished(5000);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, X11ClickedWindowTest,
+    ::testing::Combine(
+        ::testing::Values(
+            ClickedWindow{
+                "edit sdict 0 0", [](Workspace& w) -> ui::Form& { return w.wordForm; }, "Word", {}},
+            ClickedWindow{"showtext 0",
+                          [](Workspace& w) -> ui::Form& { return w.textForm; },
+                          nullptr,
+                          {900, 600}},
+            ClickedWindow{"diagram speech up 0 0",
+                          [](Workspace& w) -> ui::Form& { return *w.diaForm; },
+                          nullptr,
+                          {500, 120}}),
+        ::testing::Values(200, 500, 1000, 2000), ::testing::Bool()));
 
 // Output lines dragged onto the typed line are copied there; the output
 // keeps them and nothing runs.

@@ -120,10 +120,11 @@ bool settlePending = false;
 // or that the user activates goes on top.
 std::vector<QPointer<FormWindow>> stacking;
 // How long after it came on screen a window that the window manager
-// activates unasked hands the keyboard back; see FormWindow::event. On a
-// machine busy with other work the manager's activation reaches the program
-// some hundreds of milliseconds after the window's exposure; still short for
-// a user to have clicked a window that has just come.
+// activates, without a press of the user's in it, hands the keyboard back;
+// see FormWindow::event. On a machine busy with other work the manager's
+// activation reaches the program some hundreds of milliseconds after the
+// window's exposure. Later, such an activation is the user's (a key of the
+// window manager's, a click on the window's frame).
 constexpr qint64 kUnaskedActivationMs = 1500;
 
 bool OnScreen(const QWidget& window) {
@@ -151,8 +152,7 @@ void SettleKeyboard() {
     }
     awaitingExposure = nullptr;
     const bool shown = std::exchange(shownSinceSettled, false);
-    if (owner->isActiveWindow() && !shown && (!activationAsked || activationAsked == owner))
-        return;
+    if (owner->isActiveWindow() && !shown && (!activationAsked || activationAsked == owner)) return;
     activationAsked = owner;
     owner->activateWindow();
     const auto at = std::find(stacking.begin(), stacking.end(), owner);
@@ -246,6 +246,7 @@ void FormWindow::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) {
         shownBefore_ = true;
         exposedAt_.invalidate();
+        pressedSinceShown_ = false;
         shownSinceSettled = true;
     }
 }
@@ -283,21 +284,26 @@ void FormWindow::Raise() {
 }
 
 // Some window managers activate every new window, whatever it asks: one
-// that activates this window as it comes on screen gets the keyboard handed
-// back to the window that had it, so the user's next typed line still
-// reaches the console.
+// that activates this window as it comes on screen, before the user has
+// pressed a mouse button in it, gets the keyboard handed back to the window
+// that had it, so the user's next typed line still reaches the console. A
+// click activates the window before its press reaches it: the hand-back
+// waits until the events that came with the activation have been processed,
+// and a press among them keeps the keyboard here (see UserPressed).
 bool FormWindow::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate) {
         const QPointer<FormWindow> owner = keyboardOwner;
-        const bool justOnScreen =
-            !exposedAt_.isValid() || exposedAt_.elapsed() < kUnaskedActivationMs;
+        const bool unasked = !pressedSinceShown_ &&
+                             (!exposedAt_.isValid() || exposedAt_.elapsed() < kUnaskedActivationMs);
         if (activationAsked == this) activationAsked = nullptr;
-        if (owner && owner != this && owner->isVisible() && justOnScreen) {
-            // The activation raised this window; it stays above the window
-            // that takes the keyboard back, as one shown unactivated does.
+        if (owner && owner != this && owner->isVisible() && unasked) {
             QTimer::singleShot(0, owner, [owner, shown = QPointer<FormWindow>(this)] {
-                if (shown) shown->Raise();
-                if (owner) owner->Activate();
+                if (!shown || keyboardOwner != owner) return;
+                // The activation raised this window; it stays above the
+                // window that takes the keyboard back, as one shown
+                // unactivated does.
+                shown->Raise();
+                owner->Activate();
             });
         } else if (owner != this) {
             // The user's choice, on top.
@@ -308,7 +314,18 @@ bool FormWindow::event(QEvent* event) {
     return QMainWindow::event(event);
 }
 
+// A press of the user's in the window, on any of its controls, chooses it:
+// it takes the keyboard, also back from a window that an activation of the
+// window manager's was handed back to just before the press came.
+void FormWindow::UserPressed() {
+    pressedSinceShown_ = true;
+    if (keyboardOwner == this) return;
+    PutOnTop(this);
+    Activate();
+}
+
 bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == windowHandle() && event->type() == QEvent::MouseButtonPress) UserPressed();
     if (watched == windowHandle() && event->type() == QEvent::Expose &&
         windowHandle()->isExposed()) {
         if (!exposedAt_.isValid()) exposedAt_.start();
@@ -355,6 +372,8 @@ void FormWindow::Renew(bool modal) {
 bool FormWindow::ShowModal(std::chrono::milliseconds limit) {
     Renew(true);
     form_.Show();
+    // The form's own handlers may have hidden it again as it showed.
+    if (!form_.Visible()) return false;
     show();
     Raise();
     Activate();

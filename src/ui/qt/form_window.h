@@ -52,6 +52,7 @@ class FormWindow : public QMainWindow {
   private:
     void Show(Change change);
     void Raise();
+    void UserPressed();
     void LetXWindowGo();
     void Renew(bool modal);
     void BuildMenu();
@@ -63,9 +64,10 @@ class FormWindow : public QMainWindow {
     // The frame the window manager put around the window when it last came
     // on screen; none before that.
     QMargins frame_;
-    bool raiseOnScreen_ = false;  // raised before it was on screen
-    bool shownBefore_ = false;    // shown once: a hidden X window may still be being withdrawn
-    QElapsedTimer exposedAt_;     // since the window came on screen after its last show
+    bool raiseOnScreen_ = false;      // raised before it was on screen
+    bool shownBefore_ = false;        // shown once: a hidden X window may still be being withdrawn
+    QElapsedTimer exposedAt_;         // since the window came on screen after its last show
+    bool pressedSinceShown_ = false;  // the user pressed a mouse button in it since its last show
     std::vector<std::unique_ptr<Subscription>> menuSubscriptions_;
     Subscription subscription_;
 };
