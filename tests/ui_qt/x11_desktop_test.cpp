@@ -12,9 +12,12 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -47,6 +50,7 @@
 #include "support/text.h"
 #include "ui/qt/desktop.h"
 #include "ui/qt/exception_box.h"
+#include "ui/qt/file_dialogs.h"
 #include "ui/qt/qt_text.h"
 #include "x11_session.h"
 
@@ -392,6 +396,81 @@ INSTANTIATE_TEST_SUITE_P(
                           nullptr,
                           {500, 120}}),
         ::testing::Values(200, 500, 1000, 2000), ::testing::Bool()));
+
+// A file dialog that a button or a menu entry opens, and that does not come
+// on screen while the window manager is stopped, fails as the dialogs of
+// commands do: the console says so, soon, and no box waits for the user.
+struct UnshownDialog {
+    const char* name;
+    void (*open)(ui::qt::Desktop&, Workspace&);  // as the user's click does
+};
+
+void PrintTo(const UnshownDialog& dialog, std::ostream* out) { *out << dialog.name; }
+
+void ClickView(ui::qt::Desktop& desktop, ui::Form& form, const ui::Control& button) {
+    qobject_cast<QAbstractButton*>(desktop.Window(form)->View(button))->click();
+}
+
+class X11UnshownDialogTest : public X11DesktopTest,
+                             public ::testing::WithParamInterface<UnshownDialog> {};
+
+TEST_P(X11UnshownDialogTest, TheConsoleSaysSoAndNoBoxWaits) {
+    Workspace& w = bench.workspace;
+    ui::qt::QtFileDialogs dialogs;
+    w.fileDialogs = &dialogs;
+    bool boxShown = false;
+    QTimer boxes;
+    QObject::connect(&boxes, &QTimer::timeout, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible()) {
+                boxShown = true;
+                box->done(QMessageBox::Ok);
+            }
+        }
+    });
+    boxes.start(100);
+    X11Session::Get().FreezeWindowManager(true);
+    QElapsedTimer failing;
+    failing.start();
+    GetParam().open(*desktop, w);
+    const qint64 failedAfter = failing.elapsed();
+    X11Session::Get().FreezeWindowManager(false);
+    boxes.stop();
+    w.fileDialogs = nullptr;
+    EXPECT_FALSE(boxShown);
+    EXPECT_LE(failedAfter, 12000);
+    const std::vector<std::string> lines = Copy(Lines());
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[lines.size() - 3], "что-то не вышло");
+    EXPECT_TRUE(lines[lines.size() - 2].starts_with("не удается показать окно \""))
+        << AsUtf8(lines[lines.size() - 2]);
+    EXPECT_EQ(lines.back(), ">");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, X11UnshownDialogTest,
+    ::testing::Values(UnshownDialog{"ReportSave",
+                                    [](ui::qt::Desktop& desktop, Workspace& w) {
+                                        ClickView(desktop, w.textForm, w.textForm.SaveReportBtn);
+                                    }},
+                      UnshownDialog{"FileMenuOpen",
+                                    [](ui::qt::Desktop& desktop, Workspace& w) {
+                                        desktop.Window(w.console)
+                                            ->findChild<QAction*>(
+                                                ui::qt::FromCp1251(w.console.MFileOpen.Name()))
+                                            ->trigger();
+                                    }},
+                      UnshownDialog{"WordOpen",
+                                    [](ui::qt::Desktop& desktop, Workspace& w) {
+                                        ClickView(desktop, w.wordForm, w.wordForm.OpenTxt);
+                                    }},
+                      UnshownDialog{"WordExclude",
+                                    [](ui::qt::Desktop& desktop, Workspace& w) {
+                                        ClickView(desktop, w.wordForm, w.wordForm.Button2);
+                                    }}),
+    [](const ::testing::TestParamInfo<UnshownDialog>& info) {
+        return std::string(info.param.name);
+    });
 
 // Output lines dragged onto the typed line are copied there; the output
 // keeps them and nothing runs.

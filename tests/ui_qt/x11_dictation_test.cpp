@@ -381,7 +381,9 @@ INSTANTIATE_TEST_SUITE_P(Tries, X11DictationTries, ::testing::Range(0, 30),
 TEST_F(X11DictationTest, TheMessageOfAnEmptyDictionaryStandsAboveTheDictationForm) {
     std::vector<User::Step> steps = Register(0);
     steps.push_back(CloseTheMessage());
+    const ShowCount dicShows(*Window(dic));
     Build(std::move(steps));
+    EXPECT_EQ(dicShows.shows, 1);
     EXPECT_FALSE(dic.Visible());
     ExpectTheConsoleTakesTheNextLine();
 }

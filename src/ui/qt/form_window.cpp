@@ -372,7 +372,7 @@ void FormWindow::Renew(bool modal) {
 bool FormWindow::ShowModal(std::chrono::milliseconds limit) {
     Renew(true);
     form_.Show();
-    // The form's own handlers may have hidden it again as it showed.
+    // The form's show handler may have ended the show already.
     if (!form_.Visible()) return false;
     show();
     Raise();
