@@ -472,6 +472,48 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(info.param.name);
     });
 
+// A command that gives a window the focus and lets the windows process their
+// events before it ends, as a long one does, leaves the keyboard with the
+// console at its end without asking the window manager to activate that
+// window meanwhile: on a busy machine the manager would answer late, and
+// the keys typed next would go there. The manager is stopped while the
+// command runs, so that it answers all at once, late.
+TEST_F(X11DesktopTest, AWindowFocusedDuringACommandIsNeverActivated) {
+    Workspace& w = bench.workspace;
+    w.diaForm->Show();
+    QWidget* dia = Window(*w.diaForm);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dia));
+    QTest::qWait(300);
+    ASSERT_TRUE(ActivateConsole());
+    int activations = 0;
+    class Activations : public QObject {
+      public:
+        explicit Activations(int& count) : count_(count) {}
+
+      protected:
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::WindowActivate) ++count_;
+            return false;
+        }
+
+      private:
+        int& count_;
+    } watch(activations);
+    dia->installEventFilter(&watch);
+    X11Session::Get().FreezeWindowManager(true);
+    // As a diagram command does, then the pump of its progress, then the
+    // dispatcher at its end.
+    w.diaForm->TakeFocus();
+    w.application.ProcessEvents();
+    w.console.TakeFocus();
+    QTest::qWait(200);
+    X11Session::Get().FreezeWindowManager(false);
+    QTest::qWait(500);
+    dia->removeEventFilter(&watch);
+    EXPECT_EQ(activations, 0);
+    EXPECT_EQ(QApplication::activeWindow(), Window(w.console));
+}
+
 // Output lines dragged onto the typed line are copied there; the output
 // keeps them and nothing runs.
 TEST_F(X11DesktopTest, DraggingOutputOntoThePromptCopiesIt) {
@@ -530,7 +572,7 @@ TEST_F(X11DesktopTest, TheProgressWindowStandsOnTopDuringABatch) {
     bool onTop = false, stopVisible = false, consoleActive = false;
     // Looked at from inside the batch's first progress reports.
     w.application.SetEventPump([&] {
-        QCoreApplication::processEvents();
+        ui::qt::PumpEventsDuringWork();
         if (seen || !w.progress.Visible()) return;
         // The window manager stacks the new window in its own time; on a
         // busy machine that can take seconds.
@@ -731,7 +773,7 @@ TEST_P(X11RaisedWindowTest, ComesUpAboveTheConsoleWhichKeepsTheKeyboard) {
                 reached || (raised.during && w.progress.Prediction.Caption() == raised.during);
         });
         w.application.SetEventPump([&] {
-            QCoreApplication::processEvents();
+            ui::qt::PumpEventsDuringWork();
             if (seen || !last || !raised.during) return;
             if (!raised.clicked) {
                 if (reached) look();

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
+#include <QThread>
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
@@ -115,6 +116,12 @@ QPointer<FormWindow> keyboardOwner;
 // the window manager has done so.
 QPointer<FormWindow> activationAsked;
 bool settlePending = false;
+// The event loop level that the innermost event pump of work in progress
+// runs at, -1 when none runs; a modal loop started inside the pump runs at a
+// level of its own. See PumpEventsDuringWork.
+int workPumpLevel = -1;
+// How soon a settle that came during work tries again.
+constexpr int kSettleAfterWorkMs = 25;
 // The program's windows in the order the window manager stacks them, bottom
 // first, as far as the program knows it: each window that the program raises
 // or that the user activates goes on top.
@@ -136,13 +143,23 @@ void PutOnTop(FormWindow* window) {
     stacking.emplace_back(window);
 }
 
-// Gives the keyboard to the window that asked for it last. A window manager
+// Gives the keyboard to the window that asked for it last, once no work runs:
+// a command gives its windows the focus, and the console takes it back at its
+// end; asking the window manager for them in between, from the pumps of the
+// command's work, would only make it activate them late on a busy machine,
+// when the keys typed next would go there. A window manager
 // raises the window that it activates (openbox does); the program's windows
 // that stood above it go back there, so that handing the console the
 // keyboard at the end of each command does not lift it over the windows
 // that the command brought up. A window that has the keyboard already is
 // left as it is, unless another activation may be on its way.
 void SettleKeyboard() {
+    if (workPumpLevel == QThread::currentThread()->loopLevel()) {
+        // Settled once the work has ended, when the program waits for
+        // events again.
+        QTimer::singleShot(kSettleAfterWorkMs, QCoreApplication::instance(), SettleKeyboard);
+        return;
+    }
     settlePending = false;
     FormWindow* owner = keyboardOwner;
     if (!owner || !owner->isVisible()) return;
@@ -378,6 +395,12 @@ bool FormWindow::ShowModal(std::chrono::milliseconds limit) {
     Raise();
     Activate();
     return AwaitOnScreen(*this, limit);
+}
+
+void PumpEventsDuringWork() {
+    const int outer = std::exchange(workPumpLevel, QThread::currentThread()->loopLevel());
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    workPumpLevel = outer;
 }
 
 bool AwaitOnScreen(const QWidget& window, std::chrono::milliseconds limit) {

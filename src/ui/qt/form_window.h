@@ -72,6 +72,11 @@ class FormWindow : public QMainWindow {
     Subscription subscription_;
 };
 
+// Lets the windows process their events while work goes on (a command, a
+// batch): the application's event pump on the desktop. The keyboard goes to
+// the window that asked for it last only once the work has ended.
+void PumpEventsDuringWork();
+
 // Processes events until the window is on screen, or `limit` has passed, or
 // the window was hidden meanwhile; whether it is on screen.
 bool AwaitOnScreen(const QWidget& window, std::chrono::milliseconds limit);
