@@ -34,11 +34,16 @@ void Refuse(Workspace& workspace, const ui::MenuItem& item) {
     EndWithPrompt(workspace);
 }
 
-// The chosen files; none when the dialog was cancelled or there are no
-// dialogs to run.
+// The chosen files; none when the dialog was cancelled, did not come on
+// screen (the console says so) or there are no dialogs to run.
 std::vector<std::string> Choose(Workspace& workspace, const ui::OpenFileDialog& dialog) {
     if (!workspace.fileDialogs) return {};
-    return workspace.fileDialogs->Open(dialog);
+    try {
+        return workspace.fileDialogs->Open(dialog);
+    } catch (const ui::NotOnScreen& failure) {
+        PrintFailure(workspace, failure.what());
+        return {};
+    }
 }
 
 // A path goes into a command line only when it cannot split or shift that

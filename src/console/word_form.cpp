@@ -8,6 +8,7 @@
 
 #include "console/failure.h"
 #include "console/files.h"
+#include "ui/modal.h"
 
 namespace {
 
@@ -101,9 +102,11 @@ TWordForm::TWordForm() : ui::Form("WordForm", "Словари", 633, 89, 382, 54
 }
 
 void TWordForm::Connect(std::function<ui::FileDialogs*()> dialogs,
-                        std::function<void(const std::string&)> print) {
+                        std::function<void(const std::string&)> print,
+                        std::function<void(const std::string&)> failDialog) {
     dialogs_ = std::move(dialogs);
     print_ = std::move(print);
+    failDialog_ = std::move(failDialog);
 }
 
 void TWordForm::FormCreate() {
@@ -139,8 +142,13 @@ void TWordForm::Button1Click() {
 std::string TWordForm::ChooseWordFile() {
     ui::FileDialogs* dialogs = dialogs_ ? dialogs_() : nullptr;
     if (!dialogs) return {};
-    const std::vector<std::string> chosen = dialogs->Open(TxtDictOpen);
-    return chosen.empty() ? std::string() : chosen.front();
+    try {
+        const std::vector<std::string> chosen = dialogs->Open(TxtDictOpen);
+        return chosen.empty() ? std::string() : chosen.front();
+    } catch (const ui::NotOnScreen& failure) {
+        if (failDialog_) failDialog_(failure.what());
+        return {};
+    }
 }
 
 void TWordForm::OpenTxtClick() {

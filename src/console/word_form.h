@@ -24,9 +24,11 @@ class TWordForm : public ui::Form {
     TWordForm();
 
     // Where the editor's file buttons get their dialog (none: the dialog
-    // counts as cancelled) and print their failures; set by the owner.
+    // counts as cancelled), print their failures, and tell a dialog that did
+    // not come on screen (none: it counts as cancelled); set by the owner.
     void Connect(std::function<ui::FileDialogs*()> dialogs,
-                 std::function<void(const std::string& line)> print);
+                 std::function<void(const std::string& line)> print,
+                 std::function<void(const std::string& text)> failDialog = nullptr);
 
     // Writes the header rows of the seven grids.
     void FormCreate();
@@ -80,4 +82,5 @@ class TWordForm : public ui::Form {
 
     std::function<ui::FileDialogs*()> dialogs_;
     std::function<void(const std::string&)> print_;
+    std::function<void(const std::string&)> failDialog_;
 };

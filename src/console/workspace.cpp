@@ -111,6 +111,17 @@ void Workspace::ClearAllLists() {
     if (clearWorkTextList) clearWorkTextList();
 }
 
+Workspace::Workspace() {
+    console.SetApplication(application);
+    wordForm.Connect([this] { return fileDialogs; },
+                     [this](const std::string& line) {
+                         if (commConsole) commConsole->Print(line);
+                     },
+                     [this](const std::string& text) {
+                         if (commConsole) PrintFailure(*this, text);
+                     });
+}
+
 void Workspace::Show() {
     if (!progressController)
         progressController = std::make_unique<ProgressController>(progress, application, console);
@@ -121,6 +132,12 @@ void Workspace::Show() {
 void PrintPrompt(Workspace& workspace) {
     workspace.commConsole->Print(">");
     workspace.console.Console.MoveCaretToEnd();
+}
+
+void PrintFailure(Workspace& workspace, const std::string& text) {
+    workspace.commConsole->Print("что-то не вышло");
+    workspace.commConsole->Print(text);
+    PrintPrompt(workspace);
 }
 
 std::optional<std::int32_t> IssueCommand(Workspace& workspace, std::string_view line) {

@@ -142,13 +142,7 @@ struct TimerStart {
 // build their own.
 class Workspace {
   public:
-    Workspace() {
-        console.SetApplication(application);
-        wordForm.Connect([this] { return fileDialogs; },
-                         [this](const std::string& line) {
-                             if (commConsole) commConsole->Print(line);
-                         });
-    }
+    Workspace();
     // What destroying the console window does: the lists are cleared, then
     // the console object, the processing objects in their creation order and
     // the progress controller are deleted.
@@ -292,6 +286,12 @@ class Workspace {
 // entries that print into the console without a command end the same way,
 // so that the next line the user types stands on a line of its own.
 void PrintPrompt(Workspace& workspace);
+
+// Tells the failure of a button or menu entry that runs no command as the
+// dispatcher tells a command's: "что-то не вышло", the text, the prompt. A
+// file dialog that did not come on screen fails so, in the console, where
+// the user sees it, rather than in a box that would wait again.
+void PrintFailure(Workspace& workspace, const std::string& text);
 
 // Runs a command line as code does: pushes -1 on the result-index stack,
 // prints the line (as a rule beginning with ">") and hands Enter to the

@@ -135,7 +135,7 @@ TDictorForm::TDictorForm(Workspace& workspace)
 }
 
 void TDictorForm::ShowModal() {
-    Show();
+    // Shown by the modal show alone, so that its window comes on screen once.
     FormShow();
     RunModal(workspace_, *this);
     if (notShown_) std::rethrow_exception(std::exchange(notShown_, nullptr));
@@ -263,9 +263,20 @@ void TDicForm::Guarded(const std::function<void()>& handler) {
 }
 
 void TDicForm::ShowModal() {
-    Show();
-    Guarded([this] { FormShow(); });
-    if (Visible()) RunModal(workspace_, *this);
+    // The dictation starts as the modal show puts the form up, after its
+    // window: shown once, the window comes on screen once, as a modal one.
+    bool started = false;
+    const int start = Subscribe([this, &started](ui::Control&, ui::Change change) {
+        if (change == ui::Change::Visibility && Visible() && !std::exchange(started, true))
+            Guarded([this] { FormShow(); });
+    });
+    try {
+        RunModal(workspace_, *this);
+    } catch (...) {
+        Unsubscribe(start);
+        throw;
+    }
+    Unsubscribe(start);
     if (notShown_) std::rethrow_exception(std::exchange(notShown_, nullptr));
 }
 

@@ -141,7 +141,13 @@ void ShowReport(Workspace& workspace, std::int32_t listIndex, std::int32_t repor
 
 void SaveReportBtnClick(Workspace& workspace) {
     if (workspace.console.CommandRunning() || workspace.fileDialogs == nullptr) return;
-    const std::string path = workspace.fileDialogs->Save(workspace.textForm.SaveReport);
+    std::string path;
+    try {
+        path = workspace.fileDialogs->Save(workspace.textForm.SaveReport);
+    } catch (const ui::NotOnScreen& failure) {
+        PrintFailure(workspace, failure.what());
+        return;
+    }
     if (path.empty()) return;
     try {
         SpeechFileList& list =

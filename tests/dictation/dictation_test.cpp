@@ -312,8 +312,9 @@ TEST_F(DictationTest, ExistingDirectoryAndNothingToSay) {
     Run("build speech base second 1 0 0 0 0");
     EXPECT_EQ(boxes.shown, (std::vector<Box>{{kDirectoryFailure, "ошибка"}}));
     EXPECT_EQ(Speaker().nickname, "petr");
-    // The closing message came while the dictation form was being shown.
-    EXPECT_EQ(modal.shown, (std::vector<std::string>{"DictorForm", "DictorForm"}));
+    // The closing message came while the dictation form was being shown:
+    // its show ended there.
+    EXPECT_EQ(modal.shown, (std::vector<std::string>{"DictorForm", "DicForm", "DictorForm"}));
     EXPECT_TRUE(bench.workspace.speechFileLists.at(1)->files.empty());
 
     // An empty dictionary, whatever the count.

@@ -12,16 +12,21 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QTextBlock>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest/QTest>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -45,6 +50,7 @@
 #include "support/text.h"
 #include "ui/qt/desktop.h"
 #include "ui/qt/exception_box.h"
+#include "ui/qt/file_dialogs.h"
 #include "ui/qt/qt_text.h"
 #include "x11_session.h"
 
@@ -292,6 +298,222 @@ TEST_F(X11DesktopTest, AWindowTheUserClicksTakesTheKeyboard) {
     EXPECT_EQ(QApplication::activeWindow(), text);
 }
 
+// The top-level windows that the X server's key presses reached, in order.
+class KeyWatch : public QObject {
+  public:
+    KeyWatch() { QCoreApplication::instance()->installEventFilter(this); }
+    int Reached(const QWidget& window) const {
+        return static_cast<int>(
+            std::count(reached_.begin(), reached_.end(), window.windowHandle()));
+    }
+    int All() const { return static_cast<int>(reached_.size()); }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress && watched->isWindowType())
+            reached_.push_back(static_cast<QWindow*>(watched));
+        return false;
+    }
+
+  private:
+    std::vector<QWindow*> reached_;
+};
+
+// A window that a typed line shows, clicked a while after it came on screen;
+// the keys typed next reach that window, none the console, also when the
+// click comes while an activation by the window manager may still be taken
+// for one that nobody asked for. Each with openbox as it is and with a
+// window manager that activates every new window.
+struct ClickedWindow {
+    const char* line;
+    ui::Form& (*form)(Workspace&);
+    const char* view;  // the control clicked, in its middle; null: the point below
+    QPoint at;         // in the window, where the console does not cover it
+};
+
+void PrintTo(const ClickedWindow& clicked, std::ostream* out) { *out << clicked.line; }
+
+class X11ClickedWindowTest
+    : public X11DesktopTest,
+      public ::testing::WithParamInterface<std::tuple<ClickedWindow, int, bool>> {};
+
+TEST_P(X11ClickedWindowTest, KeysTypedAfterTheClickReachTheWindow) {
+    const auto& [clicked, afterMs, managerActivatesNewWindows] = GetParam();
+    Workspace& w = bench.workspace;
+    for (const std::string& line :
+         {"load " + std::string(TAMR_TEST_DATA) + "/texts/people.txt",
+          std::string("create speechlist l"), std::string("create speechfile in speechlist 0 f"),
+          "load speech " + std::string(TAMR_TEST_DATA) + "/speech/speech16.wav 0 0",
+          std::string("convert speech 0 0 1 2"), std::string("create sdictlist dl"),
+          std::string("create sdict in sdictlist 0 d1")})
+        w.console.EnterLine(line);
+    ASSERT_TRUE(ActivateConsole());
+    ui::qt::FormWindow* shown = desktop->Window(clicked.form(w));
+    ASSERT_FALSE(shown->isVisible());
+    ActivatingManager manager;
+    if (managerActivatesNewWindows) {
+        ASSERT_TRUE(manager.ActivateTheNextWindow());
+    }
+    XDoTool({"type", "--delay", "5", clicked.line});
+    QProcess enter;
+    enter.start("xdotool", {"key", "Return"});
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return shown->windowHandle() && shown->windowHandle()->isExposed(); }, 20000));
+    QElapsedTimer sinceShown;
+    sinceShown.start();
+    const std::size_t lines = Lines().size();
+    QPoint at = clicked.at;
+    if (clicked.view) {
+        const QWidget* view = shown->findChild<QWidget*>(clicked.view);
+        ASSERT_TRUE(view);
+        at = view->mapTo(shown, view->rect().center());
+    }
+    while (sinceShown.elapsed() < afterMs) QTest::qWait(5);
+    const KeyWatch keys;
+    XDoTool({"mousemove", "--window", QString::fromStdString(IdOf(*shown)), QString::number(at.x()),
+             QString::number(at.y()), "click", "1"});
+    TypeLine("qqq");
+    EXPECT_EQ(keys.Reached(*shown), 4);
+    EXPECT_EQ(keys.All(), 4);
+    EXPECT_EQ(QApplication::activeWindow(), shown);
+    EXPECT_TRUE(Printed(">" + std::string(clicked.line)));
+    EXPECT_EQ(Lines().size(), lines) << AsUtf8(std::string(Lines().back()));
+    if (enter.state() != QProcess::NotRunning) enter.waitForFinished(5000);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, X11ClickedWindowTest,
+    ::testing::Combine(
+        ::testing::Values(
+            ClickedWindow{
+                "edit sdict 0 0", [](Workspace& w) -> ui::Form& { return w.wordForm; }, "Word", {}},
+            ClickedWindow{"showtext 0",
+                          [](Workspace& w) -> ui::Form& { return w.textForm; },
+                          nullptr,
+                          {900, 600}},
+            ClickedWindow{"diagram speech up 0 0",
+                          [](Workspace& w) -> ui::Form& { return *w.diaForm; },
+                          nullptr,
+                          {500, 120}}),
+        ::testing::Values(200, 500, 1000, 2000), ::testing::Bool()));
+
+// A file dialog that a button or a menu entry opens, and that does not come
+// on screen while the window manager is stopped, fails as the dialogs of
+// commands do: the console says so, soon, and no box waits for the user.
+struct UnshownDialog {
+    const char* name;
+    void (*open)(ui::qt::Desktop&, Workspace&);  // as the user's click does
+};
+
+void PrintTo(const UnshownDialog& dialog, std::ostream* out) { *out << dialog.name; }
+
+void ClickView(ui::qt::Desktop& desktop, ui::Form& form, const ui::Control& button) {
+    qobject_cast<QAbstractButton*>(desktop.Window(form)->View(button))->click();
+}
+
+class X11UnshownDialogTest : public X11DesktopTest,
+                             public ::testing::WithParamInterface<UnshownDialog> {};
+
+TEST_P(X11UnshownDialogTest, TheConsoleSaysSoAndNoBoxWaits) {
+    Workspace& w = bench.workspace;
+    ui::qt::QtFileDialogs dialogs;
+    w.fileDialogs = &dialogs;
+    bool boxShown = false;
+    QTimer boxes;
+    QObject::connect(&boxes, &QTimer::timeout, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible()) {
+                boxShown = true;
+                box->done(QMessageBox::Ok);
+            }
+        }
+    });
+    boxes.start(100);
+    X11Session::Get().FreezeWindowManager(true);
+    QElapsedTimer failing;
+    failing.start();
+    GetParam().open(*desktop, w);
+    const qint64 failedAfter = failing.elapsed();
+    X11Session::Get().FreezeWindowManager(false);
+    boxes.stop();
+    w.fileDialogs = nullptr;
+    EXPECT_FALSE(boxShown);
+    EXPECT_LE(failedAfter, 12000);
+    const std::vector<std::string> lines = Copy(Lines());
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[lines.size() - 3], "что-то не вышло");
+    EXPECT_TRUE(lines[lines.size() - 2].starts_with("не удается показать окно \""))
+        << AsUtf8(lines[lines.size() - 2]);
+    EXPECT_EQ(lines.back(), ">");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, X11UnshownDialogTest,
+    ::testing::Values(UnshownDialog{"ReportSave",
+                                    [](ui::qt::Desktop& desktop, Workspace& w) {
+                                        ClickView(desktop, w.textForm, w.textForm.SaveReportBtn);
+                                    }},
+                      UnshownDialog{"FileMenuOpen",
+                                    [](ui::qt::Desktop& desktop, Workspace& w) {
+                                        desktop.Window(w.console)
+                                            ->findChild<QAction*>(
+                                                ui::qt::FromCp1251(w.console.MFileOpen.Name()))
+                                            ->trigger();
+                                    }},
+                      UnshownDialog{"WordOpen",
+                                    [](ui::qt::Desktop& desktop, Workspace& w) {
+                                        ClickView(desktop, w.wordForm, w.wordForm.OpenTxt);
+                                    }},
+                      UnshownDialog{"WordExclude",
+                                    [](ui::qt::Desktop& desktop, Workspace& w) {
+                                        ClickView(desktop, w.wordForm, w.wordForm.Button2);
+                                    }}),
+    [](const ::testing::TestParamInfo<UnshownDialog>& info) {
+        return std::string(info.param.name);
+    });
+
+// A command that gives a window the focus and lets the windows process their
+// events before it ends, as a long one does, leaves the keyboard with the
+// console at its end without asking the window manager to activate that
+// window meanwhile: on a busy machine the manager would answer late, and
+// the keys typed next would go there. The manager is stopped while the
+// command runs, so that it answers all at once, late.
+TEST_F(X11DesktopTest, AWindowFocusedDuringACommandIsNeverActivated) {
+    Workspace& w = bench.workspace;
+    w.diaForm->Show();
+    QWidget* dia = Window(*w.diaForm);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dia));
+    QTest::qWait(300);
+    ASSERT_TRUE(ActivateConsole());
+    int activations = 0;
+    class Activations : public QObject {
+      public:
+        explicit Activations(int& count) : count_(count) {}
+
+      protected:
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::WindowActivate) ++count_;
+            return false;
+        }
+
+      private:
+        int& count_;
+    } watch(activations);
+    dia->installEventFilter(&watch);
+    X11Session::Get().FreezeWindowManager(true);
+    // As a diagram command does, then the pump of its progress, then the
+    // dispatcher at its end.
+    w.diaForm->TakeFocus();
+    w.application.ProcessEvents();
+    w.console.TakeFocus();
+    QTest::qWait(200);
+    X11Session::Get().FreezeWindowManager(false);
+    QTest::qWait(500);
+    dia->removeEventFilter(&watch);
+    EXPECT_EQ(activations, 0);
+    EXPECT_EQ(QApplication::activeWindow(), Window(w.console));
+}
+
 // Output lines dragged onto the typed line are copied there; the output
 // keeps them and nothing runs.
 TEST_F(X11DesktopTest, DraggingOutputOntoThePromptCopiesIt) {
@@ -350,7 +572,7 @@ TEST_F(X11DesktopTest, TheProgressWindowStandsOnTopDuringABatch) {
     bool onTop = false, stopVisible = false, consoleActive = false;
     // Looked at from inside the batch's first progress reports.
     w.application.SetEventPump([&] {
-        QCoreApplication::processEvents();
+        ui::qt::PumpEventsDuringWork();
         if (seen || !w.progress.Visible()) return;
         // The window manager stacks the new window in its own time; on a
         // busy machine that can take seconds.
@@ -551,7 +773,7 @@ TEST_P(X11RaisedWindowTest, ComesUpAboveTheConsoleWhichKeepsTheKeyboard) {
                 reached || (raised.during && w.progress.Prediction.Caption() == raised.during);
         });
         w.application.SetEventPump([&] {
-            QCoreApplication::processEvents();
+            ui::qt::PumpEventsDuringWork();
             if (seen || !last || !raised.during) return;
             if (!raised.clicked) {
                 if (reached) look();

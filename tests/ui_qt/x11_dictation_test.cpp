@@ -32,6 +32,7 @@
 
 #include "dispatch/workbench.h"
 #include "platform/cp1251.h"
+#include "program_windows.h"
 #include "speech/temp_dir.h"
 #include "speechbase/dictation_forms.h"
 #include "speechbase/speech_base.h"
@@ -42,7 +43,6 @@
 #include "ui/qt/modal.h"
 #include "ui/qt/qt_text.h"
 #include "ui/qt/subscription.h"
-#include "program_windows.h"
 #include "x11_session.h"
 
 namespace {
@@ -68,9 +68,9 @@ bool OnTop(const QWidget& window) {
 void Click(const QWidget& widget) {
     const QWidget& window = *widget.window();
     const QPoint at = widget.mapTo(&window, widget.rect().center());
-    QProcess::startDetached("xdotool", {"mousemove", "--window", QString::fromStdString(IdOf(window)),
-                                        QString::number(at.x()), QString::number(at.y()), "click",
-                                        "1"});
+    QProcess::startDetached("xdotool",
+                            {"mousemove", "--window", QString::fromStdString(IdOf(window)),
+                             QString::number(at.x()), QString::number(at.y()), "click", "1"});
 }
 
 // A user who works through steps one after another while the program's
@@ -130,13 +130,31 @@ class User {
     QElapsedTimer waiting_;  // since the step began
     QElapsedTimer ready_;    // since the step's screen has shown
     std::string failure_;
-    QObject context_;        // the polls end with the user
+    QObject context_;  // the polls end with the user
 };
 
 QWidget* ModalOf(const char* className) {
     QWidget* modal = QApplication::activeModalWidget();
     return modal && modal->inherits(className) && modal->isVisible() ? modal : nullptr;
 }
+
+// Counts the shows of a window (each maps an X window), a click on a window
+// that a later show replaces being lost.
+class ShowCount : public QObject {
+  public:
+    explicit ShowCount(QWidget& window) : window_(window) { window_.installEventFilter(this); }
+    ~ShowCount() override { window_.removeEventFilter(this); }
+    int shows = 0;
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show && !event->spontaneous()) ++shows;
+        return false;
+    }
+
+  private:
+    QWidget& window_;
+};
 
 // The console's windows made as the program makes them, with Qt's dialogs;
 // a speaker and a dictionary to build a speech base with.
@@ -179,7 +197,8 @@ class X11DictationTest : public ::testing::Test {
     // for `holdMs`, the folder chosen with its accept button.
     std::vector<User::Step> Register(int holdMs) {
         return {
-            {"the speaker form on screen", [this] { return dictor.Visible() && Managed(*Window(dictor)); },
+            {"the speaker form on screen",
+             [this] { return dictor.Visible() && Managed(*Window(dictor)); },
              [this] {
                  dictor.SurnameEdit.UserType("Иванов");
                  dictor.PseudonymeEdit.UserType("ivan");
@@ -196,7 +215,8 @@ class X11DictationTest : public ::testing::Test {
              }},
             {"the end of the hold", [this, holdMs] { return held.elapsed() >= holdMs; },
              [this] {
-                 Press(*folderDialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open));
+                 Press(
+                     *folderDialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open));
              }},
         };
     }
@@ -205,15 +225,16 @@ class X11DictationTest : public ::testing::Test {
     // `holdMs`, a take recorded, Next pressed and the closing message closed.
     std::vector<User::Step> Dictate(int holdMs) {
         std::vector<User::Step> steps = Register(holdMs);
-        steps.insert(steps.end(),
-                     {{"the dictation form on screen above every other window",
-                       [this] { return dic.Visible() && Managed(*Window(dic)) && OnTop(*Window(dic)); },
-                       [this] { Press(*View(dic, dic.Record)); }, 500},
-                      {"the recording", [this] { return dic.Record.Caption() == "Стоп"; },
-                       [this] { Press(*View(dic, dic.Record)); }},
-                      {"the take stored", [this] { return dic.Next.Enabled(); },
-                       [this] { Press(*View(dic, dic.Next)); }},
-                      CloseTheMessage()});
+        steps.insert(
+            steps.end(),
+            {{"the dictation form on screen above every other window",
+              [this] { return dic.Visible() && Managed(*Window(dic)) && OnTop(*Window(dic)); },
+              [this] { Press(*View(dic, dic.Record)); }, 500},
+             {"the recording", [this] { return dic.Record.Caption() == "Стоп"; },
+              [this] { Press(*View(dic, dic.Record)); }},
+             {"the take stored", [this] { return dic.Next.Enabled(); },
+              [this] { Press(*View(dic, dic.Next)); }},
+             CloseTheMessage()});
         return steps;
     }
 
@@ -336,7 +357,10 @@ TEST_P(X11DictationTries, TheDictationFormComesOnScreenAndTheClosingMessageAbove
             pause = std::make_unique<WindowManagerPause>(std::chrono::microseconds(at.stopAfterUs),
                                                          std::chrono::milliseconds(at.stopForMs));
     });
+    const ShowCount dictorShows(*Window(dictor)), dicShows(*Window(dic));
     Build(Dictate(at.holdMs));
+    EXPECT_EQ(dictorShows.shows, 1);
+    EXPECT_EQ(dicShows.shows, 1);
     EXPECT_TRUE(pause);
     EXPECT_TRUE(std::filesystem::exists(folder / Cp1251ToUtf8("ivan_d1/два0_ivan.wav")));
     EXPECT_EQ(LastLines(2), AsUtf8(std::vector<std::string>{"команда выполнена", ">"}));
@@ -357,7 +381,9 @@ INSTANTIATE_TEST_SUITE_P(Tries, X11DictationTries, ::testing::Range(0, 30),
 TEST_F(X11DictationTest, TheMessageOfAnEmptyDictionaryStandsAboveTheDictationForm) {
     std::vector<User::Step> steps = Register(0);
     steps.push_back(CloseTheMessage());
+    const ShowCount dicShows(*Window(dic));
     Build(std::move(steps));
+    EXPECT_EQ(dicShows.shows, 1);
     EXPECT_FALSE(dic.Visible());
     ExpectTheConsoleTakesTheNextLine();
 }
@@ -424,7 +450,8 @@ INSTANTIATE_TEST_SUITE_P(Windows, X11StoppedManagerTest,
                          ::testing::Values(StoppedBefore{"SpeakerForm", -1, "Данные диктора"},
                                            StoppedBefore{"FolderDialog", 0, "Папка речевой базы"},
                                            StoppedBefore{"DictationForm", 2, "Диктовка базы"},
-                                           StoppedBefore{"ClosingMessage", 5, "Ввод базы закончен"}),
+                                           StoppedBefore{"ClosingMessage", 5,
+                                                         "Ввод базы закончен"}),
                          [](const ::testing::TestParamInfo<StoppedBefore>& info) {
                              return std::string(info.param.name);
                          });

@@ -46,8 +46,7 @@ Desktop::Desktop(Application& application, const std::vector<Form*>& forms)
     // the X server with its context switches, dear on a virtual machine: at
     // every report, or every 10 ms counted from a pump's start, they cost a
     // long batch on a busy machine more than its work.
-    application_.SetEventPump([] { QCoreApplication::processEvents(QEventLoop::AllEvents, 20); },
-                              std::chrono::milliseconds(25));
+    application_.SetEventPump(PumpEventsDuringWork, std::chrono::milliseconds(25));
     // Tasks posted from any thread run on this thread, inside whatever event
     // loop runs (the desktop's or a modal one), as a queued call. The wake-up
     // owns the object the calls are queued to: removing the wake-up deletes it

@@ -3,9 +3,12 @@
 #include <QFont>
 #include <QMessageBox>
 #include <clocale>
+#include <cstdio>
 #include <exception>
 
+#include "platform/cp1251.h"
 #include "ui/qt/form_window.h"
+#include "ui/qt/modal.h"
 #include "ui/qt/placement.h"
 #include "ui/qt/qt_text.h"
 
@@ -15,7 +18,13 @@ void ShowExceptionBox(const std::string& text) {
     QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(), FromCp1251(text),
                     QMessageBox::Ok);
     PlaceAboveTheProgram(box);
-    box.exec();
+    try {
+        ExecOnScreen(box);
+    } catch (const NotOnScreen&) {
+        // Rather than wait for a box that nobody sees, the text goes where a
+        // program started from a terminal shows it.
+        std::fprintf(stderr, "%s\n", Cp1251ToUtf8(text).c_str());
+    }
 }
 
 void RunGuarded(const std::function<void()>& action) {

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
+#include <QThread>
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
@@ -115,15 +116,22 @@ QPointer<FormWindow> keyboardOwner;
 // the window manager has done so.
 QPointer<FormWindow> activationAsked;
 bool settlePending = false;
+// The event loop level that the innermost event pump of work in progress
+// runs at, -1 when none runs; a modal loop started inside the pump runs at a
+// level of its own. See PumpEventsDuringWork.
+int workPumpLevel = -1;
+// How soon a settle that came during work tries again.
+constexpr int kSettleAfterWorkMs = 25;
 // The program's windows in the order the window manager stacks them, bottom
 // first, as far as the program knows it: each window that the program raises
 // or that the user activates goes on top.
 std::vector<QPointer<FormWindow>> stacking;
 // How long after it came on screen a window that the window manager
-// activates unasked hands the keyboard back; see FormWindow::event. On a
-// machine busy with other work the manager's activation reaches the program
-// some hundreds of milliseconds after the window's exposure; still short for
-// a user to have clicked a window that has just come.
+// activates, without a press of the user's in it, hands the keyboard back;
+// see FormWindow::event. On a machine busy with other work the manager's
+// activation reaches the program some hundreds of milliseconds after the
+// window's exposure. Later, such an activation is the user's (a key of the
+// window manager's, a click on the window's frame).
 constexpr qint64 kUnaskedActivationMs = 1500;
 
 bool OnScreen(const QWidget& window) {
@@ -135,13 +143,23 @@ void PutOnTop(FormWindow* window) {
     stacking.emplace_back(window);
 }
 
-// Gives the keyboard to the window that asked for it last. A window manager
+// Gives the keyboard to the window that asked for it last, once no work runs:
+// a command gives its windows the focus, and the console takes it back at its
+// end; asking the window manager for them in between, from the pumps of the
+// command's work, would only make it activate them late on a busy machine,
+// when the keys typed next would go there. A window manager
 // raises the window that it activates (openbox does); the program's windows
 // that stood above it go back there, so that handing the console the
 // keyboard at the end of each command does not lift it over the windows
 // that the command brought up. A window that has the keyboard already is
 // left as it is, unless another activation may be on its way.
 void SettleKeyboard() {
+    if (workPumpLevel == QThread::currentThread()->loopLevel()) {
+        // Settled once the work has ended, when the program waits for
+        // events again.
+        QTimer::singleShot(kSettleAfterWorkMs, QCoreApplication::instance(), SettleKeyboard);
+        return;
+    }
     settlePending = false;
     FormWindow* owner = keyboardOwner;
     if (!owner || !owner->isVisible()) return;
@@ -151,8 +169,7 @@ void SettleKeyboard() {
     }
     awaitingExposure = nullptr;
     const bool shown = std::exchange(shownSinceSettled, false);
-    if (owner->isActiveWindow() && !shown && (!activationAsked || activationAsked == owner))
-        return;
+    if (owner->isActiveWindow() && !shown && (!activationAsked || activationAsked == owner)) return;
     activationAsked = owner;
     owner->activateWindow();
     const auto at = std::find(stacking.begin(), stacking.end(), owner);
@@ -246,6 +263,7 @@ void FormWindow::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) {
         shownBefore_ = true;
         exposedAt_.invalidate();
+        pressedSinceShown_ = false;
         shownSinceSettled = true;
     }
 }
@@ -283,21 +301,26 @@ void FormWindow::Raise() {
 }
 
 // Some window managers activate every new window, whatever it asks: one
-// that activates this window as it comes on screen gets the keyboard handed
-// back to the window that had it, so the user's next typed line still
-// reaches the console.
+// that activates this window as it comes on screen, before the user has
+// pressed a mouse button in it, gets the keyboard handed back to the window
+// that had it, so the user's next typed line still reaches the console. A
+// click activates the window before its press reaches it: the hand-back
+// waits until the events that came with the activation have been processed,
+// and a press among them keeps the keyboard here (see UserPressed).
 bool FormWindow::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate) {
         const QPointer<FormWindow> owner = keyboardOwner;
-        const bool justOnScreen =
-            !exposedAt_.isValid() || exposedAt_.elapsed() < kUnaskedActivationMs;
+        const bool unasked = !pressedSinceShown_ &&
+                             (!exposedAt_.isValid() || exposedAt_.elapsed() < kUnaskedActivationMs);
         if (activationAsked == this) activationAsked = nullptr;
-        if (owner && owner != this && owner->isVisible() && justOnScreen) {
-            // The activation raised this window; it stays above the window
-            // that takes the keyboard back, as one shown unactivated does.
+        if (owner && owner != this && owner->isVisible() && unasked) {
             QTimer::singleShot(0, owner, [owner, shown = QPointer<FormWindow>(this)] {
-                if (shown) shown->Raise();
-                if (owner) owner->Activate();
+                if (!shown || keyboardOwner != owner) return;
+                // The activation raised this window; it stays above the
+                // window that takes the keyboard back, as one shown
+                // unactivated does.
+                shown->Raise();
+                owner->Activate();
             });
         } else if (owner != this) {
             // The user's choice, on top.
@@ -308,7 +331,18 @@ bool FormWindow::event(QEvent* event) {
     return QMainWindow::event(event);
 }
 
+// A press of the user's in the window, on any of its controls, chooses it:
+// it takes the keyboard, also back from a window that an activation of the
+// window manager's was handed back to just before the press came.
+void FormWindow::UserPressed() {
+    pressedSinceShown_ = true;
+    if (keyboardOwner == this) return;
+    PutOnTop(this);
+    Activate();
+}
+
 bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == windowHandle() && event->type() == QEvent::MouseButtonPress) UserPressed();
     if (watched == windowHandle() && event->type() == QEvent::Expose &&
         windowHandle()->isExposed()) {
         if (!exposedAt_.isValid()) exposedAt_.start();
@@ -355,10 +389,18 @@ void FormWindow::Renew(bool modal) {
 bool FormWindow::ShowModal(std::chrono::milliseconds limit) {
     Renew(true);
     form_.Show();
+    // The form's show handler may have ended the show already.
+    if (!form_.Visible()) return false;
     show();
     Raise();
     Activate();
     return AwaitOnScreen(*this, limit);
+}
+
+void PumpEventsDuringWork() {
+    const int outer = std::exchange(workPumpLevel, QThread::currentThread()->loopLevel());
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    workPumpLevel = outer;
 }
 
 bool AwaitOnScreen(const QWidget& window, std::chrono::milliseconds limit) {

@@ -52,6 +52,7 @@ class FormWindow : public QMainWindow {
   private:
     void Show(Change change);
     void Raise();
+    void UserPressed();
     void LetXWindowGo();
     void Renew(bool modal);
     void BuildMenu();
@@ -63,12 +64,18 @@ class FormWindow : public QMainWindow {
     // The frame the window manager put around the window when it last came
     // on screen; none before that.
     QMargins frame_;
-    bool raiseOnScreen_ = false;  // raised before it was on screen
-    bool shownBefore_ = false;    // shown once: a hidden X window may still be being withdrawn
-    QElapsedTimer exposedAt_;     // since the window came on screen after its last show
+    bool raiseOnScreen_ = false;      // raised before it was on screen
+    bool shownBefore_ = false;        // shown once: a hidden X window may still be being withdrawn
+    QElapsedTimer exposedAt_;         // since the window came on screen after its last show
+    bool pressedSinceShown_ = false;  // the user pressed a mouse button in it since its last show
     std::vector<std::unique_ptr<Subscription>> menuSubscriptions_;
     Subscription subscription_;
 };
+
+// Lets the windows process their events while work goes on (a command, a
+// batch): the application's event pump on the desktop. The keyboard goes to
+// the window that asked for it last only once the work has ended.
+void PumpEventsDuringWork();
 
 // Processes events until the window is on screen, or `limit` has passed, or
 // the window was hidden meanwhile; whether it is on screen.
