@@ -62,9 +62,16 @@ std::unique_ptr<Workbench> Session() {
     return bench;
 }
 
-// The median seconds of `line` typed into the session, each run into an
-// empty folder `folder`; negative when the command failed.
-double Typed(Workbench& bench, const std::string& folder, const std::string& line) {
+// Seconds of `line` typed into a session: its first run, and the median of
+// all runs; negative when the command failed.
+struct Runs {
+    double first = -1;
+    double median = -1;
+};
+
+// Types `line` into the session kRuns times, each run into an empty folder
+// `folder`.
+Runs Typed(Workbench& bench, const std::string& folder, const std::string& line) {
     std::vector<double> runs;
     for (int run = 0; run < kRuns; ++run) {
         std::filesystem::remove_all(folder);
@@ -73,38 +80,41 @@ double Typed(Workbench& bench, const std::string& folder, const std::string& lin
         bench.workspace.console.EnterLine(line);
         runs.push_back(Seconds(start));
         const ui::MemoLines& lines = bench.workspace.console.Console.Lines();
-        if (lines.size() < 2 || lines[lines.size() - 2] != "команда выполнена") return -1;
+        if (lines.size() < 2 || lines[lines.size() - 2] != "команда выполнена") return {};
     }
     std::filesystem::remove_all(folder);
-    return Median(runs);
+    return {runs.front(), Median(runs)};
 }
 
-// One command on the disk and on /dev/shm, beside the earlier builds' figures
-// on the disk.
+// One command on the disk and on /dev/shm, each typed into a session of its
+// own: the figure is its first run there, as a user meets it, with the median
+// of the runs beside it and beside the earlier builds' medians on the disk.
 void OnDiskAndInMemory(benchmark::State& state, const std::string& what,
                        const std::string& lineStart, const std::string& lineEnd, Before before) {
-    auto bench = Session();
     const std::string disk = BenchFile("batch_saves");
     const std::string memory = "/dev/shm/" + std::filesystem::path(disk).filename().string();
-    double onDisk = 0, inMemory = 0;
+    Runs onDisk, inMemory;
     for (auto _ : state) {
-        onDisk = Typed(*bench, disk, lineStart + disk + lineEnd);
-        inMemory = Typed(*bench, memory, lineStart + memory + lineEnd);
-        if (onDisk < 0 || inMemory < 0) {
+        onDisk = Typed(*Session(), disk, lineStart + disk + lineEnd);
+        inMemory = Typed(*Session(), memory, lineStart + memory + lineEnd);
+        if (onDisk.first < 0 || inMemory.first < 0) {
             state.SkipWithError("the command failed");
             return;
         }
-        state.SetIterationTime(onDisk);
+        state.SetIterationTime(onDisk.first);
     }
-    state.counters["disk_ms"] = onDisk * 1e3;
-    state.counters["shm_ms"] = inMemory * 1e3;
-    TableRow(what + ", typed, median of 5, on the disk",
-             Milliseconds(onDisk) + " (earlier builds: unflushed " +
-                 Milliseconds(before.unflushed) + ", each file flushed alone " +
-                 Milliseconds(before.flushedAlone) + ")",
-             "the same command on /dev/shm: " + Milliseconds(inMemory), onDisk / inMemory,
-             "<= 2 x /dev/shm, <= 1.5 x unflushed",
-             onDisk <= 2 * inMemory && onDisk <= 1.5 * before.unflushed);
+    state.counters["disk_first_ms"] = onDisk.first * 1e3;
+    state.counters["disk_median_ms"] = onDisk.median * 1e3;
+    state.counters["shm_first_ms"] = inMemory.first * 1e3;
+    state.counters["shm_median_ms"] = inMemory.median * 1e3;
+    TableRow(what + ", typed, first run in a session, on the disk",
+             Milliseconds(onDisk.first) + "; median of 5 " + Milliseconds(onDisk.median) +
+                 " (earlier builds' medians: unflushed " + Milliseconds(before.unflushed) +
+                 ", each file flushed alone " + Milliseconds(before.flushedAlone) + ")",
+             "the same command on /dev/shm: first " + Milliseconds(inMemory.first) + ", median " +
+                 Milliseconds(inMemory.median),
+             onDisk.first / inMemory.first, "<= 2 x /dev/shm, median <= 1.5 x unflushed",
+             onDisk.first <= 2 * inMemory.first && onDisk.median <= 1.5 * before.unflushed);
 }
 
 void BM_MultisaveReports(benchmark::State& state) {

@@ -468,8 +468,9 @@ void ReplacingFiles::Commit() {
     int error = 0;
     const ReplacingFile* failed = nullptr;
     for (const auto& file : files_) {
-        if (!folders.insert(file->Folder()).second) continue;
-        const int flushError = FlushFolder(file->Folder(), file->lock_);
+        const std::string folder = file->Folder();
+        if (!folders.insert(folder).second) continue;
+        const int flushError = FlushFolder(folder, file->lock_);
         if (flushError != 0 && failed == nullptr) {
             error = flushError;
             failed = file.get();

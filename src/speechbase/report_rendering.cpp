@@ -106,8 +106,9 @@ constexpr std::size_t kReportsAGroup = 256;
 }  // namespace
 
 void WriteLinesToFile(const Report& report, const std::string& path) {
-    ReplacingFile out(path, WriteFailure(path));
-    WriteLines(report, out, WriteFailure(path));
+    const std::string failure = WriteFailure(path);
+    ReplacingFile out(path, failure);
+    WriteLines(report, out, failure);
     out.Commit();
 }
 
@@ -122,7 +123,8 @@ void SaveListReports(Workspace& workspace, std::int32_t listIndex, const std::st
              ++i) {
             const std::string path =
                 folder + "/" + list.reports[i]->name + "_" + std::to_string(i) + ".txt";
-            WriteLines(*list.reports[i], group.Add(path, WriteFailure(path)), WriteFailure(path));
+            const std::string failure = WriteFailure(path);
+            WriteLines(*list.reports[i], group.Add(path, failure), failure);
         }
         group.Commit();
     }
