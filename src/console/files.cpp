@@ -405,6 +405,10 @@ void ReplacingFile::Close() {
     errno = 0;
     if (std::fclose(file) != 0) Fail(FileErrorReason(errno));
     if (failed) Fail(WriteFailureReason(lock_));
+    // The disk starts writing the file now, while the caller makes the next
+    // files of a batch; the flush then waits only for what is left. A file
+    // system that cannot start it early still writes it at the flush.
+    sync_file_range(lock_, 0, 0, SYNC_FILE_RANGE_WRITE);
 }
 
 void ReplacingFile::Flush() {
@@ -444,41 +448,45 @@ void ReplacingFile::PutInPlace() {
 ReplacingFiles::ReplacingFiles() { AllowManyOpenFiles(); }
 
 ReplacingFile& ReplacingFiles::Add(const std::string& path, std::string failure) {
-    files_.push_back(std::make_unique<ReplacingFile>(path, std::move(failure)));
-    return *files_.back();
+    if (waiting_.size() == kGroupSize) Commit();
+    waiting_.push_back(std::make_unique<ReplacingFile>(path, std::move(failure)));
+    return *waiting_.back();
 }
 
 void ReplacingFiles::Commit() {
-    for (const auto& file : files_) file->Close();
-    // One flush of each file system puts every new file on the disk: a flush
-    // a file costs a wait for the disk each, which a batch of many small
-    // files would pay many times over.
-    std::set<dev_t> flushed;
-    for (const auto& file : files_) {
-        struct stat status {};
-        if (fstat(file->lock_, &status) != 0) file->Fail(FileErrorReason(errno));
-        if (!flushed.insert(status.st_dev).second) continue;
-        if (syncfs(file->lock_) != 0) file->Fail(FileErrorReason(errno));
-    }
-    for (const auto& file : files_) file->flushed_ = true;
-    for (const auto& file : files_) file->PutInPlace();
-    // Each folder once, after every rename, so that a failure here leaves
-    // every file of the group in place.
+    // Each folder is flushed once, after the last rename into it, also
+    // after a rename that failed, so that what is reported in place is.
     std::set<std::string> folders;
-    int error = 0;
-    const ReplacingFile* failed = nullptr;
-    for (const auto& file : files_) {
-        const std::string folder = file->Folder();
-        if (!folders.insert(folder).second) continue;
-        const int flushError = FlushFolder(folder, file->lock_);
-        if (flushError != 0 && failed == nullptr) {
-            error = flushError;
-            failed = file.get();
+    const auto flushFolders = [&]() -> std::pair<int, const ReplacingFile*> {
+        for (std::size_t i = 0; i < waiting_.size() && waiting_[i]->committed_; ++i) {
+            const ReplacingFile& file = *waiting_[i];
+            if (!folders.insert(file.Folder()).second) continue;
+            if (const int error = FlushFolder(file.Folder(), file.lock_); error != 0)
+                return {error, &file};
         }
+        return {0, nullptr};
+    };
+    try {
+        // Every file is on the disk before the first rename. Each started
+        // writing when it closed; waiting for the files one by one then
+        // costs about one wait, and, unlike a flush of the whole file
+        // system, never waits for what other programs wrote.
+        for (const auto& file : waiting_) file->Close();
+        for (const auto& file : waiting_) file->Flush();
+        for (const auto& file : waiting_) {
+            file->PutInPlace();
+            ++inPlace_;
+        }
+    } catch (const FileFailure&) {
+        // The files not in place go now, not when the group does.
+        flushFolders();
+        waiting_.clear();
+        throw;
     }
-    for (const auto& file : files_) file->Unlock();
-    if (failed != nullptr)
-        throw FileFailure(failed->failure_, FileErrorReason(error) + kInPlaceNotOnDisk);
+    const auto [error, failed] = flushFolders();
+    const std::string failure = failed != nullptr ? failed->failure_ : std::string();
+    waiting_.clear();
+    if (error != 0) throw FileFailure(failure, FileErrorReason(error) + kInPlaceNotOnDisk);
 }
 
 std::string ReplacingFile::Folder() const {

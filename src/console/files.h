@@ -95,7 +95,7 @@ class ReplacingFile {
     const std::string& PartialName() const { return partialName_; }
 
     // Closes the new file, so that a write that failed (a full disk) shows
-    // now. Throws as Commit.
+    // now, and starts writing it to the disk. Throws as Commit.
     void Close();
     // Closes the new file and flushes it to the disk. Throws as Commit.
     void Flush();
@@ -132,21 +132,33 @@ class ReplacingFile {
 //     for (...) { ReplacingFile& out = group.Add(path, failure); ... write ... }
 //     group.Commit();
 //
-// Commit closes every new file, flushes each file system they lie on once,
-// renames every file over its target, then flushes each folder once, so the
-// disk is waited for twice, not twice a file. A failure before the renames
-// (a full or failing disk) throws that file's FileFailure and leaves every
-// target as it was; a failed folder flush after the renames says that the
-// files are in place but a power loss could undo that. Without a commit,
-// every new file is removed.
+// Commit closes every new file and starts writing it to the disk, waits for
+// each to be there, renames every file over its target, then flushes each
+// folder once, so the disk is waited for about twice, not twice a file, and
+// no other program's writes are waited for. The files are put in place in
+// the order added, in groups of at most kGroupSize: Add commits the files
+// that wait once there are that many, so a batch holds a bounded number of
+// descriptors; each file must therefore be written before the next Add. A
+// failure throws that file's FileFailure; the files of the groups committed
+// before it stay in place, and so do those of its own group renamed before
+// it (InPlace() says how many), every other target is as it was and no new
+// file is left beside it. A failed folder flush after a group's renames says
+// that its files are in place but a power loss could undo that. Without a
+// commit, every waiting new file is removed.
 class ReplacingFiles {
   public:
+    static constexpr std::size_t kGroupSize = 256;
+
     ReplacingFiles();
     ReplacingFile& Add(const std::string& path, std::string failure);
     void Commit();
+    // How many of the files added are in their targets' places, counted in
+    // the order added: all of them after a commit, fewer after a failure.
+    std::size_t InPlace() const { return inPlace_; }
 
   private:
-    std::vector<std::unique_ptr<ReplacingFile>> files_;
+    std::vector<std::unique_ptr<ReplacingFile>> waiting_;
+    std::size_t inPlace_ = 0;
 };
 
 // The longest file name, in bytes of the file system's encoding, that the

@@ -3,9 +3,11 @@
 #include "dispatch/console_state.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <vector>
@@ -231,19 +233,30 @@ struct ScriptFile {
     std::string why;  // empty when the file is the script's own name + ".txt"
 };
 
+// The file that a save of `path` (code page 1251) replaces: links followed.
+std::string SavedTarget(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::path target = fs::absolute(fs::path(Cp1251ToUtf8(path)), error);
+    if (!error) target = fs::weakly_canonical(target, error);
+    return target.string();
+}
+
 // The file of each script in `folder`, beside the state file `stateName`.
 // A script's own file is its name followed by ".txt", replaced as it
 // stands. A script whose own file cannot be its file there gets a name of
 // its own, and the reason: another script or the state file took the own
-// file first, something that is not a file stands there, the name holds
-// "/" or "\" (each turned into "_" for its file), or the name is too long
-// for the folder (the name is cut). Such a name is the first of <name>.txt,
-// <name>_2.txt, <name>_3.txt, ... that no script's own file and no file the
-// save gives already take, and where no file stands but one that the
-// earlier save of this state (`earlier`) wrote, so that no file of the
-// user's is replaced. The state names each script by its file, so a restore
-// brings every script back, named by its file. Names are compared byte for
-// byte, as the file system compares them.
+// file first (also through a link to the file another one writes),
+// something that is not a file stands there, the user may not write the
+// file that stands there, the name holds "/" or "\" (each turned into "_"
+// for its file), or the name is too long for the folder (the name is cut).
+// Such a name is the first of <name>.txt, <name>_2.txt, <name>_3.txt, ...
+// that no script's own file and no file the save gives already take, and
+// where no file stands but one that the earlier save of this state
+// (`earlier`) wrote, so that no file of the user's is replaced. The state
+// names each script by its file, so a restore brings every script back,
+// named by its file. Names are compared byte for byte, as the file system
+// compares them.
 std::vector<ScriptFile> ScriptFiles(const ObjectList<Script>& scripts, const std::string& folder,
                                     const std::string& stateName,
                                     const std::set<std::string>& earlier) {
@@ -255,9 +268,17 @@ std::vector<ScriptFile> ScriptFiles(const ObjectList<Script>& scripts, const std
         struct stat status {};
         return lstat(Cp1251ToUtf8(folder + name).c_str(), &status) == 0;
     };
+    // Why the user's file at `name` may not be replaced; 0 when it may.
+    const auto unwritable = [&folder](const std::string& name) {
+        return access(Cp1251ToUtf8(folder + name).c_str(), W_OK) == 0 ? 0 : errno;
+    };
     std::set<std::string> own;
     for (const auto& script : scripts) own.insert(script->Name + ".txt");
     std::set<std::string> given = {stateName};
+    std::set<std::string> targets = {SavedTarget(folder + stateName)};
+    const auto taken = [&](const std::string& name) {
+        return given.contains(name) || targets.contains(SavedTarget(folder + name));
+    };
     std::vector<ScriptFile> files;
     for (const auto& script : scripts) {
         const std::string ownFile = script->Name + ".txt";
@@ -267,9 +288,11 @@ std::vector<ScriptFile> ScriptFiles(const ObjectList<Script>& scripts, const std
             why = "в имени скрипта есть \"/\" или \"\\\"";
         } else if (!fits(ownFile)) {
             why = FileErrorReason(ENAMETOOLONG);
-        } else if (given.contains(ownFile) ||
-                   (stands(ownFile) && !IsRegularFile(folder + ownFile))) {
+        } else if (taken(ownFile) || (stands(ownFile) && !IsRegularFile(folder + ownFile))) {
             why = "файл " + ownFile + " уже занят";
+            first = 2;
+        } else if (const int error = stands(ownFile) ? unwritable(ownFile) : 0; error != 0) {
+            why = "в файл " + ownFile + " нельзя писать: " + FileErrorReason(error);
             first = 2;
         }
         std::string name = ownFile;
@@ -282,15 +305,27 @@ std::vector<ScriptFile> ScriptFiles(const ObjectList<Script>& scripts, const std
                 std::string cut = stem;
                 while (!cut.empty() && !fits(cut + ending)) cut.pop_back();
                 name = cut + ending;
-                if (fits(name) && !given.contains(name) && !own.contains(name) &&
-                    (!stands(name) || (earlier.contains(name) && IsRegularFile(folder + name))))
+                if (fits(name) && !own.contains(name) && !taken(name) &&
+                    (!stands(name) || (earlier.contains(name) && IsRegularFile(folder + name) &&
+                                       unwritable(name) == 0)))
                     break;
             }
         }
         given.insert(name);
+        targets.insert(SavedTarget(folder + name));
         files.push_back({std::move(name), std::move(why)});
     }
     return files;
+}
+
+// What a state save that failed with `inPlace` of its files in place left:
+// its `scripts` script files come first, the state file last.
+std::string SavedState(std::size_t inPlace, std::size_t scripts) {
+    if (inPlace == 0) return "состояние не сохранено, все его файлы остались как были";
+    return "состояние не сохранено, но новые файлы скриптов 0 - " + std::to_string(inPlace - 1) +
+           " (" + std::to_string(inPlace) + " из " + std::to_string(scripts) +
+           ") уже стоят на месте прежних; сохраните состояние еще раз, чтобы файл состояния и "
+           "файлы скриптов снова совпали";
 }
 
 }  // namespace
@@ -299,49 +334,64 @@ void SaveConsoleState(Workspace& w, const std::string& path) {
     const std::string folder = FolderOf(path);
     const std::vector<ScriptFile> files =
         ScriptFiles(w.scripts, folder, path.substr(folder.size()), EarlierScriptFiles(path));
+    // The scripts whose files are in place and which got a file name of
+    // their own say so, also when the save fails later.
+    const auto tellPickedNames = [&](std::size_t inPlace) {
+        for (std::size_t i = 0; i < std::min(inPlace, files.size()); ++i)
+            if (!files[i].why.empty())
+                w.commConsole->Print("скрипт " + std::to_string(i) + " (" + w.scripts[i]->Name +
+                                     ") записан в файл " + files[i].name + ": " + files[i].why);
+    };
     // Every file is written and put on the disk before any is put in place,
     // the state file last, so that it never names a script file that is not
-    // there, and a failure leaves the earlier state whole.
+    // there. The files go in groups, so a state of very many scripts may
+    // fail with the scripts of the earlier groups in place: the failure
+    // says so.
     ReplacingFiles group;
-    for (std::size_t i = 0; i < files.size(); ++i)
-        w.scripts[i]->SaveWith(group, folder + files[i].name);
-    std::vector<std::string> names;
-    for (const ScriptFile& file : files) names.push_back(file.name);
-    WriteStream(
-        group.Add(path, path), path,
-        [&w, &names](Serializer& stream) {
-            stream.WriteInt(kStateVersion);
-            stream.WriteSize(w.textLists.size());
-            for (const auto& list : w.textLists) list->Save(stream);
-            for (const auto* starts :
-                 {&w.textViewLineStarts, &w.engViewLineStarts, &w.rusViewLineStarts})
-                stream.WriteInts(*starts);
-            stream.WriteIntTable(w.engParagraphMatches);
-            stream.WriteIntTable(w.rusParagraphMatches);
-            WriteList(stream, w.wordDicts);
-            WriteList(stream, w.amlDicts);
-            w.workTextList->Save(stream);
-            WriteList(stream, w.compatibilityDicts);
-            stream.WriteStrings(names);
-            stream.WriteStrings(w.console.Console.Lines());
-            const ViewIndices& v = w.views;
-            for (std::int32_t index :
-                 {v.shownEngTextIndex, v.shownRusTextIndex, v.shownTextIndex, v.shownWordSetIndex,
-                  v.shownWordSetTextIndex, v.shownHumanSetIndex, v.shownHumanTextIndex,
-                  v.shownWordDictIndex, v.shownAmlIndex})
-                stream.WriteInt(index);
-            stream.WriteBool(v.shownAmlRussian);
-            stream.WriteInt(v.shownNormedAmlIndex);
-            stream.WriteBool(v.shownNormedAmlRussian);
-            stream.WriteInt(v.shownCompDictIndex);
-            stream.WriteInt(v.shownScriptIndex);
-        },
-        path);
-    group.Commit();
-    for (std::size_t i = 0; i < files.size(); ++i)
-        if (!files[i].why.empty())
-            w.commConsole->Print("скрипт " + std::to_string(i) + " (" + w.scripts[i]->Name +
-                                 ") записан в файл " + files[i].name + ": " + files[i].why);
+    try {
+        for (std::size_t i = 0; i < files.size(); ++i)
+            w.scripts[i]->SaveWith(group, folder + files[i].name);
+        std::vector<std::string> names;
+        for (const ScriptFile& file : files) names.push_back(file.name);
+        WriteStream(
+            group.Add(path, path), path,
+            [&w, &names](Serializer& stream) {
+                stream.WriteInt(kStateVersion);
+                stream.WriteSize(w.textLists.size());
+                for (const auto& list : w.textLists) list->Save(stream);
+                for (const auto* starts :
+                     {&w.textViewLineStarts, &w.engViewLineStarts, &w.rusViewLineStarts})
+                    stream.WriteInts(*starts);
+                stream.WriteIntTable(w.engParagraphMatches);
+                stream.WriteIntTable(w.rusParagraphMatches);
+                WriteList(stream, w.wordDicts);
+                WriteList(stream, w.amlDicts);
+                w.workTextList->Save(stream);
+                WriteList(stream, w.compatibilityDicts);
+                stream.WriteStrings(names);
+                stream.WriteStrings(w.console.Console.Lines());
+                const ViewIndices& v = w.views;
+                for (std::int32_t index :
+                     {v.shownEngTextIndex, v.shownRusTextIndex, v.shownTextIndex,
+                      v.shownWordSetIndex, v.shownWordSetTextIndex, v.shownHumanSetIndex,
+                      v.shownHumanTextIndex, v.shownWordDictIndex, v.shownAmlIndex})
+                    stream.WriteInt(index);
+                stream.WriteBool(v.shownAmlRussian);
+                stream.WriteInt(v.shownNormedAmlIndex);
+                stream.WriteBool(v.shownNormedAmlRussian);
+                stream.WriteInt(v.shownCompDictIndex);
+                stream.WriteInt(v.shownScriptIndex);
+            },
+            path);
+        group.Commit();
+    } catch (const Failure& failure) {
+        tellPickedNames(group.InPlace());
+        // With the state file in place, only the folder's flush failed.
+        if (group.InPlace() > files.size()) throw;
+        throw Failure(std::string(failure.what()) + "\n" +
+                      SavedState(group.InPlace(), files.size()));
+    }
+    tellPickedNames(files.size());
 }
 
 void LoadConsoleState(Workspace& w, const std::string& path) {

@@ -99,9 +99,16 @@ void WriteLines(const Report& report, ReplacingFile& out, const std::string& fai
 
 std::string WriteFailure(const std::string& path) { return "невозможно создать " + path; }
 
-// A batch of reports is saved in groups of this many files: each group waits
-// for the disk twice, and holds a descriptor for each of its files.
-constexpr std::size_t kReportsAGroup = 256;
+// What a batch of `count` reports left when it failed with `saved` of them
+// in place: the first ones, in list order.
+std::string SavedReports(std::size_t saved, std::size_t count) {
+    if (saved == 0)
+        return "не сохранено ни одного отчета, файлы всех " + std::to_string(count) +
+               " отчетов остались как были";
+    return "сохранены отчеты 0 - " + std::to_string(saved - 1) + " (" + std::to_string(saved) +
+           " из " + std::to_string(count) + ")" +
+           (saved < count ? ", файлы остальных остались как были" : "");
+}
 
 }  // namespace
 
@@ -117,16 +124,18 @@ void SaveListReports(Workspace& workspace, std::int32_t listIndex, const std::st
     for (const auto& report : list.reports)
         if (!IsFileNamePart(report->name))
             throw Failure("имя отчета не может быть частью имени файла: " + report->name);
-    for (std::size_t first = 0; first < list.reports.size(); first += kReportsAGroup) {
-        ReplacingFiles group;
-        for (std::size_t i = first; i < std::min(first + kReportsAGroup, list.reports.size());
-             ++i) {
+    ReplacingFiles group;
+    try {
+        for (std::size_t i = 0; i < list.reports.size(); ++i) {
             const std::string path =
                 folder + "/" + list.reports[i]->name + "_" + std::to_string(i) + ".txt";
             const std::string failure = WriteFailure(path);
             WriteLines(*list.reports[i], group.Add(path, failure), failure);
         }
         group.Commit();
+    } catch (const Failure& failure) {
+        throw Failure(std::string(failure.what()) + "\n" +
+                      SavedReports(group.InPlace(), list.reports.size()));
     }
 }
 

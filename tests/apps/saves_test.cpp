@@ -64,11 +64,14 @@ const char* const kSession =
     "create speechfile in speechlist 0 a\n"
     "load speech " TAMR_TEST_DATA
     "/speech/speech16.wav 0 0\n"
-    "save speechfile 0 0 copy.wav\n";
+    "save speechfile 0 0 copy.wav\n"
+    "create report in speechlist 0 r\n"
+    "create report in speechlist 0 r\n"
+    "multisave report 0 .\n";
 
 // Each file the session and ardel save, in the folder.
-const std::vector<std::string> kSaved = {"list",   "one.txt",  "two.txt",
-                                         "st.con", "copy.wav", "s.txt"};
+const std::vector<std::string> kSaved = {"list",     "one.txt", "two.txt", "st.con",
+                                         "copy.wav", "r_0.txt", "r_1.txt", "s.txt"};
 
 // The session in the folder `work` (beside it the session's input and
 // output), then ardel's settings saved there.
@@ -100,38 +103,238 @@ std::string CallAt(const std::vector<std::string>& trace, long position) {
     return line.substr(line.find(' ') + 1);
 }
 
-// The files of the console state, saved as one group.
-const std::vector<std::string> kStateFiles = {"one.txt", "two.txt", "st.con"};
+// The files saved together: the console state, and the batch of reports.
+const std::vector<std::vector<std::string>> kGroups = {{"one.txt", "two.txt", "st.con"},
+                                                       {"r_0.txt", "r_1.txt"}};
 
 // Every save flushes its new file, renames it over the target, then flushes
-// the folder. The console state flushes its file system once for both
-// scripts and itself, renames the three, then flushes the folder once.
+// the folder. Files saved together flush each new file, then rename them
+// all, then flush the folder once. Nothing flushes the whole file system,
+// which would wait for other programs' writes too.
 TEST(Saves, FlushTheNewFileThenRenameItThenFlushTheFolder) {
     TempDir work;
     SaveEverything(work, {"TAMR_TRACE=" + (work / "trace")});
     const std::string folder = std::filesystem::canonical(work / "folder");
     const std::vector<std::string> trace = TraceLines(work / "trace");
+    for (const std::string& line : trace) EXPECT_EQ(line.find(" syncfs "), std::string::npos);
+    const auto grouped = [](const std::string& name) {
+        for (const auto& group : kGroups)
+            if (std::find(group.begin(), group.end(), name) != group.end()) return true;
+        return false;
+    };
     for (const std::string& name : kSaved) {
         SCOPED_TRACE(name);
         const std::string target = folder + "/" + name, partial = target + ".tamr-partial";
         ASSERT_TRUE(std::filesystem::exists(target)) << FileText(work / "console.out");
-        if (std::find(kStateFiles.begin(), kStateFiles.end(), name) != kStateFiles.end()) continue;
+        if (grouped(name)) continue;
         const long flush = Position(trace, "fdatasync " + partial);
         const long rename = Position(trace, "rename " + partial + " " + target + " ");
         ASSERT_GE(flush, 0);
         ASSERT_GT(rename, flush);
         EXPECT_EQ(CallAt(trace, rename + 1), "fsync " + folder);
     }
-    const long flush = Position(trace, "syncfs " + folder + "/one.txt.tamr-partial");
-    ASSERT_GE(flush, 0);
-    for (std::size_t i = 0; i < kStateFiles.size(); ++i) {
-        const std::string target = folder + "/" + kStateFiles[i];
-        EXPECT_EQ(CallAt(trace, flush + 1 + static_cast<long>(i))
-                      .rfind("rename " + target + ".tamr-partial " + target + " ", 0),
-                  0u)
-            << kStateFiles[i];
+    for (const auto& group : kGroups) {
+        SCOPED_TRACE(group.front());
+        const long first = Position(trace, "fdatasync " + folder + "/" + group.front());
+        ASSERT_GE(first, 0);
+        const long renames = first + static_cast<long>(group.size());
+        for (std::size_t i = 0; i < group.size(); ++i) {
+            const std::string target = folder + "/" + group[i];
+            const long at = static_cast<long>(i);
+            EXPECT_EQ(CallAt(trace, first + at), "fdatasync " + target + ".tamr-partial");
+            EXPECT_EQ(CallAt(trace, renames + at)
+                          .rfind("rename " + target + ".tamr-partial " + target + " ", 0),
+                      0u);
+        }
+        EXPECT_EQ(CallAt(trace, renames + static_cast<long>(group.size())), "fsync " + folder);
     }
-    EXPECT_EQ(CallAt(trace, flush + 1 + static_cast<long>(kStateFiles.size())), "fsync " + folder);
+}
+
+// Typed lines in the folder `work`/folder, with the stand-in steered by
+// `steer`; what the console printed.
+std::string TypedSession(const TempDir& work, const std::string& lines,
+                         const std::vector<std::string>& steer) {
+    std::filesystem::create_directories(work / "folder");
+    std::FILE* input = std::fopen((work / "input").c_str(), "w");
+    std::fputs(lines.c_str(), input);
+    std::fclose(input);
+    RunPreloaded({TAMR_CONSOLE, "--terminal"}, steer, work / "folder", work / "console",
+                 work / "input");
+    return FileText(work / "console.out");
+}
+
+// The lines that follow "что-то не вышло" in the console's output, up to the
+// prompt; empty when nothing failed.
+std::vector<std::string> FailureLines(const std::string& console) {
+    std::vector<std::string> lines;
+    const std::size_t at = console.find(Cp1251ToUtf8("что-то не вышло\n"));
+    if (at == std::string::npos) return lines;
+    std::size_t start = console.find('\n', at) + 1;
+    for (std::size_t end; (end = console.find('\n', start)) != std::string::npos; start = end + 1) {
+        const std::string line = console.substr(start, end - start);
+        if (line.rfind(">", 0) == 0) break;
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// A save of many files that fails on the way: which command, what the
+// stand-in is steered to fail, how many files it leaves in place, and the
+// lines the console prints after "что-то не вышло".
+struct BatchFailure {
+    const char* what;
+    bool state;  // the console state, or else a batch of reports
+    std::string steer;
+    int inPlace;
+    std::vector<std::string> failure;
+};
+
+constexpr int kBatchFiles = 300;
+
+std::string ReportsSaved(int count) {
+    return "сохранены отчеты 0 - " + std::to_string(count - 1) + " (" + std::to_string(count) +
+           " из 300), файлы остальных остались как были";
+}
+
+std::string ScriptsSaved(int count) {
+    return "состояние не сохранено, но новые файлы скриптов 0 - " + std::to_string(count - 1) +
+           " (" + std::to_string(count) +
+           " из 300) уже стоят на месте прежних; сохраните состояние еще раз, чтобы файл "
+           "состояния и файлы скриптов снова совпали";
+}
+
+const char* const kIo = "ошибка ввода-вывода";
+
+const BatchFailure kBatchFailures[] = {
+    {"FirstReportRename",
+     false,
+     "TAMR_FAIL_RENAME_TO=r_0.txt",
+     0,
+     {"невозможно создать out/r_0.txt", kIo,
+      "не сохранено ни одного отчета, файлы всех 300 отчетов остались как были"}},
+    {"MiddleReportRename",
+     false,
+     "TAMR_FAIL_RENAME_TO=r_150.txt",
+     150,
+     {"невозможно создать out/r_150.txt", kIo, ReportsSaved(150)}},
+    {"LastReportRename",
+     false,
+     "TAMR_FAIL_RENAME_TO=r_299.txt",
+     299,
+     {"невозможно создать out/r_299.txt", kIo, ReportsSaved(299)}},
+    {"FlushInTheSecondGroupOfReports",
+     false,
+     "TAMR_FAIL_FLUSH_OF=r_270.txt.tamr-partial",
+     256,
+     {"невозможно создать out/r_270.txt", kIo, ReportsSaved(256)}},
+    {"FirstScriptRename",
+     true,
+     "TAMR_FAIL_RENAME_TO=s0.txt",
+     0,
+     {"unable to create s0.txt", kIo, "состояние не сохранено, все его файлы остались как были"}},
+    {"MiddleScriptRename",
+     true,
+     "TAMR_FAIL_RENAME_TO=s150.txt",
+     150,
+     {"unable to create s150.txt", kIo, ScriptsSaved(150)}},
+    {"StateFileRenameTheLast",
+     true,
+     "TAMR_FAIL_RENAME_TO=st.con",
+     300,
+     {"st.con", kIo, ScriptsSaved(300)}},
+    {"FlushInTheSecondGroupOfScripts",
+     true,
+     "TAMR_FAIL_FLUSH_OF=s270.txt.tamr-partial",
+     256,
+     {"unable to create s270.txt", kIo, ScriptsSaved(256)}},
+};
+
+// Names each case by what fails, in the test's name and its messages.
+void PrintTo(const BatchFailure& batch, std::ostream* out) { *out << batch.what; }
+
+class BatchThatFails : public ::testing::TestWithParam<BatchFailure> {};
+
+// A batch of 300 reports, and a state of 300 scripts, whose save fails on
+// the way: at the first, a middle and the last rename, and at a flush of
+// the second group of files. The failure names the file and its reason,
+// then says how many files were saved and that the others kept their
+// earlier contents; each saved file holds its new lines, the others the
+// old ones, and nothing else is left in the folder.
+TEST_P(BatchThatFails, SaysWhatWasSaved) {
+    const BatchFailure& c = GetParam();
+    std::string lines = c.state ? "" : "create speechlist l\n";
+    for (int i = 0; i < kBatchFiles; ++i)
+        lines += c.state ? "create script s" + std::to_string(i) + " new\n"
+                         : "create report in speechlist 0 r\n";
+    lines += c.state ? "serial console st.con\n" : "multisave report 0 out\n";
+    TempDir work;
+    std::filesystem::create_directories(work / "folder/out");
+    const auto file = [&](int i) {
+        return work / (c.state ? "folder/s" + std::to_string(i) + ".txt"
+                               : "folder/out/r_" + std::to_string(i) + ".txt");
+    };
+    for (int i = 0; i < kBatchFiles; ++i) {
+        std::FILE* old = std::fopen(file(i).c_str(), "w");
+        std::fputs("old", old);
+        std::fclose(old);
+    }
+    const std::string console = TypedSession(work, lines, {c.steer});
+    std::vector<std::string> expected;
+    for (const std::string& line : c.failure) expected.push_back(Cp1251ToUtf8(line));
+    EXPECT_EQ(FailureLines(console), expected) << console;
+    int fresh = 0;
+    for (int i = 0; i < kBatchFiles; ++i) {
+        const bool isNew = FileText(file(i)) != "old";
+        fresh += isNew;
+        EXPECT_EQ(isNew, i < c.inPlace) << i;
+    }
+    EXPECT_EQ(fresh, c.inPlace);
+    std::size_t entries = 0;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(c.state ? work / "folder" : work / "folder/out")) {
+        const std::string name = entry.path().filename();
+        EXPECT_EQ(name.find("tamr-partial"), std::string::npos) << name;
+        ++entries;
+    }
+    // The state's folder holds out/ beside the scripts.
+    EXPECT_EQ(entries, kBatchFiles + (c.state ? 1u : 0u));
+    EXPECT_FALSE(std::filesystem::exists(work / "folder/st.con"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Saves, BatchThatFails, ::testing::ValuesIn(kBatchFailures),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+// A state of 1,100 scripts saved by a console that may open no more than
+// 1,024 files: the save holds a bounded number of files open, saves every
+// script, and a restore in a new session brings every script back.
+TEST(Saves, AStateOfMoreScriptsThanOpenFilesSavesAndRestoresWhole) {
+    constexpr int kScripts = 1100;
+    std::string lines;
+    for (int i = 0; i < kScripts; ++i)
+        lines += "create script s" + std::to_string(i) + " d" + std::to_string(i) + "\n";
+    lines += "serial console st.con\n";
+    TempDir work;
+    std::filesystem::create_directories(work / "folder");
+    const auto limited = [&](const std::string& typed, const std::string& output) {
+        std::FILE* input = std::fopen((work / "input").c_str(), "w");
+        std::fputs(typed.c_str(), input);
+        std::fclose(input);
+        RunPreloaded({"/bin/sh", "-c", "ulimit -n 1024 && exec \"$0\" --terminal", TAMR_CONSOLE},
+                     {}, work / "folder", work / output, work / "input");
+        return FileText(work / (output + ".out"));
+    };
+    const std::string saved = limited(lines, "saving");
+    EXPECT_EQ(saved.find(Cp1251ToUtf8("что-то не вышло")), std::string::npos)
+        << saved.substr(saved.size() > 2000 ? saved.size() - 2000 : 0);
+    for (int i : {0, 255, 256, 1099})
+        EXPECT_EQ(FileText(work / ("folder/s" + std::to_string(i) + ".txt")),
+                  "description d" + std::to_string(i) + "\r\n");
+
+    const std::string restored =
+        limited("restore console st.con\ncompile script 1099\ncompile script 1100\n", "restoring");
+    EXPECT_EQ(FailureLines(restored),
+              std::vector<std::string>{Cp1251ToUtf8("неправильный индекс скрипта")})
+        << restored.substr(restored.size() > 2000 ? restored.size() - 2000 : 0);
 }
 
 // A folder flush that fails after the console state's renames leaves the
@@ -192,14 +395,14 @@ TEST(Saves, AFailingFlushFailsEverySaveAndKeepsTheOldFile) {
     EXPECT_EQ(names, saved);
     for (const std::string& name : kSaved)
         EXPECT_EQ(FileText(work / ("folder/" + name)), "old " + name) << name;
-    // The console's three saves fail with the reason, and so does ardel's.
+    // The console's four saves fail with the reason, and so does ardel's.
     const std::string reason = Cp1251ToUtf8("ошибка ввода-вывода");
     const std::string console = FileText(work / "console.out");
     std::size_t failures = 0;
     for (std::size_t at = console.find(reason); at != std::string::npos;
          at = console.find(reason, at + 1))
         ++failures;
-    EXPECT_EQ(failures, 3u) << console;
+    EXPECT_EQ(failures, 4u) << console;
     EXPECT_NE(FileText(work / "ardel.err").find(reason), std::string::npos)
         << FileText(work / "ardel.err");
 }

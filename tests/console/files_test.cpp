@@ -578,11 +578,11 @@ TEST_F(SteeredSave, AFailedFlushFailsTheSaveAndKeepsTheOldFile) {
     }
 }
 
-// Files saved together, in two folders: the file system is flushed once
-// for all, then every file is renamed, then each folder is flushed once. A
-// flush that fails keeps every old file and leaves nothing beside them; a
-// folder flush that fails after the renames leaves every new file in place
-// and says so.
+// Files saved together, in two folders: every new file is flushed, then
+// every file is renamed, then each folder is flushed once; the file system
+// is never flushed as a whole. A flush that fails keeps every old file and
+// leaves nothing beside them; a folder flush that fails after the renames
+// leaves every new file in place and says so.
 TEST_F(SteeredSave, FilesSavedTogetherFlushOnceAndStandOrFallTogether) {
     TempDir dir, other, traces;
     const std::vector<std::string> targets = {dir / "a", dir / "b", other / "c"};
@@ -599,12 +599,14 @@ TEST_F(SteeredSave, FilesSavedTogetherFlushOnceAndStandOrFallTogether) {
     }
     const std::string d = fs::canonical(dir.Path()), o = fs::canonical(other.Path());
     const std::string hash = HashOf("new");
-    EXPECT_EQ(TracedCalls(traces / "trace"),
-              (std::vector<std::string>{"syncfs " + d + "/a.tamr-partial",
-                                        "rename " + d + "/a.tamr-partial " + d + "/a " + hash,
-                                        "rename " + d + "/b.tamr-partial " + d + "/b " + hash,
-                                        "rename " + o + "/c.tamr-partial " + o + "/c " + hash,
-                                        "fsync " + d, "fsync " + o}));
+    EXPECT_EQ(
+        TracedCalls(traces / "trace"),
+        (std::vector<std::string>{
+            "fdatasync " + d + "/a.tamr-partial", "fdatasync " + d + "/b.tamr-partial",
+            "fdatasync " + o + "/c.tamr-partial",
+            "rename " + d + "/a.tamr-partial " + d + "/a " + hash,
+            "rename " + d + "/b.tamr-partial " + d + "/b " + hash,
+            "rename " + o + "/c.tamr-partial " + o + "/c " + hash, "fsync " + d, "fsync " + o}));
     {
         const Steer failing("TAMR_FAIL_FSYNC", "1");
         EXPECT_EQ(FailureOf([&] { save("newer"); }), "bad " + targets[0] + "\nошибка ввода-вывода");
@@ -622,6 +624,57 @@ TEST_F(SteeredSave, FilesSavedTogetherFlushOnceAndStandOrFallTogether) {
     for (const std::string& target : targets) EXPECT_EQ(FileText(target), "newest") << target;
 }
 
+// A batch of 300 files goes in place in two groups, the first 256 files
+// and then the rest. A failure on the way says which file failed, and
+// InPlace() how many files are in place: those before it, in the order
+// added, each with its new bytes; every later target keeps its old bytes,
+// and no new file is left beside them.
+TEST_F(SteeredSave, ABatchFailingOnTheWayLeavesTheFilesBeforeItInPlace) {
+    constexpr std::size_t kFiles = 300;
+    const auto name = [](std::size_t i) { return "f" + std::to_string(i); };
+    const struct {
+        const char* what;
+        const char* variable;
+        std::string value;
+        std::size_t inPlace;
+        std::string failed;  // the name of the file whose failure is thrown
+        std::string reason;
+    } cases[] = {
+        {"the first rename", "TAMR_FAIL_RENAME_TO", name(0), 0, name(0), "ошибка ввода-вывода"},
+        {"a middle rename", "TAMR_FAIL_RENAME_TO", name(150), 150, name(150),
+         "ошибка ввода-вывода"},
+        {"the last rename", "TAMR_FAIL_RENAME_TO", name(299), 299, name(299),
+         "ошибка ввода-вывода"},
+        {"a flush in the second group", "TAMR_FAIL_FLUSH_OF", name(270) + ".tamr-partial", 256,
+         name(270), "ошибка ввода-вывода"},
+        {"the folder's flush", "TAMR_FAIL_FOLDER_FSYNC", "1", 256, name(0),
+         "ошибка ввода-вывода: сохранено, но папка не записана на диск, и после отключения "
+         "питания сохраненного может не быть"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        for (std::size_t i = 0; i < kFiles; ++i) WriteBytes(dir / name(i), kOld);
+        ReplacingFiles group;
+        const std::string failure = FailureOf([&] {
+            const Steer failing(c.variable, c.value);
+            for (std::size_t i = 0; i < kFiles; ++i)
+                std::fputs("new", group.Add(dir / name(i), "bad " + name(i)).File());
+            group.Commit();
+        });
+        EXPECT_EQ(failure, "bad " + c.failed + "\n" + c.reason);
+        EXPECT_EQ(group.InPlace(), c.inPlace);
+        std::size_t newFiles = 0;
+        for (std::size_t i = 0; i < kFiles; ++i) {
+            const bool isNew = FileText(dir / name(i)) == "new";
+            newFiles += isNew;
+            EXPECT_EQ(isNew, i < c.inPlace) << name(i);
+        }
+        EXPECT_EQ(newFiles, c.inPlace);
+        EXPECT_EQ(dir.Entries().size(), kFiles);
+    }
+}
+
 // A folder its user may write but not read cannot be opened to flush: the
 // whole file system is flushed instead, after the rename, so the saved file
 // still outlives a power loss.
@@ -637,13 +690,13 @@ TEST_F(SteeredSave, AFolderThatCannotBeReadIsFlushedWithItsFileSystem) {
     }
     const std::string folder = fs::canonical(dir.Path());
     const std::string hash = HashOf("new");
-    EXPECT_EQ(
-        TracedCalls(traces / "trace"),
-        (std::vector<std::string>{"fdatasync " + folder + "/a.tamr-partial",
-                                  "rename " + folder + "/a.tamr-partial " + folder + "/a " + hash,
-                                  "syncfs " + folder + "/a", "syncfs " + folder + "/b.tamr-partial",
-                                  "rename " + folder + "/b.tamr-partial " + folder + "/b " + hash,
-                                  "syncfs " + folder + "/b"}));
+    EXPECT_EQ(TracedCalls(traces / "trace"),
+              (std::vector<std::string>{
+                  "fdatasync " + folder + "/a.tamr-partial",
+                  "rename " + folder + "/a.tamr-partial " + folder + "/a " + hash,
+                  "syncfs " + folder + "/a", "fdatasync " + folder + "/b.tamr-partial",
+                  "rename " + folder + "/b.tamr-partial " + folder + "/b " + hash,
+                  "syncfs " + folder + "/b"}));
 }
 
 // A new file that another save removes while its own save waits to rename

@@ -1,6 +1,8 @@
 #include "dispatch/console_state.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -321,6 +323,65 @@ TEST_F(ConsoleStateTest, EveryScriptIsSavedUnderAFileOfItsOwn) {
             EXPECT_EQ(w().scripts[i]->Name + ".txt", c.files[i]);
             EXPECT_EQ(w().scripts[i]->Lines, saved[i]) << c.files[i];
         }
+    }
+}
+
+// Keeps the file at `path` one that its user may not write while it lives:
+// read-only for a user, immutable for root (whom modes do not stop).
+class Unwritable {
+  public:
+    explicit Unwritable(std::string path) : path_(std::move(path)) {
+        made_ = geteuid() != 0 ? chmod(path_.c_str(), 0444) == 0
+                               : Shell("chattr +i '" + path_ + "' 2>/dev/null");
+    }
+    ~Unwritable() {
+        if (made_ && geteuid() == 0) Shell("chattr -i '" + path_ + "'");
+    }
+    Unwritable(const Unwritable&) = delete;
+    Unwritable& operator=(const Unwritable&) = delete;
+    bool Made() const { return made_; }
+
+  private:
+    std::string path_;
+    bool made_ = false;
+};
+
+// Two scripts whose own files are links to one file: the first writes that
+// file through its link, the second gets a file of its own, so their lines
+// never mix. A file that its user may not write stays as it is, and its
+// script gets a file of its own. A restore brings every script back with
+// its own lines.
+TEST_F(ConsoleStateTest, OwnFilesThatCannotTakeTheirScriptGiveWayToNamesOfTheirOwn) {
+    std::filesystem::create_directory(dir.File("d"));
+    dir.Write("d/t.txt", "TARGET\n");
+    for (const char* link : {"d/s1.txt", "d/s2.txt"})
+        ASSERT_EQ(symlink("t.txt", dir.File(link).c_str()), 0);
+    const std::string readOnly = dir.Write("d/ro.txt", "READ ONLY\n");
+    const Unwritable unwritable(readOnly);
+    if (!unwritable.Made()) GTEST_SKIP() << "no file here can be made unwritable";
+    Run("create script s1 one");
+    Run("create script s2 two");
+    Run("create script ro three");
+    const std::vector<std::string> printed = AsUtf8(std::vector<std::string>{
+        "скрипт 1 (s2) записан в файл s2_2.txt: файл s2.txt уже занят",
+        "скрипт 2 (ro) записан в файл ro_2.txt: в файл ro.txt нельзя писать: нет права на "
+        "запись"});
+    EXPECT_EQ(Run("serial console " + dir.File("d/st.con")), printed);
+    // Saved again, nothing changes.
+    EXPECT_EQ(Run("serial console " + dir.File("d/st.con")), printed);
+    EXPECT_EQ(ReadBytes(dir.File("d/t.txt")), "description one\r\n");
+    EXPECT_EQ(ReadBytes(dir.File("d/s2_2.txt")), "description two\r\n");
+    EXPECT_EQ(ReadBytes(readOnly), "READ ONLY\n");
+    EXPECT_EQ(ReadBytes(dir.File("d/ro_2.txt")), "description three\r\n");
+
+    NewSession();
+    w().console.EnterLine("restore console " + dir.File("d/st.con"));
+    ASSERT_EQ(w().scripts.size(), 3u);
+    const std::vector<std::pair<std::string, std::string>> restored = {
+        {"s1", "description one"}, {"s2_2", "description two"}, {"ro_2", "description three"}};
+    for (std::size_t i = 0; i < restored.size(); ++i) {
+        EXPECT_EQ(w().scripts[i]->Name, restored[i].first);
+        EXPECT_EQ(w().scripts[i]->Lines, std::vector<std::string>{restored[i].second});
     }
 }
 

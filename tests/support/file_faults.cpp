@@ -11,6 +11,12 @@
 //   TAMR_FAIL_FOLDER_FSYNC=1
 //                          fsync of a folder fails with EIO: the files are
 //                          on the disk, their new names may not be
+//   TAMR_FAIL_FLUSH_OF=name
+//                          fsync and fdatasync of the file whose name (the
+//                          last part of its path) is `name` fail with EIO
+//   TAMR_FAIL_RENAME_TO=name
+//                          a rename onto a file whose name is `name` fails
+//                          with EIO, as when the disk fails between renames
 //   TAMR_DENY_FOLDER_OPEN=1
 //                          opening a folder fails with EACCES, as for a
 //                          folder its user may write but not read (0300)
@@ -94,9 +100,17 @@ bool IsFolder(int descriptor) {
     return fstat(descriptor, &status) == 0 && S_ISDIR(status.st_mode);
 }
 
+// Whether the last part of `path` is the name the variable gives.
+bool Named(const char* variable, const std::string& path) {
+    const char* name = std::getenv(variable);
+    return name != nullptr && path.substr(path.rfind('/') + 1) == name;
+}
+
 int Flush(const char* name, int descriptor) {
-    Trace(std::string(name) + " " + PathOf(descriptor));
-    if (Set("TAMR_FAIL_FSYNC") || (Set("TAMR_FAIL_FOLDER_FSYNC") && IsFolder(descriptor))) {
+    const std::string path = PathOf(descriptor);
+    Trace(std::string(name) + " " + path);
+    if (Set("TAMR_FAIL_FSYNC") || (Set("TAMR_FAIL_FOLDER_FSYNC") && IsFolder(descriptor)) ||
+        Named("TAMR_FAIL_FLUSH_OF", path)) {
         errno = EIO;
         return -1;
     }
@@ -153,6 +167,10 @@ extern "C" int rename(const char* from, const char* to) {
         const long ms = std::atol(delay);
         const timespec pause{ms / 1000, (ms % 1000) * 1000000};
         nanosleep(&pause, nullptr);
+    }
+    if (Named("TAMR_FAIL_RENAME_TO", to)) {
+        errno = EIO;
+        return -1;
     }
     const std::string hash = Set("TAMR_TRACE") ? HashOf(from) : "";
     const int result = Next<int (*)(const char*, const char*)>("rename")(from, to);
