@@ -302,7 +302,8 @@ class FileOutput final : public FileDevice {
         : FileDevice(samplesPerSec, realtime, std::move(done)),
           descriptor_(descriptor),
           path_(std::move(path)),
-          samplesPerSec_(samplesPerSec) {
+          samplesPerSec_(samplesPerSec),
+          partBytes_(std::max<std::uint32_t>(2, samplesPerSec / 5 * 2)) {
         Run();
     }
 
@@ -350,8 +351,10 @@ class FileOutput final : public FileDevice {
 
     // Plays what is due at `now`: at real-time pace the front buffer from
     // where it stood when it reached the front (or the device resumed) for
-    // the time passed since, a buffer after the other; at once otherwise.
-    // What has played is in the file before a buffer goes back.
+    // the time passed since, a buffer after the other, waking every 200 ms
+    // of sound so that the file holds what has played while a long buffer
+    // plays; at once otherwise. What has played is in the file, and the
+    // header tells it, before a buffer goes back or the device sleeps.
     std::optional<Clock::time_point> Advance(Clock::time_point now) override {
         std::optional<Clock::time_point> next;
         const std::uint64_t before = written_;
@@ -370,7 +373,8 @@ class FileOutput final : public FileDevice {
             Append(buffer->data.get() + buffer->recorded, due - buffer->recorded);
             buffer->recorded = due;
             if (due < buffer->length) {
-                next = AfterBytes(frontStart_, buffer->length - frontOffset_);
+                next = AfterBytes(frontStart_,
+                                  std::min(buffer->length, due + partBytes_) - frontOffset_);
                 break;
             }
             queue_.pop_front();
@@ -424,9 +428,10 @@ class FileOutput final : public FileDevice {
     const int descriptor_;
     const std::string path_;  // the file system's name of the file
     const std::uint32_t samplesPerSec_;
-    std::uint64_t written_ = 0;  // bytes of PCM in the file
-    std::uint64_t mended_ = 0;   // bytes of PCM the header tells
-    int error_ = 0;              // the errno of a write that failed, until the next play hears it
+    const std::uint32_t partBytes_;  // 200 ms of sound, whole samples
+    std::uint64_t written_ = 0;      // bytes of PCM in the file
+    std::uint64_t mended_ = 0;       // bytes of PCM the header tells
+    int error_ = 0;  // the errno of a write that failed, until the next play hears it
     bool paused_ = false;
     bool frontSet_ = false;          // frontStart_ and frontOffset_ hold for the front buffer
     Clock::time_point frontStart_;   // when it reached the front or the device resumed

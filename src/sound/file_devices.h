@@ -25,7 +25,8 @@ std::unique_ptr<SoundDevice> OpenFileInput(const FileAudio& audio, std::uint32_t
                                            BufferDone done);
 // Playback into `out`: the device starts a file of its own there, with
 // nothing in it, and appends what it plays, mending the header each time:
-// every buffer played, and on Stop and Reset what has played of the front
+// at real-time pace every 200 ms of sound as its time passes, at instant
+// pace every buffer, and on Stop and Reset what has played of the front
 // one (the whole of every queued buffer at instant pace). The room for a
 // buffer is taken when it is queued: Queue throws FileFailure when there is
 // none, or when a write has failed since the last buffer came. The file goes

@@ -1,8 +1,13 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstring>
 #include <limits>
 #include <span>
@@ -53,6 +58,18 @@ PlayedWav ReadPlayedWav(const std::string& wav) {
     played.samples.resize(std::min<std::size_t>(dataBytes, bytes.size() - 44) / 2);
     if (!played.samples.empty())
         std::memcpy(played.samples.data(), bytes.data() + 44, 2 * played.samples.size());
+    return played;
+}
+
+// The file output's WAV once its header tells at least `count` samples (or
+// after thirty seconds, whatever it tells then).
+PlayedWav PlayedWavHolding(const std::string& wav, std::size_t count) {
+    PlayedWav played;
+    for (const auto end = std::chrono::steady_clock::now() + 30s;
+         std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(5ms)) {
+        played = ReadPlayedWav(wav);
+        if (played.samples.size() >= count) break;
+    }
     return played;
 }
 
@@ -126,6 +143,23 @@ TEST(PlayerTest, DestroyingThePlayerLeavesWhatHasPlayed) {
     EXPECT_LT(played.size(), first.size());
     EXPECT_EQ(played, std::vector<std::int16_t>(played.size(), 1000));
     EXPECT_EQ(Soxi("-s", dir / "realtime.wav"), std::to_string(played.size()));
+}
+
+// The header tells the samples played so far while the sound goes on, not
+// only once the whole signal is due: a second into a six-second play the
+// file holds part of it.
+TEST(PlayerTest, AtRealTimePaceTheFileFillsAsTheSignalPlays) {
+    TempDir dir;
+    ScopedAudio audio("file:out=" + dir / "out.wav" + ",pace=realtime");
+    std::vector<float> signal(6 * 22050);
+    for (std::size_t i = 0; i < signal.size(); ++i) signal[i] = static_cast<float>(i % 30000);
+    Player player;
+    player.Play(signal, 22050);
+    const PlayedWav played = PlayedWavHolding(dir / "out.wav", 22050);
+    EXPECT_GE(played.samples.size(), 22050u);
+    EXPECT_LT(played.samples.size(), signal.size());
+    const std::vector<std::int16_t> expected = Clipped(signal);
+    EXPECT_TRUE(std::equal(played.samples.begin(), played.samples.end(), expected.begin()));
 }
 
 // A play at another rate opens a device of its own, which starts the file
@@ -260,6 +294,61 @@ TEST_F(PlayCommandsTest, APlayIntoAFullFileSystemFails) {
     EXPECT_EQ(played.rate, 22050u);
     EXPECT_EQ(played.samples, twice);
     EXPECT_EQ(folder.Entries(), std::vector<std::string>{"out.wav"});
+}
+
+// A console killed while a signal plays at real-time pace leaves a WAV of
+// what had played: its header tells no more samples than the file holds,
+// and those are the signal's first.
+TEST_F(PlayCommandsTest, AKilledConsoleLeavesWhatHasPlayed) {
+    ScopedAudio audio("file:out=" + dir / "out.wav" + ",pace=realtime");
+    // A six-second sine, made here too to know its samples.
+    std::string lines;
+    for (const char* line : {"create speechlist l", "create speechfile in speechlist 0 a",
+                             "generate signal sine 0 0 22050 6000 1000 0 10000"}) {
+        Run(line);
+        lines += std::string(line) + "\n";
+    }
+    const std::vector<std::int16_t> signal =
+        Clipped(bench.workspace.speechFileLists[0]->files[0]->samples);
+
+    int typed[2];
+    ASSERT_EQ(pipe2(typed, O_CLOEXEC), 0);
+    const std::string output = dir / "console.out";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, typed[0], STDIN_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    const char* argv[] = {TAMR_CONSOLE, "--terminal", nullptr};
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, TAMR_CONSOLE, &actions, nullptr,
+                                    const_cast<char* const*>(argv), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(typed[0]);
+    ASSERT_EQ(spawned, 0);
+    // The input stays open, so the console waits for more until killed.
+    const std::string play = lines + "play speechfile 0 0\n";
+    EXPECT_EQ(write(typed[1], play.data(), play.size()), static_cast<ssize_t>(play.size()));
+    const std::size_t seen = PlayedWavHolding(dir / "out.wav", 22050).samples.size();
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(typed[1]);
+
+    EXPECT_GE(seen, 22050u) << FileText(output);
+    const std::vector<std::uint8_t> bytes = FileBytes(dir / "out.wav");
+    ASSERT_GE(bytes.size(), 44u);
+    std::uint32_t riffBytes = 0, dataBytes = 0;
+    std::memcpy(&riffBytes, bytes.data() + 4, 4);
+    std::memcpy(&dataBytes, bytes.data() + 40, 4);
+    EXPECT_EQ(riffBytes, 36 + dataBytes);
+    EXPECT_LE(dataBytes, bytes.size() - 44);
+    const PlayedWav played = ReadPlayedWav(dir / "out.wav");
+    EXPECT_GE(played.samples.size(), seen);
+    EXPECT_LT(played.samples.size(), signal.size());
+    EXPECT_TRUE(std::equal(played.samples.begin(), played.samples.end(), signal.begin()));
+    EXPECT_EQ(Soxi("-s", dir / "out.wav"), std::to_string(played.samples.size()));
 }
 
 TEST_F(PlayCommandsTest, BadIndicesAndAMissingDeviceFailTheCommand) {
