@@ -455,10 +455,13 @@ ReplacingFile& ReplacingFiles::Add(const std::string& path, std::string failure)
 
 void ReplacingFiles::Commit() {
     // Each folder is flushed once, after the last rename into it, also
-    // after a rename that failed, so that what is reported in place is.
+    // after a rename that failed, so that what is reported in place is. A
+    // failure names the last file put in that folder (for the console
+    // state, the state file).
     std::set<std::string> folders;
+    std::size_t renamed = 0;
     const auto flushFolders = [&]() -> std::pair<int, const ReplacingFile*> {
-        for (std::size_t i = 0; i < waiting_.size() && waiting_[i]->committed_; ++i) {
+        for (std::size_t i = renamed; i-- > 0;) {
             const ReplacingFile& file = *waiting_[i];
             if (!folders.insert(file.Folder()).second) continue;
             if (const int error = FlushFolder(file.Folder(), file.lock_); error != 0)
@@ -475,6 +478,7 @@ void ReplacingFiles::Commit() {
         for (const auto& file : waiting_) file->Flush();
         for (const auto& file : waiting_) {
             file->PutInPlace();
+            ++renamed;
             ++inPlace_;
         }
     } catch (const FileFailure&) {

@@ -346,7 +346,7 @@ TEST(Saves, AFailingFolderFlushLeavesTheWholeNewState) {
     std::filesystem::create_directory(work / "folder");
     const auto session = [&](const std::string& version, const std::vector<std::string>& steer) {
         std::FILE* input = std::fopen((work / "input").c_str(), "w");
-        for (const char* script : {"s1", "s2"})
+        for (const char* script : {"s1", "s2", "a/b"})
             std::fprintf(input, "create script %s %s\n", script, version.c_str());
         std::fputs("serial console st.con\n", input);
         std::fclose(input);
@@ -356,10 +356,15 @@ TEST(Saves, AFailingFolderFlushLeavesTheWholeNewState) {
     session("old", {});
     session("new", {"TAMR_FAIL_FOLDER_FSYNC=1"});
     const std::string console = FileText(work / "console.out");
-    EXPECT_NE(
-        console.find(Cp1251ToUtf8("ошибка ввода-вывода: сохранено, но папка не записана на "
-                                  "диск, и после отключения питания сохраненного может не быть")),
-        std::string::npos)
+    // The script that got a file of its own says so before the failure.
+    const std::size_t told = console.find(Cp1251ToUtf8(
+        "скрипт 2 (a/b) записан в файл a_b.txt: в имени скрипта есть \"/\" или \"\\\""));
+    EXPECT_LT(told, console.find(Cp1251ToUtf8("что-то не вышло"))) << console;
+    EXPECT_EQ(FailureLines(console),
+              (std::vector<std::string>{
+                  "st.con",
+                  Cp1251ToUtf8("ошибка ввода-вывода: сохранено, но папка не записана на диск, и "
+                               "после отключения питания сохраненного может не быть")}))
         << console;
     for (const char* script : {"s1.txt", "s2.txt"})
         EXPECT_EQ(FileText(work / (std::string("folder/") + script)), "description new\r\n")

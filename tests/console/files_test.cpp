@@ -579,10 +579,10 @@ TEST_F(SteeredSave, AFailedFlushFailsTheSaveAndKeepsTheOldFile) {
 }
 
 // Files saved together, in two folders: every new file is flushed, then
-// every file is renamed, then each folder is flushed once; the file system
-// is never flushed as a whole. A flush that fails keeps every old file and
-// leaves nothing beside them; a folder flush that fails after the renames
-// leaves every new file in place and says so.
+// every file is renamed, then each folder is flushed once, the last one
+// renamed into first; the file system is never flushed as a whole. A flush that fails keeps every
+// old file and leaves nothing beside them; a folder flush that fails after the renames leaves every
+// new file in place and says so.
 TEST_F(SteeredSave, FilesSavedTogetherFlushOnceAndStandOrFallTogether) {
     TempDir dir, other, traces;
     const std::vector<std::string> targets = {dir / "a", dir / "b", other / "c"};
@@ -606,7 +606,7 @@ TEST_F(SteeredSave, FilesSavedTogetherFlushOnceAndStandOrFallTogether) {
             "fdatasync " + o + "/c.tamr-partial",
             "rename " + d + "/a.tamr-partial " + d + "/a " + hash,
             "rename " + d + "/b.tamr-partial " + d + "/b " + hash,
-            "rename " + o + "/c.tamr-partial " + o + "/c " + hash, "fsync " + d, "fsync " + o}));
+            "rename " + o + "/c.tamr-partial " + o + "/c " + hash, "fsync " + o, "fsync " + d}));
     {
         const Steer failing("TAMR_FAIL_FSYNC", "1");
         EXPECT_EQ(FailureOf([&] { save("newer"); }), "bad " + targets[0] + "\nошибка ввода-вывода");
@@ -617,7 +617,7 @@ TEST_F(SteeredSave, FilesSavedTogetherFlushOnceAndStandOrFallTogether) {
     {
         const Steer failing("TAMR_FAIL_FOLDER_FSYNC", "1");
         EXPECT_EQ(FailureOf([&] { save("newest"); }),
-                  "bad " + targets[0] +
+                  "bad " + targets[2] +
                       "\nошибка ввода-вывода: сохранено, но папка не записана на диск, и после "
                       "отключения питания сохраненного может не быть");
     }
@@ -647,7 +647,7 @@ TEST_F(SteeredSave, ABatchFailingOnTheWayLeavesTheFilesBeforeItInPlace) {
          "ошибка ввода-вывода"},
         {"a flush in the second group", "TAMR_FAIL_FLUSH_OF", name(270) + ".tamr-partial", 256,
          name(270), "ошибка ввода-вывода"},
-        {"the folder's flush", "TAMR_FAIL_FOLDER_FSYNC", "1", 256, name(0),
+        {"the folder's flush", "TAMR_FAIL_FOLDER_FSYNC", "1", 256, name(255),
          "ошибка ввода-вывода: сохранено, но папка не записана на диск, и после отключения "
          "питания сохраненного может не быть"},
     };
