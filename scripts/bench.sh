@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh --bench
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAMR_TESTS=OFF >/dev/null
-cmake --build build/bench
+cmake --build build/bench -j "$(nproc)"
 rows=$(mktemp)
 errors=$(mktemp)
 trap 'rm -f "$rows" "$errors"' EXIT

@@ -11,5 +11,5 @@ if [ ! -f build/release/build.ninja ]; then
   cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAMR_WERROR=ON \
     -DTAMR_TESTS=OFF -DTAMR_BENCHMARKS=OFF >&2
 fi
-cmake --build build/release --target tamr-console ardel >&2
+cmake --build build/release --target tamr-console ardel -j "$(nproc)" >&2
 exec build/release/apps/tamr-console/tamr-console "$@"

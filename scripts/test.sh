@@ -8,9 +8,9 @@ scripts/setup.sh
 # The same configuration as scripts/run.sh, which shares this folder.
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAMR_WERROR=ON \
   -DTAMR_TESTS=OFF -DTAMR_BENCHMARKS=OFF >/dev/null
-cmake --build build/release --target tamr-console ardel
+cmake --build build/release --target tamr-console ardel -j "$(nproc)"
 # The benchmarks are built and run by scripts/bench.sh, in Release.
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAMR_WERROR=ON -DTAMR_SANITIZE=ON \
   -DTAMR_BENCHMARKS=OFF >/dev/null
-cmake --build build/test
+cmake --build build/test -j "$(nproc)"
 ctest --test-dir build/test --output-on-failure -j "$(nproc)"
