@@ -97,8 +97,7 @@ TEST(FileErrorReason, FailedOpensSayWhyOnTheSecondLine) {
         {"a stream written onto a folder", [&] { Serializer(dir / "folder", true); },
          dir / "folder" + "\nна месте файла папка"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(AsUtf8(FailureOf(c.open)), AsUtf8(c.failure)) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(AsUtf8(FailureOf(c.open)), AsUtf8(c.failure)) << c.name;
 }
 
 }  // namespace

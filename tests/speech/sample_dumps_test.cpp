@@ -118,7 +118,7 @@ TEST_F(SampleDumps, HexReaderRefusesWhatIsNotAnExistingRegularFile) {
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const std::string notRegular = ": это не обычный файл (папка, канал или устройство)";
     const std::pair<std::string, std::string> cases[] = {
-        {dir / "missing.txt", ""},
+        {dir / "missing.txt", "\nнет такого файла"},
         {dir.Path(), "\n" + dir.Path() + notRegular},
         {fifo, "\n" + fifo + notRegular},
     };
