@@ -158,7 +158,8 @@ int Run(const std::vector<std::string>& args) {
         } else if (option == "--word-list") {
             const std::string path = value();
             naming(path, [&] {
-                if (!store.ReadWordList(path)) throw Failure(kReadFailed);
+                std::string why;
+                if (!store.ReadWordList(path, &why)) throw Failure(kReadFailed + ("\n" + why));
             });
         } else if (option == "--write-word-list") {
             const std::string path = value();

@@ -43,6 +43,7 @@ constexpr std::size_t kHashDigits = 16;
 constexpr std::chrono::seconds kLeftoverAge{3600};
 
 constexpr const char* kNotRegular = ": это не обычный файл (папка, канал или устройство)";
+constexpr const char* kZeroInName = "в имени файла нулевой байт";
 constexpr const char* kNoFreeSlot =
     "все имена для нового файла рядом с ним заняты: папками или другими сохранениями";
 constexpr const char* kInPlaceNotOnDisk =
@@ -268,30 +269,32 @@ FileHandle OpenForReading(const std::string& path, const std::string& failure,
                           std::uint64_t* size) {
     // A zero byte (possible in a path read from a file) would cut the name
     // short and open another file.
-    if (path.find('\0') != std::string::npos) throw Failure(failure);
+    if (path.find('\0') != std::string::npos) throw FileFailure(failure, kZeroInName);
     // O_NONBLOCK: opening a pipe does not wait for a writer; "e" and
     // O_CLOEXEC: the descriptor is not inherited by programs the console starts.
     const int descriptor =
         open(Cp1251ToUtf8(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (descriptor < 0) throw Failure(failure);
-    struct stat status {};
-    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+    if (descriptor < 0) throw FileFailure(failure, ReadErrorReason(errno));
+    const auto fail = [&](const std::string& reason) {
         close(descriptor);
-        throw Failure(failure + "\n" + path + kNotRegular);
-    }
+        throw FileFailure(failure, reason);
+    };
+    struct stat status {};
+    if (fstat(descriptor, &status) != 0) fail(ReadErrorReason(errno));
+    if (!S_ISREG(status.st_mode)) fail(path + kNotRegular);
     // Reads of a regular file block as usual.
     const int flags = fcntl(descriptor, F_GETFL);
-    std::FILE* file = nullptr;
-    if (flags >= 0 && fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) == 0)
-        file = fdopen(descriptor, "rbe");
-    if (file == nullptr) {
-        close(descriptor);
-        throw Failure(failure);
-    }
+    if (flags < 0 || fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        fail(ReadErrorReason(errno));
+    std::FILE* file = fdopen(descriptor, "rbe");
+    if (file == nullptr) fail(ReadErrorReason(errno));
     if (size != nullptr) *size = static_cast<std::uint64_t>(status.st_size);
     return FileHandle(file);
 }
 
+// Every error that opening, reading, writing, flushing, locking, taking room
+// for or renaming a file can give has its words; "системная ошибка" is left
+// for what none of these calls is documented to return.
 std::string FileErrorReason(int error) {
     switch (error) {
         case EACCES:
@@ -315,6 +318,48 @@ std::string FileErrorReason(int error) {
         case EMFILE:
         case ENFILE:
             return "открыто слишком много файлов";
+        case EISDIR:
+            return "на месте файла папка";
+        case ENOTEMPTY:
+            return "на месте файла папка, и она не пуста";
+        case EEXIST:
+            return "файл с таким именем уже есть";
+        case EXDEV:
+            return "новое имя на другой файловой системе";
+        case EBUSY:
+            return "файл или папка заняты системой";
+        case ETXTBSY:
+            return "файл занят: это запущенная программа";
+        case EFBIG:
+            return "файл больше, чем позволяет файловая система";
+        case EOVERFLOW:
+            return "файл слишком большой";
+        case EMLINK:
+            return "слишком много ссылок на файл или в папке";
+        case ENXIO:
+        case ENODEV:
+            return "нет устройства для этого файла";
+        case EAGAIN:
+            return "файл занят другой программой";
+        case EINTR:
+            return "операцию прервал сигнал";
+        case ENOMEM:
+            return "не хватает памяти";
+        case ESTALE:
+            return "файл на сетевом диске удален или перемещен";
+        case ETIMEDOUT:
+            return "сетевой диск не ответил вовремя";
+        case EINVAL:
+            return "файловая система не принимает такое имя или операцию";
+        case EOPNOTSUPP:
+        case ENOSYS:
+            return "файловая система не поддерживает эту операцию";
+        case ENOLCK:
+            return "файловая система не дает блокировок";
+        case EBADF:
+            return "файл не открыт для этой операции";
+        case EFAULT:
+            return "неверный адрес памяти";
         default:
             return "системная ошибка " + std::to_string(error);
     }

@@ -20,9 +20,9 @@ using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 // Opens an existing regular file for reading. The open itself never waits:
 // a named pipe or a device would block on opening or reading for ever, so
 // anything but a regular file is refused before a byte is read. A file that
-// cannot be opened throws Failure(`failure`); one that is no regular file
-// throws `failure` with a second line that says so. `size`, when given,
-// receives the file's length.
+// cannot be opened throws FileFailure(`failure`, why): "нет такого файла",
+// "нет права на чтение", or "<path>: это не обычный файл ..." for a folder,
+// a pipe or a device. `size`, when given, receives the file's length.
 FileHandle OpenForReading(const std::string& path, const std::string& failure,
                           std::uint64_t* size = nullptr);
 
@@ -39,9 +39,12 @@ class FileFailure : public Failure {
     std::string reason_;
 };
 
-// Why a file call failed with `error` (an errno value), in Russian.
+// Why a file call failed with `error` (an errno value), in Russian: every
+// error that opening, reading, writing, flushing, locking or renaming a file
+// can give has its words, anything else is "системная ошибка <error>".
 std::string FileErrorReason(int error);
-// The same for a file opened to be read.
+// The same for a file opened to be read: a missing file and a file the user
+// may not read are told as such.
 std::string ReadErrorReason(int error);
 
 // A file written beside its target and put in its place only when it is

@@ -155,7 +155,7 @@ void Serializer::Open(const std::string& fileName, bool write) {
     if (write) {
         // "e": the descriptor is not inherited by programs the console starts.
         file = std::fopen(Cp1251ToUtf8(fileName).c_str(), "wbe");
-        if (file == nullptr) throw Failure(fileName);
+        if (file == nullptr) throw FileFailure(fileName, FileErrorReason(errno));
     } else {
         // The file's size bounds every stored length and count.
         file = OpenForReading(fileName, fileName, &size).release();

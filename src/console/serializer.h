@@ -59,9 +59,8 @@ class RefusedValue : public Failure {
 // and restore their objects. A file is the bare concatenation of the values
 // in call order, little-endian, without header or padding; its layout is the
 // writer's. Every failure throws Failure whose first line is the file name as
-// the caller gave it: a file that cannot be opened throws the name (a second
-// line says when it is no regular file), a failed write a FileFailure with
-// the reason on a second line; a read that
+// the caller gave it: a file that cannot be opened and a failed write throw
+// a FileFailure with the reason on a second line; a read that
 // fails (past the end, a stored length or count that the rest of the file
 // cannot hold, a negative length or count, a number that must be finite and
 // is not, a weight outside (0, 1], bytes after the last value) adds a second

@@ -395,9 +395,8 @@ void SaveConsoleState(Workspace& w, const std::string& path) {
 }
 
 void LoadConsoleState(Workspace& w, const std::string& path) {
-    // A file that cannot be opened says why, as a failed save does.
-    if (struct stat status{}; stat(Cp1251ToUtf8(path).c_str(), &status) != 0)
-        throw FileFailure(path, ReadErrorReason(errno));
+    // A state file or a script file that cannot be opened says why on the
+    // line after its name, as a failed save does.
     State state;
     {
         Serializer stream(path, false);

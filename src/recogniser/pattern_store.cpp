@@ -15,11 +15,12 @@ constexpr std::size_t kMostWords = 1000;
 
 }  // namespace
 
-bool ReadWholeFile(const std::string& path, std::string& text) {
+bool ReadWholeFile(const std::string& path, std::string& text, std::string* why) {
     FileHandle file;
     try {
         file = OpenForReading(path, kReadFailed);
-    } catch (const Failure&) {
+    } catch (const FileFailure& failure) {
+        if (why != nullptr) *why = failure.Reason();
         return false;
     }
     char buffer[4096];
@@ -122,9 +123,9 @@ void SpeechLoader::WritePatternDescription(const std::string& wavPath, int rate,
     WriteText(path, text);
 }
 
-bool SpeechLoader::ReadWordList(const std::string& path) {
+bool SpeechLoader::ReadWordList(const std::string& path, std::string* why) {
     std::string text;
-    if (!ReadWholeFile(path, text)) return false;
+    if (!ReadWholeFile(path, text, why)) return false;
     std::vector<std::string> words;
     const char* const space = " \t\r\n\v\f";
     std::size_t start = text.find_first_not_of(space);

@@ -40,9 +40,10 @@ class SpeechLoader {
     void WritePatternDescription(const std::string& wavPath, int rate, int s) const;
 
     // Word-list files: words separated by white space. A list that cannot be
-    // opened changes nothing and gives false; a word over 255 bytes or a list
-    // over 1000 words is refused and changes nothing.
-    bool ReadWordList(const std::string& path);
+    // opened changes nothing and gives false, and `why`, when given, says
+    // why; a word over 255 bytes or a list over 1000 words is refused and
+    // changes nothing.
+    bool ReadWordList(const std::string& path, std::string* why = nullptr);
     // Writes the current dictionary, words separated by one blank.
     void WriteWordList(const std::string& path) const;
     // Writes the pattern words, each after one blank, to kCurdicFile in the
@@ -71,9 +72,10 @@ std::string DescriptionPathForReading(const std::string& wavPath);
 std::string DescriptionPathForWriting(const std::string& wavPath);
 
 // The whole text of a file, or false when it cannot be opened: the
-// recogniser skips such word lists, descriptions and settings files without
-// a message.
-bool ReadWholeFile(const std::string& path, std::string& text);
+// recogniser's window skips such word lists, descriptions and settings files
+// without a message. `why`, when given, receives why it could not be opened
+// (ReadErrorReason), for the options that report it.
+bool ReadWholeFile(const std::string& path, std::string& text, std::string* why = nullptr);
 
 // The lines of a text, without their line feeds.
 std::vector<std::string> SplitLines(const std::string& text);

@@ -116,8 +116,9 @@ bool Engine::LoadSettingsFile(const std::string& path) {
     // listening is stopped, so that no sample meets the settings changing.
     StopListening();
     std::string text;
-    if (!ReadWholeFile(path, text)) {
-        sink_.ShowFileFailure(kReadFailed, path);
+    std::string why;
+    if (!ReadWholeFile(path, text, &why)) {
+        sink_.ShowFileFailure(kReadFailed + ("\n" + why), path);
         return true;
     }
     try {

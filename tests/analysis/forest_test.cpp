@@ -174,7 +174,8 @@ TEST_F(ForestCommandsTest, HostileFilesAreRefusedAndAddNothing) {
         EXPECT_EQ(workspace().forests.size(), 1u) << c.kind;
         EXPECT_EQ(Page(), page) << c.kind;
     }
-    EXPECT_EQ(Fail("restore forest " + dir / "missing.tf"), dir / "missing.tf");
+    EXPECT_EQ(Fail("restore forest " + dir / "missing.tf"),
+              dir / "missing.tf" + AsUtf8("\nнет такого файла"));
 }
 
 TEST_F(ForestCommandsTest, FailedSaveSaysSoAndKeepsTheEarlierFile) {

@@ -127,8 +127,9 @@ TEST(OpenForReading, RefusesAnythingButARegularFileWithoutWaiting) {
               "bad\n" + (dir / "folder") + notRegular);
     EXPECT_EQ(FailureOf([&] { OpenForReading("/dev/zero", "bad"); }),
               "bad\n/dev/zero" + notRegular);
-    EXPECT_EQ(FailureOf([&] { OpenForReading(dir / "none", "bad"); }), "bad");
-    EXPECT_EQ(FailureOf([&] { OpenForReading(std::string("a\0b", 3), "bad"); }), "bad");
+    EXPECT_EQ(FailureOf([&] { OpenForReading(dir / "none", "bad"); }), "bad\nнет такого файла");
+    EXPECT_EQ(FailureOf([&] { OpenForReading(std::string("a\0b", 3), "bad"); }),
+              "bad\nв имени файла нулевой байт");
 }
 
 TEST(OpenForReading, ReadsARegularFileThroughALinkAndGivesItsSize) {

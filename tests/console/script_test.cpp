@@ -129,7 +129,7 @@ TEST(ScriptFile, FailuresNameThePath) {
     TempDir dir;
     Script script;
     EXPECT_EQ(FailureOf([&] { script.LoadFromFile(dir / "none.txt"); }),
-              "unable to open " + dir / "none.txt");
+              "unable to open " + dir / "none.txt" + "\nнет такого файла");
     // A folder is no script file, and nothing is written over one.
     EXPECT_EQ(FailureOf([&] { script.LoadFromFile(dir.Path()); }),
               "unable to open " + dir.Path() + "\n" + dir.Path() +

@@ -147,7 +147,8 @@ TEST_F(CodebookCommandsTest, SerialAndRestore) {
     EXPECT_EQ(workspace().apsLists.size(), 3u);
     EXPECT_EQ(Page(), page);
     // A missing file.
-    EXPECT_EQ(Fail("restore APSlist " + dir / "missing.aps"), dir / "missing.aps");
+    EXPECT_EQ(Fail("restore APSlist " + dir / "missing.aps"),
+              dir / "missing.aps" + AsUtf8("\nнет такого файла"));
     EXPECT_EQ(workspace().apsLists.size(), 3u);
 }
 

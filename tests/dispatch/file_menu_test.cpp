@@ -82,7 +82,7 @@ TEST_F(FileMenuTest, OpenLoadsEveryTextThatLoadsAndCountsThem) {
     dialogs.Answer({a, missing, c});
     EXPECT_EQ(Click(console().MFileOpen),
               Utf8({"имя " + missing + " отсылает на деревню дедушке", "unable to open " + missing,
-                    "Загружено 2 файлов", ">"}));
+                    "нет такого файла", "Загружено 2 файлов", ">"}));
     ASSERT_EQ(texts().Count(), 2);
     EXPECT_EQ(texts().At(0).attachedPath(), a);
     EXPECT_EQ(texts().At(1).attachedPath(), c);
@@ -114,8 +114,7 @@ TEST_F(FileMenuTest, ListsRestoresTheTextListsThatRead) {
                     // The last int32 of the cut file begins 2 bytes before its end.
                     "байт " + std::to_string(bytes.size() - 4) +
                         ": целое число (4 байта) больше остатка файла, 2 байта",
-                    missing,
-                    "Загружено 2 файлов", ">"}));
+                    missing, "нет такого файла", "Загружено 2 файлов", ">"}));
     EXPECT_EQ(bench.workspace.textLists.size(), 3u);
     EXPECT_EQ(texts().Count(), 3);
     EXPECT_EQ(bench.workspace.fileListForm.BufferList.RowCount(), 5);
@@ -221,7 +220,7 @@ TEST_F(FileMenuTest, SpeechListsRestoresEachFileAndKeepsTheStackAsItWas) {
     dialogs.Answer({missing, path});
     EXPECT_EQ(Click(console().MSListOpen),
               Utf8({">restore speechlist " + missing, "параметры корректны.", "что-то не вышло",
-                    missing, ">"}));
+                    missing, "нет такого файла", ">"}));
     EXPECT_EQ(speechLists().size(), 3u);
 }
 

@@ -69,7 +69,8 @@ TEST_F(HtkImportCommandsTest, ImportsIntoTheChosenTargets) {
 
     // A failed import changes neither target.
     const std::string missing = dir / "missing.mmf";
-    EXPECT_EQ(Fail("parse HTKfile HMM " + missing), "unable to open " + missing);
+    EXPECT_EQ(Fail("parse HTKfile HMM " + missing),
+              "unable to open " + missing + AsUtf8("\nнет такого файла"));
     const std::string withoutEnd =
         std::string(kModelFile).substr(0, std::string(kModelFile).find("<ENDHMM>"));
     WriteBytes(path, std::vector<std::uint8_t>(withoutEnd.begin(), withoutEnd.end()));

@@ -216,7 +216,7 @@ TEST_F(PatternCommandsTest, ARestoreThatFailsSaysWhyAndChangesNothing) {
 
     const struct {
         std::string name;
-        std::string reason;  // empty: the name alone
+        std::string reason;
     } cases[] = {
         // The row's count is refused before its first float is read.
         {"cut.ptl",
@@ -226,13 +226,12 @@ TEST_F(PatternCommandsTest, ARestoreThatFailsSaysWhyAndChangesNothing) {
         {"count.ptl",
          "байт 9: число элементов 5000 (не менее 4 байт каждый) больше остатка файла, 64 байта"},
         {"pipe.ptl", dir / "pipe.ptl" + ": это не обычный файл (папка, канал или устройство)"},
-        {"none.ptl", ""},
+        {"none.ptl", "нет такого файла"},
     };
     const Lines before = Snapshot(dir);
     for (const auto& c : cases) {
         const std::string path = dir / c.name;
-        Lines expected = {"параметры корректны.", "что-то не вышло", path};
-        if (!c.reason.empty()) expected.push_back(c.reason);
+        const Lines expected = {"параметры корректны.", "что-то не вышло", path, c.reason};
         EXPECT_EQ(Enter("restore patternlist " + path), Utf8(expected));
         EXPECT_EQ(Snapshot(dir), before) << c.name;
     }

@@ -246,7 +246,8 @@ TEST_F(ScriptViewsTest, OpenButtonLoadsAndShowsTheChosenFile) {
     w.textForm.OpenScript.Click();
     EXPECT_EQ(w.scripts.size(), 2u);
     EXPECT_EQ(PrintedSince(mark),
-              AsUtf8(std::vector<std::string>{"unable to open " + dir / "missing.txt", ">"}));
+              AsUtf8(std::vector<std::string>{"unable to open " + dir / "missing.txt",
+                                              "нет такого файла", ">"}));
 }
 
 TEST_F(ScriptViewsTest, SaveButtonCommitsAndWritesUnderATxtName) {

@@ -138,7 +138,7 @@ TEST_F(SpeechDumpCommandsTest, SampleDumpsReadBackThroughTheConsole) {
     EXPECT_EQ(File().samples, (Floats{5, -1}));
     EXPECT_EQ(File().tag.attachedFile, text);
     EXPECT_EQ(Fail("debinarize speech asm 0 0 " + dir / "missing.txt"),
-              AsUtf8("Binarizing: не найден файл"));
+              AsUtf8("Binarizing: не найден файл\nнет такого файла"));
 }
 
 TEST_F(SpeechDumpCommandsTest, SpectrumListingGoesToTheNamedFile) {

@@ -138,7 +138,7 @@ TEST_F(TextCommandsTest, ALoadThatFailsSaysWhyAndChangesNothing) {
         std::string path;
         std::vector<std::string> failure;
     } cases[] = {
-        {missing, {"unable to open " + missing}},
+        {missing, {"unable to open " + missing, "нет такого файла"}},
         {empty, {"unable to determine size of " + empty}},
         {unknown, {"unknown format in " + unknown}},
         {pipe, {"unable to open " + pipe, pipe + kNotRegular}},
@@ -263,7 +263,7 @@ TEST_F(TextCommandsTest, ARestoreOfATextListThatFailsSaysWhyAndChangesNothing) {
         {"inner.fl",
          {invalid, "что-то не вышло", "unable to open " + second, second + kNotRegular}},
         {"pipe.fl", {"что-то не вышло", pipe, pipe + kNotRegular}},
-        {"none.fl", {"что-то не вышло", dir.File("none.fl")}},
+        {"none.fl", {"что-то не вышло", dir.File("none.fl"), "нет такого файла"}},
     };
     const std::vector<std::string> before = Snapshot();
     for (const auto& c : cases) {

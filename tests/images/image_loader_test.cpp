@@ -126,7 +126,7 @@ TEST_F(ImageLoaderTest, RefusalsNameTheirCheck) {
         {Write("short.bmp", std::vector<std::uint8_t>(55, 'B')), "Неизвестный формат"},
         {Write("upper.BMP", good), "неверное расширение у файла "},
         {"a.b", "короткое имя файла "},
-        {dir / "missing.bmp", "операция чтения провалилась"},
+        {dir / "missing.bmp", "операция чтения провалилась\nнет такого файла"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);

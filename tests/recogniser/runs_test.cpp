@@ -97,7 +97,7 @@ TEST(RecogniserRuns, AnUnreadableReferenceEmptiesTheStore) {
     files.resize(5);
     files[2] = WordsFolder() + "/missing.wav";
     EXPECT_FALSE(f.engine->LoadPatterns(files));
-    EXPECT_EQ(f.sink.Message(), "операция чтения провалилась");
+    EXPECT_EQ(f.sink.Message(), "операция чтения провалилась\nнет такого файла");
     EXPECT_EQ(f.engine->patternCount, 0);
     EXPECT_TRUE(f.sink.wordList.empty());
     EXPECT_TRUE(f.engine->speechLoader.slotFrames[0].empty());
@@ -166,7 +166,7 @@ TEST(RecogniserRuns, RecognitionFindsTheSameRecordingAndKeepsPatternsAfterAFailu
 
     EXPECT_FALSE(
         f.engine->RecogniseFiles({Voice(0)[1], WordsFolder() + "/missing.wav", Voice(0)[2]}));
-    EXPECT_EQ(f.sink.Message(), "операция чтения провалилась");
+    EXPECT_EQ(f.sink.Message(), "операция чтения провалилась\nнет такого файла");
     EXPECT_EQ(f.sink.hypotheses[0], "0 - два");  // the first file was recognised
     EXPECT_EQ(f.engine->recogniserState, 1);
     EXPECT_EQ(f.engine->patternCount, 10);
@@ -341,7 +341,7 @@ TEST(RecogniserRuns, AnUnreadableTestRecordingEndsTheTestAndKeepsThePatterns) {
         std::filesystem::copy_file(files[1], dir / "kept.wav");
         std::filesystem::remove(files[1]);
         EXPECT_FALSE(accuracy ? f.engine->AccuracyTest() : f.engine->BorderTest());
-        EXPECT_EQ(f.sink.Message(), "операция чтения провалилась");
+        EXPECT_EQ(f.sink.Message(), "операция чтения провалилась\nнет такого файла");
         EXPECT_EQ(f.engine->recogniserState, 1);
         EXPECT_TRUE(f.sink.statistics.empty());
         EXPECT_EQ(f.engine->patternCount, 3);
@@ -451,6 +451,7 @@ std::vector<Refusal> Refusals(const RefusalFiles& f) {
     const std::string readFailed = "операция чтения провалилась\n";
     const std::string writeFailed = "операция записи провалилась\n";
     const std::string notAFile = ": это не обычный файл (папка, канал или устройство)";
+    const std::string noFile = "\nнет такого файла";
     const auto rate = [&](int hertz) {
         return "частота дискретизации записи " + std::to_string(hertz) +
                " Гц не подходит: распознаватель слушает записи 22050 Гц\n" + f.AtRate(hertz);
@@ -460,10 +461,11 @@ std::vector<Refusal> Refusals(const RefusalFiles& f) {
         {"--listen", "неизвестная опция: --listen (список: --help)"},
         {"--patterns", "не задано значение опции --patterns"},
         {"--patterns" + Quoted({f.one}) + " --recognise", "не задано значение опции --recognise"},
-        {"--recognise /no/such.wav", readFailed + "/no/such.wav"},
+        {"--recognise /no/such.wav", readFailed + "/no/such.wav" + noFile},
         {"--recognise" + Quoted({f.one, f.AtRate(44100)}), rate(44100)},
         {"--patterns" + Quoted({f.AtRate(8000)}), rate(8000)},
-        {"--settings " + f.none, readFailed + f.none},
+        {"--settings " + f.none, readFailed + f.none + noFile},
+        {"--settings " + f.work, readFailed + f.work + notAFile},
         {"--settings " + f.badSettings,
          "недопустимое значение настройки BUF_A_LEN: 5abc (не число)\n" + f.badSettings},
         {"--set BUF_A_LEN=", "не задано значение настройки BUF_A_LEN"},
@@ -479,7 +481,8 @@ std::vector<Refusal> Refusals(const RefusalFiles& f) {
         {"--set BORDER_EXTEND=2147483647",
          "недопустимое значение настройки BORDER_EXTEND: 2147483647 (допустимо от 0 до 399)"},
         {"--save-settings /nonexistent/s", writeFailed + "/nonexistent/s.txt\nнет такой папки"},
-        {"--word-list " + f.none, readFailed + f.none},
+        {"--word-list " + f.none, readFailed + f.none + noFile},
+        {"--word-list " + f.work, readFailed + f.work + notAFile},
         {"--word-list " + f.longWord,
          "слово в списке длиннее 255 знаков: " + std::string(32, 'x') + "...\n" + f.longWord},
         {"--word-list " + f.manyWords, "в списке слов больше 1000 слов: " + f.manyWords},

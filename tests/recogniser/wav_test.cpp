@@ -180,7 +180,8 @@ TEST(RecogniserWav, EachRefusalHasItsText) {
 
 TEST(RecogniserWav, UnreadableAndCutFilesAreRefused) {
     TempDir dir;
-    EXPECT_EQ(FailureOf([&] { Samples(dir / "none.wav"); }), "операция чтения провалилась");
+    EXPECT_EQ(FailureOf([&] { Samples(dir / "none.wav"); }),
+              "операция чтения провалилась\nнет такого файла");
     const Bytes good = WavParts{}.Build();
     for (std::size_t cut : {4u, 12u, 20u, 30u, 40u}) {
         SCOPED_TRACE(cut);

@@ -578,12 +578,13 @@ TEST_F(PeripheralParserFile, ReadsIntoTheTargets) {
 }
 
 TEST_F(PeripheralParserFile, FileAndTargetFailuresInTheirOrder) {
-    EXPECT_EQ(Fail(dir / "none.mmf"), "unable to open " + dir / "none.mmf");
+    const std::string missing = "unable to open " + dir / "none.mmf" + "\nнет такого файла";
+    EXPECT_EQ(Fail(dir / "none.mmf"), missing);
     EXPECT_EQ(Fail(dir.Path()), "unable to open " + dir.Path() + "\n" + dir.Path() +
                                     ": это не обычный файл (папка, канал или устройство)");
     // The file is read before anything else is tested.
     parser.OutIndex = 1;
-    EXPECT_EQ(Fail(dir / "none.mmf"), "unable to open " + dir / "none.mmf");
+    EXPECT_EQ(Fail(dir / "none.mmf"), missing);
     EXPECT_EQ(Fail(path, 2), "PeripheralParser: неверный профиль источника");
     const struct {
         std::int32_t PeripheralParser::*target;

@@ -87,7 +87,7 @@ TEST_F(FailedLoads, WavAndAttachRefusalsKeepTheRecording) {
         {kData + "speech24ext.wav", badFormat},
         {dir / "cut.wav", "Неизвестный формат"},
         {dir / "text.wav", "Неизвестный формат"},
-        {dir / "missing.wav", readFailed},
+        {dir / "missing.wav", readFailed + "\nнет такого файла"},
         {dir.Path(), readFailed + "\n" + dir.Path() + kNotRegular},
         {fifo, readFailed + "\n" + fifo + kNotRegular},
         {dir / "age.wav", "неверный формат сопроводительного файла"},

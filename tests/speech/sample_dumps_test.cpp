@@ -118,7 +118,7 @@ TEST_F(SampleDumps, HexReaderRefusesWhatIsNotAnExistingRegularFile) {
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const std::string notRegular = ": это не обычный файл (папка, канал или устройство)";
     const std::pair<std::string, std::string> cases[] = {
-        {dir / "missing.txt", ""},
+        {dir / "missing.txt", "\nнет такого файла"},
         {dir.Path(), "\n" + dir.Path() + notRegular},
         {fifo, "\n" + fifo + notRegular},
     };
@@ -253,7 +253,7 @@ TEST_F(SampleDumps, RefusalsLeaveNoFileAndTheSpeechFileUntouched) {
         {16, [&](SpeechFile& f) { f.DebinarizeBuffer(raw, 8000, 12, 1); },
          "Binarizing: неверное разрешение по амплитуде"},
         {16, [&](SpeechFile& f) { f.DebinarizeBuffer(dir / "missing.bin", 8000, 16, 1); },
-         dir / "missing.bin"},
+         dir / "missing.bin" + "\nнет такого файла"},
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];

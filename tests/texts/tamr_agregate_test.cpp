@@ -108,7 +108,8 @@ TEST_F(TextListTest, AFailedReadAddsNothingAnywhere) {
     std::filesystem::remove(dir.File("c.txt"));
     Tamr_Agregate copy(true);
     Serializer in(dir.File("all.fl"), false);
-    EXPECT_EQ(FailureOf([&] { copy.Restore(in, &work); }), "unable to open " + dir.File("c.txt"));
+    EXPECT_EQ(FailureOf([&] { copy.Restore(in, &work); }),
+              "unable to open " + dir.File("c.txt") + "\nнет такого файла");
     EXPECT_EQ(copy.Count(), 0);
     EXPECT_EQ(work.Count(), 3);
 }

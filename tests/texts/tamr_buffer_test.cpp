@@ -42,7 +42,7 @@ TEST(TextLoading, FailuresLeaveTheTextCleared) {
                ": это не обычный файл (папка, канал или устройство)";
     };
     std::vector<Case> cases = {
-        {missing, "unable to open " + missing},
+        {missing, "unable to open " + missing + "\nнет такого файла"},
         {empty, "unable to determine size of " + empty},
         {dir.File("."), notRegular(dir.File("."))},
         {pipe, notRegular(pipe)},
