@@ -110,7 +110,9 @@ double PythonWriterSeconds(const Command& command, const std::string& folder) {
     EmptyFolder(folder);
     const std::string time = BenchFile("python_writer", ".time");
     const std::string script =
-        "import os, sys, time\n"
+        "import ctypes, os, sys, time\n"
+        "libc = ctypes.CDLL(None, use_errno=True)\n"
+        "SYNC_FILE_RANGE_WRITE = 2\n"
         "folder, count, size = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])\n"
         "data = b'a' * size\n"
         "start = time.perf_counter()\n"
@@ -119,7 +121,8 @@ double PythonWriterSeconds(const Command& command, const std::string& folder) {
         "    name = os.path.join(folder, 'f%d.txt.partial' % i)\n"
         "    fd = os.open(name, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o644)\n"
         "    os.write(fd, data)\n"
-        "    os.sync_file_range(fd, 0, 0, os.SYNC_FILE_RANGE_WRITE)\n"
+        "    libc.sync_file_range(fd, ctypes.c_int64(0), ctypes.c_int64(0), "
+        "SYNC_FILE_RANGE_WRITE)\n"
         "    files.append((fd, name))\n"
         "for fd, name in files:\n"
         "    os.fdatasync(fd)\n"
