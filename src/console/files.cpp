@@ -16,6 +16,7 @@
 #include <set>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "console/failure.h"
 #include "platform/cp1251.h"
@@ -441,19 +442,19 @@ FileHandle ReplacingFile::TakeFile() {
 
 void ReplacingFile::Close() {
     // A writer that took the file has closed it and reported its failures.
-    std::FILE* file = file_;
-    file_ = nullptr;
-    if (file == nullptr) return;
-    // A write that failed earlier leaves the stream's error flag; the close
-    // tries what is still buffered again and says why it fails.
-    const bool failed = std::ferror(file) != 0;
-    errno = 0;
-    if (std::fclose(file) != 0) Fail(FileErrorReason(errno));
-    if (failed) Fail(WriteFailureReason(lock_));
+    if (std::FILE* file = std::exchange(file_, nullptr)) {
+        // A write that failed earlier leaves the stream's error flag; the
+        // close tries what is still buffered again and says why it fails.
+        const bool failed = std::ferror(file) != 0;
+        errno = 0;
+        if (std::fclose(file) != 0) Fail(FileErrorReason(errno));
+        if (failed) Fail(WriteFailureReason(lock_));
+    }
     // The disk starts writing the file now, while the caller makes the next
     // files of a batch; the flush then waits only for what is left. A file
     // system that cannot start it early still writes it at the flush.
-    sync_file_range(lock_, 0, 0, SYNC_FILE_RANGE_WRITE);
+    if (!writing_) sync_file_range(lock_, 0, 0, SYNC_FILE_RANGE_WRITE);
+    writing_ = true;
 }
 
 void ReplacingFile::Flush() {

@@ -124,6 +124,7 @@ class ReplacingFile {
     std::string partialName_;  // the same in code page 1251
     std::FILE* file_ = nullptr;
     int lock_ = -1;  // a descriptor of the new file, locked while it lives
+    bool writing_ = false;  // the disk was told to start writing the new file
     bool flushed_ = false;
     bool committed_ = false;
 };
