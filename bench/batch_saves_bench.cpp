@@ -5,8 +5,8 @@
 // every save waits for its files to reach the disk, beside two anchors of
 // the same run: the command on /dev/shm, where nothing waits, and a python
 // writer of as many files of the same size that puts them on the disk the
-// plain way (starts writing each file as it closes, flushes each, renames
-// them all, flushes the folder once). Each is measured on a quiet disk and
+// plain way (writes them all, starts the disk writing them all, flushes
+// each, renames them all, flushes the folder once). Each is measured on a quiet disk and
 // right after another program wrote 3 GB, whose write-back a save must not
 // wait for. Beside them stand the figures of two earlier builds, measured
 // once with this benchmark (below).
@@ -121,9 +121,10 @@ double PythonWriterSeconds(const Command& command, const std::string& folder) {
         "    name = os.path.join(folder, 'f%d.txt.partial' % i)\n"
         "    fd = os.open(name, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o644)\n"
         "    os.write(fd, data)\n"
+        "    files.append((fd, name))\n"
+        "for fd, name in files:\n"
         "    libc.sync_file_range(fd, ctypes.c_int64(0), ctypes.c_int64(0), "
         "SYNC_FILE_RANGE_WRITE)\n"
-        "    files.append((fd, name))\n"
         "for fd, name in files:\n"
         "    os.fdatasync(fd)\n"
         "for fd, name in files:\n"

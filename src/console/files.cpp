@@ -16,7 +16,6 @@
 #include <set>
 #include <string_view>
 #include <system_error>
-#include <utility>
 
 #include "console/failure.h"
 #include "platform/cp1251.h"
@@ -442,19 +441,15 @@ FileHandle ReplacingFile::TakeFile() {
 
 void ReplacingFile::Close() {
     // A writer that took the file has closed it and reported its failures.
-    if (std::FILE* file = std::exchange(file_, nullptr)) {
-        // A write that failed earlier leaves the stream's error flag; the
-        // close tries what is still buffered again and says why it fails.
-        const bool failed = std::ferror(file) != 0;
-        errno = 0;
-        if (std::fclose(file) != 0) Fail(FileErrorReason(errno));
-        if (failed) Fail(WriteFailureReason(lock_));
-    }
-    // The disk starts writing the file now, while the caller makes the next
-    // files of a batch; the flush then waits only for what is left. A file
-    // system that cannot start it early still writes it at the flush.
-    if (!writing_) sync_file_range(lock_, 0, 0, SYNC_FILE_RANGE_WRITE);
-    writing_ = true;
+    std::FILE* file = file_;
+    file_ = nullptr;
+    if (file == nullptr) return;
+    // A write that failed earlier leaves the stream's error flag; the close
+    // tries what is still buffered again and says why it fails.
+    const bool failed = std::ferror(file) != 0;
+    errno = 0;
+    if (std::fclose(file) != 0) Fail(FileErrorReason(errno));
+    if (failed) Fail(WriteFailureReason(lock_));
 }
 
 void ReplacingFile::Flush() {
@@ -516,11 +511,14 @@ void ReplacingFiles::Commit() {
         return {0, nullptr};
     };
     try {
-        // Every file is on the disk before the first rename. Each started
-        // writing when it closed; waiting for the files one by one then
-        // costs about one wait, and, unlike a flush of the whole file
-        // system, never waits for what other programs wrote.
+        // Every file is on the disk before the first rename. The disk is
+        // told to write them all, then each is waited for: the first wait
+        // is about the only one, and, unlike a flush of the whole file
+        // system, none waits for what other programs wrote. (A file system
+        // that cannot start the writing early writes each file at its
+        // flush.)
         for (const auto& file : waiting_) file->Close();
+        for (const auto& file : waiting_) sync_file_range(file->lock_, 0, 0, SYNC_FILE_RANGE_WRITE);
         for (const auto& file : waiting_) file->Flush();
         for (const auto& file : waiting_) {
             file->PutInPlace();

@@ -98,7 +98,7 @@ class ReplacingFile {
     const std::string& PartialName() const { return partialName_; }
 
     // Closes the new file, so that a write that failed (a full disk) shows
-    // now, and starts writing it to the disk. Throws as Commit.
+    // now. Throws as Commit.
     void Close();
     // Closes the new file and flushes it to the disk. Throws as Commit.
     void Flush();
@@ -124,7 +124,6 @@ class ReplacingFile {
     std::string partialName_;  // the same in code page 1251
     std::FILE* file_ = nullptr;
     int lock_ = -1;  // a descriptor of the new file, locked while it lives
-    bool writing_ = false;  // the disk was told to start writing the new file
     bool flushed_ = false;
     bool committed_ = false;
 };
@@ -136,7 +135,7 @@ class ReplacingFile {
 //     for (...) { ReplacingFile& out = group.Add(path, failure); ... write ... }
 //     group.Commit();
 //
-// Commit closes every new file and starts writing it to the disk, waits for
+// Commit closes every new file, tells the disk to write them all, waits for
 // each to be there, renames every file over its target, then flushes each
 // folder once, so the disk is waited for about twice, not twice a file, and
 // no other program's writes are waited for. The files are put in place in
