@@ -163,6 +163,37 @@ State ReadState(Serializer& stream) {
     return state;
 }
 
+template <class T>
+void SkipList(Serializer& stream, std::size_t minimumBytes) {
+    for (std::size_t count = stream.ReadCount(minimumBytes); count > 0; --count) T::Skip(stream);
+}
+
+// The script files that a state file names, found without building its
+// texts and dictionaries or opening the texts' files: the items before them
+// are passed over in ReadState's order, by their stored lengths and counts,
+// each checked against what is left of the file. Throws when the file does
+// not hold them so; the values that ReadState checks beyond that (windows,
+// spans, weights) are not looked at.
+std::vector<std::string> ReadScriptFiles(Serializer& stream) {
+    std::int32_t version = 0;
+    stream.ReadInt(version);
+    if (version <= 0 || version > kStateVersion) throw Failure("ошибки в файле состояния");
+    SkipList<Tamr_Agregate>(stream, 12);
+    for (int table = 0; table < 3; ++table) stream.SkipInts();
+    stream.SkipIntTable();
+    stream.SkipIntTable();
+    SkipList<WordDict>(stream, 12);
+    SkipList<MLAssociativeAgregate>(stream, 20);
+    Tamr_Agregate::Skip(stream);
+    SkipList<CompatibilityDict>(stream, 8);
+    std::vector<std::string> files;
+    stream.ReadStrings(files);
+    for (const std::string& name : files)
+        if (name.find_first_of("/\\") != std::string::npos)
+            throw Failure("ошибки в файле состояния");
+    return files;
+}
+
 template <class Container>
 bool Fits(const Container& container, std::int32_t index) {
     return index >= 0 && static_cast<std::size_t>(index) < container.size();
@@ -217,8 +248,8 @@ std::set<std::string> EarlierScriptFiles(const std::string& path) {
     if (!IsRegularFile(path)) return {};
     try {
         Serializer stream(path, false);
-        const State earlier = ReadState(stream);
-        return {earlier.scriptFiles.begin(), earlier.scriptFiles.end()};
+        const std::vector<std::string> files = ReadScriptFiles(stream);
+        return {files.begin(), files.end()};
     } catch (const std::exception&) {
         return {};
     }
