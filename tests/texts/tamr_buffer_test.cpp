@@ -240,14 +240,21 @@ void FillText(Tamr_Buffer& text, const std::string& path) {
     text.conversionTime = 5;
 }
 
-TEST(TextRecord, RoundTripKeepsPathWindowSpansAndSubObjects) {
-    ScratchDir dir;
-    Tamr_Buffer original;
+// The record of `original`, filled by FillText from a.txt holding
+// "раз два.", written to a.rec.
+std::string SavedRecord(const ScratchDir& dir, Tamr_Buffer& original) {
     FillText(original, dir.Write("a.txt", "раз два."));
     {
         Serializer out(dir.File("a.rec"), true);
         original.save(out);
     }
+    return ReadBytes(dir.File("a.rec"));
+}
+
+TEST(TextRecord, RoundTripKeepsPathWindowSpansAndSubObjects) {
+    ScratchDir dir;
+    Tamr_Buffer original;
+    SavedRecord(dir, original);
     Tamr_Buffer copy;
     Restore(copy, dir.File("a.rec"));
     EXPECT_EQ(copy.attachedPath(), original.attachedPath());
@@ -274,12 +281,7 @@ TEST(TextRecord, RoundTripKeepsPathWindowSpansAndSubObjects) {
 TEST(TextRecord, EveryTruncatedRecordFailsAndLeavesTheTextCleared) {
     ScratchDir dir;
     Tamr_Buffer original;
-    FillText(original, dir.Write("a.txt", "раз два."));
-    {
-        Serializer out(dir.File("a.rec"), true);
-        original.save(out);
-    }
-    const std::string record = ReadBytes(dir.File("a.rec"));
+    const std::string record = SavedRecord(dir, original);
     for (std::size_t length = 0; length < record.size(); ++length) {
         dir.Write("cut.rec", record.substr(0, length));
         Tamr_Buffer text;
@@ -296,12 +298,7 @@ TEST(TextRecord, EveryTruncatedRecordFailsAndLeavesTheTextCleared) {
 TEST(TextRecord, ASkipPassesOverTheRecordWithoutTheTextsFile) {
     ScratchDir dir;
     Tamr_Buffer original;
-    FillText(original, dir.Write("a.txt", "раз два."));
-    {
-        Serializer out(dir.File("a.rec"), true);
-        original.save(out);
-    }
-    const std::string saved = ReadBytes(dir.File("a.rec"));
+    const std::string saved = SavedRecord(dir, original);
     // The same record with the flag set and the 8 bytes after the words.
     const std::size_t afterWords =
         4 + 4 + original.attachedPath().size() + 5 * 4 + 4 + 4 + 12 * original.words.size();
