@@ -156,7 +156,10 @@ Figures Measured(const std::string& console, const std::string& text, const std:
             std::vector<std::string> lines = {"load " + text};
             lines.insert(lines.end(), static_cast<std::size_t>(saves), save);
             const Session session = Typed(console, lines);
-            if (session.peakMb < 0) return {};
+            if (session.peakMb < 0) {
+                std::filesystem::remove_all(folder);
+                return {};
+            }
             (saves == 1 ? onePeaks : fourPeaks).push_back(session.peakMb);
             // The saves after the first replace the state of the one before.
             for (std::size_t line = 2; line < session.lineCpu.size(); ++line)
