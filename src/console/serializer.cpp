@@ -734,3 +734,68 @@ void Serializer::ReadStringAssocMap(StringAssocMap& map) {
         map[std::move(key)] = std::move(entry);
     }
 }
+
+// What the buffer holds is passed over in it, the rest in the file: the
+// reader's file is unbuffered, so the seek moves nothing else.
+void Serializer::Skip(std::size_t size, const char* what) {
+    if (file_ == nullptr) Fail();
+    Require(size, what);
+    const auto buffered = static_cast<std::size_t>(end_ - next_);
+    if (size <= buffered) {
+        next_ += size;
+        return;
+    }
+    const std::uint64_t at = Offset();
+    const std::size_t rest = size - buffered;
+    next_ = end_ = buffer_.get();
+    unbuffered_ -= rest;
+    if (fseeko(file_, static_cast<off_t>(rest), SEEK_CUR) != 0) Fail(at, "ошибка чтения файла");
+}
+
+void Serializer::SkipInt() { Skip(kIntBytes, "целое число"); }
+
+void Serializer::SkipString() { Skip(ReadLength(), "текст"); }
+
+// A count of values of one size, checked against the file, is passed over
+// at once.
+void Serializer::SkipLWords() { Skip(ReadCount(kLWordBytes) * kLWordBytes, "целое число"); }
+
+void Serializer::SkipInts() { Skip(ReadCount(kIntBytes) * kIntBytes, "целое число"); }
+
+void Serializer::SkipIntTable() {
+    for (std::size_t count = ReadCount(kInnerCountBytes); count > 0; --count) SkipInts();
+}
+
+void Serializer::SkipIntPairs() { Skip(ReadCount(kPairBytes) * kPairBytes, "целое число"); }
+
+void Serializer::SkipStrings() {
+    for (std::size_t count = ReadCount(kTextBytes); count > 0; --count) SkipString();
+}
+
+void Serializer::SkipStringListMap() {
+    for (std::size_t count = ReadCount(kKeyAndCountBytes); count > 0; --count) {
+        SkipString();
+        SkipStrings();
+    }
+}
+
+void Serializer::SkipStringWeightMap() {
+    for (std::size_t count = ReadCount(kKeyAndCountBytes); count > 0; --count) {
+        SkipString();
+        for (std::size_t inner = ReadCount(kTextAndIntBytes); inner > 0; --inner) {
+            SkipString();
+            Skip(sizeof(float), "число с плавающей точкой");
+        }
+    }
+}
+
+void Serializer::SkipStringAssocMap() {
+    for (std::size_t count = ReadCount(kKeyAndCountBytes + kIntBytes); count > 0; --count) {
+        SkipString();
+        SkipInt();
+        for (std::size_t inner = ReadCount(kTextAndIntBytes); inner > 0; --inner) {
+            SkipString();
+            SkipInt();
+        }
+    }
+}

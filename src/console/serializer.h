@@ -180,6 +180,24 @@ class Serializer {
     void WriteStringAssocMap(const StringAssocMap& map);
     void ReadStringAssocMap(StringAssocMap& map);
 
+    // Passing over values, for a reader that wants one item of a file and not
+    // what stands before it: each Skip passes over what its reader reads,
+    // with the same checks of lengths and counts against what is left of the
+    // file, and keeps and allocates nothing. A set of texts is stored as
+    // texts are, and skipped with SkipStrings.
+    // `size` raw bytes, of the value `what` (named in a failure).
+    void Skip(std::size_t size, const char* what);
+    void SkipInt();
+    void SkipString();
+    void SkipLWords();
+    void SkipInts();
+    void SkipIntTable();
+    void SkipIntPairs();
+    void SkipStrings();
+    void SkipStringListMap();
+    void SkipStringWeightMap();
+    void SkipStringAssocMap();
+
     // For the records of a family's own lists: reads a count and returns how
     // many elements to read; throws when it is negative, or when that many
     // elements of at least `minimumBytes` each cannot fit in what is left of

@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -165,6 +167,37 @@ State ReadState(Serializer& stream) {
     return state;
 }
 
+template <class T>
+void SkipList(Serializer& stream, std::size_t minimumBytes) {
+    for (std::size_t count = stream.ReadCount(minimumBytes); count > 0; --count) T::Skip(stream);
+}
+
+// The script files that a state file names, found without building its
+// texts and dictionaries or opening the texts' files: the items before them
+// are passed over in ReadState's order, by their stored lengths and counts,
+// each checked against what is left of the file. Throws when the file does
+// not hold them so; the values that ReadState checks beyond that (windows,
+// spans, weights) are not looked at.
+std::vector<std::string> ReadScriptFiles(Serializer& stream) {
+    std::int32_t version = 0;
+    stream.ReadInt(version);
+    if (version <= 0 || version > kStateVersion) throw Failure("ошибки в файле состояния");
+    SkipList<Tamr_Agregate>(stream, 12);
+    for (int table = 0; table < 3; ++table) stream.SkipInts();
+    stream.SkipIntTable();
+    stream.SkipIntTable();
+    SkipList<WordDict>(stream, 12);
+    SkipList<MLAssociativeAgregate>(stream, 20);
+    Tamr_Agregate::Skip(stream);
+    SkipList<CompatibilityDict>(stream, 8);
+    std::vector<std::string> files;
+    stream.ReadStrings(files);
+    for (const std::string& name : files)
+        if (name.find_first_of("/\\") != std::string::npos)
+            throw Failure("ошибки в файле состояния");
+    return files;
+}
+
 template <class Container>
 bool Fits(const Container& container, std::int32_t index) {
     return index >= 0 && static_cast<std::size_t>(index) < container.size();
@@ -219,8 +252,8 @@ std::set<std::string> EarlierScriptFiles(const std::string& path) {
     if (!IsRegularFile(path)) return {};
     try {
         Serializer stream(path, false);
-        const State earlier = ReadState(stream);
-        return {earlier.scriptFiles.begin(), earlier.scriptFiles.end()};
+        const std::vector<std::string> files = ReadScriptFiles(stream);
+        return {files.begin(), files.end()};
     } catch (const std::exception&) {
         return {};
     }
@@ -252,14 +285,15 @@ std::string SavedTarget(const std::string& path) {
 // for its file), or the name is too long for the folder (the name is cut).
 // Such a name is the first of <name>.txt, <name>_2.txt, <name>_3.txt, ...
 // that no script's own file and no file the save gives already take, and
-// where no file stands but one that the earlier save of this state
-// (`earlier`) wrote, so that no file of the user's is replaced. The state
+// where no file stands but one that the earlier save of this state wrote
+// (`earlier` reads them, only when such a name is tried), so that no file of
+// the user's is replaced. The state
 // names each script by its file, so a restore brings every script back,
 // named by its file. Names are compared byte for byte, as the file system
 // compares them.
 std::vector<ScriptFile> ScriptFiles(const ObjectList<Script>& scripts, const std::string& folder,
                                     const std::string& stateName,
-                                    const std::set<std::string>& earlier) {
+                                    const std::function<const std::set<std::string>&()>& earlier) {
     const std::size_t limit = FileNameLimit(folder);
     const auto fits = [limit](const std::string& name) {
         return Cp1251ToUtf8(name).size() <= limit;
@@ -306,7 +340,7 @@ std::vector<ScriptFile> ScriptFiles(const ObjectList<Script>& scripts, const std
                 while (!cut.empty() && !fits(cut + ending)) cut.pop_back();
                 name = cut + ending;
                 if (fits(name) && !own.contains(name) && !taken(name) &&
-                    (!stands(name) || (earlier.contains(name) && IsRegularFile(folder + name) &&
+                    (!stands(name) || (earlier().contains(name) && IsRegularFile(folder + name) &&
                                        unwritable(name) == 0)))
                     break;
             }
@@ -332,8 +366,13 @@ std::string SavedState(std::size_t inPlace, std::size_t scripts) {
 
 void SaveConsoleState(Workspace& w, const std::string& path) {
     const std::string folder = FolderOf(path);
-    const std::vector<ScriptFile> files =
-        ScriptFiles(w.scripts, folder, path.substr(folder.size()), EarlierScriptFiles(path));
+    std::optional<std::set<std::string>> earlier;
+    const std::vector<ScriptFile> files = ScriptFiles(w.scripts, folder, path.substr(folder.size()),
+                                                      [&]() -> const std::set<std::string>& {
+                                                          if (!earlier)
+                                                              earlier = EarlierScriptFiles(path);
+                                                          return *earlier;
+                                                      });
     // The scripts whose files are in place and which got a file name of
     // their own say so, also when the save fails later.
     const auto tellPickedNames = [&](std::size_t inPlace) {

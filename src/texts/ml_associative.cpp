@@ -46,6 +46,11 @@ void MLAssociativeDict::Restore(Serializer& stream) {
     RefuseCountsOutOfRange(*this, stream);
 }
 
+void MLAssociativeDict::Skip(Serializer& stream) {
+    stream.SkipStringAssocMap();
+    stream.SkipStringAssocMap();
+}
+
 void MLAssociativeDict::WordRow(const StringAssocMap& phrases, std::vector<std::string>& row,
                                 const std::string& phrase) {
     const auto found = phrases.find(phrase);
@@ -63,6 +68,11 @@ void MLNormedAssociativeDict::Save(Serializer& stream) const {
 void MLNormedAssociativeDict::Restore(Serializer& stream) {
     stream.ReadStringWeightMap(russianWeights);
     stream.ReadStringWeightMap(englishWeights);
+}
+
+void MLNormedAssociativeDict::Skip(Serializer& stream) {
+    stream.SkipStringWeightMap();
+    stream.SkipStringWeightMap();
 }
 
 void MLNormedAssociativeDict::WordRow(const StringWeightMap& weights, std::vector<std::string>& row,
@@ -98,4 +108,10 @@ void LoadAmlDict(MLAssociativeAgregate& dict, Serializer& stream) {
     stream.ReadString(dict.name);
     dict.associations.Restore(stream);
     dict.weights.Restore(stream);
+}
+
+void MLAssociativeAgregate::Skip(Serializer& stream) {
+    stream.SkipString();
+    MLAssociativeDict::Skip(stream);
+    MLNormedAssociativeDict::Skip(stream);
 }

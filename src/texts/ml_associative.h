@@ -18,6 +18,8 @@ class MLAssociativeDict {
     // counted in more pairs than its phrase, is refused, since normalisation
     // divides the one by the other into a weight in (0, 1].
     void Restore(Serializer& stream);
+    // Passes over a record as Restore reads it, keeping nothing.
+    static void Skip(Serializer& stream);
 
     // The phrase, its pair count and its number of links; a phrase the map
     // lacks fails with "unknown word".
@@ -35,6 +37,8 @@ class MLNormedAssociativeDict {
   public:
     void Save(Serializer& stream) const;
     void Restore(Serializer& stream);
+    // Passes over a record as Restore reads it, keeping nothing.
+    static void Skip(Serializer& stream);
 
     // The phrase, its number of weights and the largest of 0 and its weights
     // as "%f"; a phrase the map lacks fails with "unknown word".
@@ -53,6 +57,8 @@ class MLAssociativeAgregate {
     void GridRow(std::vector<std::string>& cells) const;
     void Write(Serializer& stream) const;
     void Read(Serializer& stream);
+    // Passes over a record as Read reads it, keeping nothing.
+    static void Skip(Serializer& stream);
 
     std::string name;
     MLAssociativeDict associations;

@@ -25,6 +25,14 @@ void HumanNameDict::Restore(Serializer& stream) {
     }
 }
 
+void HumanNameDict::Skip(Serializer& stream) {
+    stream.SkipString();
+    for (std::size_t count = stream.ReadCount(4 * 4); count > 0; --count) {
+        for (int text = 0; text < 3; ++text) stream.SkipString();
+        stream.SkipInts();
+    }
+}
+
 void TransportNameDict::Save(Serializer& stream) const {
     stream.WriteString(name);
     stream.WriteSize(vehicles.size());
@@ -49,6 +57,14 @@ void TransportNameDict::Restore(Serializer& stream) {
         stream.ReadString(vehicle.colour);
         stream.ReadInt(vehicle.wordIndex);
         vehicles.push_back(std::move(vehicle));
+    }
+}
+
+void TransportNameDict::Skip(Serializer& stream) {
+    stream.SkipString();
+    for (std::size_t count = stream.ReadCount(5 * 4); count > 0; --count) {
+        for (int text = 0; text < 4; ++text) stream.SkipString();
+        stream.SkipInt();
     }
 }
 

@@ -32,6 +32,8 @@ class HumanNameDict {
     void Save(Serializer& stream) const;
     // Replaces the people by those of the record.
     void Restore(Serializer& stream);
+    // Passes over a record as Restore reads it, keeping nothing.
+    static void Skip(Serializer& stream);
 
     std::vector<HumanName> people;
     std::string name;
@@ -60,6 +62,8 @@ class TransportNameDict {
     void Save(Serializer& stream) const;
     // Replaces the vehicles by those of the record.
     void Restore(Serializer& stream);
+    // Passes over a record as Restore reads it, keeping nothing.
+    static void Skip(Serializer& stream);
     // The row of vehicle i in the vehicle view: kind, make, number, colour
     // and its word span.
     HxGrid_Info VehicleRow(std::size_t i) const;

@@ -102,6 +102,12 @@ std::int32_t Tamr_Agregate::RestoreTexts(Serializer& stream, Tamr_Agregate* stor
     return count;
 }
 
+void Tamr_Agregate::Skip(Serializer& stream) {
+    stream.SkipString();
+    for (std::size_t count = stream.ReadCount(4); count > 0; --count) Tamr_Buffer::Skip(stream);
+    for (std::size_t count = stream.ReadCount(4); count > 0; --count) WordSet::Skip(stream);
+}
+
 HxGrid_Info Tamr_Agregate::ListRow() const {
     std::int64_t total = 0;
     for (const Tamr_Buffer* text : texts_) total += text->fileSize();

@@ -47,6 +47,9 @@ class Tamr_Agregate {
     // Reads a count and that many text records, as Restore does, and returns
     // the count; no name and no selections.
     std::int32_t RestoreTexts(Serializer& stream, Tamr_Agregate* store = nullptr);
+    // Passes over a text-list record as Restore reads it, without opening
+    // any text's file or keeping anything.
+    static void Skip(Serializer& stream);
 
     // The name, the number of texts and their total size.
     HxGrid_Info ListRow() const;

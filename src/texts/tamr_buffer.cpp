@@ -180,6 +180,11 @@ void ReadObjects(Serializer& stream, std::vector<std::unique_ptr<T>>& objects) {
     }
 }
 
+template <class T>
+void SkipObjects(Serializer& stream) {
+    for (std::size_t count = stream.ReadCount(4); count > 0; --count) T::Skip(stream);
+}
+
 }  // namespace
 
 namespace {
@@ -306,6 +311,33 @@ void Tamr_Buffer::restore(Serializer& stream) {
         clear();
         throw;
     }
+}
+
+// The fields that restore reads, in its order; only the window size is kept,
+// to check the stored bytes' count as restore does.
+void Tamr_Buffer::Skip(Serializer& stream) {
+    bool bytesStored = false, hasWords = false;
+    std::int32_t size = 0;
+    stream.ReadBool(bytesStored);
+    stream.SkipString();
+    stream.SkipInt();  // format
+    stream.SkipInt();  // window start
+    stream.ReadInt(size);
+    stream.SkipInt();  // window end
+    stream.SkipInt();  // file size
+    stream.ReadBool(hasWords);
+    if (hasWords) stream.SkipLWords();
+    if (bytesStored) {
+        std::int32_t count = 0;
+        stream.ReadInt(count);
+        if (count != size) throw Failure(stream.FileName());
+        stream.Skip(static_cast<std::size_t>(count), "блок");
+    }
+    SkipObjects<WordSet>(stream);
+    SkipObjects<HumanNameDict>(stream);
+    SkipObjects<TransportNameDict>(stream);
+    stream.SkipLWords();
+    stream.SkipLWords();
 }
 
 void Tamr_Buffer::WriteWholeText(std::FILE* out, const std::string& fileName) {

@@ -70,6 +70,9 @@ class Tamr_Buffer {
     // that does not hold fails with the stream's file name and the reason, and
     // leaves the text cleared.
     void restore(Serializer& stream);
+    // Passes over a text record as restore reads it, without opening its
+    // file or keeping anything; fails where restore fails to read the stream.
+    static void Skip(Serializer& stream);
 
     // Writes the whole text to the file: a text larger than its window is
     // written window by window from its file, recoded as its window was. The

@@ -26,6 +26,12 @@ void LoadWordDict(WordDict& dict, Serializer& stream) {
     stream.ReadStringSet(dict.words);
 }
 
+void WordDict::Skip(Serializer& stream) {
+    stream.SkipString();
+    stream.SkipInt();
+    stream.SkipStrings();
+}
+
 void CompatibilityDict::GridRow(std::vector<std::string>& cells) const {
     cells.push_back(name);
     cells.push_back(std::to_string(entries.size()));
@@ -42,4 +48,9 @@ void SaveCompatibilityDict(const CompatibilityDict& dict, Serializer& stream) {
 void LoadCompatibilityDict(CompatibilityDict& dict, Serializer& stream) {
     stream.ReadString(dict.name);
     stream.ReadStringListMap(dict.entries);
+}
+
+void CompatibilityDict::Skip(Serializer& stream) {
+    stream.SkipString();
+    stream.SkipStringListMap();
 }

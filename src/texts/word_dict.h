@@ -20,6 +20,8 @@ class WordDict {
     // The .dic record, for the list-file helpers.
     void Write(Serializer& stream) const;
     void Read(Serializer& stream);
+    // Passes over a record as Read reads it, keeping nothing.
+    static void Skip(Serializer& stream);
 
     std::string name;
     std::set<std::string> words;
@@ -39,6 +41,8 @@ class CompatibilityDict {
     void GridRow(std::vector<std::string>& cells) const;
     void Write(Serializer& stream) const;
     void Read(Serializer& stream);
+    // Passes over a record as Read reads it, keeping nothing.
+    static void Skip(Serializer& stream);
 
     std::string name;
     StringListMap entries;

@@ -41,11 +41,16 @@ void WordSet::Save(Serializer& stream) const {
     }
 }
 
+namespace {
+
+// A word, its category and subtype, and a count of positions at least.
+constexpr std::size_t kEntryBytes = 4 * 4;
+
+}  // namespace
+
 void WordSet::Restore(Serializer& stream) {
     entries.clear();
     stream.ReadString(name);
-    // A word, its category and subtype, and a count of positions at least.
-    constexpr std::size_t kEntryBytes = 4 * 4;
     for (std::size_t count = stream.ReadCount(kEntryBytes); count > 0; --count) {
         std::string word;
         wordInfo info;
@@ -54,5 +59,15 @@ void WordSet::Restore(Serializer& stream) {
         stream.ReadInt(info.subtype);
         stream.ReadIntPairs(info.positions);
         entries.insert_or_assign(std::move(word), std::move(info));
+    }
+}
+
+void WordSet::Skip(Serializer& stream) {
+    stream.SkipString();
+    for (std::size_t count = stream.ReadCount(kEntryBytes); count > 0; --count) {
+        stream.SkipString();
+        stream.SkipInt();
+        stream.SkipInt();
+        stream.SkipIntPairs();
     }
 }

@@ -55,6 +55,8 @@ class WordSet {
     // Replaces the entries by those of the record; a word stored twice keeps
     // the later entry.
     void Restore(Serializer& stream);
+    // Passes over a record as Restore reads it, keeping nothing.
+    static void Skip(Serializer& stream);
 
     std::map<std::string, wordInfo> entries;
     std::string name;

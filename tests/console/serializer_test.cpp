@@ -18,14 +18,8 @@
 #include <vector>
 
 #include "console/failure.h"
+#include "support/allocation_watch.h"
 #include "support/text.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-// Provided by the AddressSanitizer run time; GCC ships no header that declares it.
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*,
-                                                                          std::size_t),
-                                                         void (*onFree)(const volatile void*));
-#endif
 
 namespace {
 
@@ -77,36 +71,6 @@ std::optional<std::string> FirstLine(const std::optional<std::string>& failure) 
     if (!failure) return failure;
     return failure->substr(0, failure->find('\n'));
 }
-
-// The largest single heap allocation made while `action` runs; known only
-// when the build runs under AddressSanitizer, whose allocator reports each one.
-class AllocationWatch {
-  public:
-    static std::optional<std::size_t> LargestDuring(const std::function<void()>& action) {
-#if defined(__SANITIZE_ADDRESS__)
-        static const bool installed =
-            __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree) != 0;
-        largest_ = 0;
-        watching_ = installed;
-        action();
-        watching_ = false;
-        if (installed) return largest_.load();
-        return std::nullopt;
-#else
-        action();
-        return std::nullopt;
-#endif
-    }
-
-  private:
-    static void OnMalloc(const volatile void*, std::size_t size) {
-        if (watching_ && size > largest_) largest_ = size;
-    }
-    static void OnFree(const volatile void*) {}
-
-    static inline std::atomic<bool> watching_ = false;
-    static inline std::atomic<std::size_t> largest_ = 0;
-};
 
 class SerializerTest : public ::testing::Test {
   protected:
@@ -472,6 +436,68 @@ TEST_F(SerializerTest, ReadsBackASequenceOfEveryKindAndFailsOnEveryShorterCopy) 
     }
 }
 
+// Each skip passes over exactly what its reader reads, so the value after it
+// reads as written; a copy of the value cut anywhere fails with the file name.
+TEST_F(SerializerTest, SkipsPassOverWhatTheirReadersReadAndFailOnEveryShorterCopy) {
+    using S = Serializer;
+    const Everything v = Sample();
+    struct Case {
+        const char* name;
+        std::function<void(Serializer&)> write;
+        std::function<void(Serializer&)> skip;
+    };
+    const Case cases[] = {
+        {"int", [&](S& out) { out.WriteInt(v.integer); }, [](S& in) { in.SkipInt(); }},
+        {"block", [&](S& out) { out.WriteBlock(v.block.data(), v.block.size()); },
+         [](S& in) { in.Skip(3, "блок"); }},
+        {"text", [&](S& out) { out.WriteString(v.text); }, [](S& in) { in.SkipString(); }},
+        {"empty text", [](S& out) { out.WriteString(""); }, [](S& in) { in.SkipString(); }},
+        {"lwords", [&](S& out) { out.WriteLWords(v.words); }, [](S& in) { in.SkipLWords(); }},
+        {"ints", [&](S& out) { out.WriteInts(v.ints); }, [](S& in) { in.SkipInts(); }},
+        {"int table", [&](S& out) { out.WriteIntTable(v.intTable); },
+         [](S& in) { in.SkipIntTable(); }},
+        {"int pairs", [&](S& out) { out.WriteIntPairs(v.pairs); },
+         [](S& in) { in.SkipIntPairs(); }},
+        {"texts", [&](S& out) { out.WriteStrings(v.texts); }, [](S& in) { in.SkipStrings(); }},
+        {"text set", [&](S& out) { out.WriteStringSet(v.textSet); },
+         [](S& in) { in.SkipStrings(); }},
+        {"list map", [&](S& out) { out.WriteStringListMap(v.listMap); },
+         [](S& in) { in.SkipStringListMap(); }},
+        {"weight map", [&](S& out) { out.WriteStringWeightMap(v.weightMap); },
+         [](S& in) { in.SkipStringWeightMap(); }},
+        {"association map", [&](S& out) { out.WriteStringAssocMap(v.assocMap); },
+         [](S& in) { in.SkipStringAssocMap(); }},
+    };
+    constexpr std::int32_t kAfter = 0x5EED;
+    const std::string path = PathOf("skipped.bin");
+    const std::string cut = PathOf("cut.bin");
+    for (const Case& c : cases) {
+        {
+            Serializer out(path, true);
+            c.write(out);
+            out.WriteInt(kAfter);
+        }
+        {
+            Serializer in(path, false);
+            c.skip(in);
+            std::int32_t after = 0;
+            in.ReadInt(after);
+            EXPECT_EQ(after, kAfter) << c.name;
+            in.ReadEnd();
+        }
+        const std::string value = FileBytes(path).substr(0, FileBytes(path).size() - 4);
+        for (std::size_t length = 0; length < value.size(); ++length) {
+            PutFile(cut, value.substr(0, length));
+            EXPECT_EQ(FirstLine(FailureOf([&] {
+                          Serializer in(cut, false);
+                          c.skip(in);
+                      })),
+                      cut)
+                << c.name << " cut after " << length << " of " << value.size() << " bytes";
+        }
+    }
+}
+
 // Stored lengths and counts that the file cannot hold fail like a read past
 // the end, and nothing is allocated for them.
 TEST_F(SerializerTest, ImpossibleLengthsAndCountsFailWithoutAllocating) {
@@ -603,6 +629,24 @@ TEST_F(SerializerTest, ImpossibleLengthsAndCountsFailWithoutAllocating) {
              StringAssocMap v;
              in.ReadStringAssocMap(v);
          }},
+        // The skips check the same lengths and counts, and keep nothing.
+        {"skipped block", someBytes, [](Serializer& in) { in.Skip(0x7FFFFFFF, "блок"); }},
+        {"skipped text length", huge + someBytes, [](Serializer& in) { in.SkipString(); }},
+        {"skipped negative text length", negative + someBytes,
+         [](Serializer& in) { in.SkipString(); }},
+        {"skipped lwords", huge + someBytes, [](Serializer& in) { in.SkipLWords(); }},
+        {"skipped ints", negative + someBytes, [](Serializer& in) { in.SkipInts(); }},
+        {"skipped int table row", "01 00 00 00 " + huge + someBytes,
+         [](Serializer& in) { in.SkipIntTable(); }},
+        {"skipped int pairs", huge + someBytes, [](Serializer& in) { in.SkipIntPairs(); }},
+        {"skipped texts", huge + someBytes, [](Serializer& in) { in.SkipStrings(); }},
+        {"skipped list map inner", "01 00 00 00 01 00 00 00 6B " + huge + someBytes,
+         [](Serializer& in) { in.SkipStringListMap(); }},
+        {"skipped weight map inner", "01 00 00 00 01 00 00 00 6B " + huge + someBytes,
+         [](Serializer& in) { in.SkipStringWeightMap(); }},
+        {"skipped association map inner",
+         "01 00 00 00 01 00 00 00 6B 07 00 00 00 " + huge + someBytes,
+         [](Serializer& in) { in.SkipStringAssocMap(); }},
     };
     const std::string path = PathOf("hostile.bin");
     for (const Case& c : cases) {
@@ -942,7 +986,7 @@ TEST_F(SerializerTest, LongFilesReadBackAcrossTheReadersBuffer) {
 
 // Counted vectors and a block, each far longer than the reader's buffer and
 // its blocks and starting at an odd byte, read back whole into targets that
-// held other values.
+// held other values, and skipped whole.
 TEST_F(SerializerTest, LongVectorsAndBlocksReadBackWhole) {
     const std::string path = PathOf("long_vectors.bin");
     std::vector<std::int32_t> ints(300'001);
@@ -971,6 +1015,17 @@ TEST_F(SerializerTest, LongVectorsAndBlocksReadBackWhole) {
     EXPECT_TRUE(readInts == ints);
     EXPECT_TRUE(readBlock == block);
     EXPECT_TRUE(readFloats == floats);
+
+    // Skipped, the byte and the ints pass partly in the buffer and partly in
+    // the file, and the floats after them read whole.
+    Serializer skipping(path, false);
+    skipping.Skip(1, "байт");
+    skipping.SkipInts();
+    skipping.Skip(block.size(), "блок");
+    std::vector<float> afterSkips;
+    skipping.ReadFiniteFloats(afterSkips);
+    skipping.ReadEnd();
+    EXPECT_TRUE(afterSkips == floats);
 }
 
 // A reader written apart from this code, in Python with `struct`, decodes a

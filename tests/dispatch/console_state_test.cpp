@@ -9,12 +9,14 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "console/failure.h"
 #include "console/script.h"
+#include "support/allocation_watch.h"
 #include "support/full_folder.h"
 #include "support/scripted_file_dialogs.h"
 #include "text_session.h"
@@ -383,6 +385,83 @@ TEST_F(ConsoleStateTest, OwnFilesThatCannotTakeTheirScriptGiveWayToNamesOfTheirO
         EXPECT_EQ(w().scripts[i]->Name, restored[i].first);
         EXPECT_EQ(w().scripts[i]->Lines, std::vector<std::string>{restored[i].second});
     }
+}
+
+// A save learns which script files the state it replaces wrote from that
+// state's script names alone, passing over its texts, text lists and
+// dictionaries: a text whose file has gone does not matter. A state that
+// does not hold whole up to the names, cut or with a count or length that
+// the file cannot hold, names none, and nothing large is made for it; the
+// save then picks names beside the earlier files.
+TEST_F(ConsoleStateTest, ASaveReadsOnlyTheScriptNamesOfTheStateItReplaces) {
+    MakeSession();
+    ASSERT_FALSE(texts().At(1).words.empty());
+    ASSERT_FALSE(texts().At(1).wordSets.empty());
+    for (int i = 0; i < 3; ++i) Run("create script s другая");
+    std::filesystem::create_directory(dir.File("d"));
+    const std::string state = dir.File("d/st.sta");
+    const std::vector<std::string> first = Run("serial console " + state);
+    ASSERT_EQ(first.size(), 3u);
+    EXPECT_EQ(first[2], AsUtf8("скрипт 3 (s) записан в файл s_4.txt: файл s.txt уже занят"));
+    const std::string good = ReadBytes(state);
+    const auto scriptFiles = FolderBytes(dir.File("d"));
+
+    // What a save prints over `bytes` as the earlier state, beside the script
+    // files of the first save, and the largest allocation it made.
+    std::optional<std::size_t> largest;
+    const auto savedOver = [&](const std::string& bytes) {
+        std::filesystem::remove_all(dir.File("d"));
+        std::filesystem::create_directory(dir.File("d"));
+        for (const auto& [file, content] : scriptFiles) dir.Write("d/" + file, content);
+        dir.Write("d/st.sta", bytes);
+        std::vector<std::string> printed;
+        largest = AllocationWatch::LargestDuring([&] { printed = Run("serial console " + state); });
+        return printed;
+    };
+    EXPECT_EQ(savedOver(good), first);
+    const std::vector<std::string> none = savedOver(std::string());
+    EXPECT_EQ(none[0], AsUtf8("скрипт 1 (s) записан в файл s_5.txt: файл s.txt уже занят"));
+
+    // The texts' files gone: the names still read, where a restore fails.
+    for (const char* text : {"english.txt", "russian.txt"})
+        std::filesystem::rename(dir.File(text), dir.File(std::string("gone_") + text));
+    EXPECT_EQ(savedOver(good), first);
+    EXPECT_THROW(LoadConsoleState(w(), dir.Write("copy.sta", good)), Failure);
+    for (const char* text : {"english.txt", "russian.txt"})
+        std::filesystem::rename(dir.File(std::string("gone_") + text), dir.File(text));
+
+    // The names end with the last script's; a copy cut anywhere before names
+    // none, and a copy with a count or length of 2147483647 anywhere names
+    // all or none.
+    const std::size_t namesEnd = good.find(Int32(7) + "s_4.txt") + 11;
+    ASSERT_LT(namesEnd, good.size());
+    EXPECT_EQ(savedOver(good.substr(0, namesEnd)), first);
+    const std::size_t step = namesEnd / 40;
+    std::vector<std::size_t> cuts = {namesEnd - 1};
+    for (std::size_t cut = 0; cut < namesEnd; cut += step) cuts.push_back(cut);
+    for (const std::size_t cut : cuts)
+        EXPECT_EQ(savedOver(good.substr(0, cut)), none) << "cut at " << cut;
+    for (std::size_t at = 4; at + 4 <= namesEnd; at += step / 3 + 1) {
+        std::string damaged = good;
+        damaged.replace(at, 4, Int32(0x7FFFFFFF));
+        const std::vector<std::string> printed = savedOver(damaged);
+        EXPECT_TRUE(printed == first || printed == none) << "count at " << at;
+        if (largest) {
+            EXPECT_LT(*largest, std::size_t{1} << 20) << "count at " << at;
+        }
+    }
+    for (const std::size_t count : {std::size_t{4}, good.find(Int32(4) + Int32(5) + "s.txt")}) {
+        std::string damaged = good;
+        damaged.replace(count, 4, Int32(0x7FFFFFFF));
+        EXPECT_EQ(savedOver(damaged), none) << "count at " << count;
+    }
+
+    // The names are those that a restore reads.
+    NewSession();
+    LoadConsoleState(w(), dir.Write("d/whole.sta", good));
+    std::vector<std::string> restored;
+    for (const auto& script : w().scripts) restored.push_back(script->Name);
+    EXPECT_EQ(restored, (std::vector<std::string>{"s", "s_2", "s_3", "s_4"}));
 }
 
 // A save refused for any script or for the state itself changes no file: the

@@ -114,6 +114,27 @@ TEST_F(TextListTest, AFailedReadAddsNothingAnywhere) {
     EXPECT_EQ(work.Count(), 3);
 }
 
+// A skip passes over a whole list file, its texts' files gone; every cut copy
+// fails.
+TEST_F(TextListTest, ASkipPassesOverAListWithoutItsTextsFiles) {
+    Tamr_Agregate list(true);
+    list.name = "все";
+    for (std::int32_t i = 0; i < 3; ++i) list.Add(work.At(i));
+    auto set = std::make_unique<WordSet>("своя");
+    set->AddOccurrence("text", 3, 0, {0, 0});
+    list.wordSets.push_back(std::move(set));
+    const std::string good = ReadBytes(SaveList(list, "all.fl"));
+    for (const char* name : {"a.txt", "b.txt", "c.txt"}) std::filesystem::remove(dir.File(name));
+
+    Serializer in(dir.File("all.fl"), false);
+    Tamr_Agregate::Skip(in);
+    in.ReadEnd();
+    for (std::size_t length = 0; length < good.size(); ++length) {
+        Serializer cut(dir.Write("cut.fl", good.substr(0, length)), false);
+        EXPECT_NE(FailureOf([&] { Tamr_Agregate::Skip(cut); }), "no failure") << length;
+    }
+}
+
 TEST_F(TextListTest, TheWorkListReadsItsOwnTexts) {
     const std::string file = SaveList(work, "work.fl");
     Tamr_Agregate restored(false);

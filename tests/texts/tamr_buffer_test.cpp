@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "texts/text_files.h"
 
 namespace {
+
+using namespace std::string_literals;
 
 TEST(TextLoading, FileNamesEndingInTxtInAnyCaseLoad) {
     ScratchDir dir;
@@ -237,14 +240,21 @@ void FillText(Tamr_Buffer& text, const std::string& path) {
     text.conversionTime = 5;
 }
 
-TEST(TextRecord, RoundTripKeepsPathWindowSpansAndSubObjects) {
-    ScratchDir dir;
-    Tamr_Buffer original;
+// The record of `original`, filled by FillText from a.txt holding
+// "раз два.", written to a.rec.
+std::string SavedRecord(const ScratchDir& dir, Tamr_Buffer& original) {
     FillText(original, dir.Write("a.txt", "раз два."));
     {
         Serializer out(dir.File("a.rec"), true);
         original.save(out);
     }
+    return ReadBytes(dir.File("a.rec"));
+}
+
+TEST(TextRecord, RoundTripKeepsPathWindowSpansAndSubObjects) {
+    ScratchDir dir;
+    Tamr_Buffer original;
+    SavedRecord(dir, original);
     Tamr_Buffer copy;
     Restore(copy, dir.File("a.rec"));
     EXPECT_EQ(copy.attachedPath(), original.attachedPath());
@@ -271,12 +281,7 @@ TEST(TextRecord, RoundTripKeepsPathWindowSpansAndSubObjects) {
 TEST(TextRecord, EveryTruncatedRecordFailsAndLeavesTheTextCleared) {
     ScratchDir dir;
     Tamr_Buffer original;
-    FillText(original, dir.Write("a.txt", "раз два."));
-    {
-        Serializer out(dir.File("a.rec"), true);
-        original.save(out);
-    }
-    const std::string record = ReadBytes(dir.File("a.rec"));
+    const std::string record = SavedRecord(dir, original);
     for (std::size_t length = 0; length < record.size(); ++length) {
         dir.Write("cut.rec", record.substr(0, length));
         Tamr_Buffer text;
@@ -285,6 +290,39 @@ TEST(TextRecord, EveryTruncatedRecordFailsAndLeavesTheTextCleared) {
         EXPECT_FALSE(text.hasFile()) << length;
         EXPECT_TRUE(text.words.empty() && text.wordSets.empty() && text.peopleDicts.empty())
             << length;
+    }
+}
+
+// A skip passes over a whole record, also one that stores its window's bytes,
+// without the text's file, which has gone; every cut copy fails.
+TEST(TextRecord, ASkipPassesOverTheRecordWithoutTheTextsFile) {
+    ScratchDir dir;
+    Tamr_Buffer original;
+    const std::string saved = SavedRecord(dir, original);
+    // The same record with the flag set and the 8 bytes after the words.
+    const std::size_t afterWords =
+        4 + 4 + original.attachedPath().size() + 5 * 4 + 4 + 4 + 12 * original.words.size();
+    std::string withBytes = saved;
+    withBytes[0] = 1;
+    withBytes.insert(afterWords, std::string("\x08\0\0\0", 4) + "ДВА РАЗ.");
+    Tamr_Buffer stored;
+    Restore(stored, dir.Write("bytes.rec", withBytes));
+    EXPECT_EQ(AsUtf8(WindowBytes(stored)), AsUtf8("ДВА РАЗ."));
+
+    std::filesystem::remove(dir.File("a.txt"));
+    for (const std::string& record : {saved, withBytes}) {
+        dir.Write("then.rec", record + "\x2A\0\0\0"s);
+        Serializer in(dir.File("then.rec"), false);
+        Tamr_Buffer::Skip(in);
+        std::int32_t after = 0;
+        in.ReadInt(after);
+        EXPECT_EQ(after, 42);
+        in.ReadEnd();
+        for (std::size_t length = 0; length < record.size(); ++length) {
+            dir.Write("cut.rec", record.substr(0, length));
+            Serializer cut(dir.File("cut.rec"), false);
+            EXPECT_NE(FailureOf([&] { Tamr_Buffer::Skip(cut); }), "no failure") << length;
+        }
     }
 }
 
@@ -307,31 +345,96 @@ TEST(TextRecord, WindowsAndSpansThatDoNotFitTheTextAreRefused) {
     const std::string word = refused("слово 0 не лежит в тексте или неизвестного типа");
     const std::string noWord = "\" ссылается на слово, которого в тексте нет";
     const Case cases[] = {
-        {"window beyond the limit", 0, 2'000'000'000, 2'000'000'000, 2'000'000'000, {}, {},
+        {"window beyond the limit",
+         0,
+         2'000'000'000,
+         2'000'000'000,
+         2'000'000'000,
+         {},
+         {},
          refused("окно текста 0 - 2000000000 (2000000000 байт) не умещается в тексте из "
                  "2000000000 байт")},
-        {"negative window start", -1, 6, 5, 6, {}, {},
+        {"negative window start",
+         -1,
+         6,
+         5,
+         6,
+         {},
+         {},
          refused("окно текста -1 - 5 (6 байт) не умещается в тексте из 6 байт")},
-        {"window end not start + size", 0, 6, 7, 7, {}, {},
+        {"window end not start + size",
+         0,
+         6,
+         7,
+         7,
+         {},
+         {},
          refused("окно текста 0 - 7 (6 байт) не умещается в тексте из 7 байт")},
-        {"window past the text", 2, 6, 8, 6, {}, {},
+        {"window past the text",
+         2,
+         6,
+         8,
+         6,
+         {},
+         {},
          refused("окно текста 2 - 8 (6 байт) не умещается в тексте из 6 байт")},
         {"word past the text", 0, 6, 6, 6, {{4, 6, 1}}, {}, word},
         {"word ending before its start", 0, 6, 6, 6, {{3, 2, 1}}, {}, word},
         {"word of span type 0", 0, 6, 6, 6, {{0, 5, 0}}, {}, word},
         {"word of span type 5", 0, 6, 6, 6, {{0, 5, 5}}, {}, word},
         {"negative paragraph", 0, 6, 6, 6, {}, {{-1, 3, 0}}, refused("абзац 0 не лежит в тексте")},
-        {"paragraphs out of order", 0, 6, 6, 6, {}, {{3, 1, 0}, {2, 4, 0}},
+        {"paragraphs out of order",
+         0,
+         6,
+         6,
+         6,
+         {},
+         {{3, 1, 0}, {2, 4, 0}},
          refused("абзац 0 кончается до своего начала")},
-        {"selection position past the spans", 0, 6, 6, 6, two, {}, record + "\nвыборка \"s" + noWord,
+        {"selection position past the spans",
+         0,
+         6,
+         6,
+         6,
+         two,
+         {},
+         record + "\nвыборка \"s" + noWord,
          SelectionAt(0, 2)},
-        {"negative selection position", 0, 6, 6, 6, two, {}, record + "\nвыборка \"s" + noWord,
+        {"negative selection position",
+         0,
+         6,
+         6,
+         6,
+         two,
+         {},
+         record + "\nвыборка \"s" + noWord,
          SelectionAt(-1, 1)},
-        {"selection without word spans", 0, 6, 6, 6, {}, {}, record + "\nвыборка \"s" + noWord,
+        {"selection without word spans",
+         0,
+         6,
+         6,
+         6,
+         {},
+         {},
+         record + "\nвыборка \"s" + noWord,
          SelectionAt(0, 0)},
-        {"person past the spans", 0, 6, 6, 6, two, {}, record + "\nсловарь людей \"p" + noWord,
+        {"person past the spans",
+         0,
+         6,
+         6,
+         6,
+         two,
+         {},
+         record + "\nсловарь людей \"p" + noWord,
          PersonAt({1, 2})},
-        {"vehicle at span -1", 0, 6, 6, 6, two, {}, record + "\nсловарь транспорта \"v" + noWord,
+        {"vehicle at span -1",
+         0,
+         6,
+         6,
+         6,
+         two,
+         {},
+         record + "\nсловарь транспорта \"v" + noWord,
          VehicleAt(-1)},
         {"text longer than its file",
          0,
