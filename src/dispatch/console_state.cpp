@@ -294,6 +294,7 @@ std::string SavedTarget(const std::string& path) {
 std::vector<ScriptFile> ScriptFiles(const ObjectList<Script>& scripts, const std::string& folder,
                                     const std::string& stateName,
                                     const std::function<const std::set<std::string>&()>& earlier) {
+    if (scripts.empty()) return {};
     const std::size_t limit = FileNameLimit(folder);
     const auto fits = [limit](const std::string& name) {
         return Cp1251ToUtf8(name).size() <= limit;
