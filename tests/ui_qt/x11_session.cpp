@@ -36,7 +36,8 @@ std::string Installed(const std::string& program) {
 
 pid_t Spawn(const std::vector<std::string>& arguments) {
     std::vector<char*> argv;
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     pid_t pid = 0;
     if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return 0;
@@ -46,7 +47,7 @@ pid_t Spawn(const std::vector<std::string>& arguments) {
 std::string Output(const QString& program, const QStringList& arguments) {
     QProcess process;
     process.start(program, arguments);
-    process.waitForFinished(10000);
+    process.waitForFinished(kComesWithinMs);
     return process.readAllStandardOutput().trimmed().toStdString();
 }
 
@@ -55,7 +56,8 @@ void XDoTool(const QStringList& arguments) {
     process.start("xdotool", arguments);
     QElapsedTimer timer;
     timer.start();
-    while (process.state() != QProcess::NotRunning && timer.elapsed() < 20000) QTest::qWait(10);
+    while (process.state() != QProcess::NotRunning && timer.elapsed() < kComesWithinMs)
+        QTest::qWait(10);
     // What the X server delivered last reaches the windows.
     QTest::qWait(300);
 }
@@ -111,12 +113,11 @@ void X11Session::FreezeWindowManager(bool frozen) const {
 
 X11Session::X11Session() {
     const std::string xvfb = Installed("Xvfb"), openbox = Installed("openbox");
-    for (const auto& [path, name] : {std::pair{xvfb, "Xvfb"}, std::pair{openbox, "openbox"},
-                                     std::pair{Installed("xdotool"), "xdotool"},
-                                     std::pair{Installed("wmctrl"), "wmctrl"},
-                                     std::pair{Installed("xprop"), "xprop"},
-                                     std::pair{Installed("xwininfo"), "xwininfo"},
-                                     std::pair{Installed("xmessage"), "xmessage"}}) {
+    for (const auto& [path, name] :
+         {std::pair{xvfb, "Xvfb"}, std::pair{openbox, "openbox"},
+          std::pair{Installed("xdotool"), "xdotool"}, std::pair{Installed("wmctrl"), "wmctrl"},
+          std::pair{Installed("xprop"), "xprop"}, std::pair{Installed("xwininfo"), "xwininfo"},
+          std::pair{Installed("xmessage"), "xmessage"}}) {
         if (path.empty()) missing_ += std::string(missing_.empty() ? "" : ", ") + name;
     }
     if (!missing_.empty()) {
@@ -134,14 +135,14 @@ X11Session::X11Session() {
     // No reset when the last client leaves: a client of an earlier server of
     // that display number, still running on a busy machine, must not make
     // this one reset while the window manager connects.
-    server_ = Spawn({xvfb, "-displayfd", std::to_string(ready[1]), "-screen", "0",
-                     "1280x1024x24", "-nolisten", "tcp", "-noreset"});
+    server_ = Spawn({xvfb, "-displayfd", std::to_string(ready[1]), "-screen", "0", "1280x1024x24",
+                     "-nolisten", "tcp", "-noreset"});
     ::close(ready[1]);
     std::string number;
     pollfd wait{ready[0], POLLIN, 0};
     char digit = 0;
-    while (server_ > 0 && ::poll(&wait, 1, 60000) == 1 && ::read(ready[0], &digit, 1) == 1 &&
-           digit != '\n')
+    while (server_ > 0 && ::poll(&wait, 1, kComesWithinMs) == 1 &&
+           ::read(ready[0], &digit, 1) == 1 && digit != '\n')
         number += digit;
     ::close(ready[0]);
     if (number.empty()) {
