@@ -187,7 +187,7 @@ class X11DesktopTest : public ::testing::Test {
     void SetUp() override {
         if (!X11Session::Get().Missing().empty()) GTEST_SKIP() << X11Session::Get().Missing();
         Open();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Window(bench.workspace.console), kComesWithinMs));
+        ASSERT_TRUE(ComesOnScreen(Window(bench.workspace.console)));
         QTest::qWait(300);
         // On a busy machine the window manager may not have given the
         // console the keyboard yet.
@@ -313,7 +313,7 @@ TEST_P(X11ShownWindowTest, TheNextTypedLineReachesTheConsole) {
         ASSERT_TRUE(manager.ActivateTheNextWindow());
     }
     ASSERT_TRUE(TypeIntoTheConsole(shownWindow.line)) << AsUtf8(std::string(Lines().back()));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(shown, kComesWithinMs));
+    ASSERT_TRUE(ComesOnScreen(shown));
     if (managerActivatesNewWindows) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return manager.Done(); }, kComesWithinMs));
         QTest::qWait(300);
@@ -339,7 +339,7 @@ TEST_F(X11DesktopTest, AWindowTheUserClicksTakesTheKeyboard) {
     QWidget* text = Window(w.textForm);
     // Clicked once an activation by the window manager would no longer be
     // taken for one.
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(text, kComesWithinMs));
+    ASSERT_TRUE(ComesOnScreen(text));
     QTest::qWait(1700);
     // A point of the text window that the console does not cover.
     XDoTool(
@@ -351,10 +351,13 @@ TEST_F(X11DesktopTest, AWindowTheUserClicksTakesTheKeyboard) {
     EXPECT_EQ(QApplication::activeWindow(), text);
 }
 
-// The top-level windows that the X server's key presses reached, in order.
-class KeyWatch : public QObject {
+// The top-level windows that the X server's events of a kind (key or mouse
+// presses) reached, in order.
+class WindowEvents : public QObject {
   public:
-    KeyWatch() { QCoreApplication::instance()->installEventFilter(this); }
+    explicit WindowEvents(QEvent::Type type) : type_(type) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
     int Reached(const QWidget& window) const {
         return static_cast<int>(
             std::count(reached_.begin(), reached_.end(), window.windowHandle()));
@@ -363,12 +366,13 @@ class KeyWatch : public QObject {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::KeyPress && watched->isWindowType())
+        if (event->type() == type_ && watched->isWindowType())
             reached_.push_back(static_cast<QWindow*>(watched));
         return false;
     }
 
   private:
+    QEvent::Type type_;
     std::vector<QWindow*> reached_;
 };
 
@@ -423,9 +427,15 @@ TEST_P(X11ClickedWindowTest, KeysTypedAfterTheClickReachTheWindow) {
         at = view->mapTo(shown, view->rect().center());
     }
     while (sinceShown.elapsed() < afterMs) QTest::qWait(5);
-    const KeyWatch keys;
+    const WindowEvents keys(QEvent::KeyPress), presses(QEvent::MouseButtonPress);
     XDoTool({"mousemove", "--window", QString::fromStdString(IdOf(*shown)), QString::number(at.x()),
              QString::number(at.y()), "click", "1"});
+    // The user types once the click has reached the window and the window
+    // has the keyboard, as its caption shows; on a busy machine both take a
+    // while.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return presses.Reached(*shown) > 0 && QApplication::activeWindow() == shown; },
+        kComesWithinMs));
     TypeLine("qqq");
     // The four keys reach a window, on a busy machine late.
     EXPECT_TRUE(QTest::qWaitFor([&] { return keys.All() >= 4; }, kComesWithinMs));
@@ -547,7 +557,7 @@ TEST_F(X11DesktopTest, AWindowFocusedDuringACommandIsNeverActivated) {
     Workspace& w = bench.workspace;
     w.diaForm->Show();
     QWidget* dia = Window(*w.diaForm);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(dia, kComesWithinMs));
+    ASSERT_TRUE(ComesOnScreen(dia));
     QTest::qWait(300);
     ASSERT_TRUE(ActivateConsole());
     int activations = 0;
@@ -889,7 +899,7 @@ TEST_P(X11RaisedWindowTest, ComesUpAboveTheConsoleWhichKeepsTheKeyboard) {
         w.progress.Prediction.Unsubscribe(watch);
         ASSERT_TRUE(lineRan) << AsUtf8(std::string(Lines().back()));
         if (!last || !raised.during) {
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(shown, kComesWithinMs));
+            ASSERT_TRUE(ComesOnScreen(shown));
             look();
         }
         ASSERT_TRUE(seen);
@@ -969,7 +979,7 @@ TEST_F(X11DesktopTest, WindowsStandAtTheirStatedOuterBounds) {
                 ASSERT_FALSE(form->Visible());
             }
             form->Show();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(window, kComesWithinMs));
+            ASSERT_TRUE(ComesOnScreen(window));
             QRect outer;
             EXPECT_TRUE(QTest::qWaitFor(
                 [&] { return (outer = OuterGeometry(IdOf(*window))) == stated; }, kComesWithinMs))

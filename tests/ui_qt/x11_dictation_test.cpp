@@ -170,7 +170,7 @@ class X11DictationTest : public ::testing::Test {
         w.messageBoxes = &boxes;
         w.modalShows = modal.get();
         bench.Start();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Window(w.console), kComesWithinMs));
+        ASSERT_TRUE(ComesOnScreen(Window(w.console)));
         for (const char* line : {"create sdictlist dl", "create sdict in sdictlist 0 d1",
                                  "create sdictorlist sl", "create sdictor in sdictorlist 0 ivan"})
             w.console.EnterLine(line);

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 #include <utility>
 
@@ -91,6 +92,24 @@ int StackingPosition(const std::vector<std::string>& order, const QWidget& windo
     return -1;
 }
 
+::testing::AssertionResult ComesOnScreen(QWidget* window) {
+    if (QTest::qWaitForWindowExposed(window, kComesWithinMs)) return ::testing::AssertionSuccess();
+    const QString id = QString::fromStdString(IdOf(*window));
+    const auto line = [](const std::string& text, const std::string& key) {
+        const std::size_t at = text.find(key);
+        return at == std::string::npos ? key + " ?" : text.substr(at, text.find('\n', at) - at);
+    };
+    return ::testing::AssertionFailure()
+           << window->objectName().toStdString() << " (" << id.toStdString()
+           << ") not on screen after " << kComesWithinMs << " ms; "
+           << line(Output("xwininfo", {"-id", id}), "Map State:") << "; "
+           << line(Output("xwininfo", {"-tree", "-id", id}), "Parent window id:") << "; "
+           << Output("xprop", {"-id", id, "WM_STATE"}) << "; window manager "
+           << X11Session::Get().WindowManagerState() << ", "
+           << Output("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}) << ", display "
+           << std::getenv("DISPLAY");
+}
+
 X11Session& X11Session::Get() {
     static X11Session session;
     return session;
@@ -109,6 +128,13 @@ X11Session::~X11Session() {
 
 void X11Session::FreezeWindowManager(bool frozen) const {
     if (wm_ > 0) ::kill(wm_, frozen ? SIGSTOP : SIGCONT);
+}
+
+std::string X11Session::WindowManagerState() const {
+    std::ifstream stat("/proc/" + std::to_string(wm_) + "/stat");
+    std::string pid, name, state;
+    if (wm_ <= 0 || !(stat >> pid >> name >> state)) return "gone";
+    return state;
 }
 
 X11Session::X11Session() {

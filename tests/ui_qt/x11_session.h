@@ -3,6 +3,7 @@
 // A real X server with a window manager (Xvfb and openbox) for the test
 // programs of the windows on X11, and the small helpers it runs them with.
 
+#include <gtest/gtest.h>
 #include <sys/types.h>
 
 #include <QString>
@@ -56,6 +57,10 @@ std::vector<std::string> Stacking();
 // first; -1 when it is not there.
 int StackingPosition(const std::vector<std::string>& order, const QWidget& window);
 
+// Waits until the window is on screen; a failure says what the X server and
+// the window manager make of it.
+::testing::AssertionResult ComesOnScreen(QWidget* window);
+
 // Xvfb with openbox on a display of their own, for the whole test program;
 // the application is made on it once the window manager runs.
 class X11Session {
@@ -66,6 +71,9 @@ class X11Session {
     // Stops the window manager, as a machine too busy to run it would, or
     // lets it go on.
     void FreezeWindowManager(bool frozen) const;
+    // The window manager's process state as the kernel tells it (R, S, T...),
+    // "gone" when it has ended.
+    std::string WindowManagerState() const;
 
     ~X11Session();
 
