@@ -133,53 +133,6 @@ class ActivatingManager {
     std::atomic<bool> done_{false};
 };
 
-// Waits until the window manager has handled what it was sent before the
-// call: it answers requests in order, and this one, for the frame of a
-// window of the test's own that it never shows, it answers by setting a
-// property that the test can watch. False when no answer came.
-bool WindowManagerCaughtUp() {
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    const auto atom = [connection](const std::string& name) -> xcb_atom_t {
-        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-            connection,
-            xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.c_str()),
-            nullptr);
-        const xcb_atom_t found = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-        std::free(reply);
-        return found;
-    };
-    bool answered = false;
-    if (!xcb_connection_has_error(connection)) {
-        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-        const xcb_window_t probe = xcb_generate_id(connection);
-        xcb_create_window(connection, XCB_COPY_FROM_PARENT, probe, screen->root, 0, 0, 1, 1, 0,
-                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
-        const xcb_atom_t extents = atom("_NET_FRAME_EXTENTS");
-        xcb_client_message_event_t message{};
-        message.response_type = XCB_CLIENT_MESSAGE;
-        message.format = 32;
-        message.window = probe;
-        message.type = atom("_NET_REQUEST_FRAME_EXTENTS");
-        xcb_send_event(connection, 0, screen->root,
-                       XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                       reinterpret_cast<const char*>(&message));
-        xcb_flush(connection);
-        answered = QTest::qWaitFor(
-            [&] {
-                xcb_get_property_reply_t* reply = xcb_get_property_reply(
-                    connection, xcb_get_property(connection, 0, probe, extents, XCB_ATOM_ANY, 0, 4),
-                    nullptr);
-                const bool set = reply && xcb_get_property_value_length(reply) > 0;
-                std::free(reply);
-                return set;
-            },
-            kComesWithinMs);
-        xcb_destroy_window(connection, probe);
-    }
-    xcb_disconnect(connection);
-    return answered;
-}
-
 // The console program's windows on the X server, made as the program makes
 // them.
 class X11DesktopTest : public ::testing::Test {

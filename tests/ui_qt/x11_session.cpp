@@ -5,12 +5,14 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QtTest/QTest>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -110,6 +112,54 @@ int StackingPosition(const std::vector<std::string>& order, const QWidget& windo
            << std::getenv("DISPLAY");
 }
 
+bool WindowManagerCaughtUp() {
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const auto atom = [connection](const std::string& name) -> xcb_atom_t {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            connection,
+            xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.c_str()),
+            nullptr);
+        const xcb_atom_t found = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+        std::free(reply);
+        return found;
+    };
+    bool answered = false;
+    if (!xcb_connection_has_error(connection)) {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+        const xcb_window_t probe = xcb_generate_id(connection);
+        xcb_create_window(connection, XCB_COPY_FROM_PARENT, probe, screen->root, 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+        const xcb_atom_t extents = atom("_NET_FRAME_EXTENTS");
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = probe;
+        message.type = atom("_NET_REQUEST_FRAME_EXTENTS");
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(kComesWithinMs);
+        for (int poll = 0; !answered && std::chrono::steady_clock::now() < deadline; ++poll) {
+            // Asked again now and then: a manager still starting may drop
+            // what it was sent.
+            if (poll % 50 == 0) {
+                xcb_send_event(
+                    connection, 0, screen->root,
+                    XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                    reinterpret_cast<const char*>(&message));
+                xcb_flush(connection);
+            }
+            xcb_get_property_reply_t* reply = xcb_get_property_reply(
+                connection, xcb_get_property(connection, 0, probe, extents, XCB_ATOM_ANY, 0, 4),
+                nullptr);
+            answered = reply && xcb_get_property_value_length(reply) > 0;
+            std::free(reply);
+            if (!answered) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        xcb_destroy_window(connection, probe);
+    }
+    xcb_disconnect(connection);
+    return answered;
+}
+
 X11Session& X11Session::Get() {
     static X11Session session;
     return session;
@@ -191,7 +241,10 @@ X11Session::X11Session() {
         if (wm_ <= 0 || ::waitpid(wm_, nullptr, WNOHANG) == wm_)
             wm_ = Spawn({openbox, "--sm-disable"});
     }
-    if (!managing) {
+    // It names itself before it has finished starting, and a window shown
+    // in between may never be managed (on a loaded machine the console was
+    // left unmapped): it has started once it answers a request.
+    if (!managing || !WindowManagerCaughtUp()) {
         missing_ = "openbox did not start on " + display;
         return;
     }

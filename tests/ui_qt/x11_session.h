@@ -61,6 +61,12 @@ int StackingPosition(const std::vector<std::string>& order, const QWidget& windo
 // the window manager make of it.
 ::testing::AssertionResult ComesOnScreen(QWidget* window);
 
+// Waits until the window manager has handled what it was sent before the
+// call: it answers requests in order, and this one, for the frame of a
+// window of the test's own that it never shows, it answers by setting a
+// property that the test can watch. False when no answer came.
+bool WindowManagerCaughtUp();
+
 // Xvfb with openbox on a display of their own, for the whole test program;
 // the application is made on it once the window manager runs.
 class X11Session {
