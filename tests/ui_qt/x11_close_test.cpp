@@ -34,7 +34,8 @@ namespace {
 class OpenedFiles {
   public:
     explicit OpenedFiles(const std::string& folder)
-        : fd_(inotify_init1(IN_NONBLOCK)), watch_(inotify_add_watch(fd_, folder.c_str(), IN_OPEN)),
+        : fd_(inotify_init1(IN_NONBLOCK)),
+          watch_(inotify_add_watch(fd_, folder.c_str(), IN_OPEN)),
           reader_([this] { Read(); }) {}
     ~OpenedFiles() {
         done_ = true;
@@ -78,13 +79,13 @@ class OpenedFiles {
     std::thread reader_;
 };
 
-// Waits up to `seconds` for `ready`, checking every 50 ms.
+// Waits up to `ms` for `ready`, checking every 50 ms.
 template <class Ready>
-bool WaitFor(Ready ready, int seconds) {
+bool WaitFor(Ready ready, int ms = kComesWithinMs) {
     QElapsedTimer timer;
     timer.start();
     while (!ready()) {
-        if (timer.elapsed() > seconds * 1000) return false;
+        if (timer.elapsed() > ms) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return true;
@@ -109,12 +110,10 @@ class X11CloseTest : public ::testing::Test {
         program.setStandardErrorFile(QString::fromStdString(logs / "errors.txt"));
         program.start(TAMR_CONSOLE_PROGRAM, {});
         std::string console;
-        WaitFor(
-            [&] {
-                console = Output("xdotool", {"search", "--onlyvisible", "--name", "^Console$"});
-                return !console.empty() || program.state() == QProcess::NotRunning;
-            },
-            60);
+        WaitFor([&] {
+            console = Output("xdotool", {"search", "--onlyvisible", "--name", "^Console$"});
+            return !console.empty() || program.state() == QProcess::NotRunning;
+        });
         return console.substr(0, console.find('\n'));
     }
 
@@ -167,8 +166,8 @@ TEST_F(X11CloseTest, ClosingDuringABatchEndsTheProgramSoonWithTheListUnfinished)
     // The sanitizer's runtime need not come first when a library is
     // preloaded before it.
     const QString asan = QProcessEnvironment::systemEnvironment().value("ASAN_OPTIONS");
-    settings.insert("ASAN_OPTIONS", asan + (asan.isEmpty() ? "" : ":") +
-                                        "detect_leaks=0:verify_asan_link_order=0");
+    settings.insert("ASAN_OPTIONS",
+                    asan + (asan.isEmpty() ? "" : ":") + "detect_leaks=0:verify_asan_link_order=0");
     settings.insert("LD_PRELOAD", TAMR_FILE_FAULTS);
     settings.insert("TAMR_SLOW_OPEN_FOLDER", QString::fromStdString(folder.Path()));
     settings.insert("TAMR_SLOW_OPEN_MS", QString::number(kOpenMs));
@@ -180,7 +179,7 @@ TEST_F(X11CloseTest, ClosingDuringABatchEndsTheProgramSoonWithTheListUnfinished)
     QElapsedTimer sinceBatch;
     sinceBatch.start();
     // Well inside the batch.
-    ASSERT_TRUE(WaitFor([&] { return opened.Distinct().size() >= 20; }, 120));
+    ASSERT_TRUE(WaitFor([&] { return opened.Distinct().size() >= 20; }, 2 * kComesWithinMs));
     // The opens wait as they should: the list cannot end within the bound.
     ASSERT_GE(sinceBatch.elapsed(), 20 * kOpenMs);
 
@@ -190,12 +189,13 @@ TEST_F(X11CloseTest, ClosingDuringABatchEndsTheProgramSoonWithTheListUnfinished)
     std::ofstream(folder / marker).put('x');
     QElapsedTimer sinceClose;
     sinceClose.start();
-    ASSERT_TRUE(program.waitForFinished(10000)) << "still running 10 s after the close";
+    // Ends it must; how soon is counted in opens below.
+    ASSERT_TRUE(program.waitForFinished(kComesWithinMs)) << "still running after the close";
     const qint64 ended = sinceClose.elapsed();
 
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0) << Errors();
-    ASSERT_TRUE(WaitFor([&] { return opened.Distinct().count(marker) > 0; }, 5));
+    ASSERT_TRUE(WaitFor([&] { return opened.Distinct().count(marker) > 0; }));
     const std::vector<std::string> names = opened.Names();
     const auto closeAt = std::find(names.begin(), names.end(), marker);
     const std::set<std::string> after(closeAt + 1, names.end());
@@ -213,7 +213,7 @@ TEST_F(X11CloseTest, AClosedConsoleEndsWithStatusZero) {
     const std::string console = Start({});
     ASSERT_FALSE(console.empty()) << Errors();
     Close(console);
-    ASSERT_TRUE(program.waitForFinished(60000));
+    ASSERT_TRUE(program.waitForFinished(kComesWithinMs));
     const std::string errors = Errors();
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0) << errors;

@@ -15,7 +15,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
-#include <QDateTime>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -35,6 +35,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -139,7 +140,7 @@ class X11DesktopTest : public ::testing::Test {
     void SetUp() override {
         if (!X11Session::Get().Missing().empty()) GTEST_SKIP() << X11Session::Get().Missing();
         Open();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Window(bench.workspace.console)));
+        ASSERT_TRUE(ComesOnScreen(Window(bench.workspace.console)));
         QTest::qWait(300);
         // On a busy machine the window manager may not have given the
         // console the keyboard yet.
@@ -151,7 +152,7 @@ class X11DesktopTest : public ::testing::Test {
     bool ActivateConsole() {
         QWidget* console = Window(bench.workspace.console);
         XDoTool({"windowactivate", "--sync", QString::fromStdString(IdOf(*console))});
-        return QTest::qWaitForWindowActive(console);
+        return QTest::qWaitForWindowActive(console, kComesWithinMs);
     }
 
     // The windows come up as the program's start brings them up.
@@ -162,19 +163,16 @@ class X11DesktopTest : public ::testing::Test {
     }
 
     // Runs the program's event loop while xdotool does what the shell line
-    // says; the loop ends when the console closes, or after 20 s.
+    // says; the loop ends when the console closes, at the latest once the
+    // shell line should long have closed it.
     void RunWhile(const QString& script) {
         QProcess driver;
         driver.start("sh", {"-c", script});
-        QTimer::singleShot(20000, Window(bench.workspace.console),
+        QTimer::singleShot(kComesWithinMs, Window(bench.workspace.console),
                            [this] { bench.workspace.console.Hide(); });
         desktop->Run();
-        ended = QDateTime::currentMSecsSinceEpoch();
-        driver.waitForFinished(5000);
-        output = driver.readAllStandardOutput().trimmed().toStdString();
+        driver.waitForFinished(kComesWithinMs);
     }
-    std::string output;  // what the shell line printed
-    qint64 ended = 0;    // when the loop ended, in ms since the epoch
     void TearDown() override {
         desktop.reset();
         QTest::qWait(100);
@@ -191,15 +189,21 @@ class X11DesktopTest : public ::testing::Test {
         for (const std::string_view line : lines) copy.emplace_back(line);
         return copy;
     }
-    bool Printed(const std::string& line) {
-        for (const std::string_view printed : Lines())
-            if (printed == line) return true;
-        return false;
+    bool Printed(const std::string& line) { return Count(line) > 0; }
+    std::ptrdiff_t Count(const std::string& line) {
+        return std::count(Lines().begin(), Lines().end(), line);
+    }
+    // Types the line and waits until it has reached the console once more;
+    // false when it does not.
+    bool TypeIntoTheConsole(const std::string& line) {
+        const std::ptrdiff_t before = Count(">" + line);
+        TypeLine(line);
+        return QTest::qWaitFor([&] { return Count(">" + line) > before; }, kComesWithinMs);
     }
     // The line typed next reaches the console and runs.
     void ExpectTheNextLineRuns() {
-        TypeLine("create speechlist next");
-        EXPECT_TRUE(Printed(">create speechlist next")) << AsUtf8(std::string(Lines().back()));
+        EXPECT_TRUE(TypeIntoTheConsole("create speechlist next"))
+            << AsUtf8(std::string(Lines().back()));
         EXPECT_EQ(bench.workspace.speechFileLists.size(), 2u);
     }
 
@@ -261,12 +265,10 @@ TEST_P(X11ShownWindowTest, TheNextTypedLineReachesTheConsole) {
     if (managerActivatesNewWindows) {
         ASSERT_TRUE(manager.ActivateTheNextWindow());
     }
-    const std::string line = shownWindow.line;
-    TypeLine(line);
-    ASSERT_TRUE(Printed(">" + line)) << AsUtf8(std::string(Lines().back()));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
+    ASSERT_TRUE(TypeIntoTheConsole(shownWindow.line)) << AsUtf8(std::string(Lines().back()));
+    ASSERT_TRUE(ComesOnScreen(shown));
     if (managerActivatesNewWindows) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return manager.Done(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return manager.Done(); }, kComesWithinMs));
         QTest::qWait(300);
     }
     ExpectTheNextLineRuns();
@@ -290,18 +292,25 @@ TEST_F(X11DesktopTest, AWindowTheUserClicksTakesTheKeyboard) {
     QWidget* text = Window(w.textForm);
     // Clicked once an activation by the window manager would no longer be
     // taken for one.
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(text));
+    ASSERT_TRUE(ComesOnScreen(text));
     QTest::qWait(1700);
     // A point of the text window that the console does not cover.
     XDoTool(
         {"mousemove", "--window", QString::fromStdString(IdOf(*text)), "900", "600", "click", "1"});
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return QApplication::activeWindow() == text; }, kComesWithinMs));
+    // A hand-back of the keyboard would be on its way now.
+    QCoreApplication::processEvents();
     EXPECT_EQ(QApplication::activeWindow(), text);
 }
 
-// The top-level windows that the X server's key presses reached, in order.
-class KeyWatch : public QObject {
+// The top-level windows that the X server's events of a kind (key or mouse
+// presses) reached, in order.
+class WindowEvents : public QObject {
   public:
-    KeyWatch() { QCoreApplication::instance()->installEventFilter(this); }
+    explicit WindowEvents(QEvent::Type type) : type_(type) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
     int Reached(const QWidget& window) const {
         return static_cast<int>(
             std::count(reached_.begin(), reached_.end(), window.windowHandle()));
@@ -310,12 +319,13 @@ class KeyWatch : public QObject {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::KeyPress && watched->isWindowType())
+        if (event->type() == type_ && watched->isWindowType())
             reached_.push_back(static_cast<QWindow*>(watched));
         return false;
     }
 
   private:
+    QEvent::Type type_;
     std::vector<QWindow*> reached_;
 };
 
@@ -357,8 +367,9 @@ TEST_P(X11ClickedWindowTest, KeysTypedAfterTheClickReachTheWindow) {
     XDoTool({"type", "--delay", "5", clicked.line});
     QProcess enter;
     enter.start("xdotool", {"key", "Return"});
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return shown->windowHandle() && shown->windowHandle()->isExposed(); }, 20000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return shown->windowHandle() && shown->windowHandle()->isExposed(); },
+                        kComesWithinMs));
     QElapsedTimer sinceShown;
     sinceShown.start();
     const std::size_t lines = Lines().size();
@@ -369,16 +380,24 @@ TEST_P(X11ClickedWindowTest, KeysTypedAfterTheClickReachTheWindow) {
         at = view->mapTo(shown, view->rect().center());
     }
     while (sinceShown.elapsed() < afterMs) QTest::qWait(5);
-    const KeyWatch keys;
+    const WindowEvents keys(QEvent::KeyPress), presses(QEvent::MouseButtonPress);
     XDoTool({"mousemove", "--window", QString::fromStdString(IdOf(*shown)), QString::number(at.x()),
              QString::number(at.y()), "click", "1"});
+    // The user types once the click has reached the window and the window
+    // has the keyboard, as its caption shows; on a busy machine both take a
+    // while.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return presses.Reached(*shown) > 0 && QApplication::activeWindow() == shown; },
+        kComesWithinMs));
     TypeLine("qqq");
+    // The four keys reach a window, on a busy machine late.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return keys.All() >= 4; }, kComesWithinMs));
     EXPECT_EQ(keys.Reached(*shown), 4);
     EXPECT_EQ(keys.All(), 4);
     EXPECT_EQ(QApplication::activeWindow(), shown);
     EXPECT_TRUE(Printed(">" + std::string(clicked.line)));
     EXPECT_EQ(Lines().size(), lines) << AsUtf8(std::string(Lines().back()));
-    if (enter.state() != QProcess::NotRunning) enter.waitForFinished(5000);
+    if (enter.state() != QProcess::NotRunning) enter.waitForFinished(kComesWithinMs);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -429,6 +448,14 @@ TEST_P(X11UnshownDialogTest, TheConsoleSaysSoAndNoBoxWaits) {
         }
     });
     boxes.start(100);
+    // Ends a dialog that would wait for ever.
+    bool waitedInVain = false;
+    QObject watchdog;
+    QTimer::singleShot(kFailsWithinMs, &watchdog, [&] {
+        waitedInVain = true;
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            dialog->done(QDialog::Rejected);
+    });
     X11Session::Get().FreezeWindowManager(true);
     QElapsedTimer failing;
     failing.start();
@@ -438,7 +465,8 @@ TEST_P(X11UnshownDialogTest, TheConsoleSaysSoAndNoBoxWaits) {
     boxes.stop();
     w.fileDialogs = nullptr;
     EXPECT_FALSE(boxShown);
-    EXPECT_LE(failedAfter, 12000);
+    EXPECT_FALSE(waitedInVain);
+    EXPECT_LE(failedAfter, kFailsWithinMs);
     const std::vector<std::string> lines = Copy(Lines());
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines[lines.size() - 3], "что-то не вышло");
@@ -482,7 +510,7 @@ TEST_F(X11DesktopTest, AWindowFocusedDuringACommandIsNeverActivated) {
     Workspace& w = bench.workspace;
     w.diaForm->Show();
     QWidget* dia = Window(*w.diaForm);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(dia));
+    ASSERT_TRUE(ComesOnScreen(dia));
     QTest::qWait(300);
     ASSERT_TRUE(ActivateConsole());
     int activations = 0;
@@ -508,6 +536,9 @@ TEST_F(X11DesktopTest, AWindowFocusedDuringACommandIsNeverActivated) {
     w.console.TakeFocus();
     QTest::qWait(200);
     X11Session::Get().FreezeWindowManager(false);
+    // Whatever the manager did with the program's requests has reached the
+    // windows, also when it runs late on a busy machine.
+    ASSERT_TRUE(WindowManagerCaughtUp());
     QTest::qWait(500);
     dia->removeEventFilter(&watch);
     EXPECT_EQ(activations, 0);
@@ -581,7 +612,7 @@ TEST_F(X11DesktopTest, TheProgressWindowStandsOnTopDuringABatch) {
                 const std::vector<std::string> order = Stacking();
                 return StackingPosition(order, *progress) > StackingPosition(order, *console);
             },
-            10000);
+            kComesWithinMs);
         seen = true;
         auto* stop = progress->findChild<QPushButton*>("StopB");
         stopVisible = stop && stop->isVisible() && progress->rect().contains(stop->geometry()) &&
@@ -599,7 +630,9 @@ TEST_F(X11DesktopTest, TheProgressWindowStandsOnTopDuringABatch) {
 // stops the batch before its next file: the program's loop ends at once.
 // Each file's open is made 20 ms slow (support/file_faults.cpp), so that the list
 // takes a minute whatever the build and the machine, and the close comes
-// well inside it.
+// well inside it. How soon is counted in files from the moment the close
+// reaches the console, not read off the clock from the key press: on a
+// loaded machine the window manager alone may take seconds to pass it on.
 TEST_F(X11DesktopTest, ClosingDuringALongBatchEndsTheProgramAtOnce) {
     Workspace& w = bench.workspace;
     TempDir dir;
@@ -612,7 +645,7 @@ TEST_F(X11DesktopTest, ClosingDuringALongBatchEndsTheProgramAtOnce) {
     setenv("TAMR_SLOW_OPEN_MS", "20", 1);
     // Typed, then the console closed with the window manager's key once the
     // batch has loaded a file (the marker says so; the polls run inside the
-    // batch's event pumps); the shell line prints when it asked for the close.
+    // batch's event pumps).
     TempDir marks;
     const std::string marker = marks / "loading";
     QTimer poll;
@@ -620,20 +653,42 @@ TEST_F(X11DesktopTest, ClosingDuringALongBatchEndsTheProgramAtOnce) {
         if (!w.speechFileLists.at(0)->files.empty()) std::ofstream(marker).put('x');
     });
     poll.start(20);
+    // The files loaded when the close reached the console.
+    class CloseWatch : public QObject {
+      public:
+        explicit CloseWatch(Workspace& w) : w_(w) {}
+        std::optional<std::size_t> loaded;
+
+      protected:
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Close && !loaded)
+                loaded = w_.speechFileLists.at(0)->files.size();
+            return false;
+        }
+
+      private:
+        Workspace& w_;
+    } atClose(w);
+    Window(w.console)->installEventFilter(&atClose);
+    QElapsedTimer running;
+    running.start();
     RunWhile(QString("xdotool type --delay 5 'multiload speech %1 *.wav 0'; xdotool key Return; "
                      "for i in $(seq 1200); do [ -e %2 ] && break; sleep 0.05; done; "
-                     "xdotool key alt+F4; date +%s%3N")
+                     "xdotool key alt+F4")
                  .arg(QString::fromStdString(dir.Path()), QString::fromStdString(marker)));
+    const qint64 ran = running.elapsed();
+    Window(w.console)->removeEventFilter(&atClose);
     poll.stop();
     unsetenv("TAMR_SLOW_OPEN_FOLDER");
     unsetenv("TAMR_SLOW_OPEN_MS");
-    const qint64 closed = std::atoll(output.c_str());
     EXPECT_FALSE(w.console.Visible());
+    // The loop ended by the close, not by RunWhile's bound.
+    EXPECT_LT(ran, kComesWithinMs);
     const std::size_t loaded = w.speechFileLists.at(0)->files.size();
     EXPECT_GT(loaded, 0u);
-    EXPECT_LT(loaded, 3000u);
-    ASSERT_GT(closed, 0) << output;
-    EXPECT_LT(ended - closed, 2000);
+    ASSERT_TRUE(atClose.loaded);
+    // The file being loaded as the close came may still join the list.
+    EXPECT_LE(loaded - *atClose.loaded, 1u) << *atClose.loaded << " files loaded at the close";
 }
 
 // The whole window, frame included, as the X server and the window manager
@@ -753,7 +808,8 @@ TEST_P(X11RaisedWindowTest, ComesUpAboveTheConsoleWhichKeepsTheKeyboard) {
             // on a busy machine that can take seconds.
             QTest::qWait(500);
             (void)QTest::qWaitFor(
-                [&] { return manager.Done() && QApplication::activeWindow() == console; }, 20000);
+                [&] { return manager.Done() && QApplication::activeWindow() == console; },
+                kComesWithinMs);
             seen = true;
             onTop = AboveTheConsole(*shown, *console, true);
             // A window the user clicked meanwhile is the user's to stack.
@@ -792,18 +848,18 @@ TEST_P(X11RaisedWindowTest, ComesUpAboveTheConsoleWhichKeepsTheKeyboard) {
                 QTest::qWait(10);
             }
         });
-        TypeLine(typed.line);
+        const bool lineRan = TypeIntoTheConsole(typed.line);
         w.progress.Prediction.Unsubscribe(watch);
-        ASSERT_TRUE(Printed(std::string(">") + typed.line)) << AsUtf8(std::string(Lines().back()));
+        ASSERT_TRUE(lineRan) << AsUtf8(std::string(Lines().back()));
         if (!last || !raised.during) {
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
+            ASSERT_TRUE(ComesOnScreen(shown));
             look();
         }
         ASSERT_TRUE(seen);
         EXPECT_TRUE(onTop);
         for (const ::testing::AssertionResult& above : earlierOnTop) EXPECT_TRUE(above);
         EXPECT_TRUE(consoleActive);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return manager.Done(); }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return manager.Done(); }, kComesWithinMs));
         earlier.push_back(shown);
     }
     ExpectTheNextLineRuns();
@@ -876,12 +932,11 @@ TEST_F(X11DesktopTest, WindowsStandAtTheirStatedOuterBounds) {
                 ASSERT_FALSE(form->Visible());
             }
             form->Show();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+            ASSERT_TRUE(ComesOnScreen(window));
             QRect outer;
-            EXPECT_TRUE(QTest::qWaitFor([&] {
-                return (outer = OuterGeometry(IdOf(*window))) == stated;
-            })) << outer.x()
-                << "," << outer.y() << " " << outer.width() << "x" << outer.height();
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return (outer = OuterGeometry(IdOf(*window))) == stated; }, kComesWithinMs))
+                << outer.x() << "," << outer.y() << " " << outer.width() << "x" << outer.height();
         }
     }
 }

@@ -99,8 +99,6 @@ class User {
     const std::string& Failure() const { return failure_; }
 
   private:
-    static constexpr qint64 kTimeoutMs = 30000;
-
     // The next poll is due before the step acts: an action may run a modal
     // loop of its own, inside which the polls go on.
     void Poll() {
@@ -113,7 +111,7 @@ class User {
         Step& step = steps_[next_];
         if (!step.ready()) {
             ready_.invalidate();
-            if (waiting_.elapsed() > kTimeoutMs) failure_ = step.awaited;
+            if (waiting_.elapsed() > kComesWithinMs) failure_ = step.awaited;
             return;
         }
         if (!ready_.isValid()) ready_.start();
@@ -172,7 +170,7 @@ class X11DictationTest : public ::testing::Test {
         w.messageBoxes = &boxes;
         w.modalShows = modal.get();
         bench.Start();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Window(w.console)));
+        ASSERT_TRUE(ComesOnScreen(Window(w.console)));
         for (const char* line : {"create sdictlist dl", "create sdict in sdictlist 0 d1",
                                  "create sdictorlist sl", "create sdictor in sdictorlist 0 ivan"})
             w.console.EnterLine(line);
@@ -283,16 +281,20 @@ class X11DictationTest : public ::testing::Test {
     // was sent meanwhile).
     void ExpectTheConsoleHasTheKeyboard() {
         const std::string console = std::to_string(Window(w.console)->winId());
-        EXPECT_TRUE(QTest::qWaitFor([&] {
-            return QApplication::activeWindow() == Window(w.console) &&
-                   Output("xdotool", {"getwindowfocus"}) == console;
-        }));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return QApplication::activeWindow() == Window(w.console) &&
+                       Output("xdotool", {"getwindowfocus"}) == console;
+            },
+            kComesWithinMs));
     }
     // The same, and the line typed next runs.
     void ExpectTheConsoleTakesTheNextLine() {
         ExpectTheConsoleHasTheKeyboard();
         const std::size_t lists = w.speechFileLists.size();
         TypeLine("create speechlist next");
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return w.speechFileLists.size() > lists; }, kComesWithinMs));
         EXPECT_EQ(w.speechFileLists.size(), lists + 1);
     }
 
@@ -427,7 +429,7 @@ TEST_P(X11StoppedManagerTest, TheWindowThatDoesNotComeOnScreenFailsTheCommandSoo
     // Ends a modal loop that would run on for ever.
     bool waitedInVain = false;
     QObject watchdog;
-    QTimer::singleShot(30000, &watchdog, [&] {
+    QTimer::singleShot(kFailsWithinMs, &watchdog, [&] {
         waitedInVain = true;
         GiveUp();
     });
@@ -436,7 +438,7 @@ TEST_P(X11StoppedManagerTest, TheWindowThatDoesNotComeOnScreenFailsTheCommandSoo
     X11Session::Get().FreezeWindowManager(false);
     managerStopped = false;
     EXPECT_FALSE(waitedInVain);
-    EXPECT_LE(failedAfter, 12000);
+    EXPECT_LE(failedAfter, kFailsWithinMs);
     EXPECT_EQ(LastLines(3),
               AsUtf8(std::vector<std::string>{
                   "что-то не вышло",

@@ -3,6 +3,7 @@
 // A real X server with a window manager (Xvfb and openbox) for the test
 // programs of the windows on X11, and the small helpers it runs them with.
 
+#include <gtest/gtest.h>
 #include <sys/types.h>
 
 #include <QString>
@@ -12,6 +13,24 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+// How long a test waits for what must come: a window on screen or active,
+// typed keys or a line run, a tool's or the program's answer. The wait ends as
+// soon as it comes, so it costs an idle machine nothing; a machine loaded
+// several times over (the sanitizer build at a load of 40 to 60 on 8 cores)
+// takes seconds where an idle one takes milliseconds, past Qt's 5 s default.
+constexpr int kComesWithinMs = 60000;
+
+// The program gives a modal window 8 s to come on screen (a form's two tries
+// of 4 s, a dialog's or a box's one of 8 s: ui/qt/modal.cpp) and then fails
+// its show, rather than wait for a user who sees nothing.
+constexpr int kOnScreenLimitMs = 8000;
+// The most a show that cannot come on screen may take to fail, as a test
+// measures it: the program's limit, and room for the work around it (making
+// the dialog, printing the failure) on a loaded machine, where the sanitizer
+// build took 5 to 12 s beyond the limit at loads of 25 to 62 on 8 cores. A
+// show that waits for the user instead, or for ever, runs past it.
+constexpr int kFailsWithinMs = kOnScreenLimitMs + 30000;
 
 // A program's absolute path on PATH, or "" when it is not installed.
 std::string Installed(const std::string& program);
@@ -38,6 +57,16 @@ std::vector<std::string> Stacking();
 // first; -1 when it is not there.
 int StackingPosition(const std::vector<std::string>& order, const QWidget& window);
 
+// Waits until the window is on screen; a failure says what the X server and
+// the window manager make of it.
+::testing::AssertionResult ComesOnScreen(QWidget* window);
+
+// Waits until the window manager has handled what it was sent before the
+// call: it answers requests in order, and this one, for the frame of a
+// window of the test's own that it never shows, it answers by setting a
+// property that the test can watch. False when no answer came.
+bool WindowManagerCaughtUp();
+
 // Xvfb with openbox on a display of their own, for the whole test program;
 // the application is made on it once the window manager runs.
 class X11Session {
@@ -48,6 +77,9 @@ class X11Session {
     // Stops the window manager, as a machine too busy to run it would, or
     // lets it go on.
     void FreezeWindowManager(bool frozen) const;
+    // The window manager's process state as the kernel tells it (R, S, T...),
+    // "gone" when it has ended.
+    std::string WindowManagerState() const;
 
     ~X11Session();
 
