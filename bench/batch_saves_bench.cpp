@@ -220,17 +220,17 @@ void QuietAndBusyDisk(benchmark::State& state, const Command& command) {
     const double busy = Median(oursBusy), pythonBusyMedian = Median(pythonBusy);
     state.counters["busy_median_ms"] = busy * 1e3;
     state.counters["python_busy_median_ms"] = pythonBusyMedian * 1e3;
-    TableRow(
-        command.what + ", typed, on a quiet disk",
-        "first run in a session " + Milliseconds(onDisk.first) + "; median of 5 " +
-            Milliseconds(onDisk.median) + " (earlier builds' medians: unflushed " +
-            Milliseconds(command.before.unflushed) + ", each file flushed alone " +
-            Milliseconds(command.before.flushedAlone) + ")",
-        "the same command on /dev/shm: first " + Milliseconds(inMemory.first) + ", median " +
-            Milliseconds(inMemory.median) + "; the python writer: median " +
-            Milliseconds(python.median),
-        onDisk.median / inMemory.median, "median <= 2 x /dev/shm's, median <= 1.5 x unflushed",
-        onDisk.median <= 2 * inMemory.median && onDisk.median <= 1.5 * command.before.unflushed);
+    TableRow(command.what + ", typed, on a quiet disk",
+             "first run in a session " + Milliseconds(onDisk.first) + "; median of 5 " +
+                 Milliseconds(onDisk.median) + " (earlier builds' medians: unflushed " +
+                 Milliseconds(command.before.unflushed) + ", each file flushed alone " +
+                 Milliseconds(command.before.flushedAlone) + ")",
+             "the same command on /dev/shm: first " + Milliseconds(inMemory.first) + ", median " +
+                 Milliseconds(inMemory.median) + "; the python writer: median " +
+                 Milliseconds(python.median),
+             onDisk.first / inMemory.first,
+             "first run <= 2 x /dev/shm's, median <= 1.5 x unflushed",
+             onDisk.first <= 2 * inMemory.first && onDisk.median <= 1.5 * command.before.unflushed);
     TableRow(command.what + ", typed right after another program wrote 3 GB",
              "median of 3 " + Milliseconds(busy),
              "the python writer right after another program's 3 GB: median of 3 " +

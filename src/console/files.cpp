@@ -377,18 +377,27 @@ std::string ReadErrorReason(int error) {
     }
 }
 
+std::string ReplacedFile(const std::string& path, int& error) {
+    namespace fs = std::filesystem;
+    std::error_code why;
+    // Absolute, so that the folder to flush after the rename is named too.
+    fs::path target = fs::absolute(fs::path(Cp1251ToUtf8(path)), why);
+    if (!why) target = fs::weakly_canonical(target, why);
+    error = why.value();
+    return target.string();
+}
+
 ReplacingFile::ReplacingFile(const std::string& path, std::string failure)
     : failure_(std::move(failure)) {
     namespace fs = std::filesystem;
     if (path.empty()) Fail("имя файла не задано");
     if (path.find('\0') != std::string::npos) Fail("в имени файла нулевой байт");
-    std::error_code error;
-    // Absolute, so that the folder to flush after the rename is named too.
-    fs::path target = fs::absolute(fs::path(Cp1251ToUtf8(path)), error);
-    if (!error) target = fs::weakly_canonical(target, error);
-    if (error) Fail(FileErrorReason(error.value()));
-    target_ = target.string();
+    int why = 0;
+    target_ = ReplacedFile(path, why);
+    if (why != 0) Fail(FileErrorReason(why));
+    const fs::path target = target_;
     // Only what opening the path for writing would allow is replaced.
+    std::error_code error;
     const fs::file_status status = fs::status(target, error);
     const bool exists = fs::exists(status);
     if (exists && !fs::is_regular_file(status)) Fail(path + kNotRegular);

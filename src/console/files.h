@@ -164,6 +164,12 @@ class ReplacingFiles {
     std::size_t inPlace_ = 0;
 };
 
+// The file that a ReplacingFile of `path` (code page 1251) replaces, as the
+// file system names it: absolute, with every link followed (the part of the
+// path that exists). `error` gets the errno value when it cannot be worked
+// out, or 0.
+std::string ReplacedFile(const std::string& path, int& error);
+
 // The longest file name, in bytes of the file system's encoding, that the
 // folder `folder` (code page 1251; "" for the current one) takes.
 std::size_t FileNameLimit(const std::string& folder);

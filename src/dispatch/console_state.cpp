@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -266,13 +265,12 @@ struct ScriptFile {
     std::string why;  // empty when the file is the script's own name + ".txt"
 };
 
-// The file that a save of `path` (code page 1251) replaces: links followed.
+// The file that a save of `path` (code page 1251) replaces: links followed;
+// the path itself where that cannot be worked out (the save then fails).
 std::string SavedTarget(const std::string& path) {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    fs::path target = fs::absolute(fs::path(Cp1251ToUtf8(path)), error);
-    if (!error) target = fs::weakly_canonical(target, error);
-    return target.string();
+    int error = 0;
+    std::string target = ReplacedFile(path, error);
+    return error == 0 ? target : path;
 }
 
 // The file of each script in `folder`, beside the state file `stateName`.
@@ -336,7 +334,9 @@ std::vector<ScriptFile> ScriptFiles(const ObjectList<Script>& scripts, const std
             std::replace_if(
                 stem.begin(), stem.end(), [](char c) { return c == '/' || c == '\\'; }, '_');
             for (int n = first;; ++n) {
-                const std::string ending = (n == 1 ? "" : "_" + std::to_string(n)) + ".txt";
+                std::string ending = n == 1 ? "" : "_";
+                if (n > 1) ending += std::to_string(n);
+                ending += ".txt";
                 std::string cut = stem;
                 while (!cut.empty() && !fits(cut + ending)) cut.pop_back();
                 name = cut + ending;
