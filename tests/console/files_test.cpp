@@ -632,7 +632,7 @@ TEST_F(SteeredSave, FilesSavedTogetherFlushOnceAndStandOrFallTogether) {
 // and no new file is left beside them.
 TEST_F(SteeredSave, ABatchFailingOnTheWayLeavesTheFilesBeforeItInPlace) {
     constexpr std::size_t kFiles = 300;
-    const auto name = [](std::size_t i) { return "f" + std::to_string(i); };
+    const auto name = [](std::size_t i) { return std::string("f").append(std::to_string(i)); };
     const struct {
         const char* what;
         const char* variable;
