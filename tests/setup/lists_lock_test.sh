@@ -8,10 +8,15 @@ source "$(dirname "$0")/hold_lock.sh"
 hold_lock /var/lib/apt/lists/lock
 
 # The deadline leaves room for a second try however long one apt-get takes
-# to read its lists on this machine (seconds, on a busy one).
+# to find the lists locked on this machine (seconds, on a busy one). A
+# machine where one try takes longer than max_try is too busy for the
+# test's waits to be the setup's own.
+max_try=30
 start=$SECONDS
-LC_ALL=C apt-get update -q >/dev/null 2>&1 || true
-deadline=$((SECONDS - start + 6))
+timeout $max_try env LC_ALL=C apt-get update -q >/dev/null 2>&1 || true
+try=$((SECONDS - start))
+((try < max_try)) || skip "one apt-get took $try s to find the package lists locked"
+deadline=$((try + 6))
 
 start=$SECONDS
 status=0
