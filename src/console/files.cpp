@@ -263,6 +263,28 @@ void AllowManyOpenFiles() {
     (void)raised;
 }
 
+// Descriptors a group leaves free beside those its written files hold: the
+// file being written has two while it is written, an old new file or the
+// folder is opened to be cleared or flushed, and the rest of the program
+// may open a few meanwhile.
+constexpr std::size_t kSpareDescriptors = 8;
+
+// How many more descriptors the process may open; SIZE_MAX when that cannot
+// be told.
+std::size_t FreeDescriptors() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return SIZE_MAX;
+    std::error_code error;
+    std::size_t open = 0;
+    for (std::filesystem::directory_iterator entry("/proc/self/fd", error), end;
+         !error && entry != end; entry.increment(error))
+        ++open;
+    if (error || open == 0) return SIZE_MAX;
+    // The listing's own descriptor was counted with the others.
+    --open;
+    return limit.rlim_cur > open ? static_cast<std::size_t>(limit.rlim_cur) - open : 0;
+}
+
 }  // namespace
 
 FileHandle OpenForReading(const std::string& path, const std::string& failure,
@@ -388,7 +410,7 @@ std::string ReplacedFile(const std::string& path, int& error) {
 }
 
 ReplacingFile::ReplacingFile(const std::string& path, std::string failure)
-    : failure_(std::move(failure)) {
+    : failure_(std::move(failure)), path_(path) {
     namespace fs = std::filesystem;
     if (path.empty()) Fail("имя файла не задано");
     if (path.find('\0') != std::string::npos) Fail("в имени файла нулевой байт");
@@ -477,7 +499,7 @@ void ReplacingFile::Commit() {
     // after a power loss.
     const int error = FlushFolder(Folder(), lock_);
     Unlock();
-    if (error != 0) throw FileFailure(failure_, FileErrorReason(error) + kInPlaceNotOnDisk);
+    if (error != 0) throw FileFailure(path_, FileErrorReason(error) + kInPlaceNotOnDisk);
 }
 
 void ReplacingFile::PutInPlace() {
@@ -498,7 +520,13 @@ void ReplacingFile::PutInPlace() {
 ReplacingFiles::ReplacingFiles() { AllowManyOpenFiles(); }
 
 ReplacingFile& ReplacingFiles::Add(const std::string& path, std::string failure) {
-    if (waiting_.size() == kGroupSize) Commit();
+    if (waiting_.size() >= groupSize_) Commit();
+    // Each group is as large as the descriptors still free let it be, so a
+    // batch saves also where the process may open few files.
+    if (waiting_.empty()) {
+        const std::size_t free = FreeDescriptors();
+        groupSize_ = free > kSpareDescriptors ? std::min(free - kSpareDescriptors, kGroupSize) : 1;
+    }
     waiting_.push_back(std::make_unique<ReplacingFile>(path, std::move(failure)));
     return *waiting_.back();
 }
@@ -541,9 +569,9 @@ void ReplacingFiles::Commit() {
         throw;
     }
     const auto [error, failed] = flushFolders();
-    const std::string failure = failed != nullptr ? failed->failure_ : std::string();
+    const std::string saved = failed != nullptr ? failed->path_ : std::string();
     waiting_.clear();
-    if (error != 0) throw FileFailure(failure, FileErrorReason(error) + kInPlaceNotOnDisk);
+    if (error != 0) throw FileFailure(saved, FileErrorReason(error) + kInPlaceNotOnDisk);
 }
 
 std::string ReplacingFile::Folder() const {

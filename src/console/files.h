@@ -63,8 +63,8 @@ std::string ReadErrorReason(int error);
 // byte did not reach the disk or the rename failed, and then leaves the
 // target as it was; a ReplacingFile destroyed without a commit removes what
 // it wrote. Once the rename is done, only a failed flush of the folder
-// throws, saying that the file is in place but a power loss could still
-// undo that.
+// throws, naming the file (as the caller did) as saved and saying that a
+// power loss could still undo that.
 //
 // The new file is made afresh (never opened where something stood at its
 // name, so nothing is written through a link), under a name of its own beside
@@ -119,6 +119,7 @@ class ReplacingFile {
     void Unlock();
 
     std::string failure_;
+    std::string path_;         // the target as the caller named it
     std::string target_;       // the file system's name of the file replaced
     std::string partial_;      // the file system's name of the new file
     std::string partialName_;  // the same in code page 1251
@@ -139,14 +140,16 @@ class ReplacingFile {
 // each to be there, renames every file over its target, then flushes each
 // folder once, so the disk is waited for about twice, not twice a file, and
 // no other program's writes are waited for. The files are put in place in
-// the order added, in groups of at most kGroupSize: Add commits the files
-// that wait once there are that many, so a batch holds a bounded number of
-// descriptors; each file must therefore be written before the next Add. A
+// the order added, in groups of at most kGroupSize, fewer when the process
+// may open fewer files: Add commits the files that wait once the group is
+// full, so a batch holds a bounded number of descriptors and fits the
+// process's limit; each file must therefore be written before the next Add. A
 // failure throws that file's FileFailure; the files of the groups committed
 // before it stay in place, and so do those of its own group renamed before
 // it (InPlace() says how many), every other target is as it was and no new
-// file is left beside it. A failed folder flush after a group's renames says
-// that its files are in place but a power loss could undo that. Without a
+// file is left beside it. A failed folder flush after a group's renames names
+// the last file put in that folder as saved and says that a power loss could
+// undo that. Without a
 // commit, every waiting new file is removed.
 class ReplacingFiles {
   public:
@@ -161,6 +164,7 @@ class ReplacingFiles {
 
   private:
     std::vector<std::unique_ptr<ReplacingFile>> waiting_;
+    std::size_t groupSize_ = kGroupSize;
     std::size_t inPlace_ = 0;
 };
 

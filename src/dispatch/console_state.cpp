@@ -357,10 +357,14 @@ std::vector<ScriptFile> ScriptFiles(const ObjectList<Script>& scripts, const std
 // its `scripts` script files come first, the state file last.
 std::string SavedState(std::size_t inPlace, std::size_t scripts) {
     if (inPlace == 0) return "состояние не сохранено, все его файлы остались как были";
-    return "состояние не сохранено, но новые файлы скриптов 0 - " + std::to_string(inPlace - 1) +
-           " (" + std::to_string(inPlace) + " из " + std::to_string(scripts) +
-           ") уже стоят на месте прежних; сохраните состояние еще раз, чтобы файл состояния и "
-           "файлы скриптов снова совпали";
+    const std::string share =
+        " (" + std::to_string(inPlace) + " из " + std::to_string(scripts) + ")";
+    // Said alike of script files that replaced earlier ones and of new ones.
+    return "состояние не сохранено, но " +
+           (inPlace == 1 ? "новый файл скрипта 0" + share + " уже на своем месте"
+                         : "новые файлы скриптов 0 - " + std::to_string(inPlace - 1) + share +
+                               " уже на своих местах") +
+           "; сохраните состояние еще раз, чтобы файл состояния и файлы скриптов снова совпали";
 }
 
 }  // namespace

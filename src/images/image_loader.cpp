@@ -50,7 +50,8 @@ BitmapHeader OpenBitmap(const std::string& path, FileHandle& file, std::uint64_t
     if (path.size() < 4) throw Failure("короткое имя файла " + path);
     if (path.compare(path.size() - 4, 4, ".bmp") != 0)
         throw Failure("неверное расширение у файла " + path);
-    file = OpenForReading(path, kReadFailed, &fileSize);
+    // A file that cannot be opened is named after the failure, then why.
+    file = OpenForReading(path, kReadFailed + ("\n" + path), &fileSize);
     if (fileSize < 56) throw Failure("Неизвестный формат");
     unsigned char bytes[40];
     ReadAt(file.get(), 0, bytes, 2);

@@ -36,11 +36,12 @@ std::uint32_t Load32(const std::uint8_t* in) {
 }
 
 // A WAV file opened for reading, closed on every path. Only a regular file
-// is opened, and without waiting: a named pipe or a device is refused.
+// is opened, and without waiting: a named pipe or a device is refused. A
+// file that cannot be opened is named after the failure, then why.
 class InputFile {
   public:
     explicit InputFile(const std::string& path)
-        : file_(OpenForReading(path, kReadFailed, &size_)) {}
+        : file_(OpenForReading(path, kReadFailed + ("\n" + path), &size_)) {}
 
     std::uint64_t Size() const { return size_; }
     std::uint64_t Position() const { return position_; }

@@ -102,12 +102,18 @@ std::string WriteFailure(const std::string& path) { return "невозможно
 // What a batch of `count` reports left when it failed with `saved` of them
 // in place: the first ones, in list order.
 std::string SavedReports(std::size_t saved, std::size_t count) {
+    if (saved == 0 && count == 1) return "отчет не сохранен, его файл остался как был";
     if (saved == 0)
+        // "всех 21 отчета", "всех 300 отчетов".
         return "не сохранено ни одного отчета, файлы всех " + std::to_string(count) +
-               " отчетов остались как были";
-    return "сохранены отчеты 0 - " + std::to_string(saved - 1) + " (" + std::to_string(saved) +
-           " из " + std::to_string(count) + ")" +
-           (saved < count ? ", файлы остальных остались как были" : "");
+               (count % 10 == 1 && count % 100 != 11 ? " отчета" : " отчетов") +
+               " остались как были";
+    const std::string share = " (" + std::to_string(saved) + " из " + std::to_string(count) + ")";
+    const std::string rest = count - saved == 1 ? ", файл последнего остался как был"
+                             : saved < count    ? ", файлы остальных остались как были"
+                                                : "";
+    if (saved == 1) return "сохранен отчет 0" + share + rest;
+    return "сохранены отчеты 0 - " + std::to_string(saved - 1) + share + rest;
 }
 
 }  // namespace

@@ -180,16 +180,16 @@ std::vector<std::string> FailureLines(const std::string& console) {
 
 // A save of many files that fails on the way: which command, what the
 // stand-in is steered to fail, how many files it leaves in place, and the
-// lines the console prints after "что-то не вышло".
+// lines the console prints after "что-то не вышло"; of 300 files, unless
+// `files` says otherwise.
 struct BatchFailure {
     const char* what;
     bool state;  // the console state, or else a batch of reports
     std::string steer;
     int inPlace;
     std::vector<std::string> failure;
+    int files = 300;
 };
-
-constexpr int kBatchFiles = 300;
 
 std::string ReportsSaved(int count) {
     return "сохранены отчеты 0 - " + std::to_string(count - 1) + " (" + std::to_string(count) +
@@ -199,11 +199,14 @@ std::string ReportsSaved(int count) {
 std::string ScriptsSaved(int count) {
     return "состояние не сохранено, но новые файлы скриптов 0 - " + std::to_string(count - 1) +
            " (" + std::to_string(count) +
-           " из 300) уже стоят на месте прежних; сохраните состояние еще раз, чтобы файл "
-           "состояния и файлы скриптов снова совпали";
+           " из 300) уже на своих местах; сохраните состояние еще раз, чтобы файл состояния и "
+           "файлы скриптов снова совпали";
 }
 
 const char* const kIo = "ошибка ввода-вывода";
+const char* const kFolderNotOnDisk =
+    "ошибка ввода-вывода: сохранено, но папка не записана на диск, и после отключения питания "
+    "сохраненного может не быть";
 
 const BatchFailure kBatchFailures[] = {
     {"FirstReportRename",
@@ -221,7 +224,32 @@ const BatchFailure kBatchFailures[] = {
      false,
      "TAMR_FAIL_RENAME_TO=r_299.txt",
      299,
-     {"невозможно создать out/r_299.txt", kIo, ReportsSaved(299)}},
+     {"невозможно создать out/r_299.txt", kIo,
+      "сохранены отчеты 0 - 298 (299 из 300), файл последнего остался как был"}},
+    {"SecondReportRename",
+     false,
+     "TAMR_FAIL_RENAME_TO=r_1.txt",
+     1,
+     {"невозможно создать out/r_1.txt", kIo,
+      "сохранен отчет 0 (1 из 300), файлы остальных остались как были"}},
+    {"OnlyReportRename",
+     false,
+     "TAMR_FAIL_RENAME_TO=r_0.txt",
+     0,
+     {"невозможно создать out/r_0.txt", kIo, "отчет не сохранен, его файл остался как был"},
+     1},
+    {"FirstOf21ReportsRename",
+     false,
+     "TAMR_FAIL_RENAME_TO=r_0.txt",
+     0,
+     {"невозможно создать out/r_0.txt", kIo,
+      "не сохранено ни одного отчета, файлы всех 21 отчета остались как были"},
+     21},
+    {"FolderFlushAfterTheFirstGroupOfReports",
+     false,
+     "TAMR_FAIL_FOLDER_FSYNC=1",
+     256,
+     {"out/r_255.txt", kFolderNotOnDisk, ReportsSaved(256)}},
     {"FlushInTheSecondGroupOfReports",
      false,
      "TAMR_FAIL_FLUSH_OF=r_270.txt.tamr-partial",
@@ -237,6 +265,13 @@ const BatchFailure kBatchFailures[] = {
      "TAMR_FAIL_RENAME_TO=s150.txt",
      150,
      {"unable to create s150.txt", kIo, ScriptsSaved(150)}},
+    {"SecondScriptRename",
+     true,
+     "TAMR_FAIL_RENAME_TO=s1.txt",
+     1,
+     {"unable to create s1.txt", kIo,
+      "состояние не сохранено, но новый файл скрипта 0 (1 из 300) уже на своем месте; "
+      "сохраните состояние еще раз, чтобы файл состояния и файлы скриптов снова совпали"}},
     {"StateFileRenameTheLast",
      true,
      "TAMR_FAIL_RENAME_TO=st.con",
@@ -254,16 +289,17 @@ void PrintTo(const BatchFailure& batch, std::ostream* out) { *out << batch.what;
 
 class BatchThatFails : public ::testing::TestWithParam<BatchFailure> {};
 
-// A batch of 300 reports, and a state of 300 scripts, whose save fails on
-// the way: at the first, a middle and the last rename, and at a flush of
-// the second group of files. The failure names the file and its reason,
-// then says how many files were saved and that the others kept their
-// earlier contents; each saved file holds its new lines, the others the
-// old ones, and nothing else is left in the folder.
+// A batch of reports, and a state of 300 scripts, whose save fails on the
+// way: at the first, the second, a middle and the last rename, at a flush
+// of the second group of files, and at the folder's flush after the first
+// group. The failure names the file and its reason, then says how many
+// files were saved and that the others kept their earlier contents, in
+// words that agree with the numbers; each saved file holds its new lines,
+// the others the old ones, and nothing else is left in the folder.
 TEST_P(BatchThatFails, SaysWhatWasSaved) {
     const BatchFailure& c = GetParam();
     std::string lines = c.state ? "" : "create speechlist l\n";
-    for (int i = 0; i < kBatchFiles; ++i)
+    for (int i = 0; i < c.files; ++i)
         lines += c.state ? "create script s" + std::to_string(i) + " new\n"
                          : "create report in speechlist 0 r\n";
     lines += c.state ? "serial console st.con\n" : "multisave report 0 out\n";
@@ -273,7 +309,7 @@ TEST_P(BatchThatFails, SaysWhatWasSaved) {
         return work / (c.state ? "folder/s" + std::to_string(i) + ".txt"
                                : "folder/out/r_" + std::to_string(i) + ".txt");
     };
-    for (int i = 0; i < kBatchFiles; ++i) {
+    for (int i = 0; i < c.files; ++i) {
         std::FILE* old = std::fopen(file(i).c_str(), "w");
         std::fputs("old", old);
         std::fclose(old);
@@ -283,7 +319,7 @@ TEST_P(BatchThatFails, SaysWhatWasSaved) {
     for (const std::string& line : c.failure) expected.push_back(Cp1251ToUtf8(line));
     EXPECT_EQ(FailureLines(console), expected) << console;
     int fresh = 0;
-    for (int i = 0; i < kBatchFiles; ++i) {
+    for (int i = 0; i < c.files; ++i) {
         const bool isNew = FileText(file(i)) != "old";
         fresh += isNew;
         EXPECT_EQ(isNew, i < c.inPlace) << i;
@@ -297,45 +333,76 @@ TEST_P(BatchThatFails, SaysWhatWasSaved) {
         ++entries;
     }
     // The state's folder holds out/ beside the scripts.
-    EXPECT_EQ(entries, kBatchFiles + (c.state ? 1u : 0u));
+    EXPECT_EQ(entries, static_cast<std::size_t>(c.files) + (c.state ? 1u : 0u));
     EXPECT_FALSE(std::filesystem::exists(work / "folder/st.con"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Saves, BatchThatFails, ::testing::ValuesIn(kBatchFailures),
                          [](const auto& info) { return std::string(info.param.what); });
 
-// A state of 1,100 scripts saved by a console that may open no more than
-// 1,024 files: the save holds a bounded number of files open, saves every
-// script, and a restore in a new session brings every script back.
-TEST(Saves, AStateOfMoreScriptsThanOpenFilesSavesAndRestoresWhole) {
-    constexpr int kScripts = 1100;
-    std::string lines;
-    for (int i = 0; i < kScripts; ++i)
-        lines += "create script s" + std::to_string(i) + " d" + std::to_string(i) + "\n";
-    lines += "serial console st.con\n";
+// A console that may open only so many files saves a batch of more files
+// than that, of scripts with the state and of reports: the batch holds a
+// bounded number of files open, fitted to what the console may still open,
+// saves every file, and a restore in a new session brings every script back.
+struct LimitedBatch {
+    int openFiles;  // the console's limit on open files
+    int files;      // scripts, and as many reports
+};
+
+void PrintTo(const LimitedBatch& batch, std::ostream* out) {
+    *out << batch.files << " files, " << batch.openFiles << " open at most";
+}
+
+class BatchUnderAnOpenFileLimit : public ::testing::TestWithParam<LimitedBatch> {};
+
+TEST_P(BatchUnderAnOpenFileLimit, SavesWholeAndRestores) {
+    const auto [openFiles, files] = GetParam();
+    std::string lines = "create speechlist l\n";
+    for (int i = 0; i < files; ++i)
+        lines += "create script s" + std::to_string(i) + " d" + std::to_string(i) +
+                 "\ncreate report in speechlist 0 r\n";
+    lines += "serial console st.con\nmultisave report 0 out\n";
     TempDir work;
-    std::filesystem::create_directories(work / "folder");
+    std::filesystem::create_directories(work / "folder/out");
     const auto limited = [&](const std::string& typed, const std::string& output) {
         std::FILE* input = std::fopen((work / "input").c_str(), "w");
         std::fputs(typed.c_str(), input);
         std::fclose(input);
-        RunPreloaded({"/bin/sh", "-c", "ulimit -n 1024 && exec \"$0\" --terminal", TAMR_CONSOLE},
+        RunPreloaded({"/bin/sh", "-c", "ulimit -n " + std::to_string(openFiles) +
+                                           " && exec \"$0\" --terminal",
+                      TAMR_CONSOLE},
                      {}, work / "folder", work / output, work / "input");
         return FileText(work / (output + ".out"));
     };
     const std::string saved = limited(lines, "saving");
     EXPECT_EQ(saved.find(Cp1251ToUtf8("что-то не вышло")), std::string::npos)
         << saved.substr(saved.size() > 2000 ? saved.size() - 2000 : 0);
-    for (int i : {0, 255, 256, 1099})
-        EXPECT_EQ(FileText(work / ("folder/s" + std::to_string(i) + ".txt")),
-                  "description d" + std::to_string(i) + "\r\n");
+    for (int i = 0; i < files; ++i) {
+        const std::string n = std::to_string(i);
+        EXPECT_EQ(FileText(work / ("folder/s" + n + ".txt")), "description d" + n + "\r\n");
+        EXPECT_TRUE(std::filesystem::is_regular_file(work / ("folder/out/r_" + n + ".txt"))) << n;
+    }
+    for (const auto& folder : {work / "folder", work / "folder/out"})
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            EXPECT_EQ(entry.path().filename().string().find("tamr-partial"), std::string::npos)
+                << entry.path();
 
-    const std::string restored =
-        limited("restore console st.con\ncompile script 1099\ncompile script 1100\n", "restoring");
+    const std::string last = std::to_string(files - 1), beyond = std::to_string(files);
+    const std::string restored = limited(
+        "restore console st.con\ncompile script " + last + "\ncompile script " + beyond + "\n",
+        "restoring");
     EXPECT_EQ(FailureLines(restored),
               std::vector<std::string>{Cp1251ToUtf8("неправильный индекс скрипта")})
         << restored.substr(restored.size() > 2000 ? restored.size() - 2000 : 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Saves, BatchUnderAnOpenFileLimit,
+                         ::testing::Values(LimitedBatch{1024, 1100}, LimitedBatch{64, 300},
+                                           LimitedBatch{32, 300}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.files) + "FilesUnder" +
+                                    std::to_string(info.param.openFiles) + "Open";
+                         });
 
 // A folder flush that fails after the console state's renames leaves the
 // whole new state in place, never the new file of one save beside the old

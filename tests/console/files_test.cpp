@@ -617,8 +617,9 @@ TEST_F(SteeredSave, FilesSavedTogetherFlushOnceAndStandOrFallTogether) {
     EXPECT_EQ(other.Entries(), (std::vector<std::string>{"c"}));
     {
         const Steer failing("TAMR_FAIL_FOLDER_FSYNC", "1");
+        // The failure names the last file put in the folder as saved.
         EXPECT_EQ(FailureOf([&] { save("newest"); }),
-                  "bad " + targets[2] +
+                  targets[2] +
                       "\nошибка ввода-вывода: сохранено, но папка не записана на диск, и после "
                       "отключения питания сохраненного может не быть");
     }
@@ -626,7 +627,8 @@ TEST_F(SteeredSave, FilesSavedTogetherFlushOnceAndStandOrFallTogether) {
 }
 
 // A batch of 300 files goes in place in two groups, the first 256 files
-// and then the rest. A failure on the way says which file failed, and
+// and then the rest. A failure on the way says which file failed (a folder
+// flush after the renames names the file as saved, by its path), and
 // InPlace() how many files are in place: those before it, in the order
 // added, each with its new bytes; every later target keeps its old bytes,
 // and no new file is left beside them.
@@ -640,6 +642,7 @@ TEST_F(SteeredSave, ABatchFailingOnTheWayLeavesTheFilesBeforeItInPlace) {
         std::size_t inPlace;
         std::string failed;  // the name of the file whose failure is thrown
         std::string reason;
+        bool saved = false;  // the file is in place: named by its path, not its failure text
     } cases[] = {
         {"the first rename", "TAMR_FAIL_RENAME_TO", name(0), 0, name(0), "ошибка ввода-вывода"},
         {"a middle rename", "TAMR_FAIL_RENAME_TO", name(150), 150, name(150),
@@ -650,7 +653,8 @@ TEST_F(SteeredSave, ABatchFailingOnTheWayLeavesTheFilesBeforeItInPlace) {
          name(270), "ошибка ввода-вывода"},
         {"the folder's flush", "TAMR_FAIL_FOLDER_FSYNC", "1", 256, name(255),
          "ошибка ввода-вывода: сохранено, но папка не записана на диск, и после отключения "
-         "питания сохраненного может не быть"},
+         "питания сохраненного может не быть",
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -663,7 +667,7 @@ TEST_F(SteeredSave, ABatchFailingOnTheWayLeavesTheFilesBeforeItInPlace) {
                 std::fputs("new", group.Add(dir / name(i), "bad " + name(i)).File());
             group.Commit();
         });
-        EXPECT_EQ(failure, "bad " + c.failed + "\n" + c.reason);
+        EXPECT_EQ(failure, (c.saved ? dir / c.failed : "bad " + c.failed) + "\n" + c.reason);
         EXPECT_EQ(group.InPlace(), c.inPlace);
         std::size_t newFiles = 0;
         for (std::size_t i = 0; i < kFiles; ++i) {

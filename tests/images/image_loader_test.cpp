@@ -126,12 +126,14 @@ TEST_F(ImageLoaderTest, RefusalsNameTheirCheck) {
         {Write("short.bmp", std::vector<std::uint8_t>(55, 'B')), "Неизвестный формат"},
         {Write("upper.BMP", good), "неверное расширение у файла "},
         {"a.b", "короткое имя файла "},
-        {dir / "missing.bmp", "операция чтения провалилась\nнет такого файла"},
+        {dir / "missing.bmp", "операция чтения провалилась\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         std::string expected = c.failure;
         if (expected.back() == ' ') expected += c.path;
+        // A file that cannot be opened is named, then why.
+        if (expected.back() == '\n') expected += c.path + "\nнет такого файла";
         EXPECT_EQ(FailureOf([&] { loader.TestFormat(c.path); }), expected);
         EXPECT_EQ(FailureOf([&] { loader.Load(c.path, image); }), expected);
     }

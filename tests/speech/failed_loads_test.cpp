@@ -87,9 +87,10 @@ TEST_F(FailedLoads, WavAndAttachRefusalsKeepTheRecording) {
         {kData + "speech24ext.wav", badFormat},
         {dir / "cut.wav", "Неизвестный формат"},
         {dir / "text.wav", "Неизвестный формат"},
-        {dir / "missing.wav", readFailed + "\nнет такого файла"},
-        {dir.Path(), readFailed + "\n" + dir.Path() + kNotRegular},
-        {fifo, readFailed + "\n" + fifo + kNotRegular},
+        // A file that cannot be opened is named, then why.
+        {dir / "missing.wav", readFailed + "\n" + dir / "missing.wav" + "\nнет такого файла"},
+        {dir.Path(), readFailed + "\n" + dir.Path() + "\n" + dir.Path() + kNotRegular},
+        {fifo, readFailed + "\n" + fifo + "\n" + fifo + kNotRegular},
         {dir / "age.wav", "неверный формат сопроводительного файла"},
     };
     for (const Case& c : cases) {

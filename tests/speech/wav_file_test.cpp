@@ -207,7 +207,7 @@ TEST_F(WavFileTest, HeaderCases) {
 TEST_F(WavFileTest, MissingFileAndTruncatedCopies) {
     SpeechFile file;
     EXPECT_EQ(FailureText([&] { loader.TestFormat(dir / "none.wav"); }),
-              AsUtf8("операция чтения провалилась\nнет такого файла"));
+              AsUtf8("операция чтения провалилась\n" + dir / "none.wav" + "\nнет такого файла"));
     EXPECT_EQ(FirstLine(FailureOf([&] { loader.ReadWav(dir.Path(), file); })),
               "операция чтения провалилась");
 
