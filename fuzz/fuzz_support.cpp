@@ -19,7 +19,9 @@ namespace {
 Workbench* session = nullptr;
 
 const std::filesystem::path& Folder() {
-    static const std::filesystem::path folder = [] {
+    // Never destroyed: the removal at exit, registered before the folder's
+    // name is there, would run after that name's destructor.
+    static const auto* folder = new std::filesystem::path([] {
         const char* base = std::getenv("TMPDIR");
         std::string pattern = std::string(base != nullptr ? base : "/tmp") + "/tamr-fuzz-XXXXXX";
         if (mkdtemp(pattern.data()) == nullptr) {
@@ -27,9 +29,9 @@ const std::filesystem::path& Folder() {
             std::abort();
         }
         std::atexit([] { std::filesystem::remove_all(Folder()); });
-        return std::filesystem::path(pattern);
-    }();
-    return folder;
+        return pattern;
+    }());
+    return *folder;
 }
 
 }  // namespace
