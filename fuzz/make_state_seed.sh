@@ -4,7 +4,10 @@
 #
 #   fuzz/make_state_seed.sh path/to/tamr-console
 #
-# The texts and the script are those that fuzz/state.cpp provides.
+# The texts and the script are those that fuzz/state.cpp provides. The state
+# seeds serve fuzz/state_save.cpp too, with one more: the same session saved
+# again with the script "s" restored twice and a script "t", so that it names
+# s.txt, s_2.txt (the second "s" got a name of its own) and t.txt.
 set -euo pipefail
 console=$(realpath "$1")
 root=$(realpath "$(dirname "$0")")
@@ -14,6 +17,7 @@ cd "$work"
 printf 'The river runs to the sea.\r\n\r\nBirds fly over the hills.\r\n' >english.txt
 printf 'Река течёт к морю и не спешит.\r\n\r\nПтицы не молчат.\r\n' | iconv -t CP1251 >russian.txt
 printf 'description s\r\n' >s.txt
+printf 'description t\r\nshow dict 0\r\n' >t.txt
 "$console" --terminal >console.log <<'LINES'
 create dict слова 1
 create compdict сочетания
@@ -39,8 +43,12 @@ assign textlist 0 1
 restore script s.txt
 show dict 0
 serial console state.sta
+restore script s.txt
+restore script t.txt
+serial console scripts.sta
 LINES
-for pair in worddict:words.dic compdict:sentences.cdi aml:pairs.aml state:state.sta; do
+for pair in worddict:words.dic compdict:sentences.cdi aml:pairs.aml state:state.sta \
+  state_save:state.sta state_save:scripts.sta; do
   mkdir -p "$root/seeds/${pair%%:*}"
   cp "${pair#*:}" "$root/seeds/${pair%%:*}/"
 done
