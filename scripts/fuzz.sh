@@ -41,14 +41,19 @@ export AFL_NO_UI=1 AFL_SKIP_CPUFREQ=1 AFL_I_DONT_CARE_ABOUT_MISSING_CRASHES=1
 
 # Hangs are inputs that run longer than a second: the machine may be busy
 # with other work, and a reader that loops on its input never ends anyway.
+# Each run's temporary files lie in memory where /dev/shm is: the targets
+# that save put their files on the disk, which takes ten times as long there.
+temporary=$PWD/build/fuzz/out
+[ "$(stat -f -c %T /dev/shm 2>/dev/null)" = tmpfs ] && temporary=$(mktemp -d /dev/shm/tamr-fuzz.XXXXXX)
+trap '[ "$temporary" = "$PWD/build/fuzz/out" ] || rm -rf "$temporary"' EXIT
 echo "fuzzing ${targets[*]} for $seconds s each"
 for target in "${targets[@]}"; do
   out=build/fuzz/out/$target
   rm -rf "$out"
-  mkdir -p "$out/tmp"
+  mkdir -p "$out" "$temporary/$target/tmp"
   # At most one run per core at a time.
   while (($(jobs -rp | wc -l) >= $(nproc))); do wait -n; done
-  TMPDIR=$PWD/$out/tmp timeout $((seconds + 120)) \
+  TMPDIR=$temporary/$target/tmp timeout $((seconds + 120)) \
     afl-fuzz -V "$seconds" -t 1000 -i "fuzz/seeds/$target" -o "$out" -- "build/fuzz/fuzz/fuzz_$target" \
     >"$out/afl.log" 2>&1 &
 done
