@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -445,16 +446,26 @@ TEST_F(WindowTest, StoppingAndClosingWhileTheCaptureThreadReports) {
     const std::string recording =
         std::string(TAMR_TEST_DATA) + "/recogniser/dictation/da_net_da.wav";
     AudioSetting audio("file:in=" + recording + ",pace=realtime");
-    // The capture thread queues the window's updates while nothing runs them.
+    // The capture thread queues the window's updates while nothing runs them;
+    // the wake-up counts them as they are queued.
+    auto queued = std::make_shared<std::atomic<int>>(0);
+    application.SetWakeUp([queued] { ++*queued; });
+    const auto queuedAfter = [&queued](int count) {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (*queued <= count && std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return *queued > count;
+    };
     form->StartRec.Click();
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    ASSERT_TRUE(queuedAfter(0));
     form->StopRec.Click();
     EXPECT_EQ(form->State.Caption(), "остановлено");
     EXPECT_EQ(Marked(), std::vector<std::string>{"StopRec"});
 
+    const int before = *queued;
     form->StartRec.Click();
     EXPECT_EQ(Marked(), std::vector<std::string>{"StartRec"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    ASSERT_TRUE(queuedAfter(before));
     form->Close();
     EXPECT_TRUE(application.TerminateRequested());
     EXPECT_FALSE(form->Visible());

@@ -5,6 +5,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QWindow>
 #include <algorithm>
 #include <memory>
 #include <set>
@@ -100,10 +102,25 @@ TEST_F(ConsoleWindowTest, TheConsoleKeepsTheKeyboardWhenALineShowsAWindow) {
     bench.workspace.console.EnterLine("create script s проверка");
     for (const char* line : {"showtext 0", "edit script 0"}) {
         bench.workspace.textForm.Hide();
+        const QSignalSpy focus(qApp, &QGuiApplication::focusWindowChanged);
         Enter(line);
-        QTest::qWait(50);
         EXPECT_TRUE(Window(bench.workspace.textForm).isVisible()) << line;
-        EXPECT_EQ(QApplication::activeWindow(), &Window(bench.workspace.console)) << line;
+        // The text window has had the keyboard, and the console has taken it
+        // back; on a busy machine the platform's events take a while (up to a
+        // minute, as the X11 tests allow).
+        const auto textHadTheKeyboard = [&] {
+            return std::any_of(focus.begin(), focus.end(), [&](const QList<QVariant>& change) {
+                return change.at(0).value<QWindow*>() ==
+                       Window(bench.workspace.textForm).windowHandle();
+            });
+        };
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return textHadTheKeyboard() &&
+                       QApplication::activeWindow() == &Window(bench.workspace.console);
+            },
+            60000))
+            << line;
         EXPECT_EQ(QApplication::focusWidget(), &MemoView()) << line;
     }
 }

@@ -119,7 +119,10 @@ class ActivatingManager {
                     connection_, 0, root,
                     XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                     reinterpret_cast<const char*>(&message));
-                xcb_flush(connection_);
+                // A round trip: the server has passed the request on to the
+                // window manager before the activation counts as asked for.
+                std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_),
+                                                    nullptr));
                 done_ = true;
                 return;
             }
@@ -141,7 +144,8 @@ class X11DesktopTest : public ::testing::Test {
         if (!X11Session::Get().Missing().empty()) GTEST_SKIP() << X11Session::Get().Missing();
         Open();
         ASSERT_TRUE(ComesOnScreen(Window(bench.workspace.console)));
-        QTest::qWait(300);
+        // The window manager has done what taking the console on asked of it.
+        ASSERT_TRUE(CaughtUpWithTheWindowManager());
         // On a busy machine the window manager may not have given the
         // console the keyboard yet.
         ASSERT_TRUE(ActivateConsole());
@@ -227,9 +231,30 @@ TEST_F(X11StartTest, TypingRightAfterStartReachesTheConsole) {
     XDoTool({"search", "--sync", "--onlyvisible", "--name", "^xmessage$", "mousemove", "--window",
              "%1", "10", "10", "click", "1"});
     Open();
-    RunWhile(
-        "sleep 0.5; xdotool type --delay 5 'create speechlist l'; xdotool key Return; "
-        "sleep 0.5; xdotool key alt+F4");
+    // The user types once the console is on screen and closes it once the
+    // typed line has run; markers say when, written by a poll inside the
+    // program's loop. On screen is when the console is exposed, which is
+    // when the program asks the window manager for the keyboard, and the
+    // manager has handled what it was asked until then: a console that takes
+    // the keyboard at start has it by then, whatever the machine's load, and
+    // one that does not leaves it with the terminal.
+    TempDir marks;
+    const std::string onScreen = marks / "on_screen", ran = marks / "ran";
+    QWidget* console = Window(bench.workspace.console);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!std::filesystem::exists(onScreen) && console->windowHandle() &&
+            console->windowHandle()->isExposed() && CaughtUpWithTheWindowManager())
+            std::ofstream(onScreen).put('x');
+        if (Printed(">create speechlist l")) std::ofstream(ran).put('x');
+    });
+    poll.start(20);
+    RunWhile(QString("for i in $(seq 1200); do [ -e %1 ] && break; sleep 0.05; done; "
+                     "xdotool type --delay 5 'create speechlist l'; xdotool key Return; "
+                     "for i in $(seq 1200); do [ -e %2 ] && break; sleep 0.05; done; "
+                     "xdotool key alt+F4")
+                 .arg(QString::fromStdString(onScreen), QString::fromStdString(ran)));
+    poll.stop();
     EXPECT_TRUE(Printed(">create speechlist l")) << AsUtf8(std::string(Lines().back()));
     EXPECT_EQ(bench.workspace.speechFileLists.size(), 1u);
 }
@@ -268,8 +293,13 @@ TEST_P(X11ShownWindowTest, TheNextTypedLineReachesTheConsole) {
     ASSERT_TRUE(TypeIntoTheConsole(shownWindow.line)) << AsUtf8(std::string(Lines().back()));
     ASSERT_TRUE(ComesOnScreen(shown));
     if (managerActivatesNewWindows) {
+        // The activation has reached the windows, and the console has taken
+        // the keyboard back, before the user types; on a busy machine both
+        // take a while.
         ASSERT_TRUE(QTest::qWaitFor([&] { return manager.Done(); }, kComesWithinMs));
-        QTest::qWait(300);
+        ASSERT_TRUE(CaughtUpWithTheWindowManager());
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return QApplication::activeWindow() == Window(w.console); }, kComesWithinMs));
     }
     ExpectTheNextLineRuns();
 }
@@ -299,8 +329,10 @@ TEST_F(X11DesktopTest, AWindowTheUserClicksTakesTheKeyboard) {
         {"mousemove", "--window", QString::fromStdString(IdOf(*text)), "900", "600", "click", "1"});
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return QApplication::activeWindow() == text; }, kComesWithinMs));
-    // A hand-back of the keyboard would be on its way now.
+    // A hand-back of the keyboard would have been asked for, and the window
+    // manager's answer to it would have reached the windows, by now.
     QCoreApplication::processEvents();
+    ASSERT_TRUE(CaughtUpWithTheWindowManager());
     EXPECT_EQ(QApplication::activeWindow(), text);
 }
 
@@ -511,7 +543,7 @@ TEST_F(X11DesktopTest, AWindowFocusedDuringACommandIsNeverActivated) {
     w.diaForm->Show();
     QWidget* dia = Window(*w.diaForm);
     ASSERT_TRUE(ComesOnScreen(dia));
-    QTest::qWait(300);
+    ASSERT_TRUE(CaughtUpWithTheWindowManager());
     ASSERT_TRUE(ActivateConsole());
     int activations = 0;
     class Activations : public QObject {
@@ -538,8 +570,7 @@ TEST_F(X11DesktopTest, AWindowFocusedDuringACommandIsNeverActivated) {
     X11Session::Get().FreezeWindowManager(false);
     // Whatever the manager did with the program's requests has reached the
     // windows, also when it runs late on a busy machine.
-    ASSERT_TRUE(WindowManagerCaughtUp());
-    QTest::qWait(500);
+    ASSERT_TRUE(CaughtUpWithTheWindowManager());
     dia->removeEventFilter(&watch);
     EXPECT_EQ(activations, 0);
     EXPECT_EQ(QApplication::activeWindow(), Window(w.console));
@@ -565,7 +596,7 @@ TEST_F(X11DesktopTest, DraggingOutputOntoThePromptCopiesIt) {
     };
     XDoTool(QStringList{"mousemove"} + xy(from) + QStringList{"mousedown", "1"});
     XDoTool(QStringList{"mousemove"} + xy(to) + QStringList{"mouseup", "1"});
-    ASSERT_TRUE(memo.textCursor().hasSelection());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return memo.textCursor().hasSelection(); }, kComesWithinMs));
     // One xdotool run for the whole drag: the drag runs an event loop of its
     // own until the button is released.
     QStringList drag = QStringList{"mousemove"} + xy(inside) + QStringList{"mousedown", "1"};
@@ -574,6 +605,10 @@ TEST_F(X11DesktopTest, DraggingOutputOntoThePromptCopiesIt) {
             QStringList{"sleep", "0.05", "mousemove"} + xy(inside + (drop - inside) * step / 10);
     }
     XDoTool(drag + QStringList{"sleep", "0.2", "mouseup", "1"});
+    // The drop reaches the console, on a busy machine late.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return std::string(Lines().back()).find(before[0]) != std::string::npos; },
+        kComesWithinMs));
 
     const std::vector<std::string> after = Copy(Lines());
     ASSERT_EQ(after.size(), before.size());
@@ -586,11 +621,13 @@ TEST_F(X11DesktopTest, DraggingOutputOntoThePromptCopiesIt) {
 
 // While a batch reports its progress, the progress window stands above the
 // console, wholly on screen with its Stop button, and the keyboard stays with
-// the console.
+// the console: looked at at each file of the batch, each command of which
+// ends by handing the console the keyboard.
 TEST_F(X11DesktopTest, TheProgressWindowStandsOnTopDuringABatch) {
     Workspace& w = bench.workspace;
+    constexpr int kFiles = 30;
     TempDir dir;
-    for (int i = 0; i < 30; ++i) {
+    for (int i = 0; i < kFiles; ++i) {
         std::filesystem::copy_file(std::string(TAMR_TEST_DATA) + "/speech/speech16.wav",
                                    dir / std::string("f").append(std::to_string(i)).append(".wav"));
     }
@@ -599,31 +636,46 @@ TEST_F(X11DesktopTest, TheProgressWindowStandsOnTopDuringABatch) {
     w.console.EnterLine("multiconvert speech 0 1 2");
     QWidget* progress = Window(w.progress);
     QWidget* console = Window(w.console);
-    bool seen = false;
-    bool onTop = false, stopVisible = false, consoleActive = false;
-    // Looked at from inside the batch's first progress reports.
+    // The file lines looked at, and what was wrong at each.
+    std::vector<std::string> looked, wrong;
+    // Looked at from inside the first progress report of each file; the
+    // pump without an interval runs at every report.
     w.application.SetEventPump([&] {
         ui::qt::PumpEventsDuringWork();
-        if (seen || !w.progress.Visible()) return;
-        // The window manager stacks the new window in its own time; on a
-        // busy machine that can take seconds.
-        onTop = QTest::qWaitFor(
-            [&] {
-                const std::vector<std::string> order = Stacking();
-                return StackingPosition(order, *progress) > StackingPosition(order, *console);
-            },
-            kComesWithinMs);
-        seen = true;
+        const std::string file = w.progress.Prediction.Caption();
+        if (!w.progress.Visible() || (!looked.empty() && looked.back() == file)) return;
+        if (looked.empty()) {
+            // The window manager stacks the new window in its own time; on
+            // a busy machine that can take seconds.
+            (void)QTest::qWaitFor(
+                [&] {
+                    const std::vector<std::string> order = Stacking();
+                    return StackingPosition(order, *progress) > StackingPosition(order, *console);
+                },
+                kComesWithinMs);
+        }
+        looked.push_back(file);
+        // Whatever the program asked of the window manager until now stands
+        // in the stacking.
+        if (!CaughtUpWithTheWindowManager())
+            wrong.push_back(AsUtf8(file) + ": no answer from the window manager");
+        const std::vector<std::string> order = Stacking();
+        if (StackingPosition(order, *progress) <= StackingPosition(order, *console))
+            wrong.push_back(AsUtf8(file) + ": under the console");
         auto* stop = progress->findChild<QPushButton*>("StopB");
-        stopVisible = stop && stop->isVisible() && progress->rect().contains(stop->geometry()) &&
-                      QApplication::primaryScreen()->geometry().contains(progress->frameGeometry());
-        consoleActive = QApplication::activeWindow() == console;
+        if (!stop || !stop->isVisible() || !progress->rect().contains(stop->geometry()) ||
+            !QApplication::primaryScreen()->geometry().contains(progress->frameGeometry()))
+            wrong.push_back(AsUtf8(file) + ": the Stop button not wholly on screen");
+        if (QApplication::activeWindow() != console)
+            wrong.push_back(AsUtf8(file) + ": the console without the keyboard");
     });
     w.console.EnterLine("multidiff speech 0 1");
-    ASSERT_TRUE(seen);
-    EXPECT_TRUE(onTop);
-    EXPECT_TRUE(stopVisible);
-    EXPECT_TRUE(consoleActive);
+    ASSERT_FALSE(looked.empty());
+    // From the batch's first file to its last.
+    EXPECT_EQ(AsUtf8(looked.front()), AsUtf8("файл 1 из " + std::to_string(kFiles)));
+    EXPECT_EQ(AsUtf8(looked.back()),
+              AsUtf8("файл " + std::to_string(kFiles) + " из " + std::to_string(kFiles)));
+    EXPECT_EQ(wrong, std::vector<std::string>{});
 }
 
 // A close of the console during a long batch without progress reports
@@ -804,12 +856,15 @@ TEST_P(X11RaisedWindowTest, ComesUpAboveTheConsoleWhichKeepsTheKeyboard) {
         bool consoleActive = false;
         const auto look = [&] {
             // The window manager's answers to what the windows asked reach
-            // them, and a manager that activates new windows has done so;
-            // on a busy machine that can take seconds.
-            QTest::qWait(500);
-            (void)QTest::qWaitFor(
-                [&] { return manager.Done() && QApplication::activeWindow() == console; },
-                kComesWithinMs);
+            // them, and a manager that activates new windows has done so,
+            // the keyboard has come back to the console and the windows
+            // it lifted over stand above it again; on a busy machine that
+            // can take seconds.
+            (void)QTest::qWaitFor([&] { return manager.Done(); }, kComesWithinMs);
+            (void)CaughtUpWithTheWindowManager();
+            (void)QTest::qWaitFor([&] { return QApplication::activeWindow() == console; },
+                                  kComesWithinMs);
+            (void)CaughtUpWithTheWindowManager();
             seen = true;
             onTop = AboveTheConsole(*shown, *console, true);
             // A window the user clicked meanwhile is the user's to stack.

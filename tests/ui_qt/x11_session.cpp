@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QtTest/QTest>
 #include <chrono>
@@ -61,8 +62,6 @@ void XDoTool(const QStringList& arguments) {
     timer.start();
     while (process.state() != QProcess::NotRunning && timer.elapsed() < kComesWithinMs)
         QTest::qWait(10);
-    // What the X server delivered last reaches the windows.
-    QTest::qWait(300);
 }
 
 void TypeLine(const std::string& line) {
@@ -158,6 +157,17 @@ bool WindowManagerCaughtUp() {
     }
     xcb_disconnect(connection);
     return answered;
+}
+
+bool CaughtUpWithTheWindowManager() {
+    // A round trip of the program's connection: its requests have reached
+    // the X server, and what the server sent it before is read.
+    QGuiApplication::sync();
+    if (!WindowManagerCaughtUp()) return false;
+    // The manager's answers (focus, stacking) came before its answer to the
+    // probe; they reach the windows.
+    QGuiApplication::sync();
+    return true;
 }
 
 X11Session& X11Session::Get() {

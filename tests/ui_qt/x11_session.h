@@ -41,7 +41,8 @@ pid_t Spawn(const std::vector<std::string>& arguments);
 std::string Output(const QString& program, const QStringList& arguments);
 
 // Runs xdotool with the arguments while the windows go on processing their
-// events, as they would while a user types.
+// events, as they would while a user types. What it sent may reach the
+// windows only after it has ended: the caller waits for what it brings.
 void XDoTool(const QStringList& arguments);
 
 // Types a line and presses Enter on whatever window has the keyboard.
@@ -66,6 +67,12 @@ int StackingPosition(const std::vector<std::string>& order, const QWidget& windo
 // window of the test's own that it never shows, it answers by setting a
 // property that the test can watch. False when no answer came.
 bool WindowManagerCaughtUp();
+
+// The same for what this program asked before the call (its requests are
+// sent first), and the window manager's answers have then reached the
+// windows: what the manager made of the program's and the tools' requests is
+// what the windows and the X server show. False when no answer came.
+bool CaughtUpWithTheWindowManager();
 
 // Xvfb with openbox on a display of their own, for the whole test program;
 // the application is made on it once the window manager runs.
