@@ -177,6 +177,13 @@ class X11DesktopTest : public ::testing::Test {
         desktop->Run();
         driver.waitForFinished(kComesWithinMs);
     }
+    // A piece of a RunWhile shell line that waits until the marker file is
+    // there, at most as long as what must come is awaited.
+    static QString UntilMarked(const std::string& marker) {
+        return QString("for i in $(seq %1); do [ -e '%2' ] && break; sleep 0.05; done; ")
+            .arg(kComesWithinMs / 50)
+            .arg(QString::fromStdString(marker));
+    }
     void TearDown() override {
         desktop.reset();
         QTest::qWait(100);
@@ -249,11 +256,9 @@ TEST_F(X11StartTest, TypingRightAfterStartReachesTheConsole) {
         if (Printed(">create speechlist l")) std::ofstream(ran).put('x');
     });
     poll.start(20);
-    RunWhile(QString("for i in $(seq 1200); do [ -e %1 ] && break; sleep 0.05; done; "
-                     "xdotool type --delay 5 'create speechlist l'; xdotool key Return; "
-                     "for i in $(seq 1200); do [ -e %2 ] && break; sleep 0.05; done; "
-                     "xdotool key alt+F4")
-                 .arg(QString::fromStdString(onScreen), QString::fromStdString(ran)));
+    RunWhile(UntilMarked(onScreen) +
+             "xdotool type --delay 5 'create speechlist l'; xdotool key Return; " +
+             UntilMarked(ran) + "xdotool key alt+F4");
     poll.stop();
     EXPECT_TRUE(Printed(">create speechlist l")) << AsUtf8(std::string(Lines().back()));
     EXPECT_EQ(bench.workspace.speechFileLists.size(), 1u);
@@ -724,10 +729,9 @@ TEST_F(X11DesktopTest, ClosingDuringALongBatchEndsTheProgramAtOnce) {
     Window(w.console)->installEventFilter(&atClose);
     QElapsedTimer running;
     running.start();
-    RunWhile(QString("xdotool type --delay 5 'multiload speech %1 *.wav 0'; xdotool key Return; "
-                     "for i in $(seq 1200); do [ -e %2 ] && break; sleep 0.05; done; "
-                     "xdotool key alt+F4")
-                 .arg(QString::fromStdString(dir.Path()), QString::fromStdString(marker)));
+    RunWhile(QString("xdotool type --delay 5 'multiload speech %1 *.wav 0'; xdotool key Return; ")
+                 .arg(QString::fromStdString(dir.Path())) +
+             UntilMarked(marker) + "xdotool key alt+F4");
     const qint64 ran = running.elapsed();
     Window(w.console)->removeEventFilter(&atClose);
     poll.stop();
