@@ -232,7 +232,7 @@ int TakePartialSlot(const std::filesystem::path& target, std::string& name, std:
         if (old.filename().string().size() <= limit) ClearSlot(old, locks, ignored, alsoIgnored);
     }
     if (taken < 0)
-        reason = error != 0                  ? FileErrorReason(error)
+        reason = error != 0                  ? FileErrorReason(error, target.string())
                  : !unfinished.first.empty() ? UnfinishedSavesReason(unfinished)
                                              : kNoFreeSlot;
     return taken;
@@ -269,20 +269,37 @@ void AllowManyOpenFiles() {
 // may open a few meanwhile.
 constexpr std::size_t kSpareDescriptors = 8;
 
-// How many more descriptors the process may open; SIZE_MAX when that cannot
-// be told.
-std::size_t FreeDescriptors() {
+// How many more descriptors the process may open, counted up to `enough`;
+// SIZE_MAX when the process has no limit. Each number below the limit is
+// asked whether it is open, the lowest first, which needs no /proc and stops
+// once enough free ones are found.
+std::size_t FreeDescriptors(std::size_t enough) {
     rlimit limit{};
     if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return SIZE_MAX;
-    std::error_code error;
-    std::size_t open = 0;
-    for (std::filesystem::directory_iterator entry("/proc/self/fd", error), end;
-         !error && entry != end; entry.increment(error))
-        ++open;
-    if (error || open == 0) return SIZE_MAX;
-    // The listing's own descriptor was counted with the others.
-    --open;
-    return limit.rlim_cur > open ? static_cast<std::size_t>(limit.rlim_cur) - open : 0;
+    const int below = static_cast<int>(std::min<rlim_t>(limit.rlim_cur, INT_MAX));
+    std::size_t free = 0;
+    for (int descriptor = 0; descriptor < below && free < enough; ++descriptor)
+        if (fcntl(descriptor, F_GETFD) < 0 && errno == EBADF) ++free;
+    return free;
+}
+
+// Whether a part of `path` is longer than its folder takes a name: then a
+// call on it that failed with ENAMETOOLONG met that limit, not the system's
+// limit on a whole path.
+bool HasTooLongName(const std::filesystem::path& path) {
+    std::filesystem::path folder = path.is_absolute() ? "/" : ".";
+    for (const std::filesystem::path& part : path.relative_path()) {
+        if (part.native().size() > NameLimit(folder)) return true;
+        folder /= part;
+    }
+    return false;
+}
+
+// Whether the folder that `path` names its file in is missing.
+bool FolderMissing(const std::filesystem::path& path) {
+    const std::filesystem::path folder = path.parent_path();
+    struct stat status {};
+    return stat(folder.empty() ? "." : folder.c_str(), &status) != 0 && errno == ENOENT;
 }
 
 }  // namespace
@@ -294,9 +311,9 @@ FileHandle OpenForReading(const std::string& path, const std::string& failure,
     if (path.find('\0') != std::string::npos) throw FileFailure(failure, kZeroInName);
     // O_NONBLOCK: opening a pipe does not wait for a writer; "e" and
     // O_CLOEXEC: the descriptor is not inherited by programs the console starts.
-    const int descriptor =
-        open(Cp1251ToUtf8(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (descriptor < 0) throw FileFailure(failure, ReadErrorReason(errno));
+    const std::string name = Cp1251ToUtf8(path);
+    const int descriptor = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (descriptor < 0) throw FileFailure(failure, ReadErrorReason(errno, name));
     const auto fail = [&](const std::string& reason) {
         close(descriptor);
         throw FileFailure(failure, reason);
@@ -399,6 +416,17 @@ std::string ReadErrorReason(int error) {
     }
 }
 
+std::string FileErrorReason(int error, const std::string& path) {
+    if (error == ENAMETOOLONG && !HasTooLongName(path))
+        return "путь к файлу длиннее, чем позволяет система";
+    return FileErrorReason(error);
+}
+
+std::string ReadErrorReason(int error, const std::string& path) {
+    if (error == ENOENT && FolderMissing(path)) return FileErrorReason(ENOENT);
+    return error == ENAMETOOLONG ? FileErrorReason(error, path) : ReadErrorReason(error);
+}
+
 std::string ReplacedFile(const std::string& path, int& error) {
     namespace fs = std::filesystem;
     std::error_code why;
@@ -416,14 +444,14 @@ ReplacingFile::ReplacingFile(const std::string& path, std::string failure)
     if (path.find('\0') != std::string::npos) Fail("в имени файла нулевой байт");
     int why = 0;
     target_ = ReplacedFile(path, why);
-    if (why != 0) Fail(FileErrorReason(why));
+    if (why != 0) Fail(FileErrorReason(why, Cp1251ToUtf8(path)));
     const fs::path target = target_;
     // Only what opening the path for writing would allow is replaced.
     std::error_code error;
     const fs::file_status status = fs::status(target, error);
     const bool exists = fs::exists(status);
     if (exists && !fs::is_regular_file(status)) Fail(path + kNotRegular);
-    if (exists && access(target_.c_str(), W_OK) != 0) Fail(FileErrorReason(errno));
+    if (exists && access(target_.c_str(), W_OK) != 0) Fail(FileErrorReason(errno, target_));
 
     // A name of its own beside the target, locked until the new file has been
     // renamed or removed, so that the file is never seen unlocked while it
@@ -512,23 +540,35 @@ void ReplacingFile::PutInPlace() {
         struct stat folder {};
         Fail(error == ENOENT && stat(Folder().c_str(), &folder) == 0 && S_ISDIR(folder.st_mode)
                  ? kTakenByAnother
-                 : FileErrorReason(error));
+                 : FileErrorReason(error, target_));
     }
     committed_ = true;
 }
 
 ReplacingFiles::ReplacingFiles() { AllowManyOpenFiles(); }
 
+void ReplacingFiles::Expect(const std::string& path, std::string failure) {
+    expected_.emplace_back(path, std::move(failure));
+}
+
 ReplacingFile& ReplacingFiles::Add(const std::string& path, std::string failure) {
     if (waiting_.size() >= groupSize_) Commit();
     // Each group is as large as the descriptors still free let it be, so a
     // batch saves also where the process may open few files.
     if (waiting_.empty()) {
-        const std::size_t free = FreeDescriptors();
+        const std::size_t free = FreeDescriptors(kGroupSize + kSpareDescriptors);
         groupSize_ = free > kSpareDescriptors ? std::min(free - kSpareDescriptors, kGroupSize) : 1;
     }
+    ++added_;
     waiting_.push_back(std::make_unique<ReplacingFile>(path, std::move(failure)));
     return *waiting_.back();
+}
+
+void ReplacingFiles::TryExpected() {
+    // One at a time, within the descriptors a group leaves spare.
+    for (std::size_t i = added_; i < expected_.size(); ++i)
+        ReplacingFile tried(expected_[i].first, expected_[i].second);
+    expected_.clear();
 }
 
 void ReplacingFiles::Commit() {
@@ -548,6 +588,7 @@ void ReplacingFiles::Commit() {
         return {0, nullptr};
     };
     try {
+        if (inPlace_ == 0) TryExpected();
         // Every file is on the disk before the first rename. The disk is
         // told to write them all, then each is waited for: the first wait
         // is about the only one, and, unlike a flush of the whole file

@@ -46,6 +46,11 @@ std::string FileErrorReason(int error);
 // The same for a file opened to be read: a missing file and a file the user
 // may not read are told as such.
 std::string ReadErrorReason(int error);
+// The two for a call on `path` (as the file system names it): a name longer
+// than its folder takes is told apart from a whole path longer than the
+// system takes, and, for a read, a missing file from a missing folder.
+std::string FileErrorReason(int error, const std::string& path);
+std::string ReadErrorReason(int error, const std::string& path);
 
 // A file written beside its target and put in its place only when it is
 // whole, so that a failed save (a full disk, a removed medium) leaves the
@@ -133,6 +138,7 @@ class ReplacingFile {
 // many files (a batch of reports, the console state with its scripts):
 //
 //     ReplacingFiles group;
+//     for (...) group.Expect(path, failure);
 //     for (...) { ReplacingFile& out = group.Add(path, failure); ... write ... }
 //     group.Commit();
 //
@@ -147,7 +153,8 @@ class ReplacingFile {
 // failure throws that file's FileFailure; the files of the groups committed
 // before it stay in place, and so do those of its own group renamed before
 // it (InPlace() says how many), every other target is as it was and no new
-// file is left beside it. A failed folder flush after a group's renames names
+// file is left beside it. What a target itself gives (see Expect) fails the
+// batch before any file is put in place. A failed folder flush after a group's renames names
 // the last file put in that folder as saved and says that a power loss could
 // undo that. Without a
 // commit, every waiting new file is removed.
@@ -156,6 +163,14 @@ class ReplacingFiles {
     static constexpr std::size_t kGroupSize = 256;
 
     ReplacingFiles();
+    // Names a file that Add will add later, in the order added. Before the
+    // first file is put in place, each file named so and not added yet is
+    // made beside its target as Add makes it and removed, so that a target
+    // that cannot be replaced (a folder, pipe or device at its name, a file
+    // or folder the user may not write, a missing folder, a name the folder
+    // refuses, a path too long) fails the batch while every target is as it
+    // was.
+    void Expect(const std::string& path, std::string failure);
     ReplacingFile& Add(const std::string& path, std::string failure);
     void Commit();
     // How many of the files added are in their targets' places, counted in
@@ -163,9 +178,15 @@ class ReplacingFiles {
     std::size_t InPlace() const { return inPlace_; }
 
   private:
+    // Fails as Add would for the first expected file not added yet that
+    // cannot be made.
+    void TryExpected();
+
     std::vector<std::unique_ptr<ReplacingFile>> waiting_;
     std::size_t groupSize_ = kGroupSize;
     std::size_t inPlace_ = 0;
+    std::vector<std::pair<std::string, std::string>> expected_;  // path, failure
+    std::size_t added_ = 0;
 };
 
 // The file that a ReplacingFile of `path` (code page 1251) replaces, as the

@@ -101,6 +101,8 @@ std::string FileBytes(const std::vector<std::string>& lines) {
     return bytes;
 }
 
+std::string WriteFailure(const std::string& path) { return "unable to create " + path; }
+
 // Writes `bytes` into `out` and closes it, so that a full or failing disk
 // shows before any file is put in place.
 void WriteBytes(ReplacingFile& out, const std::string& bytes) {
@@ -112,14 +114,18 @@ void WriteBytes(ReplacingFile& out, const std::string& bytes) {
 
 void Script::SaveAs(const std::string& path) const {
     const std::string bytes = FileBytes(Lines);
-    ReplacingFile out(path, "unable to create " + path);
+    ReplacingFile out(path, WriteFailure(path));
     WriteBytes(out, bytes);
     out.Commit();
 }
 
 void Script::SaveWith(ReplacingFiles& group, const std::string& path) const {
     const std::string bytes = FileBytes(Lines);
-    WriteBytes(group.Add(path, "unable to create " + path), bytes);
+    WriteBytes(group.Add(path, WriteFailure(path)), bytes);
+}
+
+void Script::ExpectIn(ReplacingFiles& group, const std::string& path) {
+    group.Expect(path, WriteFailure(path));
 }
 
 void Script::LoadFromFile(const std::string& path) {

@@ -30,6 +30,9 @@ class Script {
     // The same write as one file of `group`, which puts it in place with
     // the others at its Commit() (or removes it without one).
     void SaveWith(ReplacingFiles& group, const std::string& path) const;
+    // Tells `group` that a script will be written to `path` with SaveWith
+    // (ReplacingFiles::Expect).
+    static void ExpectIn(ReplacingFiles& group, const std::string& path);
     // Replaces name, lines and description by what the file holds (lines end
     // at LF, a CR before it dropped); the name is the file name without its
     // last four characters. Throws "unable to open " followed by the path, or

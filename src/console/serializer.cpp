@@ -154,8 +154,9 @@ void Serializer::Open(const std::string& fileName, bool write) {
     std::uint64_t size = 0;
     if (write) {
         // "e": the descriptor is not inherited by programs the console starts.
-        file = std::fopen(Cp1251ToUtf8(fileName).c_str(), "wbe");
-        if (file == nullptr) throw FileFailure(fileName, FileErrorReason(errno));
+        const std::string name = Cp1251ToUtf8(fileName);
+        file = std::fopen(name.c_str(), "wbe");
+        if (file == nullptr) throw FileFailure(fileName, FileErrorReason(errno, name));
     } else {
         // The file's size bounds every stored length and count.
         file = OpenForReading(fileName, fileName, &size).release();

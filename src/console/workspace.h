@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -252,6 +253,13 @@ class Workspace {
     ResultIndexStack resultIndexStack;
     ViewIndices views;
     TimerStart timerStart;
+
+    // Script files that state saves which failed put in place with names of
+    // their own, and that no state file names: a save again gives each
+    // script the file the failed save gave it, not a new name. Kept as the
+    // files' device and inode numbers, so that a file put at such a name
+    // since is not taken for one of them.
+    std::set<std::pair<std::uint64_t, std::uint64_t>> scriptFilesOfFailedSaves;
 
     // Line starts and paragraph matches of the text views.
     std::vector<std::int32_t> textViewLineStarts;

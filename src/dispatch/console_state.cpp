@@ -283,15 +283,15 @@ std::string SavedTarget(const std::string& path) {
 // for its file), or the name is too long for the folder (the name is cut).
 // Such a name is the first of <name>.txt, <name>_2.txt, <name>_3.txt, ...
 // that no script's own file and no file the save gives already take, and
-// where no file stands but one that the earlier save of this state wrote
-// (`earlier` reads them, only when such a name is tried), so that no file of
+// where no file stands but one that the console wrote for a script (`ours`
+// tells, and is asked only when such a name is tried), so that no file of
 // the user's is replaced. The state
 // names each script by its file, so a restore brings every script back,
 // named by its file. Names are compared byte for byte, as the file system
 // compares them.
 std::vector<ScriptFile> ScriptFiles(const ObjectList<Script>& scripts, const std::string& folder,
                                     const std::string& stateName,
-                                    const std::function<const std::set<std::string>&()>& earlier) {
+                                    const std::function<bool(const std::string&)>& ours) {
     if (scripts.empty()) return {};
     const std::size_t limit = FileNameLimit(folder);
     const auto fits = [limit](const std::string& name) {
@@ -341,8 +341,8 @@ std::vector<ScriptFile> ScriptFiles(const ObjectList<Script>& scripts, const std
                 while (!cut.empty() && !fits(cut + ending)) cut.pop_back();
                 name = cut + ending;
                 if (fits(name) && !own.contains(name) && !taken(name) &&
-                    (!stands(name) || (earlier().contains(name) && IsRegularFile(folder + name) &&
-                                       unwritable(name) == 0)))
+                    (!stands(name) ||
+                     (ours(name) && IsRegularFile(folder + name) && unwritable(name) == 0)))
                     break;
             }
         }
@@ -367,17 +367,29 @@ std::string SavedState(std::size_t inPlace, std::size_t scripts) {
            "; сохраните состояние еще раз, чтобы файл состояния и файлы скриптов снова совпали";
 }
 
+// The device and inode numbers of the file at `path`; none when nothing is
+// there.
+std::optional<std::pair<std::uint64_t, std::uint64_t>> FileIdentity(const std::string& path) {
+    struct stat status {};
+    if (lstat(Cp1251ToUtf8(path).c_str(), &status) != 0) return std::nullopt;
+    return std::pair<std::uint64_t, std::uint64_t>(status.st_dev, status.st_ino);
+}
+
 }  // namespace
 
 void SaveConsoleState(Workspace& w, const std::string& path) {
     const std::string folder = FolderOf(path);
     std::optional<std::set<std::string>> earlier;
-    const std::vector<ScriptFile> files = ScriptFiles(w.scripts, folder, path.substr(folder.size()),
-                                                      [&]() -> const std::set<std::string>& {
-                                                          if (!earlier)
-                                                              earlier = EarlierScriptFiles(path);
-                                                          return *earlier;
-                                                      });
+    // A file at a script's name is the console's when the earlier save of
+    // this state named it, or a save of this session that failed left it.
+    const auto ours = [&](const std::string& name) {
+        if (!earlier) earlier = EarlierScriptFiles(path);
+        if (earlier->contains(name)) return true;
+        const auto identity = FileIdentity(folder + name);
+        return identity && w.scriptFilesOfFailedSaves.contains(*identity);
+    };
+    const std::vector<ScriptFile> files =
+        ScriptFiles(w.scripts, folder, path.substr(folder.size()), ours);
     // The scripts whose files are in place and which got a file name of
     // their own say so, also when the save fails later.
     const auto tellPickedNames = [&](std::size_t inPlace) {
@@ -386,13 +398,31 @@ void SaveConsoleState(Workspace& w, const std::string& path) {
                 w.commConsole->Print("скрипт " + std::to_string(i) + " (" + w.scripts[i]->Name +
                                      ") записан в файл " + files[i].name + ": " + files[i].why);
     };
+    // The files with names of their own that a save ending with `inPlace`
+    // files in place put there: no state file names them while the state
+    // file is not in place; once it is, it names them all.
+    const auto notePickedNames = [&](std::size_t inPlace) {
+        const bool stateInPlace = inPlace > files.size();
+        for (std::size_t i = 0; i < std::min(inPlace, files.size()); ++i) {
+            const auto identity = FileIdentity(folder + files[i].name);
+            if (files[i].why.empty() || !identity) continue;
+            if (stateInPlace)
+                w.scriptFilesOfFailedSaves.erase(*identity);
+            else
+                w.scriptFilesOfFailedSaves.insert(*identity);
+        }
+    };
     // Every file is written and put on the disk before any is put in place,
     // the state file last, so that it never names a script file that is not
-    // there. The files go in groups, so a state of very many scripts may
-    // fail with the scripts of the earlier groups in place: the failure
-    // says so.
+    // there. Every target is tried first, the state file's own among them,
+    // so that one that cannot be replaced changes no file. The files go in
+    // groups, so a state of very many scripts may still fail with the
+    // scripts of the earlier groups in place (a full disk, a failing one):
+    // the failure says so.
     ReplacingFiles group;
     try {
+        for (const ScriptFile& file : files) Script::ExpectIn(group, folder + file.name);
+        group.Expect(path, path);
         for (std::size_t i = 0; i < files.size(); ++i)
             w.scripts[i]->SaveWith(group, folder + files[i].name);
         std::vector<std::string> names;
@@ -430,12 +460,14 @@ void SaveConsoleState(Workspace& w, const std::string& path) {
         group.Commit();
     } catch (const Failure& failure) {
         tellPickedNames(group.InPlace());
+        notePickedNames(group.InPlace());
         // With the state file in place, only the folder's flush failed.
         if (group.InPlace() > files.size()) throw;
         throw Failure(std::string(failure.what()) + "\n" +
                       SavedState(group.InPlace(), files.size()));
     }
     tellPickedNames(files.size());
+    notePickedNames(files.size() + 1);
 }
 
 void LoadConsoleState(Workspace& w, const std::string& path) {

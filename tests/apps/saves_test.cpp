@@ -6,10 +6,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -20,13 +22,22 @@
 
 namespace {
 
-// Runs `arguments` in `folder` with the stand-in preloaded and `variables`
-// set, standard input from `input`, output and errors into `outputs` with
-// ".out" and ".err"; its exit status, -1 when it did not end normally.
-int RunPreloaded(const std::vector<std::string>& arguments,
-                 const std::vector<std::string>& variables, const std::string& folder,
-                 const std::string& outputs, const std::string& input = "/dev/null") {
-    std::vector<std::string> environmentKept = FileFaultsEnvironment(variables);
+// The user "nobody", whom root becomes so that a file's mode bars it.
+constexpr uid_t kNobody = 65534;
+
+// Runs `arguments` in `folder`, with the stand-in preloaded and steered by
+// `variables` when there are any, standard input from `input`, output and
+// errors into `outputs` with ".out" and ".err"; its exit status, -1 when it
+// did not end normally.
+int RunProgram(const std::vector<std::string>& arguments,
+               const std::vector<std::string>& variables, const std::string& folder,
+               const std::string& outputs, const std::string& input = "/dev/null") {
+    std::vector<std::string> environmentKept;
+    if (variables.empty())
+        for (char** variable = environ; *variable != nullptr; ++variable)
+            environmentKept.emplace_back(*variable);
+    else
+        environmentKept = FileFaultsEnvironment(variables);
     std::vector<char*> environment, argv;
     for (std::string& variable : environmentKept) environment.push_back(variable.data());
     environment.push_back(nullptr);
@@ -77,14 +88,10 @@ const std::vector<std::string> kSaved = {"list",     "one.txt", "two.txt", "st.c
 // output), then ardel's settings saved there.
 void SaveEverything(const TempDir& work, const std::vector<std::string>& variables) {
     std::filesystem::create_directory(work / "folder");
-    {
-        std::FILE* input = std::fopen((work / "input").c_str(), "w");
-        std::fputs(kSession, input);
-        std::fclose(input);
-    }
-    RunPreloaded({TAMR_CONSOLE, "--terminal"}, variables, work / "folder", work / "console",
+    WriteText(work / "input", kSession);
+    RunProgram({TAMR_CONSOLE, "--terminal"}, variables, work / "folder", work / "console",
                  work / "input");
-    RunPreloaded({TAMR_ARDEL, "--save-settings", "s"}, variables, work / "folder", work / "ardel");
+    RunProgram({TAMR_ARDEL, "--save-settings", "s"}, variables, work / "folder", work / "ardel");
 }
 
 // Where the call (a line of the trace after its process number) stands in
@@ -155,10 +162,8 @@ TEST(Saves, FlushTheNewFileThenRenameItThenFlushTheFolder) {
 std::string TypedSession(const TempDir& work, const std::string& lines,
                          const std::vector<std::string>& steer) {
     std::filesystem::create_directories(work / "folder");
-    std::FILE* input = std::fopen((work / "input").c_str(), "w");
-    std::fputs(lines.c_str(), input);
-    std::fclose(input);
-    RunPreloaded({TAMR_CONSOLE, "--terminal"}, steer, work / "folder", work / "console",
+    WriteText(work / "input", lines);
+    RunProgram({TAMR_CONSOLE, "--terminal"}, steer, work / "folder", work / "console",
                  work / "input");
     return FileText(work / "console.out");
 }
@@ -176,6 +181,22 @@ std::vector<std::string> FailureLines(const std::string& console) {
         lines.push_back(line);
     }
     return lines;
+}
+
+// The console, started in the terminal by a shell that first limits the
+// files it may open to `openFiles` (when not 0) and, with `hideProc`, hides
+// /proc in a mount namespace of its own; as the user nobody with `asNobody`.
+std::vector<std::string> LimitedConsole(int openFiles, bool hideProc = false,
+                                        bool asNobody = false) {
+    std::string line = hideProc ? "mount -t tmpfs none /proc && " : "";
+    if (openFiles > 0) line += "ulimit -n " + std::to_string(openFiles) + " && ";
+    line += "exec \"$0\" --terminal";
+    std::vector<std::string> command;
+    if (hideProc) command = {"/usr/bin/unshare", "--mount"};
+    if (asNobody)
+        command = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+    command.insert(command.end(), {"/bin/sh", "-c", line, TAMR_CONSOLE});
+    return command;
 }
 
 // A save of many files that fails on the way: which command, what the
@@ -310,9 +331,7 @@ TEST_P(BatchThatFails, SaysWhatWasSaved) {
                                : "folder/out/r_" + std::to_string(i) + ".txt");
     };
     for (int i = 0; i < c.files; ++i) {
-        std::FILE* old = std::fopen(file(i).c_str(), "w");
-        std::fputs("old", old);
-        std::fclose(old);
+        WriteText(file(i), "old");
     }
     const std::string console = TypedSession(work, lines, {c.steer});
     std::vector<std::string> expected;
@@ -340,6 +359,158 @@ TEST_P(BatchThatFails, SaysWhatWasSaved) {
 INSTANTIATE_TEST_SUITE_P(Saves, BatchThatFails, ::testing::ValuesIn(kBatchFailures),
                          [](const auto& info) { return std::string(info.param.what); });
 
+// A batch one of whose own targets cannot be replaced: the console state
+// whose file is a folder, an earlier state its user may not write, or in a
+// missing folder, and a batch of reports one of whose files is a folder.
+// Every target is tried before the first file is put in place, also where
+// the open-file limit makes the groups small, so no file changes.
+struct RefusedTarget {
+    const char* what;
+    bool state;  // the console state, or else a batch of reports
+    int files;
+    int openFiles;  // 0: the test's own limit
+    enum Refusal { kFolder, kReadOnlyState, kMissingFolder } refusal;
+    std::vector<std::string> failure;
+};
+
+const char* const kStateUnchanged = "состояние не сохранено, все его файлы остались как были";
+const char* const kFolderAtStateFile = "st.con: это не обычный файл (папка, канал или устройство)";
+
+const RefusedTarget kRefusedTargets[] = {
+    {"StateFileIsAFolder", true, 300, 0, RefusedTarget::kFolder,
+     {"st.con", kFolderAtStateFile, kStateUnchanged}},
+    {"StateFileIsAFolderUnder16Open", true, 30, 16, RefusedTarget::kFolder,
+     {"st.con", kFolderAtStateFile, kStateUnchanged}},
+    {"ReadOnlyEarlierState", true, 300, 0, RefusedTarget::kReadOnlyState,
+     {"st.con", "нет права на запись", kStateUnchanged}},
+    {"ReadOnlyEarlierStateUnder16Open", true, 30, 16, RefusedTarget::kReadOnlyState,
+     {"st.con", "нет права на запись", kStateUnchanged}},
+    {"StateInAMissingFolder", true, 300, 0, RefusedTarget::kMissingFolder,
+     {"unable to create nodir/s0.txt", "нет такой папки", kStateUnchanged}},
+    {"StateInAMissingFolderUnder16Open", true, 30, 16, RefusedTarget::kMissingFolder,
+     {"unable to create nodir/s0.txt", "нет такой папки", kStateUnchanged}},
+    {"ReportFileIsAFolder", false, 300, 0, RefusedTarget::kFolder,
+     {"невозможно создать out/r_280.txt",
+      "out/r_280.txt: это не обычный файл (папка, канал или устройство)",
+      "не сохранено ни одного отчета, файлы всех 300 отчетов остались как были"}},
+    {"ReportFileIsAFolderUnder16Open", false, 30, 16, RefusedTarget::kFolder,
+     {"невозможно создать out/r_28.txt",
+      "out/r_28.txt: это не обычный файл (папка, канал или устройство)",
+      "не сохранено ни одного отчета, файлы всех 30 отчетов остались как были"}},
+};
+
+void PrintTo(const RefusedTarget& batch, std::ostream* out) { *out << batch.what; }
+
+class BatchWithARefusedTarget : public ::testing::TestWithParam<RefusedTarget> {};
+
+TEST_P(BatchWithARefusedTarget, ChangesNoFile) {
+    const RefusedTarget& c = GetParam();
+    TempDir work;
+    const std::string folder = work / "folder";
+    std::filesystem::create_directories(folder + "/out");
+    const int refused = c.files * 14 / 15;  // the report whose file is a folder
+    const auto file = [&](int i) {
+        return folder + (c.state ? "/s" + std::to_string(i) + ".txt"
+                                 : "/out/r_" + std::to_string(i) + ".txt");
+    };
+    std::string lines = c.state ? "" : "create speechlist l\n";
+    for (int i = 0; i < c.files; ++i) {
+        lines += c.state ? "create script s" + std::to_string(i) + " new\n"
+                         : "create report in speechlist 0 r\n";
+        if (!c.state && i == refused)
+            std::filesystem::create_directory(file(i));
+        else
+            WriteText(file(i), "old");
+    }
+    lines += !c.state                                        ? "multisave report 0 out\n"
+             : c.refusal == RefusedTarget::kMissingFolder ? "serial console nodir/st.con\n"
+                                                           : "serial console st.con\n";
+    if (c.state && c.refusal == RefusedTarget::kFolder)
+        std::filesystem::create_directory(folder + "/st.con");
+    // An earlier state of another user's, which the user whose script files
+    // these are may not write: root makes it and saves as nobody.
+    const bool asNobody = c.refusal == RefusedTarget::kReadOnlyState && geteuid() == 0;
+    if (c.refusal == RefusedTarget::kReadOnlyState) {
+        WriteText(folder + "/st.con", "old state");
+        chmod((folder + "/st.con").c_str(), asNobody ? 0644 : 0444);
+    }
+    if (asNobody) {
+        chmod(work.Path().c_str(), 0755);
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+            if (entry.path().filename() != "st.con") {
+                ASSERT_EQ(chown(entry.path().c_str(), kNobody, kNobody), 0);
+            }
+        }
+        ASSERT_EQ(chown(folder.c_str(), kNobody, kNobody), 0);
+    }
+    WriteText(work / "input", lines);
+    RunProgram(LimitedConsole(c.openFiles, false, asNobody), {}, folder, work / "console",
+                 work / "input");
+    const std::string console = FileText(work / "console.out");
+    std::vector<std::string> expected;
+    for (const std::string& line : c.failure) expected.push_back(Cp1251ToUtf8(line));
+    EXPECT_EQ(FailureLines(console), expected)
+        << console.substr(console.size() > 2000 ? console.size() - 2000 : 0);
+    for (int i = 0; i < c.files; ++i) {
+        if (c.state || i != refused) {
+            EXPECT_EQ(FileText(file(i)), "old") << i;
+        }
+    }
+    if (c.refusal == RefusedTarget::kReadOnlyState) {
+        EXPECT_EQ(FileText(folder + "/st.con"), "old state");
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder + "/nodir"));
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        EXPECT_EQ(entry.path().filename().string().find("tamr-partial"), std::string::npos)
+            << entry.path();
+}
+
+INSTANTIATE_TEST_SUITE_P(Saves, BatchWithARefusedTarget, ::testing::ValuesIn(kRefusedTargets),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+// A state of 300 scripts of one name, whose save fails once in its second
+// group, saved again in the same session as the failure advises: each
+// script goes to the file the failed save gave it, so the folder holds one
+// file per script beside the state, and a restore brings every script back.
+TEST(Saves, ASaveAgainAfterAFailureWritesTheFilesTheFailedSaveGave) {
+    std::string lines;
+    for (int i = 0; i < 300; ++i) lines += "create script a d" + std::to_string(i) + "\n";
+    lines += "serial console st.con\nserial console st.con\n";
+    TempDir work;
+    const std::string console = TypedSession(
+        work, lines, {"TAMR_FAIL_FLUSH_OF=a_270.txt.tamr-partial", "TAMR_FAIL_ONCE=1"});
+    EXPECT_EQ(FailureLines(console),
+              (std::vector<std::string>{"unable to create a_270.txt", Cp1251ToUtf8(kIo),
+                                        Cp1251ToUtf8(ScriptsSaved(256))}))
+        << console.substr(console.size() > 2000 ? console.size() - 2000 : 0);
+    EXPECT_EQ(console.find(Cp1251ToUtf8("что-то не вышло")),
+              console.rfind(Cp1251ToUtf8("что-то не вышло")));
+    std::vector<std::string> expected = {"a.txt", "st.con"};
+    for (int n = 2; n <= 300; ++n) expected.push_back("a_" + std::to_string(n) + ".txt");
+    std::sort(expected.begin(), expected.end());
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(work / "folder"))
+        names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(FileText(work / "folder/a.txt"), "description d0\r\n");
+    for (int n = 2; n <= 300; ++n)
+        EXPECT_EQ(FileText(work / ("folder/a_" + std::to_string(n) + ".txt")),
+                  "description d" + std::to_string(n - 1) + "\r\n")
+            << n;
+
+    WriteText(work / "input", "restore console st.con\ncompile script 299\ncompile script 300\n");
+    RunProgram({TAMR_CONSOLE, "--terminal"}, {}, work / "folder", work / "restored",
+               work / "input");
+    // The restored lines hold the failed save's failure; the only failure
+    // after them is that there is no script 300.
+    const std::string restored = FileText(work / "restored.out");
+    const std::string last = restored.substr(restored.rfind("compile script 299"));
+    EXPECT_EQ(FailureLines(last),
+              std::vector<std::string>{Cp1251ToUtf8("неправильный индекс скрипта")})
+        << last;
+}
+
 // A console that may open only so many files saves a batch of more files
 // than that, of scripts with the state and of reports: the batch holds a
 // bounded number of files open, fitted to what the console may still open,
@@ -347,16 +518,20 @@ INSTANTIATE_TEST_SUITE_P(Saves, BatchThatFails, ::testing::ValuesIn(kBatchFailur
 struct LimitedBatch {
     int openFiles;  // the console's limit on open files
     int files;      // scripts, and as many reports
+    bool hideProc = false;  // /proc is not mounted, as in some containers
 };
 
 void PrintTo(const LimitedBatch& batch, std::ostream* out) {
-    *out << batch.files << " files, " << batch.openFiles << " open at most";
+    *out << batch.files << " files, " << batch.openFiles << " open at most"
+         << (batch.hideProc ? ", without /proc" : "");
 }
 
 class BatchUnderAnOpenFileLimit : public ::testing::TestWithParam<LimitedBatch> {};
 
 TEST_P(BatchUnderAnOpenFileLimit, SavesWholeAndRestores) {
-    const auto [openFiles, files] = GetParam();
+    const auto [openFiles, files, hideProc] = GetParam();
+    if (hideProc && std::system("unshare --mount true 2>/dev/null") != 0)
+        GTEST_SKIP() << "no mount namespace to hide /proc in (unshare --mount needs root)";
     std::string lines = "create speechlist l\n";
     for (int i = 0; i < files; ++i)
         lines += "create script s" + std::to_string(i) + " d" + std::to_string(i) +
@@ -365,13 +540,9 @@ TEST_P(BatchUnderAnOpenFileLimit, SavesWholeAndRestores) {
     TempDir work;
     std::filesystem::create_directories(work / "folder/out");
     const auto limited = [&](const std::string& typed, const std::string& output) {
-        std::FILE* input = std::fopen((work / "input").c_str(), "w");
-        std::fputs(typed.c_str(), input);
-        std::fclose(input);
-        RunPreloaded({"/bin/sh", "-c", "ulimit -n " + std::to_string(openFiles) +
-                                           " && exec \"$0\" --terminal",
-                      TAMR_CONSOLE},
-                     {}, work / "folder", work / output, work / "input");
+        WriteText(work / "input", typed);
+        RunProgram(LimitedConsole(openFiles, hideProc), {}, work / "folder", work / output,
+                     work / "input");
         return FileText(work / (output + ".out"));
     };
     const std::string saved = limited(lines, "saving");
@@ -398,10 +569,11 @@ TEST_P(BatchUnderAnOpenFileLimit, SavesWholeAndRestores) {
 
 INSTANTIATE_TEST_SUITE_P(Saves, BatchUnderAnOpenFileLimit,
                          ::testing::Values(LimitedBatch{1024, 1100}, LimitedBatch{64, 300},
-                                           LimitedBatch{32, 300}),
+                                           LimitedBatch{32, 300}, LimitedBatch{32, 100, true}),
                          [](const auto& info) {
                              return std::to_string(info.param.files) + "FilesUnder" +
-                                    std::to_string(info.param.openFiles) + "Open";
+                                    std::to_string(info.param.openFiles) + "Open" +
+                                    (info.param.hideProc ? "WithoutProc" : "");
                          });
 
 // A folder flush that fails after the console state's renames leaves the
@@ -417,7 +589,7 @@ TEST(Saves, AFailingFolderFlushLeavesTheWholeNewState) {
             std::fprintf(input, "create script %s %s\n", script, version.c_str());
         std::fputs("serial console st.con\n", input);
         std::fclose(input);
-        RunPreloaded({TAMR_CONSOLE, "--terminal"}, steer, work / "folder", work / "console",
+        RunProgram({TAMR_CONSOLE, "--terminal"}, steer, work / "folder", work / "console",
                      work / "input");
     };
     session("old", {});
@@ -437,10 +609,8 @@ TEST(Saves, AFailingFolderFlushLeavesTheWholeNewState) {
         EXPECT_EQ(FileText(work / (std::string("folder/") + script)), "description new\r\n")
             << script;
 
-    std::FILE* input = std::fopen((work / "input").c_str(), "w");
-    std::fputs("restore console st.con\n", input);
-    std::fclose(input);
-    RunPreloaded({TAMR_CONSOLE, "--terminal"}, {}, work / "folder", work / "restored",
+    WriteText(work / "input", "restore console st.con\n");
+    RunProgram({TAMR_CONSOLE, "--terminal"}, {}, work / "folder", work / "restored",
                  work / "input");
     const std::string restored = FileText(work / "restored.out");
     EXPECT_EQ(restored.find(Cp1251ToUtf8("что-то не вышло")), std::string::npos) << restored;
@@ -453,9 +623,7 @@ TEST(Saves, AFailingFlushFailsEverySaveAndKeepsTheOldFile) {
     TempDir work;
     std::filesystem::create_directory(work / "folder");
     for (const std::string& name : kSaved) {
-        std::FILE* old = std::fopen((work / ("folder/" + name)).c_str(), "w");
-        std::fputs(("old " + name).c_str(), old);
-        std::fclose(old);
+        WriteText(work / ("folder/" + name), "old " + name);
     }
     SaveEverything(work, {"TAMR_FAIL_FSYNC=1"});
     std::vector<std::string> names;

@@ -81,6 +81,9 @@ TEST(FileErrorReason, FailedOpensSayWhyOnTheSecondLine) {
     TempDir dir;
     std::filesystem::create_directory(dir / "folder");
     WriteBytes(dir / "file", {'a'});
+    // Some 4,400 bytes in names of 9.
+    std::string longPath = dir.Path();
+    for (int i = 0; i < 440; ++i) longPath += "/abcdefghi";
     const struct {
         const char* name;
         std::function<void()> open;
@@ -92,6 +95,16 @@ TEST(FileErrorReason, FailedOpensSayWhyOnTheSecondLine) {
          "bad\nчасть пути не папка"},
         {"a name with a zero byte read", [&] { OpenForReading(std::string("a\0b", 3), "bad"); },
          "bad\nв имени файла нулевой байт"},
+        {"a file in a missing folder read", [&] { OpenForReading(dir / "nodir/a", "bad"); },
+         "bad\nнет такой папки"},
+        {"a name longer than its folder takes read",
+         [&] { OpenForReading(dir / std::string(256, 'a'), "bad"); },
+         "bad\nимя файла длиннее, чем позволяет папка"},
+        {"a path longer than the system takes read", [&] { OpenForReading(longPath, "bad"); },
+         "bad\nпуть к файлу длиннее, чем позволяет система"},
+        {"a stream written into a path longer than the system takes",
+         [&] { Serializer(longPath, true); },
+         longPath + "\nпуть к файлу длиннее, чем позволяет система"},
         {"a stream read from a missing file", [&] { Serializer(dir / "none", false); },
          dir / "none" + "\nнет такого файла"},
         {"a stream written onto a folder", [&] { Serializer(dir / "folder", true); },

@@ -319,6 +319,9 @@ TEST(ReplacingFileSave, EveryNameTheFolderAllowsSaves) {
 // A save that fails says why on a second line, keeps the earlier file and
 // leaves nothing of its own.
 TEST(ReplacingFileSave, AFailedSaveSaysWhyOnASecondLine) {
+    // Some 4,400 bytes in names of 9.
+    std::string longPath = "abcdefghi";
+    for (int i = 0; i < 440; ++i) longPath += "/abcdefghi";
     TempDir dir;
     fs::create_directory(dir / "folder");
     WriteBytes(dir / "full", kOld);
@@ -335,6 +338,7 @@ TEST(ReplacingFileSave, AFailedSaveSaysWhyOnASecondLine) {
         {dir / "folder", dir / "folder" + ": это не обычный файл (папка, канал или устройство)"},
         {dir / std::string(256, 'a'), "имя файла длиннее, чем позволяет папка"},
         {dir / CyrillicName(256), "имя файла длиннее, чем позволяет папка"},
+        {dir / longPath, "путь к файлу длиннее, чем позволяет система"},
         {dir / "full",
          "все имена для нового файла рядом с ним заняты: папками или другими сохранениями"},
     };

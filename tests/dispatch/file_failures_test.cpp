@@ -40,6 +40,9 @@ TEST_F(FileFailuresTest, EachFileThatCannotBeOpenedSaysWhy) {
     Run("create speechlist l");
     Run("create speechfile in speechlist 0 a");
     Run("generate signal sine 0 0 8000 10 1000 0 10000");
+    Run("create imagelist i");
+    Run("create image in imagelist 0 p");
+    const std::string readFailed = "операция чтения провалилась\n";
 
     const struct {
         const char* name;
@@ -50,6 +53,12 @@ TEST_F(FileFailuresTest, EachFileThatCannotBeOpenedSaysWhy) {
     } cases[] = {
         {"a missing state file", "restore console " + dir.File("none.con"),
          dir.File("none.con") + "\nнет такого файла", false, ""},
+        {"a state file in a missing folder", "restore console " + dir.File("nodir/x.sta"),
+         dir.File("nodir/x.sta") + "\nнет такой папки", false, ""},
+        {"a recording in a missing folder", "load speech " + dir.File("nodir/x.wav") + " 0 0",
+         readFailed + dir.File("nodir/x.wav") + "\nнет такой папки", false, ""},
+        {"a picture in a missing folder", "load image " + dir.File("nodir/x.bmp") + " 0 0",
+         readFailed + dir.File("nodir/x.bmp") + "\nнет такой папки", false, ""},
         {"a state file its user may not read", "restore console " + locked,
          locked + "\nнет права на чтение", true, ""},
         {"a folder as the state file", "restore console " + dir.File("folder.con"),

@@ -452,6 +452,7 @@ std::vector<Refusal> Refusals(const RefusalFiles& f) {
     const std::string writeFailed = "операция записи провалилась\n";
     const std::string notAFile = ": это не обычный файл (папка, канал или устройство)";
     const std::string noFile = "\nнет такого файла";
+    const std::string noFolder = "\nнет такой папки";
     const auto rate = [&](int hertz) {
         return "частота дискретизации записи " + std::to_string(hertz) +
                " Гц не подходит: распознаватель слушает записи 22050 Гц\n" + f.AtRate(hertz);
@@ -461,10 +462,11 @@ std::vector<Refusal> Refusals(const RefusalFiles& f) {
         {"--listen", "неизвестная опция: --listen (список: --help)"},
         {"--patterns", "не задано значение опции --patterns"},
         {"--patterns" + Quoted({f.one}) + " --recognise", "не задано значение опции --recognise"},
-        {"--recognise /no/such.wav", readFailed + "/no/such.wav" + noFile},
+        {"--recognise /no/such.wav", readFailed + "/no/such.wav" + noFolder},
         {"--recognise" + Quoted({f.one, f.AtRate(44100)}), rate(44100)},
         {"--patterns" + Quoted({f.AtRate(8000)}), rate(8000)},
         {"--settings " + f.none, readFailed + f.none + noFile},
+        {"--settings /no/such.ini", readFailed + "/no/such.ini" + noFolder},
         {"--settings " + f.work, readFailed + f.work + notAFile},
         {"--settings " + f.badSettings,
          "недопустимое значение настройки BUF_A_LEN: 5abc (не число)\n" + f.badSettings},

@@ -17,6 +17,11 @@
 //   TAMR_FAIL_RENAME_TO=name
 //                          a rename onto a file whose name is `name` fails
 //                          with EIO, as when the disk fails between renames
+//   TAMR_FAIL_ONCE=1       the failures that TAMR_FAIL_FLUSH_OF and
+//                          TAMR_FAIL_RENAME_TO steer come once: the first
+//                          call that fails so is the only one, as when a
+//                          disk fails for a moment and a save made again
+//                          goes through
 //   TAMR_DENY_FOLDER_OPEN=1
 //                          opening a folder fails with EACCES, as for a
 //                          folder its user may write but not read (0300)
@@ -100,10 +105,15 @@ bool IsFolder(int descriptor) {
     return fstat(descriptor, &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-// Whether the last part of `path` is the name the variable gives.
+// Whether the last part of `path` is the name the variable gives, and the
+// call on it is to fail (once only, with TAMR_FAIL_ONCE).
 bool Named(const char* variable, const std::string& path) {
+    static bool failedOnce = false;
     const char* name = std::getenv(variable);
-    return name != nullptr && path.substr(path.rfind('/') + 1) == name;
+    if (name == nullptr || path.substr(path.rfind('/') + 1) != name) return false;
+    if (failedOnce && Set("TAMR_FAIL_ONCE")) return false;
+    failedOnce = true;
+    return true;
 }
 
 int Flush(const char* name, int descriptor) {
