@@ -44,9 +44,9 @@ TEST(DecisionTree, StateTextWalksTheTreeInPreOrder) {
 
 // Runs the independent writer of forest files; false when it cannot run.
 bool WriteForest(const std::string& kind, const std::string& path) {
-    const std::string command = "/usr/bin/python3 '" TAMR_TEST_DATA
-                                "/../analysis/forest_writer.py' " +
-                                kind + " '" + path + "' 2>/dev/null";
+    const std::string command = "/usr/bin/python3 '" + std::string(TAMR_TEST_DATA) +
+                                "/../analysis/forest_writer.py' " + kind + " '" + path +
+                                "' 2>/dev/null";
     return std::system(command.c_str()) == 0;
 }
 

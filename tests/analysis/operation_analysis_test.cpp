@@ -199,9 +199,8 @@ std::optional<Floats> Reference(const Floats& x, const std::vector<std::int32_t>
     const std::string in = dir / "x.f32", out = dir / "y.f32";
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(x.data());
     WriteBytes(in, std::vector<std::uint8_t>(bytes, bytes + x.size() * sizeof(float)));
-    std::string command = "/usr/bin/python3 '" TAMR_TEST_DATA
-                          "/../analysis/operation_reference.py' " +
-                          in + " " + out;
+    std::string command = "/usr/bin/python3 '" + std::string(TAMR_TEST_DATA) +
+                          "/../analysis/operation_reference.py' " + in + " " + out;
     for (const std::int32_t window : windows) {
         command += " ";
         command += std::to_string(window);

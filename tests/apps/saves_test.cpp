@@ -65,7 +65,7 @@ int RunProgram(const std::vector<std::string>& arguments,
 
 // Typed lines that save a time-series list, the console state with two
 // scripts, and a WAV file; then ardel's settings.
-const char* const kSession =
+const std::string kSession =
     "create timeserieslist l\n"
     "serial timeserieslist 0 list\n"
     "create script one first_description\n"
@@ -73,7 +73,8 @@ const char* const kSession =
     "serial console st.con\n"
     "create speechlist s\n"
     "create speechfile in speechlist 0 a\n"
-    "load speech " TAMR_TEST_DATA
+    "load speech " +
+    std::string(TAMR_TEST_DATA) +
     "/speech/speech16.wav 0 0\n"
     "save speechfile 0 0 copy.wav\n"
     "create report in speechlist 0 r\n"

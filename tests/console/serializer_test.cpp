@@ -1037,7 +1037,7 @@ TEST_F(SerializerTest, AnIndependentReaderDecodesEveryKind) {
         Serializer out(file, true);
         WriteEverything(out, Sample());
     }
-    const std::string script = TAMR_TEST_DATA "/../console/serializer_reader.py";
+    const std::string script = std::string(TAMR_TEST_DATA) + "/../console/serializer_reader.py";
     const std::string command = "python3 '" + script + "' '" + file +
                                 "' int bool float byte short string string block:3 lword lwords"
                                 " ints inttable floats floattable strings intpairs intset"

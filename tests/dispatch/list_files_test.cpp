@@ -431,7 +431,7 @@ const RefusedRecord kRefusedRecords[] = {
     // subtype, count of positions and the first position's first span.
     {"selection of a word the text lacks", kTextLists,
      [](Workspace& w) {
-         IssueCommand(w, ">load " TAMR_TEST_DATA "/texts/russian_1251.txt");
+         IssueCommand(w, ">load " + std::string(TAMR_TEST_DATA) + "/texts/russian_1251.txt");
          const std::string text = std::to_string(w.workTextList->Count() - 1);
          IssueCommand(w, ">structurize text " + text);
          IssueCommand(w, ">assign textlist " + std::to_string(w.textLists.size() - 1) + " " + text);

@@ -16,7 +16,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-const std::string kData = TAMR_TEST_DATA "/images/";
+const std::string kData = std::string(TAMR_TEST_DATA) + "/images/";
 
 Lines Utf8(const Lines& lines) { return AsUtf8(lines); }
 

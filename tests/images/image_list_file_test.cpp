@@ -14,7 +14,7 @@
 
 namespace {
 
-const std::string kData = TAMR_TEST_DATA "/images/";
+const std::string kData = std::string(TAMR_TEST_DATA) + "/images/";
 
 TEST(Image, StateLinesOfANewAndOfALoadedImage) {
     Image image;
@@ -145,7 +145,7 @@ TEST_F(ImageListFileTest, SaveRestoreSaveIsByteIdenticalAndAnIndependentReaderAg
     list.images[0]->transforms.clear();
     const std::string plain = Save(list, "plain.iml");
     std::FILE* pipe =
-        popen(("python3 '" TAMR_TEST_DATA "/../images/image_list_reader.py' '" + plain + "' 2>&1")
+        popen(("python3 '" + std::string(TAMR_TEST_DATA) + "/../images/image_list_reader.py' '" + plain + "' 2>&1")
                   .c_str(),
               "r");
     ASSERT_NE(pipe, nullptr);

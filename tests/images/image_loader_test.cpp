@@ -14,7 +14,7 @@
 
 namespace {
 
-const std::string kData = TAMR_TEST_DATA "/images/";
+const std::string kData = std::string(TAMR_TEST_DATA) + "/images/";
 
 // What ImageMagick reads from `path`, bottom row first: the reference of
 // the pixel vector.

@@ -23,7 +23,7 @@ std::string UpperHalfWithout98() {
 
 // Made once with: bytes 0x80..0xFF without 0x98 | iconv -f CP1251 -t UTF-8
 TEST(Cp1251, UpperHalfMatchesIconv) {
-    const std::string expected = ReadFile(TAMR_TEST_DATA "/platform/cp1251_upper_half.utf8");
+    const std::string expected = ReadFile(std::string(TAMR_TEST_DATA) + "/platform/cp1251_upper_half.utf8");
     ASSERT_FALSE(expected.empty());
     EXPECT_EQ(Cp1251ToUtf8(UpperHalfWithout98()), expected);
     EXPECT_EQ(Utf8ToCp1251(expected), UpperHalfWithout98());

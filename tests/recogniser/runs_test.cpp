@@ -378,7 +378,7 @@ struct Output {
 Output RunArdel(const std::string& arguments, const std::string& folder = "") {
     TempDir dir;
     const std::string command = (folder.empty() ? "" : "cd '" + folder + "' && ") +
-                                std::string(ARDEL_PROGRAM) + " " + arguments + " > " +
+                                std::string(TAMR_ARDEL) + " " + arguments + " > " +
                                 (dir / "out") + " 2> " + (dir / "err");
     const int status = std::system(command.c_str());
     return {WEXITSTATUS(status), Utf8ToCp1251(FileText(dir / "out")),

@@ -477,7 +477,7 @@ TEST_F(WindowTest, StoppingAndClosingWhileTheCaptureThreadReports) {
 TEST(ArdelProgram, WithoutOptionsOrADisplaySaysSoAndPrintsItsHelp) {
     TempDir dir;
     const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " +
-                                std::string(ARDEL_PROGRAM) + " > " + (dir / "out") + " 2> " +
+                                std::string(TAMR_ARDEL) + " > " + (dir / "out") + " 2> " +
                                 (dir / "err");
     const int status = std::system(command.c_str());
     EXPECT_EQ(WEXITSTATUS(status), 1);

@@ -108,7 +108,7 @@ class X11CloseTest : public ::testing::Test {
         program.setStandardInputFile(QProcess::nullDevice());
         program.setStandardOutputFile(QProcess::nullDevice());
         program.setStandardErrorFile(QString::fromStdString(logs / "errors.txt"));
-        program.start(TAMR_CONSOLE_PROGRAM, {});
+        program.start(TAMR_CONSOLE, {});
         std::string console;
         WaitFor([&] {
             console = Output("xdotool", {"search", "--onlyvisible", "--name", "^Console$"});
