@@ -13,6 +13,7 @@
 #include <climits>
 #include <ctime>
 #include <filesystem>
+#include <iterator>
 #include <set>
 #include <string_view>
 #include <system_error>
@@ -283,16 +284,20 @@ std::size_t FreeDescriptors(std::size_t enough) {
     return free;
 }
 
-// Whether a part of `path` is longer than its folder takes a name: then a
-// call on it that failed with ENAMETOOLONG met that limit, not the system's
-// limit on a whole path.
-bool HasTooLongName(const std::filesystem::path& path) {
+// Why a call on `path` failed with ENAMETOOLONG: a part of it longer than
+// its folder takes a name (the file's own name, or a folder's on the way),
+// or else the whole path longer than the system takes.
+std::string NameTooLongReason(const std::filesystem::path& path) {
+    const std::filesystem::path parts = path.relative_path();
     std::filesystem::path folder = path.is_absolute() ? "/" : ".";
-    for (const std::filesystem::path& part : path.relative_path()) {
-        if (part.native().size() > NameLimit(folder)) return true;
-        folder /= part;
+    for (auto part = parts.begin(); part != parts.end(); ++part) {
+        if (part->native().size() > NameLimit(folder))
+            return std::next(part) == parts.end()
+                       ? "имя файла длиннее, чем позволяет папка"
+                       : "имя папки в пути длиннее, чем позволяет файловая система";
+        folder /= *part;
     }
-    return false;
+    return "путь к файлу длиннее, чем позволяет система";
 }
 
 // Whether the folder that `path` names its file in is missing.
@@ -417,9 +422,7 @@ std::string ReadErrorReason(int error) {
 }
 
 std::string FileErrorReason(int error, const std::string& path) {
-    if (error == ENAMETOOLONG && !HasTooLongName(path))
-        return "путь к файлу длиннее, чем позволяет система";
-    return FileErrorReason(error);
+    return error == ENAMETOOLONG ? NameTooLongReason(path) : FileErrorReason(error);
 }
 
 std::string ReadErrorReason(int error, const std::string& path) {
@@ -559,14 +562,14 @@ ReplacingFile& ReplacingFiles::Add(const std::string& path, std::string failure)
         const std::size_t free = FreeDescriptors(kGroupSize + kSpareDescriptors);
         groupSize_ = free > kSpareDescriptors ? std::min(free - kSpareDescriptors, kGroupSize) : 1;
     }
-    ++added_;
+    if (tried_ < expected_.size() && expected_[tried_].first == path) ++tried_;
     waiting_.push_back(std::make_unique<ReplacingFile>(path, std::move(failure)));
     return *waiting_.back();
 }
 
 void ReplacingFiles::TryExpected() {
     // One at a time, within the descriptors a group leaves spare.
-    for (std::size_t i = added_; i < expected_.size(); ++i)
+    for (std::size_t i = tried_; i < expected_.size(); ++i)
         ReplacingFile tried(expected_[i].first, expected_[i].second);
     expected_.clear();
 }

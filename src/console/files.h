@@ -46,9 +46,10 @@ std::string FileErrorReason(int error);
 // The same for a file opened to be read: a missing file and a file the user
 // may not read are told as such.
 std::string ReadErrorReason(int error);
-// The two for a call on `path` (as the file system names it): a name longer
-// than its folder takes is told apart from a whole path longer than the
-// system takes, and, for a read, a missing file from a missing folder.
+// The two for a call on `path` (as the file system names it): a file's or a
+// folder's name longer than its folder takes is told apart from a whole path
+// longer than the system takes, and, for a read, a missing file from a
+// missing folder.
 std::string FileErrorReason(int error, const std::string& path);
 std::string ReadErrorReason(int error, const std::string& path);
 
@@ -186,7 +187,7 @@ class ReplacingFiles {
     std::size_t groupSize_ = kGroupSize;
     std::size_t inPlace_ = 0;
     std::vector<std::pair<std::string, std::string>> expected_;  // path, failure
-    std::size_t added_ = 0;
+    std::size_t tried_ = 0;  // the expected files added so far, which Add tries
 };
 
 // The file that a ReplacingFile of `path` (code page 1251) replaces, as the

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -131,6 +131,15 @@ struct ViewIndices {
     bool shownNormedAmlRussian = false;
 };
 
+// What tells a file from one that stands at its name later: its device, its
+// inode and when the inode last changed (nanoseconds).
+struct FileStamp {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t changed = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
 // The moment of the last "start timer", as local calendar time.
 struct TimerStart {
     bool started = false;
@@ -254,12 +263,13 @@ class Workspace {
     ViewIndices views;
     TimerStart timerStart;
 
-    // Script files that state saves which failed put in place with names of
-    // their own, and that no state file names: a save again gives each
-    // script the file the failed save gave it, not a new name. Kept as the
-    // files' device and inode numbers, so that a file put at such a name
-    // since is not taken for one of them.
-    std::set<std::pair<std::uint64_t, std::uint64_t>> scriptFilesOfFailedSaves;
+    // Script files that a save of a state which failed put in place under
+    // names of their own, and that no state file names: by the state file's
+    // and the script file's paths (absolute, links followed), each file's
+    // stamp when it was put there. A save of that state again may write over
+    // such a file while it is still that file, so that each script gets the
+    // file the failed save gave it rather than a new name.
+    std::map<std::pair<std::string, std::string>, FileStamp> scriptFilesOfFailedSaves;
 
     // Line starts and paragraph matches of the text views.
     std::vector<std::int32_t> textViewLineStarts;

@@ -367,26 +367,33 @@ std::string SavedState(std::size_t inPlace, std::size_t scripts) {
            "; сохраните состояние еще раз, чтобы файл состояния и файлы скриптов снова совпали";
 }
 
-// The device and inode numbers of the file at `path`; none when nothing is
-// there.
-std::optional<std::pair<std::uint64_t, std::uint64_t>> FileIdentity(const std::string& path) {
+// The stamp of what stands at `path` (not followed if a link); none when
+// nothing is there.
+std::optional<FileStamp> StampOf(const std::string& path) {
     struct stat status {};
     if (lstat(Cp1251ToUtf8(path).c_str(), &status) != 0) return std::nullopt;
-    return std::pair<std::uint64_t, std::uint64_t>(status.st_dev, status.st_ino);
+    return FileStamp{status.st_dev, status.st_ino,
+                     status.st_ctim.tv_sec * 1000000000LL + status.st_ctim.tv_nsec};
 }
 
 }  // namespace
 
 void SaveConsoleState(Workspace& w, const std::string& path) {
     const std::string folder = FolderOf(path);
+    const std::string state = SavedTarget(path);
+    // Where the failed saves of this state keep the script file `name`.
+    const auto leftBy = [&](const std::string& name) {
+        return std::pair(state, SavedTarget(folder + name));
+    };
     std::optional<std::set<std::string>> earlier;
     // A file at a script's name is the console's when the earlier save of
-    // this state named it, or a save of this session that failed left it.
+    // this state named it, or is still the one a failed save of this state
+    // in this session left there.
     const auto ours = [&](const std::string& name) {
         if (!earlier) earlier = EarlierScriptFiles(path);
         if (earlier->contains(name)) return true;
-        const auto identity = FileIdentity(folder + name);
-        return identity && w.scriptFilesOfFailedSaves.contains(*identity);
+        const auto left = w.scriptFilesOfFailedSaves.find(leftBy(name));
+        return left != w.scriptFilesOfFailedSaves.end() && StampOf(folder + name) == left->second;
     };
     const std::vector<ScriptFile> files =
         ScriptFiles(w.scripts, folder, path.substr(folder.size()), ours);
@@ -404,12 +411,12 @@ void SaveConsoleState(Workspace& w, const std::string& path) {
     const auto notePickedNames = [&](std::size_t inPlace) {
         const bool stateInPlace = inPlace > files.size();
         for (std::size_t i = 0; i < std::min(inPlace, files.size()); ++i) {
-            const auto identity = FileIdentity(folder + files[i].name);
-            if (files[i].why.empty() || !identity) continue;
-            if (stateInPlace)
-                w.scriptFilesOfFailedSaves.erase(*identity);
+            if (files[i].why.empty()) continue;
+            const auto stamp = StampOf(folder + files[i].name);
+            if (stateInPlace || !stamp)
+                w.scriptFilesOfFailedSaves.erase(leftBy(files[i].name));
             else
-                w.scriptFilesOfFailedSaves.insert(*identity);
+                w.scriptFilesOfFailedSaves[leftBy(files[i].name)] = *stamp;
         }
     };
     // Every file is written and put on the disk before any is put in place,

@@ -478,7 +478,8 @@ std::unique_ptr<SoundDevice> OpenFileOutput(const FileAudio& audio, std::uint32_
     std::string name;
     int error = 0;
     const int descriptor = StartFile(audio.out, samplesPerSec, name, error);
-    if (descriptor < 0) throw FileFailure("операция записи провалилась", FileErrorReason(error));
+    if (descriptor < 0)
+        throw FileFailure("операция записи провалилась", FileErrorReason(error, name));
     return std::make_unique<FileOutput>(descriptor, name, samplesPerSec, audio.realtime,
                                         std::move(done));
 }

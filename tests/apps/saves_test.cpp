@@ -184,17 +184,20 @@ std::vector<std::string> FailureLines(const std::string& console) {
     return lines;
 }
 
+// Where the console of LimitedConsole runs.
+enum class Around { kAsItIs, kWithoutProc, kAsNobody };
+
 // The console, started in the terminal by a shell that first limits the
-// files it may open to `openFiles` (when not 0) and, with `hideProc`, hides
-// /proc in a mount namespace of its own; as the user nobody with `asNobody`.
-std::vector<std::string> LimitedConsole(int openFiles, bool hideProc = false,
-                                        bool asNobody = false) {
-    std::string line = hideProc ? "mount -t tmpfs none /proc && " : "";
+// files it may open to `openFiles` (when not 0); with kWithoutProc /proc is
+// hidden in a mount namespace of its own, with kAsNobody it runs as the
+// user nobody.
+std::vector<std::string> LimitedConsole(int openFiles, Around around = Around::kAsItIs) {
+    std::string line = around == Around::kWithoutProc ? "mount -t tmpfs none /proc && " : "";
     if (openFiles > 0) line += "ulimit -n " + std::to_string(openFiles) + " && ";
     line += "exec \"$0\" --terminal";
     std::vector<std::string> command;
-    if (hideProc) command = {"/usr/bin/unshare", "--mount"};
-    if (asNobody)
+    if (around == Around::kWithoutProc) command = {"/usr/bin/unshare", "--mount"};
+    if (around == Around::kAsNobody)
         command = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
     command.insert(command.end(), {"/bin/sh", "-c", line, TAMR_CONSOLE});
     return command;
@@ -445,7 +448,8 @@ TEST_P(BatchWithARefusedTarget, ChangesNoFile) {
         ASSERT_EQ(chown(folder.c_str(), kNobody, kNobody), 0);
     }
     WriteText(work / "input", lines);
-    RunProgram(LimitedConsole(c.openFiles, false, asNobody), {}, folder, work / "console",
+    RunProgram(LimitedConsole(c.openFiles, asNobody ? Around::kAsNobody : Around::kAsItIs), {},
+               folder, work / "console",
                  work / "input");
     const std::string console = FileText(work / "console.out");
     std::vector<std::string> expected;
@@ -542,7 +546,8 @@ TEST_P(BatchUnderAnOpenFileLimit, SavesWholeAndRestores) {
     std::filesystem::create_directories(work / "folder/out");
     const auto limited = [&](const std::string& typed, const std::string& output) {
         WriteText(work / "input", typed);
-        RunProgram(LimitedConsole(openFiles, hideProc), {}, work / "folder", work / output,
+        RunProgram(LimitedConsole(openFiles, hideProc ? Around::kWithoutProc : Around::kAsItIs), {},
+                   work / "folder", work / output,
                      work / "input");
         return FileText(work / (output + ".out"));
     };

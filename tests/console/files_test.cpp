@@ -468,38 +468,19 @@ TEST(ReplacingFileSave, LocksFailOnlyWhereThisRunSaysSo) {
     }
 }
 
-// Runs the tests that `filter` names in another run of this program, with
-// the stand-in for a save's file calls preloaded and `variables` set.
-void RunPreloaded(const std::string& filter, const std::vector<std::string>& variables) {
-    std::vector<std::string> variablesKept = FileFaultsEnvironment(variables);
-    std::vector<char*> environment;
-    for (std::string& variable : variablesKept) environment.push_back(variable.data());
-    environment.push_back(nullptr);
-    std::string program = "/proc/self/exe";
-    std::string filterOption = "--gtest_filter=" + filter;
-    char* arguments[] = {program.data(), filterOption.data(), nullptr};
-    pid_t child = 0;
-    ASSERT_EQ(posix_spawn(&child, program.c_str(), nullptr, nullptr, arguments, environment.data()),
-              0);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        << "the run of " << filter << " failed";
-}
-
 // Where flock fails (NFS without its lock service, some FUSE and SMB
 // mounts), every save still saves and leaves nothing behind: the save tests
 // run again in a second run of this program with a flock that always fails.
 TEST(ReplacingFile, SavesWhereLocksFail) {
     if (FileFaultsPreloaded()) GTEST_SKIP() << "this is a run with the preloaded file calls";
-    RunPreloaded("ReplacingFileSave.*:SteeredSave.*", {"TAMR_FAIL_FLOCK=1"});
+    RunTestsPreloaded("ReplacingFileSave.*:SteeredSave.*", {"TAMR_FAIL_FLOCK=1"});
 }
 
 // The saves whose file calls a test steers (a failing flush, slow renames, a
 // trace of the calls) run in a run of their own, with locks that work.
 TEST(ReplacingFile, SavesWithSteeredFileCalls) {
     if (FileFaultsPreloaded()) GTEST_SKIP() << "this is a run with the preloaded file calls";
-    RunPreloaded("SteeredSave.*", {});
+    RunTestsPreloaded("SteeredSave.*", {});
 }
 
 // Sets an environment variable of the preloaded file calls while it lives.

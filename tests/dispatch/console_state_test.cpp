@@ -17,6 +17,7 @@
 #include "console/failure.h"
 #include "console/script.h"
 #include "support/allocation_watch.h"
+#include "support/file_faults.h"
 #include "support/full_folder.h"
 #include "support/scripted_file_dialogs.h"
 #include "text_session.h"
@@ -462,6 +463,32 @@ TEST_F(ConsoleStateTest, ASaveReadsOnlyTheScriptNamesOfTheStateItReplaces) {
     std::vector<std::string> restored;
     for (const auto& script : w().scripts) restored.push_back(script->Name);
     EXPECT_EQ(restored, (std::vector<std::string>{"s", "s_2", "s_3", "s_4"}));
+}
+
+// A script file that a failed save of the state left under a name of its
+// own is the console's to write again only while it stands there as that
+// file: once a save has named its scripts' files in the state, the file the
+// failed save made, kept by a link the user made and moved elsewhere with
+// the user's words in it, is the user's, and a later save goes around it.
+TEST_F(ConsoleStateTest, AFailedSavesFileIsTheConsolesOnlyWhileItStandsThere) {
+    if (!FileFaultsPreloaded()) {
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        RunTestsPreloaded(std::string(test->test_suite_name()) + "." + test->name(),
+                          {"TAMR_FAIL_FLUSH_OF=a_270.txt.tamr-partial", "TAMR_FAIL_ONCE=1"});
+        return;
+    }
+    for (int i = 0; i < 300; ++i) Run("create script a d" + std::to_string(i));
+    const std::string save = "serial console " + dir.File("st.con");
+    EXPECT_NE(Fail(save).find("a_270.txt"), std::string::npos);
+    ASSERT_EQ(link(dir.File("a_2.txt").c_str(), dir.File("kept.txt").c_str()), 0);
+    Run(save);
+    dir.Write("kept.txt", "the user's");
+    ASSERT_EQ(std::rename(dir.File("kept.txt").c_str(), dir.File("b_2.txt").c_str()), 0);
+    Run("create script b first");
+    Run("create script b second");
+    Run(save);
+    EXPECT_EQ(ReadBytes(dir.File("b_2.txt")), "the user's");
+    EXPECT_EQ(ReadBytes(dir.File("b_3.txt")), "description second\r\n");
 }
 
 // A save refused for any script or for the state itself changes no file: the

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -40,4 +44,23 @@ inline std::vector<std::string> TraceLines(const std::string& path) {
     for (std::string line; std::getline(file, line);)
         if (!file.eof()) lines.push_back(line);
     return lines;
+}
+
+// Runs the tests that `filter` names in another run of this program, with
+// the stand-in for a save's file calls preloaded and `variables` set.
+inline void RunTestsPreloaded(const std::string& filter, const std::vector<std::string>& variables) {
+    std::vector<std::string> variablesKept = FileFaultsEnvironment(variables);
+    std::vector<char*> environment;
+    for (std::string& variable : variablesKept) environment.push_back(variable.data());
+    environment.push_back(nullptr);
+    std::string program = "/proc/self/exe";
+    std::string filterOption = "--gtest_filter=" + filter;
+    char* arguments[] = {program.data(), filterOption.data(), nullptr};
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, program.c_str(), nullptr, nullptr, arguments, environment.data()),
+              0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "the run of " << filter << " failed";
 }
