@@ -562,14 +562,15 @@ ReplacingFile& ReplacingFiles::Add(const std::string& path, std::string failure)
         const std::size_t free = FreeDescriptors(kGroupSize + kSpareDescriptors);
         groupSize_ = free > kSpareDescriptors ? std::min(free - kSpareDescriptors, kGroupSize) : 1;
     }
-    if (tried_ < expected_.size() && expected_[tried_].first == path) ++tried_;
+    if (expectedAdded_ < expected_.size() && expected_[expectedAdded_].first == path)
+        ++expectedAdded_;
     waiting_.push_back(std::make_unique<ReplacingFile>(path, std::move(failure)));
     return *waiting_.back();
 }
 
 void ReplacingFiles::TryExpected() {
     // One at a time, within the descriptors a group leaves spare.
-    for (std::size_t i = tried_; i < expected_.size(); ++i)
+    for (std::size_t i = expectedAdded_; i < expected_.size(); ++i)
         ReplacingFile tried(expected_[i].first, expected_[i].second);
     expected_.clear();
 }

@@ -155,10 +155,10 @@ class ReplacingFile {
 // before it stay in place, and so do those of its own group renamed before
 // it (InPlace() says how many), every other target is as it was and no new
 // file is left beside it. What a target itself gives (see Expect) fails the
-// batch before any file is put in place. A failed folder flush after a group's renames names
-// the last file put in that folder as saved and says that a power loss could
-// undo that. Without a
-// commit, every waiting new file is removed.
+// batch before any file is put in place. A failed folder flush after a
+// group's renames names the last file put in that folder as saved and says
+// that a power loss could undo that. Without a commit, every waiting new file
+// is removed.
 class ReplacingFiles {
   public:
     static constexpr std::size_t kGroupSize = 256;
@@ -187,7 +187,7 @@ class ReplacingFiles {
     std::size_t groupSize_ = kGroupSize;
     std::size_t inPlace_ = 0;
     std::vector<std::pair<std::string, std::string>> expected_;  // path, failure
-    std::size_t tried_ = 0;  // the expected files added so far, which Add tries
+    std::size_t expectedAdded_ = 0;  // how many expected files Add has added
 };
 
 // The file that a ReplacingFile of `path` (code page 1251) replaces, as the

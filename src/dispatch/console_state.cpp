@@ -380,10 +380,13 @@ std::optional<FileStamp> StampOf(const std::string& path) {
 
 void SaveConsoleState(Workspace& w, const std::string& path) {
     const std::string folder = FolderOf(path);
+    // Where the failed saves of this state keep the script file `name`: the
+    // state file and the script file as the file system names them, the
+    // folder worked out once.
     const std::string state = SavedTarget(path);
-    // Where the failed saves of this state keep the script file `name`.
+    const std::string scriptFolder = SavedTarget(folder + ".");
     const auto leftBy = [&](const std::string& name) {
-        return std::pair(state, SavedTarget(folder + name));
+        return std::pair(state, scriptFolder + "/" + Cp1251ToUtf8(name));
     };
     std::optional<std::set<std::string>> earlier;
     // A file at a script's name is the console's when the earlier save of
@@ -412,11 +415,11 @@ void SaveConsoleState(Workspace& w, const std::string& path) {
         const bool stateInPlace = inPlace > files.size();
         for (std::size_t i = 0; i < std::min(inPlace, files.size()); ++i) {
             if (files[i].why.empty()) continue;
-            const auto stamp = StampOf(folder + files[i].name);
-            if (stateInPlace || !stamp)
-                w.scriptFilesOfFailedSaves.erase(leftBy(files[i].name));
-            else
+            const auto stamp = stateInPlace ? std::nullopt : StampOf(folder + files[i].name);
+            if (stamp)
                 w.scriptFilesOfFailedSaves[leftBy(files[i].name)] = *stamp;
+            else
+                w.scriptFilesOfFailedSaves.erase(leftBy(files[i].name));
         }
     };
     // Every file is written and put on the disk before any is put in place,

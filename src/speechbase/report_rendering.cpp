@@ -130,16 +130,15 @@ void SaveListReports(Workspace& workspace, std::int32_t listIndex, const std::st
     for (const auto& report : list.reports)
         if (!IsFileNamePart(report->name))
             throw Failure("имя отчета не может быть частью имени файла: " + report->name);
-    const auto pathOf = [&](std::size_t i) {
-        return folder + "/" + list.reports[i]->name + "_" + std::to_string(i) + ".txt";
-    };
+    std::vector<std::string> paths;
+    for (std::size_t i = 0; i < list.reports.size(); ++i)
+        paths.push_back(folder + "/" + list.reports[i]->name + "_" + std::to_string(i) + ".txt");
     ReplacingFiles group;
     try {
-        for (std::size_t i = 0; i < list.reports.size(); ++i)
-            group.Expect(pathOf(i), WriteFailure(pathOf(i)));
-        for (std::size_t i = 0; i < list.reports.size(); ++i) {
-            const std::string failure = WriteFailure(pathOf(i));
-            WriteLines(*list.reports[i], group.Add(pathOf(i), failure), failure);
+        for (const std::string& path : paths) group.Expect(path, WriteFailure(path));
+        for (std::size_t i = 0; i < paths.size(); ++i) {
+            const std::string failure = WriteFailure(paths[i]);
+            WriteLines(*list.reports[i], group.Add(paths[i], failure), failure);
         }
         group.Commit();
     } catch (const Failure& failure) {

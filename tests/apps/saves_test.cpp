@@ -29,9 +29,9 @@ constexpr uid_t kNobody = 65534;
 // `variables` when there are any, standard input from `input`, output and
 // errors into `outputs` with ".out" and ".err"; its exit status, -1 when it
 // did not end normally.
-int RunProgram(const std::vector<std::string>& arguments,
-               const std::vector<std::string>& variables, const std::string& folder,
-               const std::string& outputs, const std::string& input = "/dev/null") {
+int RunProgram(const std::vector<std::string>& arguments, const std::vector<std::string>& variables,
+               const std::string& folder, const std::string& outputs,
+               const std::string& input = "/dev/null") {
     std::vector<std::string> environmentKept;
     if (variables.empty())
         for (char** variable = environ; *variable != nullptr; ++variable)
@@ -91,7 +91,7 @@ void SaveEverything(const TempDir& work, const std::vector<std::string>& variabl
     std::filesystem::create_directory(work / "folder");
     WriteText(work / "input", kSession);
     RunProgram({TAMR_CONSOLE, "--terminal"}, variables, work / "folder", work / "console",
-                 work / "input");
+               work / "input");
     RunProgram({TAMR_ARDEL, "--save-settings", "s"}, variables, work / "folder", work / "ardel");
 }
 
@@ -165,7 +165,7 @@ std::string TypedSession(const TempDir& work, const std::string& lines,
     std::filesystem::create_directories(work / "folder");
     WriteText(work / "input", lines);
     RunProgram({TAMR_CONSOLE, "--terminal"}, steer, work / "folder", work / "console",
-                 work / "input");
+               work / "input");
     return FileText(work / "console.out");
 }
 
@@ -198,7 +198,8 @@ std::vector<std::string> LimitedConsole(int openFiles, Around around = Around::k
     std::vector<std::string> command;
     if (around == Around::kWithoutProc) command = {"/usr/bin/unshare", "--mount"};
     if (around == Around::kAsNobody)
-        command = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+        command = {"/usr/bin/setpriv", "--reuid=" + std::to_string(kNobody),
+                   "--regid=" + std::to_string(kNobody), "--clear-groups"};
     command.insert(command.end(), {"/bin/sh", "-c", line, TAMR_CONSOLE});
     return command;
 }
@@ -426,9 +427,9 @@ TEST_P(BatchWithARefusedTarget, ChangesNoFile) {
         else
             WriteText(file(i), "old");
     }
-    lines += !c.state                                        ? "multisave report 0 out\n"
+    lines += !c.state                                     ? "multisave report 0 out\n"
              : c.refusal == RefusedTarget::kMissingFolder ? "serial console nodir/st.con\n"
-                                                           : "serial console st.con\n";
+                                                          : "serial console st.con\n";
     if (c.state && c.refusal == RefusedTarget::kFolder)
         std::filesystem::create_directory(folder + "/st.con");
     // An earlier state of another user's, which the user whose script files
@@ -449,8 +450,7 @@ TEST_P(BatchWithARefusedTarget, ChangesNoFile) {
     }
     WriteText(work / "input", lines);
     RunProgram(LimitedConsole(c.openFiles, asNobody ? Around::kAsNobody : Around::kAsItIs), {},
-               folder, work / "console",
-                 work / "input");
+               folder, work / "console", work / "input");
     const std::string console = FileText(work / "console.out");
     std::vector<std::string> expected;
     for (const std::string& line : c.failure) expected.push_back(Cp1251ToUtf8(line));
@@ -521,8 +521,8 @@ TEST(Saves, ASaveAgainAfterAFailureWritesTheFilesTheFailedSaveGave) {
 // bounded number of files open, fitted to what the console may still open,
 // saves every file, and a restore in a new session brings every script back.
 struct LimitedBatch {
-    int openFiles;  // the console's limit on open files
-    int files;      // scripts, and as many reports
+    int openFiles;          // the console's limit on open files
+    int files;              // scripts, and as many reports
     bool hideProc = false;  // /proc is not mounted, as in some containers
 };
 
@@ -547,8 +547,7 @@ TEST_P(BatchUnderAnOpenFileLimit, SavesWholeAndRestores) {
     const auto limited = [&](const std::string& typed, const std::string& output) {
         WriteText(work / "input", typed);
         RunProgram(LimitedConsole(openFiles, hideProc ? Around::kWithoutProc : Around::kAsItIs), {},
-                   work / "folder", work / output,
-                     work / "input");
+                   work / "folder", work / output, work / "input");
         return FileText(work / (output + ".out"));
     };
     const std::string saved = limited(lines, "saving");
@@ -596,7 +595,7 @@ TEST(Saves, AFailingFolderFlushLeavesTheWholeNewState) {
         std::fputs("serial console st.con\n", input);
         std::fclose(input);
         RunProgram({TAMR_CONSOLE, "--terminal"}, steer, work / "folder", work / "console",
-                     work / "input");
+                   work / "input");
     };
     session("old", {});
     session("new", {"TAMR_FAIL_FOLDER_FSYNC=1"});
@@ -617,7 +616,7 @@ TEST(Saves, AFailingFolderFlushLeavesTheWholeNewState) {
 
     WriteText(work / "input", "restore console st.con\n");
     RunProgram({TAMR_CONSOLE, "--terminal"}, {}, work / "folder", work / "restored",
-                 work / "input");
+               work / "input");
     const std::string restored = FileText(work / "restored.out");
     EXPECT_EQ(restored.find(Cp1251ToUtf8("что-то не вышло")), std::string::npos) << restored;
     EXPECT_NE(restored.find("create script s2 new"), std::string::npos) << restored;

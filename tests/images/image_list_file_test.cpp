@@ -144,10 +144,10 @@ TEST_F(ImageListFileTest, SaveRestoreSaveIsByteIdenticalAndAnIndependentReaderAg
     // The transform record is no concern of the reader: a list without it.
     list.images[0]->transforms.clear();
     const std::string plain = Save(list, "plain.iml");
-    std::FILE* pipe =
-        popen(("python3 '" + std::string(TAMR_TEST_DATA) + "/../images/image_list_reader.py' '" + plain + "' 2>&1")
-                  .c_str(),
-              "r");
+    std::FILE* pipe = popen(("python3 '" + std::string(TAMR_TEST_DATA) +
+                             "/../images/image_list_reader.py' '" + plain + "' 2>&1")
+                                .c_str(),
+                            "r");
     ASSERT_NE(pipe, nullptr);
     std::string output;
     for (int c; (c = std::fgetc(pipe)) != EOF;) output += static_cast<char>(c);

@@ -48,7 +48,8 @@ inline std::vector<std::string> TraceLines(const std::string& path) {
 
 // Runs the tests that `filter` names in another run of this program, with
 // the stand-in for a save's file calls preloaded and `variables` set.
-inline void RunTestsPreloaded(const std::string& filter, const std::vector<std::string>& variables) {
+inline void RunTestsPreloaded(const std::string& filter,
+                              const std::vector<std::string>& variables) {
     std::vector<std::string> variablesKept = FileFaultsEnvironment(variables);
     std::vector<char*> environment;
     for (std::string& variable : variablesKept) environment.push_back(variable.data());
