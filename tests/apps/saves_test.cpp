@@ -368,7 +368,8 @@ INSTANTIATE_TEST_SUITE_P(Saves, BatchThatFails, ::testing::ValuesIn(kBatchFailur
 // whose file is a folder, an earlier state its user may not write, or in a
 // missing folder, and a batch of reports one of whose files is a folder.
 // Every target is tried before the first file is put in place, also where
-// the open-file limit makes the groups small, so no file changes.
+// the open-file limit makes the groups small and where locks fail, so no
+// file changes.
 struct RefusedTarget {
     const char* what;
     bool state;  // the console state, or else a batch of reports
@@ -376,6 +377,7 @@ struct RefusedTarget {
     int openFiles;  // 0: the test's own limit
     enum Refusal { kFolder, kReadOnlyState, kMissingFolder } refusal;
     std::vector<std::string> failure;
+    std::vector<std::string> steer = {};  // the stand-in for file calls
 };
 
 const char* const kStateUnchanged = "состояние не сохранено, все его файлы остались как были";
@@ -394,6 +396,13 @@ const RefusedTarget kRefusedTargets[] = {
      {"unable to create nodir/s0.txt", "нет такой папки", kStateUnchanged}},
     {"StateInAMissingFolderUnder16Open", true, 30, 16, RefusedTarget::kMissingFolder,
      {"unable to create nodir/s0.txt", "нет такой папки", kStateUnchanged}},
+    {"StateFileIsAFolderUnder16OpenWhereLocksFail", true, 30, 16, RefusedTarget::kFolder,
+     {"st.con", kFolderAtStateFile, kStateUnchanged}, {"TAMR_FAIL_FLOCK=1"}},
+    {"ReportFileIsAFolderWhereLocksFail", false, 300, 0, RefusedTarget::kFolder,
+     {"невозможно создать out/r_280.txt",
+      "out/r_280.txt: это не обычный файл (папка, канал или устройство)",
+      "не сохранено ни одного отчета, файлы всех 300 отчетов остались как были"},
+     {"TAMR_FAIL_FLOCK=1"}},
     {"ReportFileIsAFolder", false, 300, 0, RefusedTarget::kFolder,
      {"невозможно создать out/r_280.txt",
       "out/r_280.txt: это не обычный файл (папка, канал или устройство)",
@@ -449,8 +458,8 @@ TEST_P(BatchWithARefusedTarget, ChangesNoFile) {
         ASSERT_EQ(chown(folder.c_str(), kNobody, kNobody), 0);
     }
     WriteText(work / "input", lines);
-    RunProgram(LimitedConsole(c.openFiles, asNobody ? Around::kAsNobody : Around::kAsItIs), {},
-               folder, work / "console", work / "input");
+    RunProgram(LimitedConsole(c.openFiles, asNobody ? Around::kAsNobody : Around::kAsItIs),
+               c.steer, folder, work / "console", work / "input");
     const std::string console = FileText(work / "console.out");
     std::vector<std::string> expected;
     for (const std::string& line : c.failure) expected.push_back(Cp1251ToUtf8(line));
